@@ -1,0 +1,45 @@
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vantor {
+namespace test {
+
+std::string SourceDir() { return VANTOR_SOURCE_DIR; }
+
+ScopedWorkDir::ScopedWorkDir() {
+  m_previous = fs::current_path().string();
+  std::string pattern = (fs::temp_directory_path() / "vantor-test-XXXXXX").string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a temporary folder");
+  m_path = buf.data();
+  std::error_code ec;
+  fs::create_directory_symlink(fs::path(SourceDir()) / "Data", fs::path(m_path) / "Data", ec);
+  fs::current_path(m_path);
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+  std::error_code ec;
+  fs::current_path(m_previous, ec);
+  fs::remove_all(m_path, ec);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace test
+}  // namespace vantor

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+namespace vantor {
+namespace test {
+
+// The repository's root folder, e.g. for reading Data/ or fixtures by absolute path.
+std::string SourceDir();
+
+// Changes into a fresh, empty folder (with "Data" linked to the repository's Data folder) for the
+// lifetime of the object, so a test can check the files it writes (logs, reports, screenshots)
+// without meeting those of other tests that run at the same time.
+class ScopedWorkDir {
+ public:
+  ScopedWorkDir();
+  ~ScopedWorkDir();
+  ScopedWorkDir(const ScopedWorkDir&) = delete;
+  ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_previous;
+  std::string m_path;
+};
+
+// Whole content of a file; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+}  // namespace test
+}  // namespace vantor

@@ -1,0 +1,23 @@
+# vantor_add_test_folder(<name> <folder> LIBS <libs...>)
+# Builds every *.cpp of <folder> into one test program and registers each test case with CTest,
+# so every case runs in a process of its own (the core keeps one root and one world per process).
+# Tests start in a working folder of their own under the build tree, with "Data" linked to the
+# repository's Data folder; TEST_FIXTURES_DIR and VANTOR_SOURCE_DIR are compiled in.
+function(vantor_add_test_folder name folder)
+  cmake_parse_arguments(ARG "" "FIXTURES" "LIBS" ${ARGN})
+  file(GLOB _srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  vantor_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vantor_test_support GTest::gtest GTest::gmock Threads::Threads)
+  if(ARG_FIXTURES)
+    target_compile_definitions(${name} PRIVATE TEST_FIXTURES_DIR="${ARG_FIXTURES}")
+  endif()
+  set(_wd ${CMAKE_BINARY_DIR}/testrun/${name})
+  file(MAKE_DIRECTORY ${_wd})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/Data ${_wd}/Data SYMBOLIC)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${_wd} DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Installs every Debian package the build, the programs and the tests use.
+# Safe to run again: when everything is present it only checks and returns.
+set -eu
+
+PACKAGES="
+  build-essential cmake ninja-build ccache pkg-config git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libwxgtk3.2-dev libopenscenegraph-dev libcal3d12-dev libxerces-c-dev libode-dev libompl-dev
+  libboost-dev libboost-thread-dev libboost-date-time-dev libboost-graph-dev
+  libboost-filesystem-dev libboost-serialization-dev libboost-system-dev
+  libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-highgui-dev
+  libfftw3-dev qtbase5-dev libqt5opengl5-dev
+  festival festival-dev libestools-dev festvox-kallpc16k
+  libespeak-ng-dev espeak-ng libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
+  libogre-1.12-dev ogre-1.12-tools libopenal-dev libalut-dev libvorbis-dev libtinyxml-dev
+  libglu1-mesa-dev libgl1-mesa-dri libxtst-dev libx11-dev
+  openjdk-17-jdk
+  xvfb xauth fonts-liberation
+  sox libsox-fmt-base vorbis-tools
+"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -z "$missing" ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" != "0" ]; then SUDO="sudo"; fi
+echo "install-deps: installing$missing"
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
