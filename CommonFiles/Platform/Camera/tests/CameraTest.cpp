@@ -1,0 +1,97 @@
+#include "Camera/Camera.h"
+
+#include <osg/Camera>
+#include <osg/Group>
+
+#include <gtest/gtest.h>
+
+#include "OsgOffscreen.h"
+
+namespace {
+
+// Records every call: which wrapper called and how often.
+class CountingCallback : public platform::CameraDrawCallback {
+ public:
+  void operator()(platform::Camera& camera, osg::RenderInfo&) override {
+    ++calls;
+    lastCamera = &camera;
+  }
+  int calls = 0;
+  platform::Camera* lastCamera = nullptr;
+};
+
+class CountingOsgCallback : public osg::Camera::DrawCallback {
+ public:
+  explicit CountingOsgCallback(int* calls) : m_calls(calls) {}
+  void operator()(osg::RenderInfo&) const override { ++*m_calls; }
+
+ private:
+  int* m_calls;
+};
+
+class CameraFrames : public testing::Test {
+ protected:
+  void SetUp() override {
+    viewer = vantor::test::MakeOffscreenViewer(64, 48);
+    ASSERT_TRUE(viewer.valid()) << "no graphics context (run under xvfb-run)";
+    viewer->setSceneData(new osg::Group);
+    viewer->realize();
+  }
+  osg::ref_ptr<osgViewer::Viewer> viewer;
+};
+
+TEST(Camera, WrapsGivenOrNewSceneGraphCamera) {
+  osg::ref_ptr<osg::Camera> osgCamera = new osg::Camera;
+  platform::Camera wrapped("editorCam", osgCamera.get());
+  EXPECT_EQ(wrapped.GetOSGCamera(), osgCamera.get());
+  EXPECT_EQ(wrapped.GetName(), "editorCam");
+
+  platform::Camera own("camera");
+  ASSERT_NE(own.GetOSGCamera(), nullptr);
+  EXPECT_NE(own.GetOSGCamera(), osgCamera.get());
+}
+
+TEST(Camera, AddAndRemoveKeepOneEntryPerCallback) {
+  platform::Camera camera("camera");
+  osg::ref_ptr<CountingCallback> a = new CountingCallback, b = new CountingCallback;
+  camera.AddPostDrawCallback(*a);
+  camera.AddPostDrawCallback(*a);
+  camera.AddPostDrawCallback(*b);
+  EXPECT_EQ(camera.GetNumPostDrawCallbacks(), 2u);
+  EXPECT_TRUE(camera.RemovePostDrawCallback(*a));
+  EXPECT_FALSE(camera.RemovePostDrawCallback(*a));
+  EXPECT_EQ(camera.GetNumPostDrawCallbacks(), 1u);
+}
+
+TEST_F(CameraFrames, CallbacksRunOncePerDrawnFrameWithTheirCamera) {
+  platform::Camera camera("editorCam", viewer->getCamera());
+  osg::ref_ptr<CountingCallback> callback = new CountingCallback;
+  camera.AddPostDrawCallback(*callback);
+  viewer->frame();
+  viewer->frame();
+  EXPECT_EQ(callback->calls, 2);
+  EXPECT_EQ(callback->lastCamera, &camera);
+
+  camera.RemovePostDrawCallback(*callback);
+  viewer->frame();
+  EXPECT_EQ(callback->calls, 2);
+}
+
+TEST_F(CameraFrames, HostFinalDrawCallbackKeepsRunningBesideOurs) {
+  int hostCalls = 0;
+  viewer->getCamera()->setFinalDrawCallback(new CountingOsgCallback(&hostCalls));
+  osg::ref_ptr<CountingCallback> callback = new CountingCallback;
+  {
+    platform::Camera camera("editorCam", viewer->getCamera());
+    camera.AddPostDrawCallback(*callback);
+    viewer->frame();
+    EXPECT_EQ(hostCalls, 1);
+    EXPECT_EQ(callback->calls, 1);
+  }
+  // The wrapper is gone: the scene-graph camera draws on, without our callbacks.
+  viewer->frame();
+  EXPECT_EQ(hostCalls, 2);
+  EXPECT_EQ(callback->calls, 1);
+}
+
+}  // namespace
