@@ -1,0 +1,279 @@
+#include "Foundation/SimXml.h"
+
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
+
+#include "Foundation/KestrumObject.h"
+
+using namespace xercesc;
+
+namespace {
+
+std::string ToUtf8(const XMLCh* text) {
+  if (!text) return std::string();
+  TranscodeToStr utf8(text, "UTF-8");
+  return std::string(reinterpret_cast<const char*>(utf8.str()), utf8.length());
+}
+
+// Holds a UTF-16 copy of a std::string for the DOM calls.
+class XmlText {
+ public:
+  explicit XmlText(const std::string& text)
+      : m_text(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "UTF-8") {}
+  const XMLCh* get() const { return m_text.str(); }
+
+ private:
+  TranscodeFromStr m_text;
+};
+
+// Counts the errors and fatal errors the parser reports and keeps the first one, so that a file
+// the parser only partly understood is rejected as a whole.
+class CountingErrorHandler : public ErrorHandler {
+ public:
+  void warning(const SAXParseException&) override {}
+  void error(const SAXParseException& e) override { record(e); }
+  void fatalError(const SAXParseException& e) override { record(e); }
+  void resetErrors() override {
+    m_count = 0;
+    m_first.clear();
+  }
+
+  unsigned Count() const { return m_count; }
+  const std::string& First() const { return m_first; }
+
+ private:
+  void record(const SAXParseException& e) {
+    if (m_count++ == 0) {
+      m_first = "line " + std::to_string(e.getLineNumber()) + ", column " +
+                std::to_string(e.getColumnNumber()) + ": " + ToUtf8(e.getMessage());
+    }
+  }
+
+  unsigned m_count = 0;
+  std::string m_first;
+};
+
+// Restores the parser's own error handler when the parse is over, however it ends.
+class ErrorHandlerScope {
+ public:
+  ErrorHandlerScope(XercesDOMParser& parser, ErrorHandler* handler)
+      : m_parser(parser), m_previous(parser.getErrorHandler()) {
+    m_parser.setErrorHandler(handler);
+  }
+  ~ErrorHandlerScope() { m_parser.setErrorHandler(m_previous); }
+  ErrorHandlerScope(const ErrorHandlerScope&) = delete;
+  ErrorHandlerScope& operator=(const ErrorHandlerScope&) = delete;
+
+ private:
+  XercesDOMParser& m_parser;
+  ErrorHandler* m_previous;
+};
+
+void LogRejectedFile(const std::string& path, const std::string& reason) {
+  KestrumObject::SimLog("XML file \"" + path + "\" cannot be parsed: " + reason + "\n");
+}
+
+bool IsElementNamed(const DOMNode* node, const XMLCh* tag) {
+  return node->getNodeType() == DOMNode::ELEMENT_NODE && XMLString::equals(node->getNodeName(), tag);
+}
+
+double ReadDouble(const std::string& text) {
+  double value = 0.0;
+  if (std::sscanf(text.c_str(), "%lf", &value) != 1) return 0.0;
+  return value;
+}
+
+}  // namespace
+
+namespace SimXml {
+
+void InitializeXml() {
+  static std::once_flag once;
+  std::call_once(once, [] { XMLPlatformUtils::Initialize(); });
+}
+
+DOMElement* GetXmlFileRootElement(XercesDOMParser& parser, std::string path, unsigned steps) {
+  parser.setValidationScheme(XercesDOMParser::Val_Never);
+  parser.setDoNamespaces(false);
+  parser.setDoSchema(false);
+  parser.setLoadExternalDTD(false);
+
+  CountingErrorHandler errors;
+  {
+    ErrorHandlerScope scope(parser, &errors);
+    try {
+      parser.parse(path.c_str());
+    } catch (const XMLException& e) {
+      LogRejectedFile(path, ToUtf8(e.getMessage()));
+      parser.resetDocumentPool();
+      return nullptr;
+    } catch (const DOMException& e) {
+      LogRejectedFile(path, ToUtf8(e.getMessage()));
+      parser.resetDocumentPool();
+      return nullptr;
+    } catch (const OutOfMemoryException&) {
+      LogRejectedFile(path, "out of memory");
+      parser.resetDocumentPool();
+      return nullptr;
+    }
+  }
+  if (errors.Count() > 0 || parser.getErrorCount() > 0) {
+    LogRejectedFile(path, errors.First().empty() ? std::string("parse error") : errors.First());
+    parser.resetDocumentPool();
+    return nullptr;
+  }
+
+  DOMDocument* document = parser.getDocument();
+  if (!document) return nullptr;
+  DOMElement* root = document->getDocumentElement();
+  for (unsigned i = 0; i < steps && root; ++i) root = root->getNextElementSibling();
+  return root;
+}
+
+DOMElement* GetSubElement(DOMNode* parent, const std::string& tag, unsigned index) {
+  const XmlText name(tag);
+  unsigned seen = 0;
+  for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
+    if (!IsElementNamed(child, name.get())) continue;
+    if (seen++ == index) return static_cast<DOMElement*>(child);
+  }
+  return nullptr;
+}
+
+unsigned GetNumSubElements(DOMNode* parent, const std::string& tag) {
+  if (!parent) return 0;
+  const XmlText name(tag);
+  unsigned count = 0;
+  for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
+    if (IsElementNamed(child, name.get())) ++count;
+  }
+  return count;
+}
+
+std::string GetNodeName(DOMNode* node) {
+  if (!node) return std::string();
+  return ToUtf8(node->getNodeName());
+}
+
+std::string GetElementAttribute(DOMElement* element, const std::string& name) {
+  if (!element) return std::string();
+  const XmlText attribute(name);
+  return ToUtf8(element->getAttribute(attribute.get()));
+}
+
+std::string GetElementAttribute2(DOMElement* element, const std::string& name) {
+  return GetElementAttribute(element, name);
+}
+
+std::vector<std::string> GetAttributesList(DOMElement* element) {
+  std::vector<std::string> names;
+  if (!element) return names;
+  DOMNamedNodeMap* attributes = element->getAttributes();
+  if (!attributes) return names;
+  for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
+    names.push_back(ToUtf8(attributes->item(i)->getNodeName()));
+  }
+  return names;
+}
+
+std::string GetElementValue(DOMElement* element) {
+  DOMNode* first = element->getFirstChild();
+  if (!first) return std::string();
+  return ToUtf8(first->getNodeValue());
+}
+
+std::string GetValueFromPattern(DOMElement* start, std::string& pattern) {
+  static const std::string kInvalid = "INVALID_ELEMENT";
+  DOMElement* current = start;
+  std::string::size_type pos = 0;
+  for (;;) {
+    const std::string::size_type slash = pattern.find('/', pos + 1);
+    const std::string segment =
+        pattern.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    const std::string::size_type question = segment.find('?');
+    if (question == std::string::npos) {
+      current = current ? GetSubElement(current, segment, 0) : nullptr;
+    } else {
+      const std::string tag = segment.substr(0, question);
+      const std::string query = segment.substr(question + 1);
+      const std::string::size_type equals = query.find('=');
+      if (equals == std::string::npos) {
+        if (!current) return kInvalid;
+        return GetElementAttribute(GetSubElement(current, tag, 0), query);
+      }
+      const std::string attribute = query.substr(0, equals);
+      const std::string value = query.substr(equals + 1);
+      const unsigned count = GetNumSubElements(current, tag);
+      for (unsigned i = 0; i < count; ++i) {
+        DOMElement* candidate = GetSubElement(current, tag, i);
+        if (i + 1 == count || GetElementAttribute(candidate, attribute) == value) {
+          current = candidate;
+          break;
+        }
+      }
+    }
+    if (slash == std::string::npos) return kInvalid;
+    pos = slash + 1;
+  }
+}
+
+std::vector<std::string> SplitPattern(std::string text, std::string separator) {
+  std::vector<std::string> pieces;
+  if (separator.empty()) {
+    pieces.push_back(text);
+    return pieces;
+  }
+  for (;;) {
+    const std::string::size_type found = text.find(separator);
+    pieces.push_back(text.substr(0, found));
+    if (found == std::string::npos) return pieces;
+    text = text.substr(found + separator.size());
+  }
+}
+
+void ParseTupleOfDoubles(const std::string& text, const unsigned& n, double* out) {
+  const std::vector<std::string> pieces = SplitPattern(text, ",");
+  if (pieces.size() != n) {
+    KestrumObject::SimLogError("0415: string: \"" + text + "\" does not have " +
+                               std::to_string(n) + " elements!");
+  }
+  for (unsigned i = 0; i < n; ++i) out[i] = ReadDouble(pieces[i]);
+}
+
+double ParseDoubleParameter(const std::string& text) {
+  if (text.empty()) return 0.0;
+  return ReadDouble(text);
+}
+
+double ParseDoubleParameterComma(const std::string& text) {
+  return ParseDoubleParameter(text) / 100.0;
+}
+
+int ParseIntParameter(const std::string& text) {
+  int value = 0;
+  if (std::sscanf(text.c_str(), "%d", &value) != 1) return 0;
+  return value;
+}
+
+int ParseCharParameter(const std::string& text) {
+  if (text.empty()) return 0;
+  return static_cast<int>(text[0]);
+}
+
+std::string ConvertToLowercase(const std::string& text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::string AddTabs(unsigned n) { return std::string(n, '\t'); }
+
+}  // namespace SimXml

@@ -1,0 +1,92 @@
+#pragma once
+// Free functions through which every XML reader and writer of the simulation core works with the
+// DOM of the XML library: opening a file and reaching its root element, finding child elements by
+// tag name and index, reading attributes and text, converting texts to numbers and tuples,
+// addressing one attribute deep in a tree by a path pattern, and indenting written XML with tabs.
+//
+// Texts cross between the XML library's 16-bit characters and std::string as UTF-8.
+//
+// Typical reader:
+//
+//   SimXml::InitializeXml();                       // once per process; cheap to repeat
+//   xercesc::XercesDOMParser parser;
+//   xercesc::DOMElement* root = SimXml::GetXmlFileRootElement(parser, path, 0);
+//   if (!root) SimLogError("0303");                // missing, unreadable or malformed file
+//
+// Elements handed out belong to the parser's document and stay valid while the parser lives.
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+namespace SimXml {
+
+// Initialises the XML library for the rest of the process. Safe to call any number of times and
+// from several threads; only the first call does the work. Readers that also initialise and
+// terminate the library themselves in balanced pairs keep working: this call holds one level of
+// the library's initialisation count, so their Terminate never tears the library down.
+void InitializeXml();
+
+// The one place where the simulation core parses an XML file. Sets the parser to no validation,
+// no namespaces, no schema and no external document type definition, parses the file and returns
+// its document element, moved `steps` times to its next sibling element.
+//
+// Returns null when the file is missing or unreadable, and also when the parser reported any
+// error or fatal error (a truncated or malformed file): such a file counts as one that cannot be
+// parsed, never as a partly loaded one, so the caller reports its own "cannot parse" message. The
+// first such error is written to the library log with its line and column. The parser owns the
+// document; a rejected document is released at once.
+xercesc::DOMElement* GetXmlFileRootElement(xercesc::XercesDOMParser& parser, std::string path,
+                                           unsigned steps);
+
+// The index-th child element named `tag` (counting from 0; elements of other names are not
+// counted), or null. `parent` must not be null.
+xercesc::DOMElement* GetSubElement(xercesc::DOMNode* parent, const std::string& tag,
+                                   unsigned index);
+// The number of child elements named `tag`; 0 for a null parent.
+unsigned GetNumSubElements(xercesc::DOMNode* parent, const std::string& tag);
+
+// The tag name of an element or the name of an attribute node; empty for null.
+std::string GetNodeName(xercesc::DOMNode* node);
+// The attribute's value; empty for a null element or an absent attribute.
+std::string GetElementAttribute(xercesc::DOMElement* element, const std::string& name);
+std::string GetElementAttribute2(xercesc::DOMElement* element, const std::string& name);
+// The names of all attributes, in the order of the element's attribute map.
+std::vector<std::string> GetAttributesList(xercesc::DOMElement* element);
+// The value of the element's first child node (its text); empty when there is none.
+std::string GetElementValue(xercesc::DOMElement* element);
+
+// Reads one attribute deep in a tree. The pattern is a chain of "/"-separated segments:
+//   tag              the first child element of that name (none: the walk goes on from null);
+//   tag?attr=value   the first child element of that tag whose attribute equals value; when
+//                    none matches, the last one tested; without such children the walk stays;
+//   tag?attr         (last segment) the attribute of the first child element of that tag.
+// "INVALID_ELEMENT" when the walk lost its element before the last segment; an empty text when
+// only that last child or attribute is missing. A pattern that does not end in tag?attr also
+// gives "INVALID_ELEMENT".
+// Examples: "neck/flexion?maxValue", "ear?leftRight=left/hearingThreshold1?value".
+std::string GetValueFromPattern(xercesc::DOMElement* start, std::string& pattern);
+
+// The pieces of `text` between separators, keeping empty pieces ("1,,2," gives "1", "", "2", "");
+// an empty text gives one empty piece; an empty separator gives the whole text.
+std::vector<std::string> SplitPattern(std::string text, std::string separator);
+
+// Reads the comma-separated list `text` into out[0..n-1]; each piece is read with "%lf" (an
+// empty or unreadable piece reads as 0). A list of another length is the fatal error 0415.
+void ParseTupleOfDoubles(const std::string& text, const unsigned& n, double* out);
+
+// The number in the text ("%lf"); 0 for an empty or unreadable text.
+double ParseDoubleParameter(const std::string& text);
+// The same divided by 100 (percentages); a decimal comma is not a number separator ("0,5" is 0).
+double ParseDoubleParameterComma(const std::string& text);
+// The integer in the text ("%d"); 0 when none.
+int ParseIntParameter(const std::string& text);
+// The code of the first character; 0 for an empty text.
+int ParseCharParameter(const std::string& text);
+
+std::string ConvertToLowercase(const std::string& text);
+// n tab characters.
+std::string AddTabs(unsigned n);
+
+}  // namespace SimXml

@@ -1,0 +1,244 @@
+#include "Foundation/SimXml.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "Foundation/KestrumObject.h"
+
+using xercesc::DOMElement;
+using xercesc::XercesDOMParser;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  return std::string(TEST_FIXTURES_DIR) + "/xml/" + name;
+}
+
+class SimXmlModel : public testing::Test {
+ protected:
+  void SetUp() override {
+    SimXml::InitializeXml();
+    m_parser = std::make_unique<XercesDOMParser>();
+    m_root = SimXml::GetXmlFileRootElement(*m_parser, Fixture("pattern_model.xml"), 0);
+    ASSERT_NE(m_root, nullptr);
+  }
+
+  std::unique_ptr<XercesDOMParser> m_parser;
+  DOMElement* m_root = nullptr;
+};
+
+TEST_F(SimXmlModel, ChildLookupCountsOnlyElementsOfTheTag) {
+  EXPECT_EQ(SimXml::GetNodeName(m_root), "uiModel");
+  DOMElement* object = SimXml::GetSubElement(m_root, "object", 0);
+  ASSERT_NE(object, nullptr);
+  // Children poi, dof, poi, poi: the third poi is the fourth child.
+  EXPECT_EQ(SimXml::GetElementAttribute(SimXml::GetSubElement(object, "poi", 2), "id"), "p2");
+  EXPECT_EQ(SimXml::GetElementAttribute(SimXml::GetSubElement(object, "dof", 0), "id"), "d0");
+  EXPECT_EQ(SimXml::GetSubElement(object, "poi", 3), nullptr);
+  EXPECT_EQ(SimXml::GetSubElement(m_root, "poi", 0), nullptr);  // grandchildren do not count
+  EXPECT_EQ(SimXml::GetNumSubElements(object, "poi"), 3u);
+  EXPECT_EQ(SimXml::GetNumSubElements(m_root, "ear"), 3u);
+  EXPECT_EQ(SimXml::GetNumSubElements(m_root, "missing"), 0u);
+  EXPECT_EQ(SimXml::GetNumSubElements(nullptr, "poi"), 0u);
+}
+
+TEST_F(SimXmlModel, AttributesNamesAndText) {
+  EXPECT_EQ(SimXml::GetElementAttribute(m_root, "name"), "Tester");
+  EXPECT_EQ(SimXml::GetElementAttribute2(m_root, "name"), "Tester");
+  EXPECT_EQ(SimXml::GetElementAttribute(m_root, "absent"), "");
+  EXPECT_EQ(SimXml::GetElementAttribute(nullptr, "name"), "");
+  EXPECT_EQ(SimXml::GetElementAttribute2(nullptr, "name"), "");
+
+  EXPECT_THAT(SimXml::GetAttributesList(m_root), testing::UnorderedElementsAre("name", "a", "b"));
+  EXPECT_TRUE(SimXml::GetAttributesList(nullptr).empty());
+  EXPECT_EQ(SimXml::GetNodeName(m_root->getAttributeNode(u"name")), "name");
+  EXPECT_EQ(SimXml::GetNodeName(nullptr), "");
+
+  // Non-ASCII text comes back as UTF-8.
+  EXPECT_EQ(SimXml::GetElementValue(SimXml::GetSubElement(m_root, "label", 0)), "Grüße 5");
+  EXPECT_EQ(SimXml::GetElementValue(SimXml::GetSubElement(m_root, "empty", 0)), "");
+}
+
+TEST_F(SimXmlModel, PathPatterns) {
+  const struct {
+    const char* pattern;
+    const char* expected;
+  } cases[] = {
+      {"neck/flexion?maxValue", "45"},  // first flexion of the first neck
+      {"neck/flexion?minValue", "-60"},
+      {"ear?leftRight=left/hearingThreshold1?value", "10"},
+      {"ear?leftRight=right/hearingThreshold1?value", "20"},
+      {"ear?leftRight=nobody/hearingThreshold1?value", "30"},  // no match: the last ear tested
+      {"nose?leftRight=left/ear?leftRight", "left"},  // no nose child: the walk stays at the root
+      {"leftEar/hearingThreshold1?value", ""},        // element there, child missing
+      {"rightEar/hearingThreshold1?value", "INVALID_ELEMENT"},
+      {"rightEar/neck/flexion?maxValue", "INVALID_ELEMENT"},
+      {"neck?maxValue", ""},  // attribute missing on the last element
+      {"object/poi?id", "p0"},
+      {"neck/flexion", "INVALID_ELEMENT"},  // no final tag?attr segment
+  };
+  for (const auto& c : cases) {
+    std::string pattern = c.pattern;
+    EXPECT_EQ(SimXml::GetValueFromPattern(m_root, pattern), c.expected) << c.pattern;
+  }
+  std::string pattern = "neck/flexion?maxValue";
+  EXPECT_EQ(SimXml::GetValueFromPattern(nullptr, pattern), "INVALID_ELEMENT");
+}
+
+TEST(SimXml, SplitPatternKeepsEmptyPieces) {
+  const struct {
+    const char* text;
+    const char* separator;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"1,,2,", ",", {"1", "", "2", ""}},
+      {"", ",", {""}},
+      {"abc", ",", {"abc"}},
+      {",a", ",", {"", "a"}},
+      {"a::b:c", "::", {"a", "b:c"}},
+      {"neck/flexion?maxValue", "/", {"neck", "flexion?maxValue"}},
+      {"a,b", "", {"a,b"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SimXml::SplitPattern(c.text, c.separator), c.pieces) << c.text;
+  }
+}
+
+TEST(SimXml, ParseTupleOfDoubles) {
+  const struct {
+    const char* text;
+    unsigned n;
+    std::vector<double> expected;
+  } cases[] = {
+      {"0.1, 0.2, 0.3", 3, {0.1, 0.2, 0.3}},
+      {"1,,x", 3, {1.0, 0.0, 0.0}},  // empty and unreadable numbers read as 0
+      {"-2.5e1,3", 2, {-25.0, 3.0}},
+      {"", 1, {0.0}},
+      {"7 apples", 1, {7.0}},
+      {"1,2,", 3, {1.0, 2.0, 0.0}},  // a trailing comma makes an empty last number
+  };
+  for (const auto& c : cases) {
+    std::vector<double> out(c.n, -99.0);
+    SimXml::ParseTupleOfDoubles(c.text, c.n, out.data());
+    EXPECT_EQ(out, c.expected) << c.text;
+  }
+}
+
+TEST(SimXml, ParseTupleOfDoublesWithTooFewElementsIsFatal0415) {
+  double out[3];
+  EXPECT_EXIT(SimXml::ParseTupleOfDoubles("0.1, 0.2", 3, out), testing::ExitedWithCode(1),
+              "0415: string: \"0.1, 0.2\" does not have 3 elements!");
+}
+
+TEST(SimXml, ParseTupleOfDoublesWrongLengthMessage) {
+  KestrumObject::SetFatalErrorHandler(&KestrumObject::ThrowingFatalErrorHandler);
+  double out[3] = {5, 5, 5};
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"1,2,3,4", "ERROR 0415: string: \"1,2,3,4\" does not have 3 elements!\n"},
+      {"", "ERROR 0415: string: \"\" does not have 3 elements!\n"},
+  };
+  for (const auto& c : cases) {
+    try {
+      SimXml::ParseTupleOfDoubles(c.text, 3, out);
+      ADD_FAILURE() << "no fatal error for " << c.text;
+    } catch (const KestrumFatalError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  KestrumObject::SetFatalErrorHandler(nullptr);
+}
+
+TEST(SimXml, NumberAndTextParsers) {
+  const struct {
+    const char* text;
+    double value;
+    double percent;
+    int integer;
+  } numbers[] = {
+      {"", 0.0, 0.0, 0},     {"85", 85.0, 0.85, 85}, {"0,5", 0.0, 0.0, 0},
+      {" 2.5", 2.5, 0.025, 2}, {"abc", 0.0, 0.0, 0},   {"-3xyz", -3.0, -0.03, -3},
+  };
+  for (const auto& c : numbers) {
+    EXPECT_DOUBLE_EQ(SimXml::ParseDoubleParameter(c.text), c.value) << c.text;
+    EXPECT_DOUBLE_EQ(SimXml::ParseDoubleParameterComma(c.text), c.percent) << c.text;
+    EXPECT_EQ(SimXml::ParseIntParameter(c.text), c.integer) << c.text;
+  }
+  EXPECT_EQ(SimXml::ParseCharParameter(""), 0);
+  EXPECT_EQ(SimXml::ParseCharParameter("Abc"), 65);
+  EXPECT_EQ(SimXml::ConvertToLowercase("LeftEar-2 X"), "leftear-2 x");
+  EXPECT_EQ(SimXml::AddTabs(0), "");
+  EXPECT_EQ(SimXml::AddTabs(3), "\t\t\t");
+}
+
+// Without the error count, the XML library hands back the first part of a truncated file as if
+// it were the whole document; every reader would then load half a scene.
+TEST(SimXmlFile, PlainParserAcceptsTruncatedFileButHelperRejectsIt) {
+  SimXml::InitializeXml();
+  {
+    XercesDOMParser plain;
+    plain.parse(Fixture("truncated.xml").c_str());
+    ASSERT_NE(plain.getDocument(), nullptr);
+    ASSERT_NE(plain.getDocument()->getDocumentElement(), nullptr);
+    EXPECT_GT(plain.getErrorCount(), 0u);
+  }
+  XercesDOMParser parser;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SimXml::GetXmlFileRootElement(parser, Fixture("truncated.xml"), 0), nullptr);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_THAT(log, testing::HasSubstr("truncated.xml\" cannot be parsed: line"));
+  EXPECT_EQ(parser.getDocument(), nullptr);
+}
+
+TEST(SimXmlFile, BrokenOrMissingFilesGiveNoRoot) {
+  SimXml::InitializeXml();
+  for (const char* name : {"truncated.xml", "mismatched.xml", "empty.xml", "no_such_file.xml"}) {
+    XercesDOMParser parser;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SimXml::GetXmlFileRootElement(parser, Fixture(name), 0), nullptr) << name;
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("cannot be parsed"))
+        << name;
+  }
+}
+
+TEST(SimXmlFile, ParserIsReusableAfterARejectedFile) {
+  SimXml::InitializeXml();
+  XercesDOMParser parser;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SimXml::GetXmlFileRootElement(parser, Fixture("mismatched.xml"), 0), nullptr);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(parser.getErrorHandler(), nullptr);
+
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, Fixture("pattern_model.xml"), 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "name"), "Tester");
+  // The root has no sibling element to step to.
+  EXPECT_EQ(SimXml::GetXmlFileRootElement(parser, Fixture("pattern_model.xml"), 1), nullptr);
+}
+
+// Readers may still initialise and terminate the library in pairs of their own; the process-wide
+// initialisation must survive them.
+TEST(SimXmlFile, InitializationSurvivesBalancedReaderPairs) {
+  SimXml::InitializeXml();
+  SimXml::InitializeXml();
+  xercesc::XMLPlatformUtils::Initialize();
+  {
+    XercesDOMParser parser;
+    EXPECT_NE(SimXml::GetXmlFileRootElement(parser, Fixture("pattern_model.xml"), 0), nullptr);
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+  XercesDOMParser parser;
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, Fixture("pattern_model.xml"), 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(SimXml::GetNodeName(root), "uiModel");
+}
+
+}  // namespace
