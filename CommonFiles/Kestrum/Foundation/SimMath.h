@@ -20,6 +20,9 @@
 #include <osg/Vec3d>
 #include <osg/Vec4d>
 
+// The series, random-number and human-performance functions of the namespace.
+#include "Foundation/SimMathSeries.h"
+
 namespace SimMath {
 
 constexpr double PI = 3.141592653589793;
