@@ -8,6 +8,7 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 
@@ -61,20 +62,33 @@ class CountingErrorHandler : public ErrorHandler {
   std::string m_first;
 };
 
-// Restores the parser's own error handler when the parse is over, however it ends.
-class ErrorHandlerScope {
+// For the length of one parse: counts the parser's errors, bounds entity expansion and keeps the
+// parser off external entities; restores the parser's own settings however the parse ends.
+class ParseScope {
  public:
-  ErrorHandlerScope(XercesDOMParser& parser, ErrorHandler* handler)
-      : m_parser(parser), m_previous(parser.getErrorHandler()) {
+  ParseScope(XercesDOMParser& parser, ErrorHandler* handler)
+      : m_parser(parser),
+        m_previousHandler(parser.getErrorHandler()),
+        m_previousManager(parser.getSecurityManager()),
+        m_previousNoEntityResolution(parser.getDisableDefaultEntityResolution()) {
     m_parser.setErrorHandler(handler);
+    m_parser.setSecurityManager(&m_manager);
+    m_parser.setDisableDefaultEntityResolution(true);
   }
-  ~ErrorHandlerScope() { m_parser.setErrorHandler(m_previous); }
-  ErrorHandlerScope(const ErrorHandlerScope&) = delete;
-  ErrorHandlerScope& operator=(const ErrorHandlerScope&) = delete;
+  ~ParseScope() {
+    m_parser.setErrorHandler(m_previousHandler);
+    m_parser.setSecurityManager(m_previousManager);
+    m_parser.setDisableDefaultEntityResolution(m_previousNoEntityResolution);
+  }
+  ParseScope(const ParseScope&) = delete;
+  ParseScope& operator=(const ParseScope&) = delete;
 
  private:
   XercesDOMParser& m_parser;
-  ErrorHandler* m_previous;
+  SecurityManager m_manager;
+  ErrorHandler* m_previousHandler;
+  SecurityManager* m_previousManager;
+  bool m_previousNoEntityResolution;
 };
 
 void LogRejectedFile(const std::string& path, const std::string& reason) {
@@ -108,7 +122,7 @@ DOMElement* GetXmlFileRootElement(XercesDOMParser& parser, std::string path, uns
 
   CountingErrorHandler errors;
   {
-    ErrorHandlerScope scope(parser, &errors);
+    ParseScope scope(parser, &errors);
     try {
       parser.parse(path.c_str());
     } catch (const XMLException& e) {

@@ -35,8 +35,11 @@ void InitializeXml();
 // Returns null when the file is missing or unreadable, and also when the parser reported any
 // error or fatal error (a truncated or malformed file): such a file counts as one that cannot be
 // parsed, never as a partly loaded one, so the caller reports its own "cannot parse" message. The
-// first such error is written to the library log with its line and column. The parser owns the
-// document; a rejected document is released at once.
+// first such error is written to the library log with its line and column. External entities are
+// not loaded and entity expansion is bounded (the library's default limit), so a file cannot pull
+// in other files or blow up in memory; either counts as an error. The parser's own error handler
+// and settings are restored afterwards. The parser owns the document; a rejected document is
+// released at once.
 xercesc::DOMElement* GetXmlFileRootElement(xercesc::XercesDOMParser& parser, std::string path,
                                            unsigned steps);
 

@@ -209,6 +209,25 @@ TEST(SimXmlFile, BrokenOrMissingFilesGiveNoRoot) {
   }
 }
 
+// File contents must not pull in other files or expand without bound; a document type reference
+// is not followed at all, so such files still load.
+TEST(SimXmlFile, EntitiesAreNeitherLoadedFromOutsideNorExpandedWithoutBound) {
+  SimXml::InitializeXml();
+  for (const char* name : {"external_entity.xml", "entity_flood.xml"}) {
+    XercesDOMParser parser;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SimXml::GetXmlFileRootElement(parser, Fixture(name), 0), nullptr) << name;
+    testing::internal::GetCapturedStdout();
+  }
+  XercesDOMParser parser;
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, Fixture("doctype_reference.xml"), 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(SimXml::GetElementValue(root), "fish & chips A");
+  // The parser's own settings come back after the parse.
+  EXPECT_EQ(parser.getSecurityManager(), nullptr);
+  EXPECT_FALSE(parser.getDisableDefaultEntityResolution());
+}
+
 TEST(SimXmlFile, ParserIsReusableAfterARejectedFile) {
   SimXml::InitializeXml();
   XercesDOMParser parser;
