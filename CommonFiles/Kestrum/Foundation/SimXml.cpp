@@ -204,7 +204,7 @@ std::string GetElementValue(DOMElement* element) {
   return ToUtf8(first->getNodeValue());
 }
 
-std::string GetValueFromPattern(DOMElement* start, std::string& pattern) {
+std::string GetValueFromPattern(DOMElement* start, const std::string& pattern) {
   static const std::string kInvalid = "INVALID_ELEMENT";
   DOMElement* current = start;
   std::string::size_type pos = 0;

@@ -69,7 +69,7 @@ std::string GetElementValue(xercesc::DOMElement* element);
 // only that last child or attribute is missing. A pattern that does not end in tag?attr also
 // gives "INVALID_ELEMENT".
 // Examples: "neck/flexion?maxValue", "ear?leftRight=left/hearingThreshold1?value".
-std::string GetValueFromPattern(xercesc::DOMElement* start, std::string& pattern);
+std::string GetValueFromPattern(xercesc::DOMElement* start, const std::string& pattern);
 
 // The pieces of `text` between separators, keeping empty pieces ("1,,2," gives "1", "", "2", "");
 // an empty text gives one empty piece; an empty separator gives the whole text.

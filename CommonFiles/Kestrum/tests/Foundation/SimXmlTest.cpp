@@ -84,11 +84,9 @@ TEST_F(SimXmlModel, PathPatterns) {
       {"neck/flexion", "INVALID_ELEMENT"},  // no final tag?attr segment
   };
   for (const auto& c : cases) {
-    std::string pattern = c.pattern;
-    EXPECT_EQ(SimXml::GetValueFromPattern(m_root, pattern), c.expected) << c.pattern;
+    EXPECT_EQ(SimXml::GetValueFromPattern(m_root, c.pattern), c.expected) << c.pattern;
   }
-  std::string pattern = "neck/flexion?maxValue";
-  EXPECT_EQ(SimXml::GetValueFromPattern(nullptr, pattern), "INVALID_ELEMENT");
+  EXPECT_EQ(SimXml::GetValueFromPattern(nullptr, "neck/flexion?maxValue"), "INVALID_ELEMENT");
 }
 
 TEST(SimXml, SplitPatternKeepsEmptyPieces) {
