@@ -5,7 +5,10 @@
 
 #include <ode/ode.h>
 
+#include "Foundation/KestrumNode.h"
 #include "MessageBox/MessageBox.h"
+// The current simulation is the node tree's root.
+#include "Simulation/Simulation.h"
 
 std::ofstream KestrumObject::m_ofsLog;
 std::time_t KestrumObject::m_time = 0;
@@ -142,5 +145,41 @@ void KestrumObject::Render() {
   if (m_renderCallback && m_renderCallbackData) m_renderCallback(m_renderCallbackData);
 }
 
-// SetCollisionScheme, GetOdeSpaceTreeStr and SimLogDependencyTree walk the node tree and live
-// beside it in KestrumNode.cpp.
+void KestrumObject::SetCollisionScheme(unsigned scheme) {
+  m_collisionScheme = scheme;
+  KestrumNode::CleanUp();
+}
+
+void KestrumObject::GetOdeSpaceTreeStr(std::stringstream& out, dGeomID geom, int depth) {
+  if (!geom) {
+    out.str("");
+    out.clear();
+    geom = reinterpret_cast<dGeomID>(m_odeSpaceGlobal);
+    if (!geom) return;
+  }
+  for (int i = 0; i < depth; ++i) out << "\t";
+  const bool isSpace = dGeomIsSpace(geom) != 0;
+  out << (isSpace ? "Space: " : "Geom: ");
+  if (const ODEGeomUserData* data = static_cast<const ODEGeomUserData*>(dGeomGetData(geom)))
+    out << data->m_node->GetNodeName() << " (" << data->m_text << ")";
+  else
+    out << static_cast<const void*>(geom);
+  if (isSpace) {
+    dSpaceID space = reinterpret_cast<dSpaceID>(geom);
+    out << " [LVL: " << dSpaceGetSublevel(space) << "]\n";
+    const int count = dSpaceGetNumGeoms(space);
+    for (int i = 0; i < count; ++i) GetOdeSpaceTreeStr(out, dSpaceGetGeom(space, i), depth + 1);
+  } else {
+    out << std::endl;
+  }
+}
+
+void KestrumObject::SimLogDependencyTree(KestrumNode* node) {
+  if (!m_simulationPtr) return;
+  const std::string rule(58, '=');
+  SimLog("Printing Dependency Tree...\n" + rule + "\n");
+  KestrumNode* start = node ? node : static_cast<KestrumNode*>(m_simulationPtr);
+  start->PrintNodeRecursive(m_ofsLog, 0);
+  m_ofsLog << rule << "\n";
+  m_ofsLog.flush();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The root of a simulation and the only root node of the library's node tree. It owns the
+// scene-graph root under which the temporary drawings and the node labels hang, and holds the
+// view camera given by the host or the editor.
+#include <sstream>
+#include <string>
+
+#include <osg/Group>
+#include <osg/ref_ptr>
+
+#include "Foundation/KestrumNode.h"
+#include "Foundation/KestrumObject.h"
+
+namespace platform {
+class Camera;
+}
+
+class Simulation : public KestrumObject, public KestrumNode {
+ public:
+  // 0 and 1 run 3-D tasks; 2 runs interface-use tasks, 3 the same marked immersive. Any other
+  // value behaves as 2 and 3 do.
+  typedef int Mode;
+
+  // A second simulation in one process is the fatal error "0560"; otherwise this one becomes the
+  // node tree's root and the current simulation for the rest of the process.
+  Simulation(std::string name, Mode mode);
+  Simulation(const Simulation& other) = default;
+  Simulation& operator=(const Simulation& other) = default;
+  ~Simulation() override;
+
+  std::string GetName() { return m_name; }
+  const Mode& GetMode() { return m_mode; }
+
+  SceneModel* GetSceneModel() { return m_sceneModel; }
+  HumanModel* GetHumanModel() { return m_humanModel; }
+  WheelchairModel* GetWheelchairModel() { return m_wheelchairModel; }
+
+  osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
+  // Other parts of the library hang temporary debug drawings here.
+  osg::Group* GetOsgTmp() { return m_osgTmp.get(); }
+  // The node tree hangs the node labels here.
+  osg::Group* GetOsgLabels() { return m_osgLabels.get(); }
+
+  // The view camera handed over by the host or the editor; not owned; null until set.
+  platform::Camera* GetCamera() { return m_camera; }
+  void SetCamera(platform::Camera* camera) { m_camera = camera; }
+
+ protected:
+  void connectPersonal() override;
+  void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
+  void informRemovalOf(KestrumNode*& node) override;
+
+ private:
+  std::string m_name;
+  Mode m_mode;
+  SceneModel* m_sceneModel;
+  HumanModel* m_humanModel;
+  WheelchairModel* m_wheelchairModel;
+  osg::ref_ptr<osg::Group> m_osgRoot;
+  osg::ref_ptr<osg::Group> m_osgTmp;
+  osg::ref_ptr<osg::Group> m_osgLabels;
+  platform::Camera* m_camera;
+};
