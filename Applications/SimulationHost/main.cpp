@@ -1,16 +1,21 @@
-// vantor-sim: initialises the simulation core the way the library facade does and reports its
-// state.
+// vantor-sim: starts the simulation core the way the library facade does, creates the
+// simulation and reports its state.
 #include <iostream>
 
 #include "Foundation/KestrumObject.h"
+#include "Simulation/Simulation.h"
 
-int main(int argc, char** argv) {
+int main() {
   KestrumObject::Initialize();
+  Simulation* simulation = new Simulation("MySim", 0);
   KestrumObject::SetSimulationLevel(1);
   KestrumObject::SetParam(KestrumObject::SP_BodyCollidesWithStatic, 0);
   KestrumObject::SetParam(KestrumObject::SP_BodyCollidesWithMoveable, 0);
   KestrumObject::SetParam(KestrumObject::SP_CollisionAvoidance, 0);
+
   std::cout << KestrumObject::GetParamsString();
+
+  delete simulation;
   KestrumObject::EndSimulation();
   return 0;
 }

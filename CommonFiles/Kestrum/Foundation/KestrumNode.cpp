@@ -98,6 +98,13 @@ ObjectGeometryRole roleOfObjectGeometry(KestrumNode* geometry, bool isFloor) {
   return ObjectGeometryRole::Other;
 }
 
+// The first human model at or below the node, in pre-order; null when there is none.
+KestrumNode* firstHumanModel(KestrumNode* root) {
+  if (!root) return nullptr;
+  const std::vector<KestrumNode*> humans = root->GetDescendantsOfType(KestrumNode::CT_HumanModel);
+  return humans.empty() ? nullptr : humans.front();
+}
+
 }  // namespace
 
 KestrumNode::KestrumNode(const ClassType& type)
@@ -460,10 +467,8 @@ tree<KestrumNode*> KestrumNode::CreateTreeFull_noHuman(KestrumNode* root) {
 
 tree<KestrumNode*> KestrumNode::CreateTreeAvatarGrouped(KestrumNode* root) {
   tree<KestrumNode*> t;
-  if (!root) return t;
-  const std::vector<KestrumNode*> humans = root->GetDescendantsOfType(CT_HumanModel);
-  if (humans.empty()) return t;
-  KestrumNode* human = humans.front();
+  KestrumNode* human = firstHumanModel(root);
+  if (!human) return t;
   const tree<KestrumNode*>::iterator top = human->addChildNodeToTree(t, t.end());
   for (KestrumNode* group : human->GetDescendantsOfType(CT_BoneGroup))
     group->addChildNodeToTreeRecursive(t, top, CT_BoneGroup, {CT_BoneGeometry, CT_BoneJoint});
@@ -472,10 +477,8 @@ tree<KestrumNode*> KestrumNode::CreateTreeAvatarGrouped(KestrumNode* root) {
 
 tree<KestrumNode*> KestrumNode::CreateTreeAvatarBonesGrouped(KestrumNode* root) {
   tree<KestrumNode*> t;
-  if (!root) return t;
-  const std::vector<KestrumNode*> humans = root->GetDescendantsOfType(CT_HumanModel);
-  if (humans.empty()) return t;
-  KestrumNode* human = humans.front();
+  KestrumNode* human = firstHumanModel(root);
+  if (!human) return t;
   const tree<KestrumNode*>::iterator top = human->addChildNodeToTree(t, t.end());
   for (KestrumNode* group : human->GetDescendantsOfType(CT_BoneGroup)) {
     const tree<KestrumNode*>::iterator groupPosition = group->addChildNodeToTree(t, top);

@@ -1,0 +1,85 @@
+#include "Simulation/Simulation.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <ode/ode.h>
+
+#include "Foundation/KestrumNode.h"
+#include "Foundation/KestrumObject.h"
+#include "TestSupport.h"
+
+TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  Simulation sim("MySim", 2);
+
+  EXPECT_EQ(KestrumNode::t_root, static_cast<KestrumNode*>(&sim));
+  EXPECT_EQ(KestrumObject::GetSimulationPointer(), &sim);
+  EXPECT_EQ(sim.GetNodeClassType(), KestrumNode::CT_Simulation);
+  EXPECT_EQ(sim.GetName(), "MySim");
+  EXPECT_EQ(sim.GetMode(), 2);
+  EXPECT_EQ(sim.GetSceneModel(), nullptr);
+  EXPECT_EQ(sim.GetHumanModel(), nullptr);
+  EXPECT_EQ(sim.GetWheelchairModel(), nullptr);
+
+  // The temporary group, then the label group, under the simulation's scene-graph root.
+  osg::Group* root = sim.GetOsgRepresentation();
+  ASSERT_EQ(root->getNumChildren(), 2u);
+  EXPECT_EQ(root->getChild(0), sim.GetOsgTmp());
+  EXPECT_EQ(root->getChild(1), sim.GetOsgLabels());
+  EXPECT_NE(sim.GetOsgTmp(), sim.GetOsgLabels());
+
+  // The camera slot holds what the host hands over, without owning it.
+  EXPECT_EQ(sim.GetCamera(), nullptr);
+  platform::Camera* camera = reinterpret_cast<platform::Camera*>(&dir);
+  sim.SetCamera(camera);
+  EXPECT_EQ(sim.GetCamera(), camera);
+  sim.SetCamera(nullptr);
+
+  // The process-wide space names the simulation as its owner.
+  const ODEGeomUserData* data = static_cast<const ODEGeomUserData*>(
+      dGeomGetData(reinterpret_cast<dGeomID>(KestrumObject::GetOdeSpaceGlobal())));
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->m_node, static_cast<KestrumNode*>(&sim));
+  EXPECT_EQ(data->m_text, "Simulation");
+
+  KestrumNode::CleanUp();
+  EXPECT_EQ(sim.GetNodeName(), "MySim");
+}
+
+TEST(SimulationRoot, SecondSimulationIsFatal) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  Simulation first("MySim", 0);
+  EXPECT_EXIT(Simulation("Other", 0), testing::ExitedWithCode(1), "ERROR 0560");
+  EXPECT_NE(vantor::test::ReadFile(dir.File("Kestrum.log")).find(" \tERROR 0560\n"),
+            std::string::npos);
+}
+
+TEST(SimulationRoot, SecondSimulationIsFatalAlsoAfterTheFirstIsGone) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  delete new Simulation("MySim", 0);
+  EXPECT_EXIT(Simulation("Again", 0), testing::ExitedWithCode(1), "0560");
+}
+
+TEST(SimulationRoot, DestructionLogsTheTreeAndReleasesTheSpaceRecord) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  Simulation* sim = new Simulation("MySim", 0);
+  KestrumNode::CleanUp();
+  sim->GetOsgTmp()->addChild(new osg::Group);
+  osg::ref_ptr<osg::Group> root = sim->GetOsgRepresentation();
+  delete sim;
+
+  EXPECT_EQ(root->getNumChildren(), 0u);
+  EXPECT_EQ(dGeomGetData(reinterpret_cast<dGeomID>(KestrumObject::GetOdeSpaceGlobal())), nullptr);
+  const std::string log = vantor::test::ReadFile(dir.File("Kestrum.log"));
+  const std::size_t tree = log.find("Printing Dependency Tree...\n");
+  const std::size_t end = log.find(" \tSimulation is terminated. Thank you!\n");
+  ASSERT_NE(tree, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_LT(tree, end);
+  EXPECT_NE(log.find("Simulation:MySim(", tree), std::string::npos);
+}
