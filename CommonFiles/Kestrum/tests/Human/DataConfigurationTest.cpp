@@ -1,0 +1,387 @@
+// Poses: joint tree and transforms, copying, limits, the difference metrics, interpolation,
+// fade-out, smoothing and the base-transform moves.
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <osg/Vec3d>
+
+#include "PoseTestSupport.h"
+
+using posetest::kX;
+using posetest::kZ;
+using posetest::MakeArm;
+using posetest::MakeJoint;
+using posetest::Refresh;
+using posetest::StopsWith;
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+osg::Vec3d PosOf(DataConfiguration* pose, const std::string& joint) {
+  const double* p = pose->GetJointData(joint)->GetPosAbs();
+  return osg::Vec3d(p[0], p[1], p[2]);
+}
+
+// A pose of `n` one-slot joints "J0".. in a chain, each 0.1 m below its parent.
+DataConfiguration* MakeChain(unsigned n) {
+  DataConfiguration* pose = new DataConfiguration();
+  for (unsigned i = 0; i < n; ++i) {
+    DataJoint* joint = MakeJoint("J" + std::to_string(i), i ? "J" + std::to_string(i - 1) : "",
+                                 20 + i, {kX}, osg::Vec3d(0, 0, -0.1));
+    if (i + 1 < n) joint->AddChildName("J" + std::to_string(i + 1));
+    pose->AddJointData(joint);
+  }
+  Refresh(pose);
+  return pose;
+}
+
+TEST(DataConfigurationTest, NewPoseIgnoresItsBaseAndHasNoJoints) {
+  DataConfiguration pose;
+  EXPECT_TRUE(pose.GetIgnoreGlobalTransform());
+  EXPECT_EQ(pose.GetNumJoints(), 0u);
+  EXPECT_EQ(pose.GetNumDofs(), 0u);
+  EXPECT_EQ(pose.GetPosAbs(), osg::Vec3d(0, 0, 0));
+  EXPECT_TRUE(pose.GetQuatAbs().zeroRotation());
+  DataConfiguration other;
+  for (int m = 0; m < 4; ++m)
+    EXPECT_EQ(pose.GetDifferenceFrom(&other, DataConfiguration::DifferenceMetric(m)), -1.0) << m;
+}
+
+TEST(DataConfigurationTest, JointsByNameAndDuplicateNamesAreFatal) {
+  std::unique_ptr<DataConfiguration> arm(MakeArm());
+  EXPECT_EQ(arm->GetNumJoints(), 4u);
+  EXPECT_EQ(arm->GetJointData("Elbow_joint"), arm->GetJointData(1u));
+  EXPECT_EQ(arm->GetJointData("elbow_joint"), nullptr);
+  EXPECT_EQ(arm->GetJointDataVectorPtr()->size(), 4u);
+  // 3 + 1 + 2 DoFs; the effector has none, and would not count anyway.
+  EXPECT_EQ(arm->GetNumDofs(), 6u);
+  arm->GetJointData(0u)->AddSlot(new DataDofSwing(new DataDof(), new DataDof()));
+  EXPECT_EQ(arm->GetNumDofs(), 8u);
+
+  DataJoint* twin = MakeJoint("Wrist_joint", "", 1, {kX}, osg::Vec3d());
+  EXPECT_TRUE(StopsWith([&] { arm->AddJointData(twin); }, "0264"));
+  delete twin;
+}
+
+TEST(DataConfigurationTest, GlobalTransformsFollowTheTreeFromTheBase) {
+  std::unique_ptr<DataConfiguration> arm(MakeArm());
+  ASSERT_EQ(arm->GetNumRootJoints(), 1u);
+  EXPECT_EQ(arm->GetRootJoint(0)->GetName(), "Shoulder_joint");
+  EXPECT_LT((PosOf(arm.get(), "Hand_effector") - osg::Vec3d(0, 0, 0.75)).length(), 1e-12);
+
+  // Elbow flexed by 90 degrees about X: the forearm points along +y... or -y.
+  arm->GetJointData("Elbow_joint")->GetDof(0u)->SetAngle(kPi / 2);
+  arm->SetPosAbs(osg::Vec3d(1, 0, 0));
+  Refresh(arm.get());
+  EXPECT_LT((PosOf(arm.get(), "Elbow_joint") - osg::Vec3d(1, 0, 1.1)).length(), 1e-12);
+  const osg::Vec3d hand = PosOf(arm.get(), "Hand_effector");
+  EXPECT_NEAR(std::fabs(hand.y()), 0.35, 1e-12);
+  EXPECT_NEAR(hand.z(), 1.1, 1e-12);
+
+  // The base is used whether or not the pose ignores it; base rotation turns the whole tree.
+  arm->SetPosAbs(osg::Vec3d(0, 0, 0));
+  arm->SetQuatAbs(osg::Quat(kPi, osg::Vec3d(0, 0, 1)));
+  arm->UpdateGlobalTransforms();
+  EXPECT_NEAR(PosOf(arm.get(), "Hand_effector").y(), -hand.y(), 1e-12);
+
+  // A child name that names no joint is skipped.
+  arm->GetJointData("Wrist_joint")->AddChildName("Missing_joint");
+  arm->UpdateGlobalTransforms();
+  EXPECT_NEAR(PosOf(arm.get(), "Hand_effector").z(), 1.1, 1e-12);
+}
+
+TEST(DataConfigurationTest, CyclicJointNamesDoNotRecurseForever) {
+  DataConfiguration pose;
+  DataJoint* a = MakeJoint("A", "", 1, {kX}, osg::Vec3d(0, 0, 1));
+  DataJoint* b = MakeJoint("B", "A", 2, {kX}, osg::Vec3d(0, 0, 1));
+  a->AddChildName("B");
+  b->AddChildName("A");
+  pose.AddJointData(a);
+  pose.AddJointData(b);
+  Refresh(&pose);
+  EXPECT_EQ(pose.GetNumRootJoints(), 1u);
+}
+
+TEST(DataConfigurationTest, DifferenceMetrics) {
+  std::unique_ptr<DataConfiguration> a(MakeArm()), b(MakeArm());
+
+  // Only the base moved: every joint is 0.5 m away, relative rotations are equal.
+  b->AddTranslation(osg::Vec3d(0.3, 0.4, 0));
+  EXPECT_NEAR(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffPosAbs), 0.5, 1e-12);
+  EXPECT_NEAR(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffPosAbsEffector), 0.5, 1e-12);
+  EXPECT_NEAR(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffRotAbs), 0.0, 1e-12);
+  EXPECT_NEAR(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffQuatRel), 0.0, 1e-12);
+
+  // Elbow flexed by 0.6: world rotations differ at the elbow, wrist and hand (3 x 0.6), shared
+  // by the 6 Euler DoFs; relative rotations differ at one of the three active non-effectors.
+  b->SetPosAbs(osg::Vec3d(0, 0, 0));
+  b->GetJointData("Elbow_joint")->GetDof(0u)->SetAngle(0.6);
+  Refresh(b.get());
+  EXPECT_NEAR(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffRotAbs), 1.8 / 6, 1e-12);
+  EXPECT_NEAR(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffQuatRel), 0.6 / 3, 1e-12);
+  // Ignored joints leave metric 3 but not metric 2.
+  a->GetJointData("Shoulder_joint")->SetHumanModelIgnore(true);
+  EXPECT_NEAR(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffQuatRel), 0.6 / 2, 1e-12);
+  EXPECT_NEAR(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffRotAbs), 1.8 / 6, 1e-12);
+  for (unsigned i = 0; i < a->GetNumJoints(); ++i) a->GetJointData(i)->SetHumanModelIgnore(true);
+  EXPECT_EQ(a->GetDifferenceFrom(b.get(), DataConfiguration::DiffQuatRel), -1.0);
+
+  // Without effectors metric 1 compares nothing.
+  std::unique_ptr<DataConfiguration> c(MakeChain(3)), d(MakeChain(3));
+  EXPECT_EQ(c->GetDifferenceFrom(d.get(), DataConfiguration::DiffPosAbsEffector), -1.0);
+  EXPECT_EQ(c->GetDifferenceFrom(d.get(), DataConfiguration::DiffPosAbs), 0.0);
+}
+
+TEST(DataConfigurationTest, PosesOfOtherCreatorsPairJointsByName) {
+  std::unique_ptr<DataConfiguration> arm(MakeArm());
+  DataConfiguration part;
+  part.SetCreatorName("LeftArmChain");
+  DataJoint* elbow = new DataJoint(arm->GetJointData("Elbow_joint"));
+  DataJoint* stranger = new DataJoint(arm->GetJointData("Wrist_joint"));
+  stranger->SetName("Stranger_joint");
+  part.AddJointData(stranger);  // index 0 now holds a joint the arm lacks
+  part.AddJointData(elbow);
+  elbow->SetPosAbs(osg::Vec3d(elbow->GetPosAbs()[0] + 2.0, elbow->GetPosAbs()[1],
+                              elbow->GetPosAbs()[2]));
+  EXPECT_NEAR(part.GetDifferenceFrom(arm.get(), DataConfiguration::DiffPosAbs), 2.0, 1e-12);
+  EXPECT_NEAR(arm->GetDifferenceFrom(&part, DataConfiguration::DiffPosAbs), 2.0, 1e-12);
+
+  // Index pairing needs equal creator names.
+  EXPECT_TRUE(StopsWith([&] { arm->SetAnglesFrom(&part); }, "0269"));
+  EXPECT_TRUE(StopsWith([&] { arm->SetAllFrom(&part); }, "0270"));
+  EXPECT_TRUE(StopsWith([&] { arm->SetLimitsFrom(&part); }, "0292"));
+
+  // Name pairing works across creators.
+  elbow->GetDof(0u)->SetAngle(1.0);
+  elbow->GetDof(0u)->SetAngleMax(1.2);
+  arm->SetCommonAnglesFrom(&part);
+  EXPECT_DOUBLE_EQ(arm->GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), 1.0);
+  arm->SetCommonLimitsFrom(&part);
+  EXPECT_DOUBLE_EQ(*arm->GetJointData("Elbow_joint")->GetDof(0u)->GetAngleMax(), 1.2);
+  arm->GetJointData("Elbow_joint")->SetQuatRel(osg::Quat());
+  elbow->SetQuatRel(osg::Quat(0.5, osg::Vec3d(1, 0, 0)));
+  arm->SetQuatRelFrom(&part);
+  EXPECT_EQ(arm->GetJointData("Elbow_joint")->GetQuatRel(), elbow->GetQuatRel());
+
+  // A partner without Euler angles gives none.
+  elbow->SetUseEuler(false);
+  elbow->GetDof(0u)->SetAngle(0.2);
+  arm->SetCommonAnglesFrom(&part);
+  EXPECT_DOUBLE_EQ(arm->GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), 1.0);
+}
+
+TEST(DataConfigurationTest, LargestDifferenceIsDefinedForMetricTwoOnly) {
+  std::unique_ptr<DataConfiguration> a(MakeArm()), b(MakeArm());
+  b->GetJointData("Shoulder_joint")->GetDof(2u)->SetAngle(-0.4);
+  b->GetJointData("Wrist_joint")->GetDof(0u)->SetAngle(0.7);
+  Refresh(b.get());
+  EXPECT_DOUBLE_EQ(a->GetMaxDifferenceFrom(b.get(), DataConfiguration::DiffRotAbs), 0.7);
+  for (DataConfiguration::DifferenceMetric m :
+       {DataConfiguration::DiffPosAbs, DataConfiguration::DiffPosAbsEffector,
+        DataConfiguration::DiffQuatRel})
+    EXPECT_EQ(a->GetMaxDifferenceFrom(b.get(), m), 0.0) << m;
+}
+
+TEST(DataConfigurationTest, CopyingAnglesLimitsAndEverything) {
+  std::unique_ptr<DataConfiguration> a(MakeArm()), b(MakeArm());
+  b->SetName("other");
+  b->SetPosAbs(osg::Vec3d(5, 0, 0));
+  b->SetIgnoreGlobalTransform(false);
+  a->GetJointData("Elbow_joint")->GetDof(0u)->SetAngle(1.0);
+  a->GetJointData("Elbow_joint")->GetDof(0u)->SetAngleMax(1.1);
+
+  b->SetAnglesFrom(a.get());
+  EXPECT_DOUBLE_EQ(b->GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), 1.0);
+
+  b->SetAllFrom(a.get());
+  EXPECT_EQ(b->GetName(), "other");
+  EXPECT_EQ(b->GetPosAbs(), osg::Vec3d(5, 0, 0));
+  EXPECT_FALSE(b->GetIgnoreGlobalTransform());
+  EXPECT_DOUBLE_EQ(*b->GetJointData("Elbow_joint")->GetDof(0u)->GetAngleMax(), 1.1);
+  EXPECT_NE(b->GetJointData("Elbow_joint")->GetDof(0u), a->GetJointData("Elbow_joint")->GetDof(0u));
+
+  a->GetJointData("Elbow_joint")->GetDof(0u)->SetAngleMax(0.5);
+  b->SetLimitsFrom(a.get());
+  EXPECT_DOUBLE_EQ(b->GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), 0.5);
+
+  // Ignored joints take their angles from the other pose.
+  b->GetJointData("Wrist_joint")->SetHumanModelIgnore(true);
+  a->GetJointData("Wrist_joint")->GetDof(1u)->SetAngle(0.25);
+  a->GetJointData("Shoulder_joint")->GetDof(1u)->SetAngle(0.25);
+  b->SetIgnoredAnglesFrom(a.get());
+  EXPECT_DOUBLE_EQ(b->GetJointData("Wrist_joint")->GetDof(1u)->GetAngle(), 0.25);
+  EXPECT_DOUBLE_EQ(b->GetJointData("Shoulder_joint")->GetDof(1u)->GetAngle(), 0.0);
+
+  // Comfort and clamping reach every joint.
+  b->GetJointData("Shoulder_joint")->GetDof(0u)->SetAngleComfort(0.1);
+  b->GetJointData("Elbow_joint")->GetDof(0u)->AddToAngle(5.0);
+  b->FixOutOfLimits();
+  EXPECT_DOUBLE_EQ(b->GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), 0.5);
+  b->SetAnglesToComfort();
+  EXPECT_DOUBLE_EQ(b->GetJointData("Shoulder_joint")->GetDof(0u)->GetAngle(), 0.1);
+}
+
+TEST(DataConfigurationTest, DeepCopyOwnsItsJointsAndMemberwiseCopySharesThem) {
+  DataConfiguration* source = MakeArm();
+  source->SetName("reach");
+  source->SetCreatorName("creator");
+  source->SetIgnoreGlobalTransform(false);
+  source->SetPosAbs(osg::Vec3d(1, 2, 3));
+  source->SetQuatAbs(osg::Quat(0.5, osg::Vec3d(0, 0, 1)));
+
+  DataConfiguration deep(source);
+  EXPECT_EQ(deep.GetName(), "reach");
+  EXPECT_EQ(deep.GetCreatorName(), "creator");
+  EXPECT_FALSE(deep.GetIgnoreGlobalTransform());
+  EXPECT_EQ(deep.GetPosAbs(), osg::Vec3d(1, 2, 3));
+  EXPECT_EQ(deep.GetQuatAbs(), source->GetQuatAbs());
+  ASSERT_EQ(deep.GetNumJoints(), 4u);
+  EXPECT_NE(deep.GetJointData(0u), source->GetJointData(0u));
+  ASSERT_EQ(deep.GetNumRootJoints(), 1u);
+  EXPECT_EQ(deep.GetRootJoint(0), deep.GetJointData(0u));
+
+  {
+    DataConfiguration shared(*source);
+    EXPECT_EQ(shared.GetJointData(1u), source->GetJointData(1u));
+    DataConfiguration assigned;
+    assigned = *source;
+    EXPECT_EQ(assigned.GetJointData(2u), source->GetJointData(2u));
+    EXPECT_EQ(assigned.GetName(), "reach");
+  }  // the shared copies go first and leave the source's joints alone
+  EXPECT_EQ(source->GetJointData(1u)->GetName(), "Elbow_joint");
+  delete source;
+  EXPECT_EQ(deep.GetJointData(1u)->GetName(), "Elbow_joint");
+}
+
+TEST(DataConfigurationTest, RandomisingTouchesChainJointsOnly) {
+  std::srand(3);
+  std::unique_ptr<DataConfiguration> pose(MakeArm());
+  pose->GetJointData("Shoulder_joint")->SetIKJointType(DataJoint::IKChainRoot);
+  pose->GetJointData("Elbow_joint")->SetIKJointType(DataJoint::IKChainJoint);
+  const osg::Vec3d handBefore = PosOf(pose.get(), "Hand_effector");
+  for (double f : {0.0, 1.0, 0.05}) {
+    pose->RandomizeAngles(f);
+    EXPECT_NE(pose->GetJointData("Shoulder_joint")->GetDof(0u)->GetAngle(), 0.0) << f;
+    EXPECT_FALSE(pose->GetJointData("Elbow_joint")->IsOutOfLimits()) << f;
+    EXPECT_EQ(pose->GetJointData("Wrist_joint")->GetDof(0u)->GetAngle(), 0.0) << f;
+  }
+  // Transforms are left to the caller.
+  EXPECT_EQ(PosOf(pose.get(), "Hand_effector"), handBefore);
+
+  // A small fraction perturbs around the current angle.
+  DataDof* elbow = pose->GetJointData("Elbow_joint")->GetDof(0u);
+  elbow->SetAngle(1.0);
+  pose->RandomizeAngles(0.01);
+  EXPECT_NEAR(elbow->GetAngle(), 1.0, 0.01 * 150.0 / 180.0 * kPi + 1e-12);
+}
+
+TEST(DataConfigurationTest, BaseMoves) {
+  std::unique_ptr<DataConfiguration> pose(MakeArm());
+  pose->AddRotation(osg::Quat(kPi / 2, osg::Vec3d(1, 0, 0)));
+  // The shoulder at (0, 0, 1.4) turned a quarter about +x lands on (0, -1.4, 0).
+  EXPECT_LT((PosOf(pose.get(), "Shoulder_joint") - osg::Vec3d(0, -1.4, 0)).length(), 1e-12);
+
+  DataConfiguration turn;
+  turn.AddTurnLeftRight(kPi / 2, false);
+  EXPECT_LT((turn.GetQuatAbs().asVec4() - osg::Quat(kPi / 2, osg::Vec3d(0, 0, 1)).asVec4()).length(),
+            1e-12);
+
+  // A base tilted by 10 degrees about x: the upright flag brings its up axis back to vertical.
+  DataConfiguration tilted;
+  tilted.SetQuatAbs(osg::Quat(10.0 / 180.0 * kPi, osg::Vec3d(1, 0, 0)));
+  tilted.AddTurnLeftRight(0.3, true);
+  const osg::Vec3d up = tilted.GetQuatAbs() * osg::Vec3d(0, 0, 1);
+  EXPECT_LT((up - osg::Vec3d(0, 0, 1)).length(), 1e-12);
+  DataConfiguration leaning;
+  leaning.SetQuatAbs(osg::Quat(10.0 / 180.0 * kPi, osg::Vec3d(1, 0, 0)));
+  leaning.AddTurnLeftRight(0.3, false);
+  EXPECT_GT((leaning.GetQuatAbs() * osg::Vec3d(0, 0, 1) - osg::Vec3d(0, 0, 1)).length(), 0.1);
+}
+
+TEST(DataConfigurationTest, InterpolationBetweenTwoPoses) {
+  std::unique_ptr<DataConfiguration> a(MakeArm()), b(MakeArm()), out(MakeArm());
+  a->GetJointData("Elbow_joint")->GetDof(0u)->SetAngle(0.2);
+  b->GetJointData("Elbow_joint")->GetDof(0u)->SetAngle(1.2);
+  b->GetJointData("Wrist_joint")->GetDof(1u)->SetAngle(-0.8);
+  out->GetJointData("Wrist_joint")->SetHumanModelIgnore(true);
+  out->GetJointData("Wrist_joint")->GetDof(1u)->SetAngle(0.4);
+  out->SetPosAbs(osg::Vec3d(7, 0, 0));
+
+  struct Case {
+    double t, elbow;
+  } cases[] = {{0.0, 0.2}, {0.25, 0.45}, {0.5, 0.7}, {1.0, 1.2}};
+  for (const Case& c : cases) {
+    out->SetRelativeRotationFromInterpolation(a.get(), b.get(), c.t);
+    EXPECT_NEAR(out->GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), c.elbow, 1e-12) << c.t;
+    // The ignored joint and the base transform stay.
+    EXPECT_DOUBLE_EQ(out->GetJointData("Wrist_joint")->GetDof(1u)->GetAngle(), 0.4);
+    EXPECT_EQ(out->GetPosAbs(), osg::Vec3d(7, 0, 0));
+  }
+  // Transforms are refreshed: the elbow's world rotation follows its new angle.
+  Refresh(b.get());
+  EXPECT_NEAR(out->GetJointData("Elbow_joint")->GetDistance_RotAbs(b->GetJointData("Elbow_joint")),
+              0.0, 1e-12);
+
+  b->SetCreatorName("chain");
+  EXPECT_TRUE(StopsWith([&] { out->SetRelativeRotationFromInterpolation(a.get(), b.get(), 0.5); },
+                        "0553: ERROR IN INTERPOLATION"));
+}
+
+TEST(DataConfigurationTest, FadeOutUsesFractionsUpToOne) {
+  std::unique_ptr<DataConfiguration> start(MakeChain(1));
+  std::vector<std::unique_ptr<DataConfiguration>> owned;
+  std::vector<DataConfiguration*> series;
+  for (int i = 0; i < 4; ++i) {
+    owned.emplace_back(MakeChain(1));
+    owned.back()->GetJointData(0u)->GetDof(0u)->SetAngle(1.0);
+    series.push_back(owned.back().get());
+  }
+  start->PropagateFadeOutToDataSeries(series);
+  const double expected[4] = {0.25, 0.5, 0.75, 1.0};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(series[i]->GetJointData(0u)->GetDof(0u)->GetAngle(), expected[i], 1e-12) << i;
+}
+
+TEST(DataConfigurationTest, SmoothingAveragesNeighboursWithRepeatedEnds) {
+  struct Case {
+    std::vector<double> in, out;
+  } cases[] = {
+      {{0.0, 0.3, 0.6}, {0.1, 0.3, 0.5}},
+      {{0.4}, {0.4}},
+      {{0.0, 0.9}, {0.3, 0.6}},
+      {{3.0, 3.0, 0.0}, {3.0, 2.0, 1.0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::unique_ptr<DataConfiguration>> owned;
+    std::vector<DataConfiguration*> series;
+    for (double angle : c.in) {
+      owned.emplace_back(MakeChain(2));
+      owned.back()->GetJointData(0u)->GetDof(0u)->SetAngle(angle);
+      owned.back()->GetJointData(1u)->GetDof(0u)->SetAngle(-angle);
+      series.push_back(owned.back().get());
+    }
+    DataConfiguration::SmoothSeries(series);
+    for (size_t i = 0; i < c.out.size(); ++i) {
+      EXPECT_NEAR(series[i]->GetJointData(0u)->GetDof(0u)->GetAngle(), c.out[i], 1e-12) << i;
+      EXPECT_NEAR(series[i]->GetJointData(1u)->GetDof(0u)->GetAngle(), -c.out[i], 1e-12) << i;
+    }
+  }
+  // Transforms follow the smoothed angles.
+  std::vector<std::unique_ptr<DataConfiguration>> owned;
+  std::vector<DataConfiguration*> series;
+  for (double angle : {0.0, 0.9, 0.0}) {
+    owned.emplace_back(MakeChain(2));
+    owned.back()->GetJointData(0u)->GetDof(0u)->SetAngle(angle);
+    series.push_back(owned.back().get());
+  }
+  DataConfiguration::SmoothSeries(series);
+  EXPECT_NEAR(series[1]->GetJointData(1u)->GetQuatAbs().asVec4().z(), 0.0, 1e-12);
+  EXPECT_NEAR(std::fabs(series[1]->GetJointData(1u)->GetQuatAbs().x()), std::sin(0.15), 1e-12);
+
+  std::vector<DataConfiguration*> empty;
+  DataConfiguration::SmoothSeries(empty);
+}
+
+}  // namespace
