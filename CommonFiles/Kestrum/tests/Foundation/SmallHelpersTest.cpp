@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/KestrumObject.h"
+#include "NodeFixtures.h"
 #include "TestSupport.h"
 
 namespace {
@@ -62,20 +63,22 @@ TEST(SmallHelpers, OdeTreeLabelsOwnedGeometriesAndSpaces) {
   dSpaceID space = dSimpleSpaceCreate(nullptr);
   dGeomID box = dCreateBox(space, 1, 1, 1);
   dGeomID sphere = dCreateSphere(space, 1);
-  ODEGeomUserData spaceData(nullptr, "SceneSpace");
-  ODEGeomUserData boxData(nullptr, "StaticObject");
+  nodetest::TestNode scene(KestrumNode::CT_SceneModel, "kitchen");
+  nodetest::TestNode table(KestrumNode::CT_StaticObject, "table");
+  ODEGeomUserData spaceData(&scene, "SceneSpace");
+  ODEGeomUserData boxData(&table, "StaticObject");
   dGeomSetData(reinterpret_cast<dGeomID>(space), &spaceData);
   dGeomSetData(box, &boxData);
 
   testing::internal::CaptureStdout();
   PrintOdeGeometryTree(reinterpret_cast<dGeomID>(space), 0);
   const std::string out = testing::internal::GetCapturedStdout();
-  std::string expected = " (SceneSpace) (lvl: 0\n";
+  std::string expected = "kitchen (SceneSpace) (lvl: 0\n";
   for (int i = 0; i < dSpaceGetNumGeoms(space); ++i) {
     std::ostringstream line;
     line << "  ";
     if (dSpaceGetGeom(space, i) == box)
-      line << " (StaticObject)";
+      line << "table (StaticObject)";
     else
       line << static_cast<const void*>(sphere);
     expected += line.str() + "\n";
