@@ -26,6 +26,21 @@ osg::ref_ptr<osg::MatrixTransform> transformHolding(const std::string& name, osg
   return transform;
 }
 
+osg::ref_ptr<osg::Geode> geodeHolding(osg::Drawable* drawable) {
+  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+  geode->addDrawable(drawable);
+  return geode;
+}
+
+// Unlit (whatever the subtree asks), blended and depth-tested.
+osg::StateSet* unlitBlendedState(osg::Geode* geode) {
+  osg::StateSet* state = geode->getOrCreateStateSet();
+  state->setMode(GL_LIGHTING, kOffOverride);
+  state->setMode(GL_BLEND, osg::StateAttribute::ON);
+  state->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
+  return state;
+}
+
 osg::ref_ptr<osg::DrawElementsUInt> elements(GLenum mode, std::initializer_list<unsigned> indices) {
   osg::ref_ptr<osg::DrawElementsUInt> set = new osg::DrawElementsUInt(mode);
   for (unsigned index : indices) set->push_back(index);
@@ -48,13 +63,8 @@ osg::ref_ptr<osg::MatrixTransform> outlineAndFill(const std::string& name,
   colours->push_back(colour);
   geometry->setColorArray(colours.get(), osg::Array::BIND_PER_PRIMITIVE_SET);
 
-  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-  geode->addDrawable(geometry.get());
-  osg::StateSet* state = geode->getOrCreateStateSet();
-  state->setMode(GL_LIGHTING, kOffOverride);
-  state->setMode(GL_BLEND, osg::StateAttribute::ON);
-  state->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
-  state->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
+  osg::ref_ptr<osg::Geode> geode = geodeHolding(geometry.get());
+  unlitBlendedState(geode.get())->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
   return transformHolding(name, geode.get());
 }
 
@@ -65,13 +75,8 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::createMatrixTransform(std::s
                                                                           osg::Vec4d colour) {
   osg::ref_ptr<osg::ShapeDrawable> drawable = new osg::ShapeDrawable(shape);
   drawable->setColor(osg::Vec4(colour));
-  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-  geode->addDrawable(drawable.get());
-  osg::StateSet* state = geode->getOrCreateStateSet();
-  state->setMode(GL_BLEND, osg::StateAttribute::ON);
-  state->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
-  state->setMode(GL_LIGHTING, kOffOverride);
-  state->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
+  osg::ref_ptr<osg::Geode> geode = geodeHolding(drawable.get());
+  unlitBlendedState(geode.get())->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
   return transformHolding(name, geode.get());
 }
 
@@ -137,8 +142,7 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGPoint(const double&
   colours->push_back(osg::Vec4(colour));
   geometry->setColorArray(colours.get(), osg::Array::BIND_PER_VERTEX);
 
-  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-  geode->addDrawable(geometry.get());
+  osg::ref_ptr<osg::Geode> geode = geodeHolding(geometry.get());
   osg::StateSet* state = geode->getOrCreateStateSet();
   state->setMode(GL_LIGHTING, kOffOverride);
   state->setAttributeAndModes(new osg::Point(size), osg::StateAttribute::ON);
@@ -169,13 +173,9 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGEmptyBox(std::strin
   colours->push_back(colour);
   geometry->setColorArray(colours.get(), osg::Array::BIND_OVERALL);
 
-  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-  geode->addDrawable(geometry.get());
-  osg::StateSet* state = geode->getOrCreateStateSet();
-  state->setMode(GL_LIGHTING, kOffOverride);
-  state->setMode(GL_BLEND, osg::StateAttribute::ON);
-  state->setMode(GL_DEPTH_TEST, osg::StateAttribute::ON);
-  state->setAttributeAndModes(new osg::LineWidth(lineWidth), osg::StateAttribute::ON);
+  osg::ref_ptr<osg::Geode> geode = geodeHolding(geometry.get());
+  unlitBlendedState(geode.get())
+      ->setAttributeAndModes(new osg::LineWidth(lineWidth), osg::StateAttribute::ON);
   return transformHolding(name, geode.get());
 }
 
@@ -283,12 +283,9 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGPyramid(std::string
       elements(GL_TRIANGLES, {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1, 1, 2, 3, 1, 3, 4}).get());
   geometry->setColorArray(colours.get(), osg::Array::BIND_PER_VERTEX);
 
-  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-  geode->addDrawable(geometry.get());
-  osg::StateSet* state = geode->getOrCreateStateSet();
-  state->setMode(GL_BLEND, osg::StateAttribute::ON);
-  state->setMode(GL_DEPTH_TEST, kOnOverride);
-  state->setMode(GL_LIGHTING, kOffOverride);
+  osg::ref_ptr<osg::Geode> geode = geodeHolding(geometry.get());
+  osg::StateSet* state = unlitBlendedState(geode.get());
+  state->setMode(GL_DEPTH_TEST, kOnOverride);  // unlike the other drawings
   state->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
   return transformHolding(name, geode.get());
 }
