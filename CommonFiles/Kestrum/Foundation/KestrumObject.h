@@ -90,6 +90,8 @@ class KestrumObject {
   static bool& GetShowExtraDebugElements() { return m_bShowExtraDebugElements; }
   static std::ofstream& GetSimLog() { return m_ofsLog; }
 
+  KestrumObject() = default;
+  KestrumObject(const KestrumObject&) = default;
   KestrumObject& operator=(const KestrumObject&) { return *this; }
 
   static std::ofstream m_ofsLog;
