@@ -1,0 +1,72 @@
+#include "Scene/VirtualGestureTracker.h"
+
+#include "Foundation/KestrumObject.h"
+#include "Foundation/SimPath.h"
+#include "Motion/BoneIKChain.h"
+#include "Scene/VirtualCamera.h"
+#include "Scene/VirtualGesture.h"
+
+namespace GestureRecognition {
+
+VirtualGestureTracker::VirtualGestureTracker(VirtualCamera* camera, VirtualGesture* gesture,
+                                             BoneIKChain* chain)
+    : m_gesture(gesture), m_chain(chain), m_bActive(false) {
+  m_vIdealPaths = camera->CreatePoiSetRawPaths(gesture, 0.005);
+  for (SimPath* path : m_vIdealPaths) path->GeneratePath(SimPath::GM_RawPoints, 1.0, false);
+
+  const unsigned count = m_vIdealPaths.empty() ? 0 : m_vIdealPaths.back()->GetNumPoints();
+  const double step = KestrumObject::GetParam(KestrumObject::SP_TimeStep);
+  for (unsigned i = 0; i < count; ++i) m_vIdealTimes.push_back(i * step);
+
+  if (chain) {
+    for (unsigned i = 0; i < chain->GetNumEffectors(); ++i) {
+      SimPath* path = new SimPath;
+      path->SetName(chain->GetEffector(i)->GetName());
+      m_vRealPaths.push_back(path);
+    }
+  }
+  if (m_vIdealPaths.size() != m_vRealPaths.size()) KestrumObject::SimLogError("0706");
+}
+
+VirtualGestureTracker::~VirtualGestureTracker() {
+  for (SimPath* path : m_vRealPaths) delete path;
+  for (SimPath* path : m_vIdealPaths) delete path;
+}
+
+void VirtualGestureTracker::Update() {
+  if (!m_bActive || !m_chain) return;
+  m_vRealTimes.push_back(KestrumObject::GetGlobalTime());
+  for (SimPath* path : m_vRealPaths) {
+    double point[3] = {0, 0, 0};
+    if (BoneIKChainNode* effector = m_chain->GetEffector(path->GetName()))
+      effector->GetSteeredPointAbs(point);
+    path->AddRawPoint(point);
+  }
+}
+
+std::vector<double> VirtualGestureTracker::GetPathDeviation(const SimTimePath::DistType& type,
+                                                            const bool& normalize,
+                                                            std::vector<double>& times) {
+  SimTimePath real(m_vRealTimes, m_vRealPaths.front()->GetRawPointVector());
+  SimTimePath ideal(m_vIdealTimes, m_vIdealPaths.front()->GetRawPointVector());
+  real.ResetTime();
+  ideal.ResetTime();
+  times.clear();
+  if (normalize) {
+    real.NormalizeTime();
+    ideal.NormalizeTime();
+  }
+  if (type == SimTimePath::DT_SimpleEuclidean) {
+    real.ResampleUniform(0.01);
+    ideal.ResampleUniform(0.01);
+  }
+  std::vector<double> result;
+  double distance = 0;
+  real.GetDistanceTo(&ideal, type, distance, &result, nullptr);
+  const double endTime = real.GetEndTime();
+  for (size_t i = 0; i < result.size(); ++i)
+    times.push_back(static_cast<double>(i) * (endTime / static_cast<double>(result.size())));
+  return result;
+}
+
+}  // namespace GestureRecognition
