@@ -1,9 +1,12 @@
 #include "Foundation/SimPlotter.h"
 
+#include <vector>
+
 #include <opencv2/highgui.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "Display/Display.h"
+#include "Foundation/SimPath.h"
 
 SimPlotter::SimPlotter(const char* name, unsigned int width, unsigned int height, double xMin,
                        double xMax, double yMin, double yMax)
@@ -39,6 +42,16 @@ void SimPlotter::DrawPoint(const double& x, const double& y, const double& radiu
 void SimPlotter::DrawAxisX() { DrawLine(m_xMin, 0.0, m_xMax, 0.0, osg::Vec4d(1, 1, 1, 1)); }
 
 void SimPlotter::DrawAxisY() { DrawLine(0.0, m_yMin, 0.0, m_yMax, osg::Vec4d(1, 1, 1, 1)); }
+
+void SimPlotter::DrawPath(SimPath* path, bool asLines, osg::Vec4d color) {
+  const std::vector<double*>& points = path->GetPointVector();
+  if (asLines) {
+    for (std::size_t i = points.size(); i > 1; --i)
+      DrawLine(points[i - 1][0], points[i - 1][1], points[i - 2][0], points[i - 2][1], color);
+  } else {
+    for (double* p : points) DrawPoint(p[0], p[1], 0.01, color);
+  }
+}
 
 void SimPlotter::DrawTextW(const char* text, const double& x, const double& y, double scale,
                            osg::Vec4d color) {

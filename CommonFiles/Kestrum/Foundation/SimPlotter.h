@@ -9,6 +9,8 @@
 #include <opencv2/core.hpp>
 #include <osg/Vec4d>
 
+class SimPath;
+
 class SimPlotter {
  public:
   // Creates the black image of height rows and width columns and shows the window at once.
@@ -26,6 +28,9 @@ class SimPlotter {
   void DrawPoint(const double& x, const double& y, const double& radius, osg::Vec4d color);
   void DrawAxisX();
   void DrawAxisY();
+  // The path points (x and y only): as lines from the last point back to the first, or as points
+  // of radius 0.01.
+  void DrawPath(SimPath* path, bool asLines, osg::Vec4d color);
   // The text with its baseline origin at (x, y).
   void DrawTextW(const char* text, const double& x, const double& y, double scale, osg::Vec4d color);
   // Shows the current image and lets the window process its events for 1 ms.

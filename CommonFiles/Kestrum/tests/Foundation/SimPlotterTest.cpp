@@ -1,12 +1,16 @@
 #include "Foundation/SimPlotter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "Foundation/SimPath.h"
 #include "TestSupport.h"
 
 namespace {
@@ -98,6 +102,86 @@ TEST_F(HeadlessPlotter, TextAndCopiesShareTheImage) {
   EXPECT_LE(box.y + box.height, 52);
   EXPECT_GE(box.x, 9);
   EXPECT_LE(box.x, 14);
+}
+
+SimPath* rawPath(const std::vector<osg::Vec3d>& points) {
+  SimPath* path = new SimPath;
+  for (const osg::Vec3d& p : points) {
+    const double xyz[3] = {p.x(), p.y(), p.z()};
+    path->AddRawPoint(xyz);
+  }
+  path->GeneratePath(SimPath::GM_RawPoints, 1.0, false);
+  return path;
+}
+
+bool lit(const SimPlotter& p, int column, int row) { return pixel(p, column, row) != cv::Vec3b(0, 0, 0); }
+
+TEST_F(HeadlessPlotter, PathsAsLinesOrPoints) {
+  // Over [0, 10] x [0, 10] on 100 by 100 pixels a value unit is ten pixels.
+  std::unique_ptr<SimPath> none(rawPath({}));
+  std::unique_ptr<SimPath> one(rawPath({{5, 5, 0}}));
+  std::unique_ptr<SimPath> corner(rawPath({{1, 1, 7}, {8, 1, 7}, {8, 8, 7}}));
+  SimPlotter p("path", 100, 100, 0, 10, 0, 10);
+  p.DrawPath(none.get(), true, kRed);
+  p.DrawPath(one.get(), true, kRed);
+  EXPECT_EQ(cv::countNonZero(p.GetImage().reshape(1)), 0);
+
+  // Segments 2 to 1 and 1 to 0 only: the bottom edge (row 90) and the right edge (column 80).
+  p.DrawPath(corner.get(), true, kRed);
+  EXPECT_TRUE(lit(p, 40, 90));
+  EXPECT_TRUE(lit(p, 80, 50));
+  EXPECT_FALSE(lit(p, 45, 45));  // no closing segment from 2 back to 0
+  EXPECT_FALSE(lit(p, 40, 20));
+
+  // As points: a disc of radius 0.01 (0.1 pixel, cut to 0) on each path point.
+  SimPlotter q("points", 100, 100, 0, 10, 0, 10);
+  q.DrawPath(corner.get(), false, kRed);
+  EXPECT_TRUE(lit(q, 10, 90));
+  EXPECT_TRUE(lit(q, 80, 90));
+  EXPECT_TRUE(lit(q, 80, 20));
+  EXPECT_FALSE(lit(q, 40, 90));
+}
+
+// The plot of a splined path with its axes, written as PNG and read back unchanged.
+TEST_F(HeadlessPlotter, PlottedPathWritesToPng) {
+  vantor::test::ScopedWorkDir dir;
+  SimPath path;
+  const double raw[4][3] = {{-2.5, -2.5, 0}, {-1, 2, 0}, {1, -2, 0}, {2.5, 2.5, 0}};
+  for (const double* p : raw) path.AddRawPoint(p);
+  path.GeneratePath(SimPath::GM_Spline, 1.0, false);
+  ASSERT_GT(path.GetNumPoints(), 4u);
+
+  const double pi = 3.141592653589793;
+  SimPlotter plot("limits", 500, 500, -pi, pi, -pi, pi);
+  plot.DrawAxisX();
+  plot.DrawAxisY();
+  plot.DrawPath(&path, true, osg::Vec4d(0, 0.5, 1, 1));
+  plot.DrawTextW("swivel", -3.0, 2.8, 0.5, osg::Vec4d(1, 1, 0, 1));
+  plot.Update();
+  const std::string file = dir.File("path.png");
+  ASSERT_TRUE(cv::imwrite(file, plot.GetImage()));
+
+  const cv::Mat back = cv::imread(file, cv::IMREAD_COLOR);
+  ASSERT_EQ(back.size(), plot.GetImage().size());
+  EXPECT_EQ(cv::norm(back, plot.GetImage(), cv::NORM_INF), 0.0);
+  // The path's pixels (blue, no red: the axes are white, the text yellow) cover the box of its
+  // points, mapped with column = 500 (x + pi) / 2 pi and row = 500 - 500 (y + pi) / 2 pi.
+  double xMin = 1e9, xMax = -1e9, yMin = 1e9, yMax = -1e9;
+  for (double* p : path.GetPointVector()) {
+    xMin = std::min(xMin, p[0]);
+    xMax = std::max(xMax, p[0]);
+    yMin = std::min(yMin, p[1]);
+    yMax = std::max(yMax, p[1]);
+  }
+  const double perUnit = 500 / (2 * pi);
+  std::vector<cv::Mat> channels;
+  cv::split(back, channels);
+  const cv::Mat pathPixels = (channels[0] > 0) & (channels[2] == 0);
+  const cv::Rect box = cv::boundingRect(pathPixels);
+  EXPECT_NEAR(box.x, perUnit * (xMin + pi), 2);
+  EXPECT_NEAR(box.x + box.width - 1, perUnit * (xMax + pi), 2);
+  EXPECT_NEAR(box.y, 500 - perUnit * (yMax + pi), 2);
+  EXPECT_NEAR(box.y + box.height - 1, 500 - perUnit * (yMin + pi), 2);
 }
 
 // With a display the window opens and shows the image; nothing breaks on repeated updates.
