@@ -1,10 +1,13 @@
 #include "Human/DataConfiguration.h"
 
+#include <algorithm>
 #include <sstream>
 
+#include <osg/MatrixTransform>
 #include <xercesc/dom/DOM.hpp>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimMathSeries.h"
 #include "Foundation/SimXml.h"
@@ -351,4 +354,36 @@ void DataConfiguration::SaveToXml(std::ofstream& out, unsigned level) {
   for (DataJoint* joint : m_joints)
     if (!joint->GetHumanModelIgnore()) joint->SaveToXml(out, level + 1);
   out << SimXml::AddTabs(level) << "</pose>\n";
+}
+
+osg::ref_ptr<osg::MatrixTransform> DataConfiguration::CreateDrawing(osg::Vec4d colour,
+                                                                    double size) {
+  osg::ref_ptr<osg::MatrixTransform> drawing = new osg::MatrixTransform;
+  for (DataJoint* joint : m_joints) {
+    const osg::Vec3d position(joint->GetPosAbs()[0], joint->GetPosAbs()[1], joint->GetPosAbs()[2]);
+    DataJoint* parent = GetJointData(joint->GetParentName());
+    const osg::Vec3d anchor =
+        parent ? osg::Vec3d(parent->GetPosAbs()[0], parent->GetPosAbs()[1], parent->GetPosAbs()[2])
+               : m_posAbs;
+
+    if (joint->GetIKJointType() == DataJoint::IKEffector) {
+      drawing->addChild(OSGShapeCreator::CreateOSGBox(
+          "joint", position, osg::Vec3d(0.02, 0.02, 0.02),
+          osg::Vec4d(colour.r(), colour.g(), colour.b(), 0.5)));
+    } else if (size > 0.0) {
+      double r = 1000.0;
+      if (parent) r = std::min(r, joint->GetDistance_PosAbs(parent));
+      for (unsigned c = 0; c < joint->GetNumChildren(); ++c)
+        if (DataJoint* child = GetJointData(joint->GetChildName(c)))
+          r = std::min(r, joint->GetDistance_PosAbs(child));
+      double radius = size > 0.4 * r ? 0.4 * r : size;
+      if (joint->GetHumanModelIgnore()) radius = 0.002;
+      drawing->addChild(OSGShapeCreator::CreateOSGSphere("joint", position, radius, colour));
+    }
+    drawing->addChild(OSGShapeCreator::CreateOSGLine("line", position, anchor, colour, 1.0));
+  }
+  if (size > 0.0)
+    drawing->addChild(
+        OSGShapeCreator::CreateOSGCone("frame_base", m_posAbs, size, 2.0 * size, colour));
+  return drawing;
 }

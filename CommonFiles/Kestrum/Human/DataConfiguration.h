@@ -12,6 +12,8 @@
 
 #include <osg/Quat>
 #include <osg/Vec3d>
+#include <osg/Vec4d>
+#include <osg/ref_ptr>
 #include <xercesc/util/XercesDefs.hpp>
 
 #include "Human/DataJoint.h"
@@ -19,6 +21,10 @@
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
 XERCES_CPP_NAMESPACE_END
+
+namespace osg {
+class MatrixTransform;
+}
 
 class DataConfiguration {
  public:
@@ -97,6 +103,9 @@ class DataConfiguration {
   void SetFromXml(xercesc::DOMElement* pose);
   // Writes the "pose" element at the given indent level.
   void SaveToXml(std::ofstream& out, unsigned level);
+  // Stick figure of the pose as of the last UpdateGlobalTransforms: per joint a sphere (a box for
+  // an effector) and a line to its parent, and a cone at the base.
+  osg::ref_ptr<osg::MatrixTransform> CreateDrawing(osg::Vec4d colour, double size);
 
  private:
   // The joint of `other` that corresponds to joint i of this pose (by index for equal creator

@@ -249,4 +249,55 @@ TEST(PoseXmlTest, WrittenPoseReadsBackToTheSameText) {
   EXPECT_LT((copy->GetPosAbs() - pose->GetPosAbs()).length(), 1e-6);
 }
 
+// Shape of a solid drawn by the shape creator: transform > geode > shape drawable.
+const osg::Shape* ShapeOf(osg::Node* node) {
+  osg::Geode* geode = node->asGroup()->getChild(0)->asGeode();
+  return geode->getDrawable(0)->getShape();
+}
+
+TEST(PoseDrawingTest, SpheresLinesEffectorBoxesAndTheBaseCone) {
+  std::unique_ptr<DataConfiguration> arm(posetest::MakeArm());
+  arm->GetJointData("Wrist_joint")->SetHumanModelIgnore(true);
+  arm->SetPosAbs(osg::Vec3d(0, 0, 0.5));
+  posetest::Refresh(arm.get());
+  const osg::Vec4d colour(0.2, 0.4, 0.6, 1.0);
+
+  osg::ref_ptr<osg::MatrixTransform> drawing = arm->CreateDrawing(colour, 0.05);
+  ASSERT_TRUE(drawing.valid());
+  EXPECT_TRUE(drawing->getMatrix().isIdentity());
+  std::vector<std::string> names;
+  for (unsigned i = 0; i < drawing->getNumChildren(); ++i)
+    names.push_back(drawing->getChild(i)->getName());
+  EXPECT_EQ(names, (std::vector<std::string>{"joint", "line", "joint", "line", "joint", "line",
+                                             "joint", "line", "frame_base"}));
+  // Shoulder: size 0.05 is below 0.4 x 0.3; elbow: 0.4 x 0.25 = 0.1 > 0.05 keeps 0.05;
+  // the ignored wrist gets 0.002; the hand is a box of 2 cm.
+  const osg::Sphere* shoulder = dynamic_cast<const osg::Sphere*>(ShapeOf(drawing->getChild(0)));
+  ASSERT_NE(shoulder, nullptr);
+  EXPECT_NEAR(shoulder->getRadius(), 0.05, 1e-6);
+  EXPECT_LT((osg::Vec3d(shoulder->getCenter()) - osg::Vec3d(0, 0, 1.9)).length(), 1e-6);
+  const osg::Sphere* wrist = dynamic_cast<const osg::Sphere*>(ShapeOf(drawing->getChild(4)));
+  ASSERT_NE(wrist, nullptr);
+  EXPECT_NEAR(wrist->getRadius(), 0.002, 1e-9);
+  const osg::Box* hand = dynamic_cast<const osg::Box*>(ShapeOf(drawing->getChild(6)));
+  ASSERT_NE(hand, nullptr);
+  EXPECT_NEAR(hand->getHalfLengths().x(), 0.01, 1e-7);
+  const osg::Cone* cone = dynamic_cast<const osg::Cone*>(ShapeOf(drawing->getChild(8)));
+  ASSERT_NE(cone, nullptr);
+  EXPECT_NEAR(cone->getRadius(), 0.05, 1e-7);
+  EXPECT_NEAR(cone->getHeight(), 0.1, 1e-7);
+
+  // A large size is held to 0.4 of the nearest neighbour: the elbow's is 0.25 m away.
+  osg::ref_ptr<osg::MatrixTransform> big = arm->CreateDrawing(colour, 1.0);
+  const osg::Sphere* elbow = dynamic_cast<const osg::Sphere*>(ShapeOf(big->getChild(2)));
+  ASSERT_NE(elbow, nullptr);
+  EXPECT_NEAR(elbow->getRadius(), 0.1, 1e-6);
+
+  // Size 0: only the lines and the effector boxes.
+  osg::ref_ptr<osg::MatrixTransform> bare = arm->CreateDrawing(colour, 0.0);
+  names.clear();
+  for (unsigned i = 0; i < bare->getNumChildren(); ++i) names.push_back(bare->getChild(i)->getName());
+  EXPECT_EQ(names, (std::vector<std::string>{"line", "line", "line", "joint", "line"}));
+}
+
 }  // namespace
