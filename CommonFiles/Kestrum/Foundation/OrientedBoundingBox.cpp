@@ -172,6 +172,18 @@ unsigned OrientedBoundingBox::longestAxis() const {
   return 2;
 }
 
+osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::capsuleAlongLongestSide(
+    double radius, double height, const osg::Vec4d& colour) const {
+  osg::ref_ptr<osg::MatrixTransform> node =
+      OSGShapeCreator::CreateOSGCapsule("obb_capsule", osg::Vec3d(0, 0, 0), radius, height, colour);
+  osg::Vec3d axis(0, 0, 0);
+  axis[longestAxis()] = 1.0;
+  node->setMatrix(osg::Matrixd::rotate(osg::Vec3d(0, 0, 1), axis) *
+                  osg::Matrixd::rotate(m_rot[0], m_rot[1], m_rot[2], m_rot[3]) *
+                  osg::Matrixd::translate(m_pos[0], m_pos[1], m_pos[2]));
+  return node;
+}
+
 osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::CreateDrawing(double scale,
                                                                       osg::Vec4d colour) {
   osg::ref_ptr<osg::MatrixTransform> node = OSGShapeCreator::CreateOSGBox(
@@ -188,14 +200,7 @@ osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::CreateDrawing_Capsule_Mi
   sortedSides(m_size, s);
   const double radius = scale * s[0] / 2.0;
   const double height = scale * s[2] - 2.0 * radius;
-  osg::ref_ptr<osg::MatrixTransform> node =
-      OSGShapeCreator::CreateOSGCapsule("obb_capsule", osg::Vec3d(0, 0, 0), radius, height, colour);
-  osg::Vec3d axis(0, 0, 0);
-  axis[longestAxis()] = 1.0;
-  node->setMatrix(osg::Matrixd::rotate(osg::Vec3d(0, 0, 1), axis) *
-                  osg::Matrixd::rotate(m_rot[0], m_rot[1], m_rot[2], m_rot[3]) *
-                  osg::Matrixd::translate(m_pos[0], m_pos[1], m_pos[2]));
-  return node;
+  return capsuleAlongLongestSide(radius, height, colour);
 }
 
 osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::CreateDrawing_Capsule_MeanRadius(
@@ -206,14 +211,7 @@ osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::CreateDrawing_Capsule_Me
     if (k != longest) others += m_size[k];
   const double radius = scale * others / 4.0;
   const double height = m_size[longest] - 2.0 * radius;
-  osg::ref_ptr<osg::MatrixTransform> node =
-      OSGShapeCreator::CreateOSGCapsule("obb_capsule", osg::Vec3d(0, 0, 0), radius, height, colour);
-  osg::Vec3d axis(0, 0, 0);
-  axis[longest] = 1.0;
-  node->setMatrix(osg::Matrixd::rotate(osg::Vec3d(0, 0, 1), axis) *
-                  osg::Matrixd::rotate(m_rot[0], m_rot[1], m_rot[2], m_rot[3]) *
-                  osg::Matrixd::translate(m_pos[0], m_pos[1], m_pos[2]));
-  return node;
+  return capsuleAlongLongestSide(radius, height, colour);
 }
 
 osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::CreateDrawing_Ellipsoid(

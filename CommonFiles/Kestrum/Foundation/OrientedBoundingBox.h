@@ -78,6 +78,9 @@ class OrientedBoundingBox {
   void fitOBB(const std::vector<float>& packed);
   void fitAABB(const std::vector<float>& packed);
   unsigned longestAxis() const;
+  // A capsule drawing turned from z onto the box's longest side, then placed like the box.
+  osg::ref_ptr<osg::MatrixTransform> capsuleAlongLongestSide(double radius, double height,
+                                                             const osg::Vec4d& colour) const;
 
   double m_pos[3];
   double m_rot[4];

@@ -26,6 +26,38 @@ double distance2D(const double* a, const double* b) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
+double distance3D(const double* a, const double* b) { return SimMath::GetDistance3D(a, b); }
+
+// The path point nearest to pos (the first of equal ones, none farther than 100000 away, else the
+// fatal message) and the neighbour that encloses pos with it; the neighbour is the point itself
+// when pos lies beyond that end of the path (or the path has a single point).
+void nearestPair(const std::vector<double*>& points, const double* pos,
+                 double (*distance)(const double*, const double*), const char* code,
+                 unsigned int& nearest, unsigned int& other) {
+  double best = 100000.0;
+  bool found = false;
+  for (unsigned int i = 0; i < points.size(); ++i) {
+    const double d = distance(points[i], pos);
+    if (d < best) {
+      best = d;
+      nearest = i;
+      found = true;
+    }
+  }
+  if (!found) KestrumObject::SimLogError(code);
+  const unsigned int last = static_cast<unsigned int>(points.size()) - 1;
+  if (last == 0) {
+    other = nearest;
+  } else if (nearest != 0 && nearest != last) {
+    other = distance(pos, points[nearest + 1]) > distance(pos, points[nearest - 1]) ? nearest - 1
+                                                                                    : nearest + 1;
+  } else {
+    const unsigned int b = nearest == 0 ? 1 : nearest - 1;
+    other = SimMath::IsPointProjectionInsideLineAB(points[nearest], points[b], pos) >= 0 ? b
+                                                                                        : nearest;
+  }
+}
+
 osg::Vec3d toVec(const double* p) { return osg::Vec3d(p[0], p[1], p[2]); }
 
 // Nearest point on the segment a-b by bisection on the summed end distances; dims is 3 or 2.
@@ -190,59 +222,12 @@ double SimPath::GetLength() const {
 
 void SimPath::getTwoNearestPointsIdxOnPath(const double* pos, unsigned int& nearest,
                                            unsigned int& other) const {
-  double best = 100000.0;
-  bool found = false;
-  for (unsigned int i = 0; i < m_vPoints.size(); ++i) {
-    const double d = SimMath::GetDistance3D(m_vPoints[i], pos);
-    if (d < best) {
-      best = d;
-      nearest = i;
-      found = true;
-    }
-  }
-  if (!found) KestrumObject::SimLogError("0280");
-  const unsigned int last = GetNumPoints() - 1;
-  if (last == 0) {
-    other = nearest;  // a single path point: nothing to pair it with
-  } else if (nearest != 0 && nearest != last) {
-    other = SimMath::GetDistance3D(pos, m_vPoints[nearest + 1]) >
-                    SimMath::GetDistance3D(pos, m_vPoints[nearest - 1])
-                ? nearest - 1
-                : nearest + 1;
-  } else {
-    const unsigned int b = nearest == 0 ? 1 : nearest - 1;
-    other = SimMath::IsPointProjectionInsideLineAB(m_vPoints[nearest], m_vPoints[b], pos) >= 0
-                ? b
-                : nearest;
-  }
+  nearestPair(m_vPoints, pos, &distance3D, "0280", nearest, other);
 }
 
 void SimPath::getTwoNearestPointsIdxOnPath2D(const double* pos, unsigned int& nearest,
                                              unsigned int& other) const {
-  double best = 100000.0;
-  bool found = false;
-  for (unsigned int i = 0; i < m_vPoints.size(); ++i) {
-    const double d = distance2D(m_vPoints[i], pos);
-    if (d < best) {
-      best = d;
-      nearest = i;
-      found = true;
-    }
-  }
-  if (!found) KestrumObject::SimLogError("0280a");
-  const unsigned int last = GetNumPoints() - 1;
-  if (last == 0) {
-    other = nearest;
-  } else if (nearest != 0 && nearest != last) {
-    other = distance2D(pos, m_vPoints[nearest + 1]) > distance2D(pos, m_vPoints[nearest - 1])
-                ? nearest - 1
-                : nearest + 1;
-  } else {
-    const unsigned int b = nearest == 0 ? 1 : nearest - 1;
-    other = SimMath::IsPointProjectionInsideLineAB(m_vPoints[nearest], m_vPoints[b], pos) >= 0
-                ? b
-                : nearest;
-  }
+  nearestPair(m_vPoints, pos, &distance2D, "0280a", nearest, other);
 }
 
 void SimPath::GetPointOnPath(const double* pos, double* out, unsigned int* nearestOut,

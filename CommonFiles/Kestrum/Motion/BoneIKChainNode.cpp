@@ -3,14 +3,7 @@
 BoneIKChainNode::BoneIKChainNode(const ChainNodeType& type, const std::string& name)
     : KestrumNode(CT_BoneIKChainNode),
       m_type(type),
-      m_name(name),
-      m_bonePoi(nullptr),
-      m_bonePoiType(-1),
-      m_effectorParent(nullptr),
-      m_effectorOffset(nullptr),
-      m_effectorTarget(nullptr),
-      m_effectorWeight(1.0),
-      m_steeredPointAbs{0, 0, 0} {
+      m_name(name) {
   if (type != CNT_Root && type != CNT_Joint) SimLogError("0436");
 }
 
@@ -18,14 +11,7 @@ BoneIKChainNode::BoneIKChainNode(const ChainNodeType& type, const std::string& n
                                  const std::string& parentJoint, double* offset)
     : KestrumNode(CT_BoneIKChainNode),
       m_type(type),
-      m_name(name),
-      m_bonePoi(nullptr),
-      m_bonePoiType(-1),
-      m_effectorParent(nullptr),
-      m_effectorOffset(nullptr),
-      m_effectorTarget(nullptr),
-      m_effectorWeight(1.0),
-      m_steeredPointAbs{0, 0, 0} {
+      m_name(name) {
   if (!IsEffector() || type > CNT_EffectorRotation) SimLogError("0437");
   m_effectorParent = new std::string(parentJoint);
   m_effectorOffset = new double[3]{offset[0], offset[1], offset[2]};

@@ -66,11 +66,11 @@ class BoneIKChainNode : public KestrumNode, public KestrumObject {
  private:
   ChainNodeType m_type;
   std::string m_name;
-  BonePoi* m_bonePoi;
-  int m_bonePoiType;
-  std::string* m_effectorParent;
-  double* m_effectorOffset;
-  double* m_effectorTarget;
-  double m_effectorWeight;
-  double m_steeredPointAbs[3];
+  BonePoi* m_bonePoi = nullptr;
+  int m_bonePoiType = -1;
+  std::string* m_effectorParent = nullptr;
+  double* m_effectorOffset = nullptr;
+  double* m_effectorTarget = nullptr;
+  double m_effectorWeight = 1.0;
+  double m_steeredPointAbs[3] = {0, 0, 0};
 };

@@ -11,16 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MeshFixtures.h"
+
 namespace {
 
 // The eight corners of a box of full edge lengths (sx, sy, sz) about the origin, moved by m.
 std::vector<osg::Vec3d> boxCorners(double sx, double sy, double sz, const osg::Matrixd& m) {
   std::vector<osg::Vec3d> corners;
-  for (int i = 0; i < 8; ++i) {
-    const osg::Vec3d local((i & 1 ? 0.5 : -0.5) * sx, (i & 2 ? 0.5 : -0.5) * sy,
-                           (i & 4 ? 0.5 : -0.5) * sz);
-    corners.push_back(local * m);
-  }
+  for (int i = 0; i < 8; ++i) corners.push_back(kestrumtest::BoxCorner(i, sx, sy, sz) * m);
   return corners;
 }
 
@@ -34,23 +32,6 @@ struct FloatPoints {
     for (std::vector<float>& p : storage) points.push_back(p.data());
   }
 };
-
-// A geode whose one geometry holds the box's twelve triangles.
-osg::ref_ptr<osg::Geode> boxGeode(double sx, double sy, double sz) {
-  osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
-  for (const osg::Vec3d& c : boxCorners(sx, sy, sz, osg::Matrixd::identity())) v->push_back(c);
-  static const unsigned faces[12][3] = {{0, 1, 3}, {0, 3, 2}, {4, 6, 7}, {4, 7, 5},
-                                        {0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6},
-                                        {0, 2, 6}, {0, 6, 4}, {1, 5, 7}, {1, 7, 3}};
-  osg::ref_ptr<osg::DrawElementsUInt> tris = new osg::DrawElementsUInt(GL_TRIANGLES);
-  for (const auto& f : faces) tris->insert(tris->end(), f, f + 3);
-  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-  geometry->setVertexArray(v.get());
-  geometry->addPrimitiveSet(tris.get());
-  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-  geode->addDrawable(geometry.get());
-  return geode;
-}
 
 std::vector<double> sortedSize(OrientedBoundingBox& box) {
   std::vector<double> s(box.GetSizePtr(), box.GetSizePtr() + 3);
@@ -122,7 +103,7 @@ TEST(OrientedBoundingBox, BoxesOfSceneGraphNodes) {
   root->setMatrix(osg::Matrixd::translate(5, 0, 0));
   osg::ref_ptr<osg::MatrixTransform> child = new osg::MatrixTransform;
   child->setMatrix(osg::Matrixd::translate(0, 0, 1));
-  child->addChild(boxGeode(1, 2, 3).get());
+  child->addChild(kestrumtest::BoxMeshGeode(1, 2, 3).get());
   root->addChild(child.get());
 
   // The root's own matrix is applied, as well as the matrices below it.

@@ -8,28 +8,12 @@
 #include "Human/DataConfiguration.h"
 #include "Human/DataDof.h"
 #include "Human/DataJoint.h"
+#include "tests/support/FatalMessages.h"
 
 namespace posetest {
 
-// Runs f with the throwing fatal-error handler and returns the fatal message ("ERROR 0380\n"), or
-// an empty text when f ended normally.
-inline std::string FatalMessageOf(const std::function<void()>& f) {
-  KestrumObject::FatalErrorHandler previous =
-      KestrumObject::SetFatalErrorHandler(&KestrumObject::ThrowingFatalErrorHandler);
-  std::string message;
-  try {
-    f();
-  } catch (const KestrumFatalError& e) {
-    message = e.what();
-  }
-  KestrumObject::SetFatalErrorHandler(previous);
-  return message;
-}
-
-// True when f stops with the fatal message that starts with the code.
-inline bool StopsWith(const std::function<void()>& f, const std::string& code) {
-  return FatalMessageOf(f).rfind("ERROR " + code, 0) == 0;
-}
+using kestrumtest::FatalMessageOf;
+using kestrumtest::StopsWith;
 
 inline DataDof* MakeDof(const double axis[3], const std::string& positive = "",
                         const std::string& negative = "", double min = -3.141592653589793,

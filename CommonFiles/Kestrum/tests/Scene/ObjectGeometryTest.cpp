@@ -16,6 +16,7 @@
 #include "Foundation/KestrumObject.h"
 #include "SceneTestSupport.h"
 #include "TestSupport.h"
+#include "tests/support/MeshFixtures.h"
 
 namespace {
 
@@ -31,24 +32,7 @@ class ObjectGeometryTest : public testing::Test {
   vantor::test::ScopedWorkDir m_dir;
 };
 
-// A geode holding the twelve triangles of a box of edges (sx, sy, sz) about the origin.
-osg::ref_ptr<osg::Geode> boxMesh(double sx, double sy, double sz) {
-  osg::ref_ptr<osg::Vec3Array> v = new osg::Vec3Array;
-  for (int i = 0; i < 8; ++i)
-    v->push_back(osg::Vec3((i & 1 ? 0.5 : -0.5) * sx, (i & 2 ? 0.5 : -0.5) * sy,
-                           (i & 4 ? 0.5 : -0.5) * sz));
-  static const unsigned faces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6},
-                                        {0, 1, 5}, {0, 5, 4}, {2, 6, 7}, {2, 7, 3},
-                                        {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-  osg::ref_ptr<osg::DrawElementsUInt> tris = new osg::DrawElementsUInt(GL_TRIANGLES);
-  for (const auto& f : faces) tris->insert(tris->end(), f, f + 3);
-  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-  geometry->setVertexArray(v.get());
-  geometry->addPrimitiveSet(tris.get());
-  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-  geode->addDrawable(geometry.get());
-  return geode;
-}
+using kestrumtest::BoxMeshGeode;
 
 osg::Vec4 shapeColour(osg::MatrixTransform* drawing) {
   osg::Geode* geode = drawing->getChild(0)->asGeode();
@@ -151,7 +135,7 @@ TEST_F(ObjectGeometryTest, TriangleMeshFromRecordedTriangles) {
   lid->setName("lid");
   lid->setMatrix(osg::Matrixd::rotate(kPi / 2, osg::Vec3d(0, 0, 1)) *
                  osg::Matrixd::translate(10, 0, 0));
-  lid->addChild(boxMesh(1, 2, 3).get());
+  lid->addChild(BoxMeshGeode(1, 2, 3).get());
   osg::ref_ptr<osg::Group> file = new osg::Group;
   file->addChild(lid.get());
 
@@ -209,7 +193,7 @@ TEST_F(ObjectGeometryTest, TriangleMeshFromRecordedTriangles) {
 TEST_F(ObjectGeometryTest, TriangleMeshSourcesThatCannotBeUsed) {
   double pos[3] = {0, 0, 0}, rot[4] = {0, 1, 0, 0};
   // A geode is wrapped in a transform named like it.
-  osg::ref_ptr<osg::Geode> geode = boxMesh(1, 1, 1);
+  osg::ref_ptr<osg::Geode> geode = BoxMeshGeode(1, 1, 1);
   geode->setName("cube");
   ObjectGeometry fromGeode;
   fromGeode.Create(ObjectGeometry::ST_Trimesh, pos, rot, nullptr, geode.get(), osg::Vec4d());

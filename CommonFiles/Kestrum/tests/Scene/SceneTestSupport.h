@@ -1,7 +1,6 @@
 #pragma once
 // Helpers of the scene tests: XML elements parsed from text, and fatal messages observed without
 // ending the test process.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +10,7 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimXml.h"
+#include "tests/support/FatalMessages.h"
 
 namespace scenetest {
 
@@ -33,24 +33,7 @@ class XmlText {
   xercesc::DOMElement* m_root = nullptr;
 };
 
-// The fatal message that f ends with ("ERROR 0466\n"), or an empty text when f returns.
-inline std::string FatalMessageOf(const std::function<void()>& f) {
-  KestrumObject::FatalErrorHandler previous =
-      KestrumObject::SetFatalErrorHandler(&KestrumObject::ThrowingFatalErrorHandler);
-  std::string message;
-  try {
-    f();
-  } catch (const KestrumFatalError& e) {
-    message = e.what();
-  }
-  KestrumObject::SetFatalErrorHandler(previous);
-  return message;
-}
-
-// Whether f ends with the fatal message that starts with the text (a code, or a code and its
-// text).
-inline bool StopsWith(const std::function<void()>& f, const std::string& start) {
-  return FatalMessageOf(f).rfind("ERROR " + start, 0) == 0;
-}
+using kestrumtest::FatalMessageOf;
+using kestrumtest::StopsWith;
 
 }  // namespace scenetest
