@@ -25,12 +25,14 @@ VirtualGestureTracker::VirtualGestureTracker(VirtualCamera* camera, VirtualGestu
       m_vRealPaths.push_back(path);
     }
   }
+  m_pathOwner = std::make_shared<PathOwner>();
+  m_pathOwner->paths = m_vRealPaths;
+  m_pathOwner->paths.insert(m_pathOwner->paths.end(), m_vIdealPaths.begin(), m_vIdealPaths.end());
   if (m_vIdealPaths.size() != m_vRealPaths.size()) KestrumObject::SimLogError("0706");
 }
 
-VirtualGestureTracker::~VirtualGestureTracker() {
-  for (SimPath* path : m_vRealPaths) delete path;
-  for (SimPath* path : m_vIdealPaths) delete path;
+VirtualGestureTracker::PathOwner::~PathOwner() {
+  for (SimPath* path : paths) delete path;
 }
 
 void VirtualGestureTracker::Update() {

@@ -2,6 +2,7 @@
 // Follows the end effectors of one of the virtual human's inverse-kinematics chains while the
 // human performs a gesture, records their paths against the global time, and compares the
 // performed path with the gesture's ideal one through the timed-path distance.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,10 @@ class VirtualGestureTracker {
   // (key poses about one second apart); one empty real path per chain effector. The gesture must
   // have one poi per effector ("0706").
   VirtualGestureTracker(VirtualCamera* camera, VirtualGesture* gesture, BoneIKChain* chain);
-  // Copies share the paths with their source.
+  // Copies share the paths with their source; the last of them deletes the paths.
   VirtualGestureTracker(const VirtualGestureTracker& other) = default;
   VirtualGestureTracker& operator=(const VirtualGestureTracker& other) = default;
-  ~VirtualGestureTracker();
+  ~VirtualGestureTracker() = default;
 
   void Start() { m_bActive = true; }
   void Stop() { m_bActive = false; }
@@ -45,6 +46,12 @@ class VirtualGestureTracker {
   bool IsActive() const { return m_bActive; }
 
  private:
+  // Deletes the paths of both lists when the last tracker sharing them goes.
+  struct PathOwner {
+    std::vector<SimPath*> paths;
+    ~PathOwner();
+  };
+
   VirtualGesture* m_gesture;
   BoneIKChain* m_chain;
   bool m_bActive;
@@ -53,6 +60,7 @@ class VirtualGestureTracker {
   std::vector<double> m_vRealTimes;
   std::vector<SimPath*> m_vRealPaths;
   std::vector<SimPath*> m_vIdealPaths;
+  std::shared_ptr<PathOwner> m_pathOwner;
 };
 
 }  // namespace GestureRecognition

@@ -322,6 +322,14 @@ TEST_F(GestureTracking, TrackedPathComparedByTimeWarping) {
       tracker.GetPathDeviation(SimTimePath::DT_DTW_Window50ms, false, times);
   EXPECT_EQ(times.size(), windowed.size());
   EXPECT_NEAR(times.back(), 2.0, 0.01);
+
+  // A copy shares the paths; they stay until the last tracker holding them goes.
+  {
+    VirtualGestureTracker copy(tracker);
+    EXPECT_EQ(copy.GetIdealPathsVector()[0], ideal);
+  }
+  EXPECT_EQ(tracker.GetRealPathsVector()[0]->GetNumRawPoints(), 401u);
+  EXPECT_EQ(tracker.GetPathDeviation(SimTimePath::DT_DTW, true, times), warped);
 }
 
 TEST_F(GestureTracking, EveryEffectorNeedsItsPoi) {
