@@ -1,0 +1,1 @@
+"""Generators of the standard virtual human under Data/."""

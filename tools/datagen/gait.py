@@ -1,0 +1,83 @@
+"""Normal level walking: joint angles over one gait cycle.
+
+The curves pass through the characteristic values of adult free-speed walking described by
+Perry and Burnfield ("Gait Analysis: Normal and Pathological Function") and by Winter ("The
+Biomechanics and Motor Control of Human Gait: Normal, Elderly and Pathological", 1991) in the
+sagittal plane, and by Kadaba, Ramakrishnan and Wootten (1990) for hip ab-/adduction. Angles are
+degrees in the clinical convention: hip and knee flexion, ankle dorsiflexion and hip adduction
+positive. The cycle starts at the left heel strike; the right leg runs half a cycle later.
+Left toe-off is at 62 % of the cycle, right heel strike at 50 % and right toe-off at 12 %.
+"""
+
+# (percent of the cycle, angle) at the characteristic events; 100 % repeats 0 %.
+HIP_FLEXION = [(0, 30), (10, 28), (20, 19), (30, 9), (40, -1), (50, -8), (55, -10), (60, -6),
+               (65, 2), (70, 12), (75, 20), (80, 27), (85, 31), (90, 32), (95, 31), (100, 30)]
+KNEE_FLEXION = [(0, 5), (5, 12), (12, 18), (16, 19), (22, 15), (30, 8), (40, 4), (45, 5),
+                (50, 9), (55, 18), (60, 33), (62, 38), (66, 48), (70, 57), (73, 61), (76, 60),
+                (80, 53), (85, 39), (90, 22), (94, 9), (97, 4), (100, 5)]
+ANKLE_DORSIFLEXION = [(0, 0), (3, -3), (7, -5), (12, -2), (20, 3), (30, 6), (40, 9), (46, 10),
+                      (50, 8), (55, 1), (60, -11), (63, -16), (66, -14), (70, -8), (75, -2),
+                      (80, 1), (85, 1), (90, 0), (95, -1), (100, 0)]
+HIP_ADDUCTION = [(0, 2), (10, 7), (20, 6), (30, 5), (40, 3), (50, 1), (57, -3), (63, -6),
+                 (68, -7), (75, -5), (85, -2), (93, 0), (100, 2)]
+
+LEFT_TOE_OFF = 0.62
+RIGHT_HEEL_STRIKE = 0.50
+RIGHT_TOE_OFF = 0.12
+
+
+def _tangents(xs, ys):
+    """Monotone-preserving slopes (Fritsch and Carlson) of a periodic sample list whose last
+    point repeats the first."""
+    n = len(xs)
+    d = [(ys[i + 1] - ys[i]) / (xs[i + 1] - xs[i]) for i in range(n - 1)]
+    m = [0.0] * n
+    for i in range(n):
+        left = d[i - 1] if i > 0 else d[-1]
+        right = d[i] if i < n - 1 else d[0]
+        if left * right <= 0.0:
+            m[i] = 0.0
+        else:
+            m[i] = 2.0 / (1.0 / left + 1.0 / right)
+    return m
+
+
+def evaluate(points, percent):
+    """The curve at a percentage of the cycle (any real number; the cycle repeats)."""
+    xs = [float(p[0]) for p in points]
+    ys = [float(p[1]) for p in points]
+    m = _tangents(xs, ys)
+    x = percent % 100.0
+    for i in range(len(xs) - 1):
+        if xs[i] <= x <= xs[i + 1]:
+            h = xs[i + 1] - xs[i]
+            t = (x - xs[i]) / h
+            h00 = 2 * t ** 3 - 3 * t ** 2 + 1
+            h10 = t ** 3 - 2 * t ** 2 + t
+            h01 = -2 * t ** 3 + 3 * t ** 2
+            h11 = t ** 3 - t ** 2
+            return h00 * ys[i] + h10 * h * m[i] + h01 * ys[i + 1] + h11 * h * m[i + 1]
+    return ys[0]
+
+
+INPUTS = [
+    ("LeftHipFlexion", HIP_FLEXION, 0.0),
+    ("LeftKneeFlexion", KNEE_FLEXION, 0.0),
+    ("LeftAnkleDorsiflexion", ANKLE_DORSIFLEXION, 0.0),
+    ("LeftHipAdduction", HIP_ADDUCTION, 0.0),
+    ("RightHipFlexion", HIP_FLEXION, 50.0),
+    ("RightKneeFlexion", KNEE_FLEXION, 50.0),
+    ("RightAnkleDorsiflexion", ANKLE_DORSIFLEXION, 50.0),
+    ("RightHipAdduction", HIP_ADDUCTION, 50.0),
+]
+
+
+def samples(count=101):
+    """count samples at t = k / count (the times at which a cycle of count frames is built):
+    list of (t, [(input name, degrees), ...])."""
+    out = []
+    for k in range(count):
+        t = k / count
+        values = [(name, evaluate(curve, 100.0 * t - delay)) for name, curve, delay in INPUTS]
+        out.append((t, values))
+    return out

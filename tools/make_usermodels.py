@@ -1,0 +1,15 @@
+#!/usr/bin/env python3
+"""Writes the user models under UserModels/.
+
+Usage: make_usermodels.py [data folder]   (default: the repository's Data folder)
+"""
+import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from datagen import cli, usermodels  # noqa: E402
+
+if __name__ == "__main__":
+    cli.run(usermodels.files())
