@@ -60,6 +60,9 @@ ObjectPoiSet* VirtualGesture::GetPoiSet(const std::string& name) {
 
 std::vector<SimPath*> VirtualGesture::CreatePoiSetRawPaths(double step) {
   if (m_vPoiSets.size() < 2) SimLogError("0700");
+  // A step that is not positive (or not a number) would never reach the next set: take the
+  // whole interval at once instead.
+  if (!(step > 0.0)) step = 1.0;
   std::vector<SimPath*> paths;
   ObjectPoiSet* first = m_vPoiSets.front();
   for (unsigned b = 0; b < first->GetNumPois(); ++b) {

@@ -201,6 +201,14 @@ TEST(VirtualGesture, KeySetsAndTheirRawPaths) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(paths[0]->GetRawPoint(i)[k], expected[i][k], 1e-12);
   delete paths[0];
 
+  // A step that is not positive must not hang: each interval is taken whole.
+  for (double badStep : {0.0, -0.25, std::nan("")}) {
+    std::vector<SimPath*> whole = wave->CreatePoiSetRawPaths(badStep);
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0]->GetNumRawPoints(), 4u) << badStep;
+    delete whole[0];
+  }
+
   // The track marks eleven steps of the first poi between each two key sets.
   osg::Group* tracks = wave->GetOsgGraphics()->getChild(0)->asGroup();
   EXPECT_EQ(tracks->getName(), "_gesture_tracks");
