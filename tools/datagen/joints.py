@@ -58,8 +58,15 @@ class Dof:
         self.comfort = comfort
 
 
-def _dof(axis, pos, neg, table, pos_key=None, neg_key=None, comfort=0.0):
-    return Dof(axis, pos, ROM[table][pos_key or pos], neg, ROM[table][neg_key or neg], comfort)
+def _dof(side, axis, pos, neg, table, neg_key=None, comfort=0.0):
+    """A DoF whose positive direction is the movement pos on the body's left side. Mirroring
+    to the right side (x to -x) keeps rotations about x and reverses those about y and z, so a
+    right-side y or z DoF takes the opposite movement as positive (and the comfort angle with
+    the opposite sign)."""
+    pos_deg, neg_deg = ROM[table][pos], ROM[table][neg_key or neg]
+    if side == "Right" and axis != X:
+        return Dof(axis, neg, neg_deg, pos, pos_deg, -comfort)
+    return Dof(axis, pos, pos_deg, neg, neg_deg, comfort)
 
 
 def _upright(table, forward, backward, bend, rot, pos_key_fwd, pos_key_back, split):
@@ -92,62 +99,47 @@ def joints():
     out.append(("Neck_joint", "UpperTorso", "Neck", 5.0, neck()))
     out.append(("Head_joint", "Neck", "Head", 5.0, neck()))
     for side in ("Left", "Right"):
-        left = side == "Left"
-        # Arm hanging: +x swings it backwards; +y moves the left arm in (the right arm out); +z
-        # turns the left arm out (the right arm in).
+        # Arm hanging: +x swings it backwards, +y moves the left arm in, +z turns it out.
         out.append((side + "Shoulder_joint", "UpperTorso", side + "UpperArm", 5.0, [
-            _dof(X, "Extension", "Flexion", "shoulder"),
-            _dof(Y, "Adduction", "Abduction", "shoulder") if left
-            else _dof(Y, "Abduction", "Adduction", "shoulder"),
-            _dof(Z, "ExternalRotation", "InternalRotation", "shoulder") if left
-            else _dof(Z, "InternalRotation", "ExternalRotation", "shoulder")]))
+            _dof(side, X, "Extension", "Flexion", "shoulder"),
+            _dof(side, Y, "Adduction", "Abduction", "shoulder"),
+            _dof(side, Z, "ExternalRotation", "InternalRotation", "shoulder")]))
         out.append((side + "Elbow_joint", side + "UpperArm", side + "LowerArm", 5.0, [
-            _dof(X, "HyperExtension", "Flexion", "elbow"),
-            _dof(Z, "Supination", "Pronation", "forearm") if left
-            else _dof(Z, "Pronation", "Supination", "forearm")]))
+            _dof(side, X, "HyperExtension", "Flexion", "elbow"),
+            _dof(side, Z, "Supination", "Pronation", "forearm")]))
         out.append((side + "Wrist_joint", side + "LowerArm", side + "Hand", 5.0, [
-            _dof(X, "UlnarDeviation", "RadialDeviation", "wrist"),
-            _dof(Y, "Flexion", "Extension", "wrist") if left
-            else _dof(Y, "Extension", "Flexion", "wrist")]))
+            _dof(side, X, "UlnarDeviation", "RadialDeviation", "wrist"),
+            _dof(side, Y, "Flexion", "Extension", "wrist")]))
         for finger in ("Thumb", "Index", "Middle", "Ring", "Pinky"):
             for seg in "ABC":
-                name = side + finger + seg + "_joint"
                 parent = side + "Hand" if seg == "A" else side + finger + chr(ord(seg) - 1)
-                child = side + finger + seg
-                if finger == "Thumb":
-                    if seg == "A":
-                        dofs = [_dof(X, "Flexion", "Extension", "thumbA"),
-                                _dof(Y, "Abduction", "Adduction", "thumbA") if left
-                                else _dof(Y, "Adduction", "Abduction", "thumbA")]
-                    elif seg == "B":
-                        dofs = [_dof(X, "Flexion", "Extension", "thumbB")]
-                    else:
-                        dofs = [_dof(X, "Flexion", "HyperExtension", "thumbC")]
-                else:
+                if finger != "Thumb":
+                    # The palm faces the thigh: +y curls the left fingers.
                     table = "finger" + seg
-                    c = COMFORT_FLEXION[table]
-                    # Fingers hang with the palm facing the thigh: +y curls the left fingers.
-                    dofs = [_dof(Y, "Flexion", "HyperExtension", table, comfort=c) if left
-                            else _dof(Y, "HyperExtension", "Flexion", table, comfort=-c)]
-                out.append((name, parent, child, 1.0, dofs))
+                    dofs = [_dof(side, Y, "Flexion", "HyperExtension", table,
+                                 comfort=COMFORT_FLEXION[table])]
+                elif seg == "A":
+                    dofs = [_dof(side, X, "Flexion", "Extension", "thumbA"),
+                            _dof(side, Y, "Abduction", "Adduction", "thumbA")]
+                elif seg == "B":
+                    dofs = [_dof(side, X, "Flexion", "Extension", "thumbB")]
+                else:
+                    dofs = [_dof(side, X, "Flexion", "HyperExtension", "thumbC")]
+                out.append((side + finger + seg + "_joint", parent, side + finger + seg, 1.0,
+                            dofs))
     for side in ("Left", "Right"):
-        left = side == "Left"
         out.append((side + "UpperLeg_joint", "Pelvis", side + "UpperLeg", 3.5, [
-            _dof(X, "Extension", "Flexion", "hip"),
-            _dof(Y, "Adduction", "Abduction", "hip") if left
-            else _dof(Y, "Abduction", "Adduction", "hip"),
-            _dof(Z, "ExternalRotation", "InternalRotation", "hip") if left
-            else _dof(Z, "InternalRotation", "ExternalRotation", "hip")]))
+            _dof(side, X, "Extension", "Flexion", "hip"),
+            _dof(side, Y, "Adduction", "Abduction", "hip"),
+            _dof(side, Z, "ExternalRotation", "InternalRotation", "hip")]))
         out.append((side + "Knee_joint", side + "UpperLeg", side + "LowerLeg", 3.5, [
-            _dof(X, "Flexion", "HyperExtension", "knee"),
-            _dof(Z, "ExternalRotation", "InternalRotation", "kneeRotation") if left
-            else _dof(Z, "InternalRotation", "ExternalRotation", "kneeRotation")]))
+            _dof(side, X, "Flexion", "HyperExtension", "knee"),
+            _dof(side, Z, "ExternalRotation", "InternalRotation", "kneeRotation")]))
         out.append((side + "Ankle_joint", side + "LowerLeg", side + "Foot", 3.5, [
-            _dof(X, "PlantarFlexion", "Extension", "ankle", neg_key="DorsiFlexion"),
-            _dof(Y, "Inversion", "Eversion", "ankle") if left
-            else _dof(Y, "Eversion", "Inversion", "ankle")]))
+            _dof(side, X, "PlantarFlexion", "Extension", "ankle", neg_key="DorsiFlexion"),
+            _dof(side, Y, "Inversion", "Eversion", "ankle")]))
         out.append((side + "Toe_joint", side + "Foot", side + "Toe", 1.0, [
-            _dof(X, "Flexion", "Extension", "toe")]))
+            _dof(side, X, "Flexion", "Extension", "toe")]))
     return out
 
 

@@ -177,19 +177,15 @@ def _motor(p):
     def row(indent, tag, value):
         out.append("%s<%s%s/>\n" % (" " * indent, tag, attrs([("maxValue", num(value))])))
 
-    out.append("      <neck>\n")
-    for tag, key in (("flexion", "Flexion"), ("extension", "Extension"),
-                     ("leftLateralFlexion", "LateralBending"),
-                     ("rightLateralFlexion", "LateralBending"),
-                     ("leftLateralRotation", "Rotation"), ("rightLateralRotation", "Rotation")):
-        row(8, tag, r["neck"][key])
-    out.append("      </neck>\n      <spinalColumn>\n")
-    for tag, key in (("flexion", "Flexion"), ("extension", "Extension"),
-                     ("leftLateralFlexion", "LateralBending"),
-                     ("rightLateralFlexion", "LateralBending"),
-                     ("leftLateralRotation", "Rotation"), ("rightLateralRotation", "Rotation")):
-        row(8, tag, r["spine"][key])
-    out.append("      </spinalColumn>\n")
+    for element, table in (("neck", "neck"), ("spinalColumn", "spine")):
+        out.append("      <%s>\n" % element)
+        for tag, key in (("flexion", "Flexion"), ("extension", "Extension"),
+                         ("leftLateralFlexion", "LateralBending"),
+                         ("rightLateralFlexion", "LateralBending"),
+                         ("leftLateralRotation", "Rotation"),
+                         ("rightLateralRotation", "Rotation")):
+            row(8, tag, r[table][key])
+        out.append("      </%s>\n" % element)
     arm = p["strength_factor"].get("arm", 1.0)
     leg = p["strength_factor"].get("leg", 1.0)
     s = p["strength"]
