@@ -7,6 +7,10 @@ sagittal plane, and by Kadaba, Ramakrishnan and Wootten (1990) for hip ab-/adduc
 degrees in the clinical convention: hip and knee flexion, ankle dorsiflexion and hip adduction
 positive. The cycle starts at the left heel strike; the right leg runs half a cycle later.
 Left toe-off is at 62 % of the cycle, right heel strike at 50 % and right toe-off at 12 %.
+
+Clinical hip flexion is measured against the pelvis, which walks tilted forward by about 10
+degrees (Perry); the model's pelvis stays upright, so the hip input is the clinical angle less
+that tilt. With it both feet meet the floor together at the contact events.
 """
 
 # (percent of the cycle, angle) at the characteristic events; 100 % repeats 0 %.
@@ -60,15 +64,18 @@ def evaluate(points, percent):
     return ys[0]
 
 
+PELVIC_TILT = 10.0
+
+# (input, curve, delay in percent of the cycle, offset in degrees)
 INPUTS = [
-    ("LeftHipFlexion", HIP_FLEXION, 0.0),
-    ("LeftKneeFlexion", KNEE_FLEXION, 0.0),
-    ("LeftAnkleDorsiflexion", ANKLE_DORSIFLEXION, 0.0),
-    ("LeftHipAdduction", HIP_ADDUCTION, 0.0),
-    ("RightHipFlexion", HIP_FLEXION, 50.0),
-    ("RightKneeFlexion", KNEE_FLEXION, 50.0),
-    ("RightAnkleDorsiflexion", ANKLE_DORSIFLEXION, 50.0),
-    ("RightHipAdduction", HIP_ADDUCTION, 50.0),
+    ("LeftHipFlexion", HIP_FLEXION, 0.0, -PELVIC_TILT),
+    ("LeftKneeFlexion", KNEE_FLEXION, 0.0, 0.0),
+    ("LeftAnkleDorsiflexion", ANKLE_DORSIFLEXION, 0.0, 0.0),
+    ("LeftHipAdduction", HIP_ADDUCTION, 0.0, 0.0),
+    ("RightHipFlexion", HIP_FLEXION, 50.0, -PELVIC_TILT),
+    ("RightKneeFlexion", KNEE_FLEXION, 50.0, 0.0),
+    ("RightAnkleDorsiflexion", ANKLE_DORSIFLEXION, 50.0, 0.0),
+    ("RightHipAdduction", HIP_ADDUCTION, 50.0, 0.0),
 ]
 
 
@@ -78,6 +85,7 @@ def samples(count=101):
     out = []
     for k in range(count):
         t = k / count
-        values = [(name, evaluate(curve, 100.0 * t - delay)) for name, curve, delay in INPUTS]
+        values = [(name, evaluate(curve, 100.0 * t - delay) + offset)
+                  for name, curve, delay, offset in INPUTS]
         out.append((t, values))
     return out

@@ -349,6 +349,24 @@ TEST_F(HumanoidFile, GaitCycleSamplesFitTheJointsTheyDrive) {
       EXPECT_GT(t, previous);
       EXPECT_LT(t, 1.0);
       previous = t;
+      // Sagittal angles of hip, knee and ankle turn about parallel x axes, so their sum is the
+      // foot's pitch against the pelvis: in mid-stance (left leg 15-35 % of the cycle, right leg
+      // half a cycle later) the foot stands flat under the upright body.
+      std::map<std::string, double> pitch;
+      for (const TiXmlAttribute* a = d->FirstAttribute(); a; a = a->Next()) {
+        auto m = mappings[mapping].find(a->Name());
+        if (m == mappings[mapping].end() || m->second.second != 0) continue;
+        double v = 0;
+        Number(a->Value(), v);
+        std::string side = m->second.first.rfind("Left", 0) == 0 ? "Left" : "Right";
+        pitch[side] += inverse[mapping][a->Name()] ? -v : v;
+      }
+      if (t >= 0.15 && t <= 0.35) {
+        EXPECT_NEAR(pitch["Left"], 0.0, 6.0) << "left foot at t=" << t;
+      }
+      if (t >= 0.65 && t <= 0.85) {
+        EXPECT_NEAR(pitch["Right"], 0.0, 6.0) << "right foot at t=" << t;
+      }
       for (const TiXmlAttribute* a = d->FirstAttribute(); a; a = a->Next()) {
         std::string input = a->Name();
         if (input == "t") continue;
