@@ -1,0 +1,27 @@
+#pragma once
+// A counting semaphore with untimed and timed waits.
+#include <condition_variable>
+#include <mutex>
+
+namespace platform {
+
+class Semaphore {
+ public:
+  explicit Semaphore(unsigned int count = 0);
+  Semaphore(const Semaphore&) = delete;
+  Semaphore& operator=(const Semaphore&) = delete;
+
+  // Raises the count by one and wakes one waiter.
+  void post();
+  // Waits until the count is positive, then lowers it by one.
+  void wait();
+  // As wait(), giving up after the time-out; true when the count was taken.
+  bool wait(int timeoutMillis);
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_condition;
+  unsigned int m_count;
+};
+
+}  // namespace platform

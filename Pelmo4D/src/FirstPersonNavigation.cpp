@@ -1,0 +1,8 @@
+#include "FirstPersonNavigation.h"
+
+namespace Pelmo {
+
+FirstPersonNavigation::FirstPersonNavigation(PelmoViewer* viewer_, Ogre::SceneNode* baseNode_)
+    : NavigationController(FIRST_PERSON, viewer_, baseNode_) {}
+
+}  // namespace Pelmo

@@ -1,0 +1,21 @@
+#pragma once
+#include "NavigationController.h"
+
+namespace Pelmo {
+
+// Inert: leaves the camera wherever the camera object's own transform puts it.
+class FirstPersonNavigation : public NavigationController {
+ public:
+  FirstPersonNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+
+  void mouseMoved(int, int) override {}
+  void mouseDragged(int, int, int) override {}
+  void mouseClicked(int) override {}
+  void mouseWheelMoved(int) override {}
+  void keyPressed(int) override {}
+  void keyReleased(int) override {}
+  Ogre::SceneNode* getCameraNode() override { return baseNode; }
+  void update(float, float) override {}
+};
+
+}  // namespace Pelmo

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+
+namespace Pelmo {
+
+// The render thread's engine clock in whole microseconds. It is 64 bits wide, so it never wraps
+// back in time, and no single step advances it by more than maxStep (0.1 s).
+class RenderClock {
+ public:
+  static constexpr std::uint64_t maxStep = 100000;
+
+  RenderClock() = default;
+  explicit RenderClock(std::uint64_t totalMicroseconds) : total(totalMicroseconds) {}
+
+  // Adds the step, capped at maxStep.
+  void advance(std::uint64_t stepMicroseconds);
+  std::uint64_t getTotalMicroseconds() const { return total; }
+  // The total in seconds, as the viewer's update takes it.
+  float getSeconds() const;
+
+ private:
+  std::uint64_t total = 0;
+};
+
+}  // namespace Pelmo
