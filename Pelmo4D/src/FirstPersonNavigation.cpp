@@ -3,6 +3,6 @@
 namespace Pelmo {
 
 FirstPersonNavigation::FirstPersonNavigation(PelmoViewer* viewer_, Ogre::SceneNode* baseNode_)
-    : NavigationController(FIRST_PERSON, viewer_, baseNode_) {}
+    : NoneNavigation(FIRST_PERSON, viewer_, baseNode_) {}
 
 }  // namespace Pelmo

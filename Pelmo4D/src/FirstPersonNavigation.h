@@ -1,21 +1,12 @@
 #pragma once
-#include "NavigationController.h"
+#include "NoneNavigation.h"
 
 namespace Pelmo {
 
-// Inert: leaves the camera wherever the camera object's own transform puts it.
-class FirstPersonNavigation : public NavigationController {
+// First-person navigation: as inert as NoneNavigation, under its own mode.
+class FirstPersonNavigation : public NoneNavigation {
  public:
   FirstPersonNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
-
-  void mouseMoved(int, int) override {}
-  void mouseDragged(int, int, int) override {}
-  void mouseClicked(int) override {}
-  void mouseWheelMoved(int) override {}
-  void keyPressed(int) override {}
-  void keyReleased(int) override {}
-  Ogre::SceneNode* getCameraNode() override { return baseNode; }
-  void update(float, float) override {}
 };
 
 }  // namespace Pelmo

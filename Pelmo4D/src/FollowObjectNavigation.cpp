@@ -12,7 +12,7 @@
 namespace Pelmo {
 
 FollowObjectNavigation::FollowObjectNavigation(PelmoViewer* viewer_, Ogre::SceneNode* baseNode_)
-    : NavigationController(FOLLOW_OBJECT, viewer_, baseNode_) {}
+    : NoneNavigation(FOLLOW_OBJECT, viewer_, baseNode_) {}
 
 void FollowObjectNavigation::update(float, float dt) {
   if (!viewer->isSceneShown()) return;

@@ -3,7 +3,7 @@
 
 namespace Pelmo {
 
-// Leaves the camera wherever the camera object's own transform puts it.
+// Inert: leaves the camera wherever the camera object's own transform puts it.
 class NoneNavigation : public NavigationController {
  public:
   NoneNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
@@ -16,6 +16,10 @@ class NoneNavigation : public NavigationController {
   void keyReleased(int) override {}
   Ogre::SceneNode* getCameraNode() override { return baseNode; }
   void update(float, float) override {}
+
+ protected:
+  // An inert controller that reports another mode.
+  NoneNavigation(NavigationMode mode, PelmoViewer* viewer, Ogre::SceneNode* baseNode);
 };
 
 }  // namespace Pelmo

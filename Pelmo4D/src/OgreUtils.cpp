@@ -29,6 +29,12 @@ void log(const std::string& message) {
   Ogre::LogManager::getSingleton().logMessage(message, Ogre::LML_NORMAL);
 }
 
+void logExistence(Ogre::ResourceManager& manager, const std::string& name) {
+  log((manager.resourceExists(name, kAnyGroup) ? "Resource still exists: "
+                                               : "Resource no longer exists: ") +
+      name);
+}
+
 std::string exceptionLine(int line, const Ogre::Exception& e) {
   return "Exception: FILE: " + std::string(__FILE__) + " LINE: " + std::to_string(line) +
          " DESC: " + e.getFullDescription() + "\n";
@@ -203,9 +209,7 @@ void removeResource(Ogre::ResourceManager& manager, const std::string& name) {
   log((manager.getResourceByName(name, kAnyGroup) ? "Resource was not removed: "
                                                    : "Resource was removed: ") +
       name);
-  log((manager.resourceExists(name, kAnyGroup) ? "Resource still exists: "
-                                               : "Resource no longer exists: ") +
-      name);
+  logExistence(manager, name);
 }
 
 void reloadResource(Ogre::ResourceManager& manager, const std::string& name, const std::string& group) {
@@ -216,9 +220,7 @@ void reloadResource(Ogre::ResourceManager& manager, const std::string& name, con
   }
   resource->reload();
   log((resource->isLoaded() ? "Resource was reloaded: " : "Resource was not reloaded: ") + name);
-  log((manager.resourceExists(name, kAnyGroup) ? "Resource still exists: "
-                                               : "Resource no longer exists: ") +
-      name);
+  logExistence(manager, name);
 }
 
 void unloadMaterials(const std::string& file) {

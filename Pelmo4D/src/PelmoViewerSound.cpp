@@ -18,24 +18,20 @@ void PelmoViewer::initSound() {
     throw PelmoException("Sound Manager initilization failed!!!");
   }
   logPrint("Sound Init ok.");
-  for (int i = 0; i < staticSourceCount; ++i) {
-    const std::string name = "static_source_" + std::to_string(i);
-    AudioSource* source = soundManager->createSource(name, true);
-    if (source == nullptr) {
-      logPrint("Error initializing audio source: " + name);
-      throw PelmoException("Error initializing audio source: " + name);
+  const auto makePool = [this](int count, const std::string& prefix, bool isStatic,
+                               std::vector<AudioSource*>& pool) {
+    for (int i = 0; i < count; ++i) {
+      const std::string name = prefix + std::to_string(i);
+      AudioSource* source = soundManager->createSource(name, isStatic);
+      if (source == nullptr) {
+        logPrint("Error initializing audio source: " + name);
+        throw PelmoException("Error initializing audio source: " + name);
+      }
+      pool.push_back(source);
     }
-    staticSources.push_back(source);
-  }
-  for (int i = 0; i < movingSourceCount; ++i) {
-    const std::string name = "moving_source_" + std::to_string(i);
-    AudioSource* source = soundManager->createSource(name, false);
-    if (source == nullptr) {
-      logPrint("Error initializing audio source: " + name);
-      throw PelmoException("Error initializing audio source: " + name);
-    }
-    movingSources.push_back(source);
-  }
+  };
+  makePool(staticSourceCount, "static_source_", true, staticSources);
+  makePool(movingSourceCount, "moving_source_", false, movingSources);
 }
 
 void PelmoViewer::shutdownSound() {

@@ -14,10 +14,12 @@
 #include "EngineTestSupport.h"
 #include "ObjectListener.h"
 #include "PelmoException.h"
+#include "ReasonOf.h"
 #include "PelmoScene.h"
 #include "SceneObject.h"
 
 using namespace Pelmo;
+using pelmo_test::reasonOf;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,15 +31,6 @@ class CountingListener : public ObjectListener {
   int updates = 0;
   int destroys = 0;
 };
-
-std::string reasonOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const PelmoException& e) {
-    return e.getReason();
-  }
-  return "<nothing thrown>";
-}
 
 // World direction in which the object looks.
 Ogre::Vector3 worldLook(SceneObject* object) {

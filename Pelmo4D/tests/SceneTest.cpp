@@ -13,10 +13,12 @@
 #include "EngineTestSupport.h"
 #include "ObjectListener.h"
 #include "PelmoException.h"
+#include "ReasonOf.h"
 #include "PelmoScene.h"
 #include "SceneObject.h"
 
 using namespace Pelmo;
+using pelmo_test::reasonOf;
 
 namespace {
 
@@ -31,15 +33,6 @@ class Journal : public ObjectListener {
   std::vector<std::string>& entries;
   std::string name;
 };
-
-std::string reasonOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const PelmoException& e) {
-    return e.getReason();
-  }
-  return "<nothing thrown>";
-}
 
 class SceneTest : public testing::Test {
  protected:

@@ -12,10 +12,12 @@
 #include "CollisionInfo.h"
 #include "Color3.h"
 #include "PelmoException.h"
+#include "ReasonOf.h"
 #include "Rotation.h"
 #include "Vect3.h"
 
 using namespace Pelmo;
+using pelmo_test::reasonOf;
 
 namespace {
 
@@ -35,15 +37,6 @@ void expectVector(const Ogre::Vector3& expected, const Ogre::Vector3& actual, fl
 void expectSameRotation(const Rotation& a, const Rotation& b, float tolerance) {
   const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
   EXPECT_NEAR(1.0f, std::fabs(dot), tolerance) << a.toString() << " vs " << b.toString();
-}
-
-std::string reasonOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const PelmoException& e) {
-    return e.getReason();
-  }
-  return "<nothing thrown>";
 }
 
 }  // namespace

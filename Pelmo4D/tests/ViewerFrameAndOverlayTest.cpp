@@ -16,10 +16,12 @@
 #include "Color3.h"
 #include "EngineTestSupport.h"
 #include "PelmoException.h"
+#include "ReasonOf.h"
 #include "PelmoScene.h"
 #include "SceneObject.h"
 
 using namespace Pelmo;
+using pelmo_test::reasonOf;
 namespace fs = std::filesystem;
 
 namespace {
@@ -60,15 +62,6 @@ std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>> segments(Ogre::ManualObject
   }
   for (size_t i = 0; i + 1 < points.size(); i += 2) out.emplace_back(points[i], points[i + 1]);
   return out;
-}
-
-std::string reasonOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const PelmoException& e) {
-    return e.getReason();
-  }
-  return "<nothing thrown>";
 }
 
 }  // namespace
