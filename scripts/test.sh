@@ -12,5 +12,7 @@ export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
 jobs="$(nproc)"
 cd build
-exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+# -noreset: the display stays up between test processes. Without it the server regenerates
+# whenever its last client leaves, and a test that opens a window at that moment can crash.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --output-on-failure --no-tests=error -j "$jobs" "$@"
