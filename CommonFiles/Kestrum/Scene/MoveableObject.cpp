@@ -6,6 +6,7 @@
 #include <osg/Matrixd>
 
 #include "Foundation/SimMath.h"
+#include "Scene/ObjectDofChain.h"
 #include "Scene/ObjectGeometry.h"
 #include "Scene/ObjectPoiSet.h"
 
@@ -106,7 +107,7 @@ void MoveableObject::Update() {
 
   for (ObjectPoiSet* set : m_vPoiSets) set->Update(m);
   for (ObjectGeometry* geometry : m_vGeometries) geometry->Update(m);
-  // Dof chains: each chain's Update() runs here, in list order.
+  for (ObjectDofChain* chain : m_vDofChains) chain->Update();
   // Gesture cameras ride along with the object as they do on a static object.
   updateGestureCameras(m);
   moveLabel(m);
@@ -127,9 +128,10 @@ void MoveableObject::ResetTransformation() {
 // Dof chains
 
 void MoveableObject::AddDofChain(ObjectDofChain* chain) {
-  // Dof chains: "0451" when the chain's start is not this object, "0452" for a name already
-  // used; the chain's drawing joins m_osgDofChains.
+  if (chain->GetChainStart() != this) SimLogError("0451");
+  if (GetDofChain(chain->GetName())) SimLogError("0452");
   m_vDofChains.push_back(chain);
+  m_osgDofChains->addChild(chain->GetOsgGraphics());
 }
 
 void MoveableObject::RemoveDofChain(ObjectDofChain* chain, bool quiet) {
@@ -144,9 +146,9 @@ void MoveableObject::RemoveDofChain(ObjectDofChain* chain, bool quiet) {
 }
 
 void MoveableObject::RemoveDofChainsHavingEndObject(StaticObject* object) {
-  // Dof chains: every chain whose end object is `object` goes through RemoveDofChain(chain,
-  // false), in list order.
-  (void)object;
+  const std::vector<ObjectDofChain*> chains = m_vDofChains;
+  for (ObjectDofChain* chain : chains)
+    if (chain->GetChainEnd() == object) RemoveDofChain(chain, false);
 }
 
 ObjectDofChain* MoveableObject::GetDofChain(std::string name) {
@@ -155,8 +157,8 @@ ObjectDofChain* MoveableObject::GetDofChain(std::string name) {
 }
 
 int MoveableObject::GetDofChainIdx(std::string name) {
-  // Dof chains: the index of the first chain whose name equals the text.
-  (void)name;
+  for (std::size_t i = 0; i < m_vDofChains.size(); ++i)
+    if (m_vDofChains[i]->GetName() == name) return static_cast<int>(i);
   return -1;
 }
 
@@ -167,7 +169,7 @@ void MoveableObject::connectPersonal() {
   SetNodeName(m_name);
   for (ObjectGeometry* geometry : m_vGeometries) geometry->SetNodeParent(this);
   for (ObjectPoiSet* set : m_vPoiSets) set->SetNodeParent(this);
-  // Dof chains: each chain of m_vDofChains becomes a child here, after the poi sets.
+  for (ObjectDofChain* chain : m_vDofChains) chain->SetNodeParent(this);
 }
 
 void MoveableObject::validatePersonal(std::stringstream& errors, std::stringstream& warnings) {
@@ -182,6 +184,7 @@ void MoveableObject::informRemovalOf(KestrumNode*& node) {
     AssignBodyToGeoms();
   } else if (ObjectPoiSet* set = node->AsObjectPoiSet()) {
     RemovePoiSet(set, true);
+  } else if (ObjectDofChain* chain = node->AsObjectDofChain()) {
+    RemoveDofChain(chain, true);
   }
-  // Dof chains: a removed chain goes through RemoveDofChain(chain, true).
 }

@@ -11,8 +11,11 @@
 #include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
 #include "Scene/MoveableObject.h"
+#include "Scene/ObjectDof.h"
+#include "Scene/ObjectDofChain.h"
 #include "Scene/ObjectGeometry.h"
 #include "Scene/ObjectPoiSet.h"
+#include "Scene/SceneModelRule.h"
 #include "Scene/StaticObject.h"
 
 namespace {
@@ -193,8 +196,8 @@ void SceneModel::removeAllDofChainsHavingEndObject(StaticObject* object) {
 // Rules
 
 void SceneModel::AddRule(SceneModelRule* rule) {
-  // Scene rules: a rule whose name another rule already has is the fatal error
-  // "0483: duplicate scene rule name \"<name>\" detected!".
+  if (GetRule(rule->GetName()))
+    SimLogError("0483: duplicate scene rule name \"" + rule->GetName() + "\" detected!");
   m_vRules.push_back(rule);
 }
 
@@ -208,8 +211,8 @@ void SceneModel::RemoveRule(SceneModelRule* rule, bool quiet) {
 }
 
 SceneModelRule* SceneModel::GetRule(const std::string& name) {
-  // Scene rules: the first rule whose name equals the text.
-  (void)name;
+  for (SceneModelRule* rule : m_vRules)
+    if (rule->GetName() == name) return rule;
   return nullptr;
 }
 
@@ -246,16 +249,16 @@ std::vector<ObjectDofChain*> SceneModel::GetDofChainList() {
 }
 
 void SceneModel::SetObjectCurrentChain(MoveableObject* object, ObjectDofChain* chain) {
-  // Dof chains: with a chain, chain->SetEnable(true); with null, the object's current chain
-  // (when there is one) gets SetEnable(false).
-  (void)object;
-  (void)chain;
+  if (chain)
+    chain->SetEnable(true);
+  else if (object && object->GetCurrentDofChain())
+    object->GetCurrentDofChain()->SetEnable(false);
 }
 
 void SceneModel::ShowDofChainsOfObject(MoveableObject* object) {
-  // Dof chains: each chain's drawing gets node mask 0x2000000 when its start object is `object`,
-  // else 0.
-  (void)object;
+  for (ObjectDofChain* chain : GetDofChainList())
+    chain->GetOsgGraphics()->setNodeMask(object && chain->GetChainStart() == object ? 0x2000000
+                                                                                    : 0u);
 }
 
 ObjectPoiSet* SceneModel::GetPoiSet(const std::string& name) {
@@ -373,8 +376,17 @@ bool SceneModel::ComputeFloorAABB(double* centre, double* size, double* min, dou
 std::map<dBodyID, KestrumNode*> SceneModel::GetOdeBodyList() {
   std::map<dBodyID, KestrumNode*> bodies;
   for (MoveableObject* object : m_vMoveableObjects) bodies.emplace(object->GetOdeBody(), object);
-  // Dof chains: then, per moveable object and chain with at least one dof, the first dof's
-  // previous body and each dof's next body (when not null and not yet a key) map to that dof.
+  for (MoveableObject* object : m_vMoveableObjects)
+    for (unsigned c = 0; c < object->GetNumDofChains(); ++c) {
+      ObjectDofChain* chain = object->GetDofChain(c);
+      if (chain->GetNumDof() == 0) continue;
+      ObjectDof* first = chain->GetDof(0);
+      if (first->GetOdeBodyPrev()) bodies.emplace(first->GetOdeBodyPrev(), first);
+      for (unsigned d = 0; d < chain->GetNumDof(); ++d) {
+        ObjectDof* dof = chain->GetDof(d);
+        if (dof->GetOdeBodyNext()) bodies.emplace(dof->GetOdeBodyNext(), dof);
+      }
+    }
   return bodies;
 }
 
@@ -396,17 +408,21 @@ std::map<dGeomID, KestrumNode*> SceneModel::GetOdeGeomList() {
 void SceneModel::Update() {
   for (MoveableObject* object : m_vMoveableObjects) object->Update();
   for (StaticObject* object : m_vStaticObjects) object->Update();
-  // Scene rules: for each rule in order, its results apply when all its conditions hold.
+  for (SceneModelRule* rule : m_vRules)
+    if (rule->AreAllConditionsVerified()) rule->ApplyResults();
 }
 
 void SceneModel::Reset() {
   for (MoveableObject* object : m_vMoveableObjects) {
-    // Dof chains: each chain's Reset; then the initial chain (when there is one) is enabled,
-    // otherwise the current chain (when there is one) is disabled.
+    for (unsigned c = 0; c < object->GetNumDofChains(); ++c) object->GetDofChain(c)->Reset();
+    if (object->GetInitialDofChain())
+      object->GetInitialDofChain()->SetEnable(true);
+    else if (object->GetCurrentDofChain())
+      object->GetCurrentDofChain()->SetEnable(false);
     object->ResetTransformation();
     object->CopyTransformationToOdeBody();
   }
-  // Scene rules: every rule's application count := 0.
+  for (SceneModelRule* rule : m_vRules) rule->Reset();
 }
 
 osg::ref_ptr<osg::Group> SceneModel::CreateOsgNodeForSimEditor() {
@@ -425,7 +441,7 @@ void SceneModel::connectPersonal() {
   SetNodeName(m_name);
   for (StaticObject* object : m_vStaticObjects) object->SetNodeParent(this);
   for (MoveableObject* object : m_vMoveableObjects) object->SetNodeParent(this);
-  // Scene rules: each rule becomes a child here, in list order.
+  for (SceneModelRule* rule : m_vRules) rule->SetNodeParent(this);
   if (m_terrainGeometry) m_terrainGeometry->SetNodeParent(this);
 }
 
@@ -436,7 +452,8 @@ void SceneModel::informRemovalOf(KestrumNode*& node) {
     RemoveMoveableObject(moveable, true);
   else if (StaticObject* object = node->AsStaticObject())
     RemoveStaticObject(object, true);
-  // Scene rules: a removed rule goes through RemoveRule(rule, true).
+  else if (SceneModelRule* rule = node->AsSceneModelRule())
+    RemoveRule(rule, true);
 }
 
 void SceneModel::connectOdeGeometryPersonal() {

@@ -1,0 +1,458 @@
+#include "Scene/ObjectDofChain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+
+#include <ode/ode.h>
+#include <osg/Camera>
+#include <osg/Quat>
+#include <xercesc/dom/DOMElement.hpp>
+
+#include "Camera/Camera.h"
+#include "Foundation/SimMath.h"
+#include "Foundation/SimOsgText.h"
+#include "Foundation/SimPath.h"
+#include "Foundation/SimXml.h"
+#include "Scene/MoveableObject.h"
+#include "Scene/ObjectConfiguration.h"
+#include "Scene/ObjectDof.h"
+#include "Scene/ObjectPoi.h"
+#include "Scene/ObjectPoiSet.h"
+#include "Scene/StaticObject.h"
+#include "Simulation/Simulation.h"
+
+namespace {
+
+const unsigned kChainLayer = 0x2000000;
+const unsigned kLabelLayer = 0x4000000;
+
+// The configuration's value for dof i; a configuration shorter than the chain counts as 0 there.
+double valueAt(ObjectConfiguration* configuration, unsigned i) {
+  return i < configuration->GetNumValues() ? configuration->GetValue(i) : 0.0;
+}
+
+// The reference position of an object: its initial one, or its current one when it never had a
+// position set.
+const double* referencePosition(StaticObject* object) {
+  return object->GetPosAbsInitPtr() ? object->GetPosAbsInitPtr() : object->GetPosAbsPtr();
+}
+
+template <class T>
+T* findByName(const std::vector<T*>& objects, const std::string& name) {
+  for (T* object : objects)
+    if (object->GetName() == name) return object;
+  return nullptr;
+}
+
+}  // namespace
+
+ObjectDofChain::ObjectDofChain(const std::string& name)
+    : KestrumNode(CT_ObjectDofChain),
+      m_name(name),
+      m_chainStart(nullptr),
+      m_chainEnd(nullptr),
+      m_bEnabled(false),
+      m_bStartEnabled(false) {
+  m_osgGraphics = new osg::Group;
+  m_osgGraphics->setName("ObjectDofChain");
+  m_osgGraphics->setNodeMask(kChainLayer);
+}
+
+ObjectDofChain::~ObjectDofChain() {
+  m_vDofs.clear();
+  m_vConfigurationPool.clear();
+  m_osgGraphics = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Structure
+
+void ObjectDofChain::SetChainStart(MoveableObject* object) {
+  if (!object) SimLogError("0299");
+  m_chainStart = object;
+  object->AddDofChain(this);
+}
+
+void ObjectDofChain::SetChainEnd(StaticObject* object) {
+  if (!object) SimLogError("0300");
+  if (m_chainEnd) SimLogError("0301");
+  m_chainEnd = object;
+}
+
+void ObjectDofChain::InsertDof(ObjectDof* dof, unsigned index) {
+  if (index > m_vDofs.size()) SimLogError("0447");
+  m_vDofs.insert(m_vDofs.begin() + index, dof);
+  m_vConfigurationPool.clear();
+  m_osgGraphics->addChild(dof->GetOsgGraphics());
+}
+
+void ObjectDofChain::RemoveDof(ObjectDof* dof, bool quiet) {
+  auto it = std::find(m_vDofs.begin(), m_vDofs.end(), dof);
+  if (it == m_vDofs.end()) {
+    if (!quiet) SimLogError("0445");
+    return;
+  }
+  m_osgGraphics->removeChild(dof->GetOsgGraphics());
+  m_vDofs.erase(it);
+  Finalize();
+  m_vConfigurationPool.clear();
+  if (m_vDofs.empty())
+    SimLogWarning("0446: object-dof-chain " + m_name + " does not have any dof elements!");
+}
+
+void ObjectDofChain::Finalize() {
+  if (!m_chainStart) SimLogError("0302");
+  if (!m_chainEnd) SimLogError("0448");
+  if (m_vDofs.empty())
+    SimLogWarning("0449: object-dof-chain " + m_name +
+                  " will not finalized correctly because it does not have any dof-elements!");
+
+  // Every joint takes its zero at the scene's initial pose.
+  m_chainStart->ResetTransformation();
+  m_chainStart->CopyTransformationToOdeBody();
+  MoveableObject* moveableEnd = m_chainEnd->AsMoveableObject();
+  m_chainEnd->ResetTransformation();
+  if (moveableEnd) moveableEnd->CopyTransformationToOdeBody();
+
+  const unsigned n = GetNumDof();
+  if (n == 0) return;
+
+  m_vDofs[0]->AttachPrev(m_chainStart);
+  for (unsigned i = 0; i + 1 < n; ++i) m_vDofs[i]->AttachNext(m_vDofs[i + 1]);
+  if (moveableEnd)
+    m_vDofs[n - 1]->AttachNext(moveableEnd);
+  else
+    m_vDofs[n - 1]->AttachNext(m_chainEnd);
+
+  for (unsigned j = 0; j < n; ++j) {
+    ObjectDof* dof = m_vDofs[j];
+    dof->SetIdx(j);
+    dof->SetInitialParametersFromCurrent();
+    dof->Reset();
+    const double* prev = j == 0 ? referencePosition(m_chainStart) : m_vDofs[j - 1]->GetPosInitPtr();
+    const double* next =
+        j + 1 == n ? referencePosition(m_chainEnd) : m_vDofs[j + 1]->GetPosInitPtr();
+    double fromPrev[3], fromNext[3];
+    SimMath::GetDiff3D(dof->GetPosInitPtr(), prev, fromPrev);
+    SimMath::GetDiff3D(dof->GetPosInitPtr(), next, fromNext);
+    dof->SetPositionRelative(fromPrev, fromNext);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Configurations
+
+ObjectConfiguration* ObjectDofChain::CreateConfiguration() {
+  ObjectConfiguration* configuration = new ObjectConfiguration(GetNumDof());
+  for (unsigned i = 0; i < GetNumDof(); ++i) configuration->SetValue(i, m_vDofs[i]->GetValue());
+  return configuration;
+}
+
+osg::Matrixd ObjectDofChain::walkConfiguration(ObjectConfiguration* configuration, bool place) {
+  // Each new factor acts on a point before the factors added earlier.
+  osg::Matrixd m;
+  if (!m_chainEnd) return m;
+  const double* endPos = m_chainEnd->GetPosAbsPtr();
+  const double* endRot = m_chainEnd->GetRotAbsPtr();
+  m.preMultTranslate(osg::Vec3d(endPos[0], endPos[1], endPos[2]));
+  m.preMultRotate(osg::Quat(endRot[0], osg::Vec3d(endRot[1], endRot[2], endRot[3])));
+  const unsigned n = GetNumDof();
+  if (n == 0) return m;
+  m.preMultTranslate(SimMath::ToVec3d(m_vDofs[n - 1]->GetPositionRelativeFromNext()));
+
+  for (unsigned k = n; k-- > 0;) {
+    ObjectDof* dof = m_vDofs[k];
+    const double v = valueAt(configuration, k);
+    const osg::Vec3d axis = SimMath::ToVec3d(dof->GetAxisPtr());
+    if (dof->GetType() == ObjectDof::DT_Translational)
+      m.preMultTranslate(axis * v);
+    else
+      m.preMultRotate(osg::Quat(v, axis));
+    m.preMultTranslate(-SimMath::ToVec3d(dof->GetPositionRelativeFromPrev()));
+
+    dBodyID body = dof->GetOdeBodyPrev();
+    if (place && body) {
+      const osg::Vec3d p = m.getTrans();
+      const osg::Quat q = m.getRotate();
+      const dQuaternion wxyz = {q.w(), q.x(), q.y(), q.z()};
+      dBodySetPosition(body, p.x(), p.y(), p.z());
+      dBodySetQuaternion(body, wxyz);
+      dBodySetLinearVel(body, 0, 0, 0);
+      dBodySetAngularVel(body, 0, 0, 0);
+    }
+  }
+  return m;
+}
+
+void ObjectDofChain::ApplyConfiguration(ObjectConfiguration* configuration) {
+  walkConfiguration(configuration, true);
+  if (m_chainStart) m_chainStart->Update();
+}
+
+osg::Matrixd ObjectDofChain::GetConfigurationTransform(ObjectConfiguration* configuration) {
+  return walkConfiguration(configuration, false);
+}
+
+double ObjectDofChain::GetDistanceFromConfigurationByPoi(ObjectConfiguration* configuration,
+                                                         ObjectPoi* poi) {
+  osg::Matrixd m = GetConfigurationTransform(configuration);
+  m.preMultTranslate(SimMath::ToVec3d(poi->GetPosRelPtr()));
+  double p[3];
+  SimMath::Copy3DPoint(m.getTrans(), p);
+  return SimMath::GetDistance3D(poi->GetPosAbsPtr(), p);
+}
+
+void ObjectDofChain::AddPredefinedConfigurationToPool(ObjectConfiguration* configuration) {
+  if (!configuration || GetPredefinedConfigurationFromPool(configuration->GetId()))
+    SimLogError("0313");
+  m_vConfigurationPool.push_back(configuration);
+}
+
+void ObjectDofChain::RemovePredefinedConfigurationFromPool(ObjectConfiguration* configuration,
+                                                           bool quiet) {
+  auto it = std::find(m_vConfigurationPool.begin(), m_vConfigurationPool.end(), configuration);
+  if (it == m_vConfigurationPool.end()) {
+    if (!quiet) SimLogError("0450");
+    return;
+  }
+  m_vConfigurationPool.erase(it);
+}
+
+ObjectConfiguration* ObjectDofChain::GetPredefinedConfigurationFromPool(const std::string& id) {
+  for (ObjectConfiguration* configuration : m_vConfigurationPool)
+    if (configuration->GetId() == id) return configuration;
+  return nullptr;
+}
+
+std::vector<ObjectConfiguration*> ObjectDofChain::CreateLinearInterpolationSet(
+    ObjectConfiguration* from, ObjectConfiguration* to, const double& stepT, const double& stepR) {
+  const unsigned n = GetNumDof();
+  double b = 0;
+  for (unsigned i = 0; i < n; ++i) {
+    const double step = m_vDofs[i]->GetType() == ObjectDof::DT_Translational ? stepT : stepR;
+    b = std::max(b, std::fabs(valueAt(to, i) - valueAt(from, i)) / step);
+  }
+
+  std::vector<ObjectConfiguration*> set;
+  set.push_back(new ObjectConfiguration(from));
+  const double e = 1.0 / (b + 1.0);
+  for (unsigned k = 1; k * e < 0.999; ++k) {
+    const double t = k * e;
+    ObjectConfiguration* blend = new ObjectConfiguration(n);
+    for (unsigned i = 0; i < n; ++i)
+      blend->SetValue(i, (1.0 - t) * valueAt(from, i) + t * valueAt(to, i));
+    set.push_back(blend);
+  }
+  set.push_back(new ObjectConfiguration(to));
+  return set;
+}
+
+std::vector<SimPath*> ObjectDofChain::CreatePoiSetRawPaths(
+    std::vector<ObjectConfiguration*>& configurations, ObjectPoiSet* poiSet) {
+  std::vector<SimPath*> paths;
+  for (unsigned j = 0; j < poiSet->GetNumPois(); ++j) {
+    SimPath* path = new SimPath();
+    path->SetName(poiSet->GetPoi(j)->GetName());
+    paths.push_back(path);
+  }
+  for (ObjectConfiguration* configuration : configurations) {
+    const osg::Matrixd m = GetConfigurationTransform(configuration);
+    for (unsigned j = 0; j < poiSet->GetNumPois(); ++j) {
+      osg::Matrixd placed = m;
+      placed.preMultTranslate(SimMath::ToVec3d(poiSet->GetPoi(j)->GetPosRelPtr()));
+      double p[3];
+      SimMath::Copy3DPoint(placed.getTrans(), p);
+      paths[j]->AddRawPoint(p);
+    }
+  }
+  return paths;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+void ObjectDofChain::SetEnable(const bool& enable) {
+  if (enable == m_bEnabled) return;
+  if (m_chainStart) {
+    if (enable) {
+      ObjectDofChain* current = m_chainStart->GetCurrentDofChain();
+      if (current && current != this) current->SetEnable(false);
+      m_chainStart->SetCurrentDofChain(this);
+    } else if (m_chainStart->GetCurrentDofChain() == this) {
+      m_chainStart->SetCurrentDofChain(nullptr);
+    }
+  }
+  m_bEnabled = enable;
+  for (ObjectDof* dof : m_vDofs) dof->SetEnable(enable);
+}
+
+void ObjectDofChain::Reset() {
+  for (ObjectDof* dof : m_vDofs) dof->Reset();
+}
+
+void ObjectDofChain::Update() {
+  for (ObjectDof* dof : m_vDofs) dof->Update();
+
+  if (!m_osgLabel) return;
+  osg::MatrixTransform* label = m_osgLabel->GetMatrixTransform();
+  Simulation* simulation = m_simulationPtr;
+  platform::Camera* camera = simulation ? simulation->GetCamera() : nullptr;
+  if (camera && camera->GetOSGCamera() && (camera->GetOSGCamera()->getCullMask() & kChainLayer) &&
+      m_chainStart && m_chainEnd) {
+    double middle[3];
+    SimMath::GetMeanVec3(m_chainStart->GetPosAbsPtr(), m_chainEnd->GetPosAbsPtr(), middle);
+    label->setNodeMask(kLabelLayer);
+    label->setMatrix(osg::Matrixd::translate(SimMath::ToVec3d(middle)));
+  } else {
+    label->setNodeMask(0);
+  }
+}
+
+void ObjectDofChain::SetVisible(const bool& visible) {
+  m_osgGraphics->setNodeMask(visible ? kChainLayer : 0u);
+}
+
+void ObjectDofChain::CoutState() {
+  for (ObjectDof* dof : m_vDofs) {
+    if (dof->GetType() == ObjectDof::DT_Rotational)
+      std::cout << "r:" << SimMath::ToDeg(dof->GetValue()) << " ";
+    else if (dof->GetType() == ObjectDof::DT_Translational)
+      std::cout << "t:" << dof->GetValue() << " ";
+  }
+  std::cout << "\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene file
+
+ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
+                                              const std::vector<StaticObject*>& statics,
+                                              const std::vector<MoveableObject*>& moveables) {
+  const std::string name = SimXml::GetElementAttribute(element, "name");
+  const std::string startName = SimXml::GetElementAttribute(element, "start");
+  const std::string endName = SimXml::GetElementAttribute(element, "end");
+  const bool startEnabled = SimXml::GetElementAttribute(element, "flagStartEnabled") == "true";
+
+  MoveableObject* start = findByName(moveables, startName);
+  if (!start) SimLogError("0306");
+  StaticObject* staticEnd = findByName(statics, endName);
+  MoveableObject* moveableEnd = findByName(moveables, endName);
+  if ((staticEnd != nullptr) == (moveableEnd != nullptr)) SimLogError("0307");
+
+  ObjectDofChain* chain = new ObjectDofChain(name);
+  chain->SetChainStart(start);
+  chain->SetChainEnd(staticEnd ? staticEnd : moveableEnd);
+
+  xercesc::DOMElement* dofs = SimXml::GetSubElement(element, "dofs", 0);
+  const unsigned numDofs = dofs ? SimXml::GetNumSubElements(dofs, "dof") : 0;
+  if (numDofs == 0) SimLogError("0307");
+
+  for (unsigned i = 0; i < numDofs; ++i) {
+    xercesc::DOMElement* dofElement = SimXml::GetSubElement(dofs, "dof", i);
+    const std::string typeText = SimXml::GetElementAttribute(dofElement, "type");
+    ObjectDof::DofType type;
+    if (typeText == "rotational")
+      type = ObjectDof::DT_Rotational;
+    else if (typeText == "translational")
+      type = ObjectDof::DT_Translational;
+    else
+      SimLogError("0308");
+
+    double position[3];
+    if (type == ObjectDof::DT_Rotational)
+      SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(dofElement, "posAbs"), 3, position);
+    else
+      SimMath::Copy3DPoint(referencePosition(start), position);
+    double axis[3];
+    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(dofElement, "axisAbs"), 3, axis);
+
+    const std::string minText = SimXml::GetElementAttribute(dofElement, "rangeMin");
+    const std::string maxText = SimXml::GetElementAttribute(dofElement, "rangeMax");
+    double rangeMin = minText.empty() ? 1.0 : SimXml::ParseDoubleParameter(minText);
+    double rangeMax = maxText.empty() ? -1.0 : SimXml::ParseDoubleParameter(maxText);
+    if (rangeMax < rangeMin)
+      SimLogWarning("0735: ObjectDofChain has minValue greater than its maxValue.");
+    const double fResist =
+        SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(dofElement, "fResist"));
+    double velocSpring =
+        SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(dofElement, "velocSpring"));
+    if (type == ObjectDof::DT_Rotational) {
+      rangeMin = SimMath::ToRad(rangeMin);
+      rangeMax = SimMath::ToRad(rangeMax);
+      velocSpring = SimMath::ToRad(velocSpring);
+    }
+
+    ObjectDof* dof = new ObjectDof(type);
+    dof->SetAxis(axis);
+    dof->SetPosition(position);
+    dof->SetResistance(fResist, velocSpring);
+    dof->SetValidRange(rangeMin, rangeMax);
+    chain->InsertDof(dof, chain->GetNumDof());
+  }
+
+  chain->Finalize();
+
+  if (xercesc::DOMElement* pool = SimXml::GetSubElement(element, "configurationPool", 0)) {
+    const unsigned numConfigurations = SimXml::GetNumSubElements(pool, "configuration");
+    for (unsigned c = 0; c < numConfigurations; ++c) {
+      xercesc::DOMElement* configElement = SimXml::GetSubElement(pool, "configuration", c);
+      const unsigned numValues = SimXml::GetNumSubElements(configElement, "dof");
+      if (numValues != numDofs) SimLogError("0314");
+      ObjectConfiguration* configuration = new ObjectConfiguration(numDofs);
+      configuration->SetId(SimXml::GetElementAttribute(configElement, "id"));
+      for (unsigned k = 0; k < numValues; ++k) {
+        xercesc::DOMElement* valueElement = SimXml::GetSubElement(configElement, "dof", k);
+        const int idx = SimXml::ParseIntParameter(SimXml::GetElementAttribute(valueElement, "idx"));
+        if (idx < 0 || idx >= static_cast<int>(numDofs)) {
+          std::ostringstream message;
+          message << "0776: dof chain \"" << name << "\": configuration \""
+                  << configuration->GetId() << "\" gives a value to dof index " << idx
+                  << ", but the chain's dof indices run from 0 to " << numDofs - 1 << ".";
+          SimLogError(message.str());
+        }
+        ObjectDof* dof = chain->GetDof(static_cast<unsigned>(idx));
+        double value =
+            SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(valueElement, "value"));
+        if (dof->GetType() == ObjectDof::DT_Rotational) value = SimMath::ToRad(value);
+        dof->CorrectIfOutOfLimits(value);
+        configuration->SetValue(static_cast<unsigned>(idx), value);
+      }
+      chain->AddPredefinedConfigurationToPool(configuration);
+    }
+  }
+
+  if (startEnabled) start->SetInitialDofChain(chain);
+  chain->SetEnable(startEnabled);
+  // A chain that does not start enabled must not hold its object either: its new joints are
+  // switched off, as disabling an enabled chain would.
+  if (!startEnabled)
+    for (ObjectDof* dof : chain->m_vDofs) dof->SetEnable(false);
+  chain->SetStartEnable(startEnabled);
+  return chain;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Node tree
+
+void ObjectDofChain::connectPersonal() {
+  SetNodeName(m_name);
+  for (ObjectDof* dof : m_vDofs) dof->SetNodeParent(this);
+  for (ObjectConfiguration* configuration : m_vConfigurationPool)
+    configuration->SetNodeParent(this);
+  if (m_chainEnd) AddDependencyParent(m_chainEnd);
+}
+
+void ObjectDofChain::validatePersonal(std::stringstream& errors, std::stringstream&) {
+  if (m_vDofs.empty())
+    errors << GetNodeClassTypeStr() << " \"" << GetNodeName() << "\" does not contain any DoF!\n";
+}
+
+void ObjectDofChain::informRemovalOf(KestrumNode*& node) {
+  if (!node) return;
+  if (ObjectConfiguration* configuration = node->AsObjectConfiguration())
+    RemovePredefinedConfigurationFromPool(configuration, true);
+  else if (ObjectDof* dof = node->AsObjectDof())
+    RemoveDof(dof, true);
+}

@@ -1,0 +1,44 @@
+#include "Scene/SceneModelRuleEntry.h"
+
+SceneModelRuleEntry::SceneModelRuleEntry(const ClassType& classType, unsigned numElements,
+                                         unsigned numParams)
+    : KestrumNode(classType),
+      m_idx(s_noIndex),
+      m_vElements(numElements, nullptr),
+      m_vParams(numParams, 0.0) {}
+
+void SceneModelRuleEntry::SetIdx(const unsigned& idx) {
+  m_idx = idx;
+  updateName();
+}
+
+void SceneModelRuleEntry::SetElement(unsigned i, KestrumNode* node) {
+  if (i < m_vElements.size()) m_vElements[i] = node;
+}
+
+KestrumNode* SceneModelRuleEntry::GetElement(const unsigned& i) {
+  return i < m_vElements.size() ? m_vElements[i] : nullptr;
+}
+
+void SceneModelRuleEntry::SetParam(unsigned i, double value) {
+  if (i < m_vParams.size()) m_vParams[i] = value;
+}
+
+double SceneModelRuleEntry::GetParam(const unsigned& i) {
+  return i < m_vParams.size() ? m_vParams[i] : 0.0;
+}
+
+void SceneModelRuleEntry::updateName() {
+  std::ostringstream name;
+  if (m_idx == s_noIndex)
+    name << "?";
+  else
+    name << m_idx;
+  name << "_" << typeText();
+  m_name = name.str();
+}
+
+void SceneModelRuleEntry::connectPersonal() {
+  SetNodeName(m_name);
+  for (KestrumNode* element : m_vElements) AddDependencyParent(element);
+}
