@@ -1,11 +1,11 @@
 #!/bin/sh
-# Regenerates every generated file of the standard virtual human into a data folder
-# (default: the repository's Data folder). The generators are deterministic: the same
-# command writes the same bytes.
+# Regenerates every generated file of the standard virtual human and the sample scenes into a
+# data folder (default: the repository's Data folder). The generators are deterministic: the
+# same command writes the same bytes.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 out="${1:-$here/../Data}"
 export PYTHONDONTWRITEBYTECODE=1
-for gen in make_humanoid make_avatar make_usermodels make_dynamics_trainer; do
+for gen in make_humanoid make_avatar make_usermodels make_dynamics_trainer make_scene_models; do
   "${PYTHON:-python3}" "$here/$gen.py" "$out"
 done

@@ -91,5 +91,8 @@ int ParseCharParameter(const std::string& text);
 std::string ConvertToLowercase(const std::string& text);
 // n tab characters.
 std::string AddTabs(unsigned n);
+// The text with "&", "<", ">", the double and the single quote, tabs and line breaks written as
+// character or entity references, so that it reads back unchanged as an attribute value.
+std::string EscapeXmlText(const std::string& text);
 
 }  // namespace SimXml

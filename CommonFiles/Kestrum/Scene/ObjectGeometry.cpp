@@ -265,7 +265,8 @@ std::string ObjectGeometry::GetXmlStr() {
           << "\"";
       break;
     case ST_Trimesh:
-      out << " osgNode=\"" << (m_osgGraphics.valid() ? m_osgGraphics->getName() : "") << "\"";
+      out << " osgNode=\""
+          << SimXml::EscapeXmlText(m_osgGraphics.valid() ? m_osgGraphics->getName() : "") << "\"";
       break;
     default:
       break;

@@ -11,6 +11,7 @@
 // scene does not delete it. The scene keeps no list of dof chains, poi sets or gesture cameras:
 // each is reached through the object that owns it.
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,17 +19,29 @@
 #include <ode/common.h>
 #include <osg/Group>
 #include <osg/ref_ptr>
+#include <xercesc/util/XercesDefs.hpp>
 
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Scene/SceneModelInfo.h"
 
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
+namespace osg {
+class Node;
+}
+
 class StaticObject;
 class MoveableObject;
 class ObjectGeometry;
 class ObjectPoiSet;
+class ObjectDof;
 class ObjectDofChain;
 class SceneModelRule;
+class SceneModelRuleCondition;
+class SceneModelRuleResult;
 namespace GestureRecognition {
 class VirtualCamera;
 }
@@ -126,6 +139,23 @@ class SceneModel : public KestrumNode, public KestrumObject {
   // A new group "SceneGraphics" with the editor node of every static, then moveable object.
   osg::ref_ptr<osg::Group> CreateOsgNodeForSimEditor();
 
+  // The scene file.
+  //
+  // Fills the freshly constructed scene from a scene file and the graphics file beside it.
+  // False only when the file names no graphics file; every other failure is fatal.
+  bool ParseXML(const std::string& path);
+  // Writes the scene to the file (after the node tree's clean-up pass). A file that cannot be
+  // written is reported with the warning "0771" and false.
+  bool SaveXML(const std::string& path);
+  // Each writes one element and its children one tab deeper than the counter, which it leaves as
+  // it found it. A null object is "0500", a condition type outside the table "0501", a result
+  // type outside the table "0502"; a null chain writes nothing.
+  void WriteCompoundObject(StaticObject* object, unsigned& indent, std::ostream& out);
+  void WriteDofChain(ObjectDofChain* chain, unsigned& indent, std::ostream& out);
+  void WriteRule(SceneModelRule* rule, unsigned& indent, std::ostream& out);
+  void WriteRuleCondition(SceneModelRuleCondition* condition, unsigned& indent, std::ostream& out);
+  void WriteRuleResult(SceneModelRuleResult* result, unsigned& indent, std::ostream& out);
+
   // Inline interface.
   const std::string& GetName() { return m_name; }
   void SetName(const std::string& name) { m_name = name; }
@@ -151,6 +181,13 @@ class SceneModel : public KestrumNode, public KestrumObject {
 
  private:
   void removeAllDofChainsHavingEndObject(StaticObject* object);
+  // Readers of the scene file's elements.
+  StaticObject* parseCompoundObjectElement(XERCES_CPP_NAMESPACE::DOMElement* element,
+                                           osg::Node* graphics);
+  ObjectDofChain* parseDofChainElement(XERCES_CPP_NAMESPACE::DOMElement* element);
+  void parseRuleElement(XERCES_CPP_NAMESPACE::DOMElement* element);
+  // The chain that holds the dof, or null.
+  ObjectDofChain* findDofChainOf(ObjectDof* dof);
   // The terrain plane's height (0 once the plane itself was removed).
   double terrainHeight();
   // Detaches the object's drawings from the scene's groups.
