@@ -1,11 +1,85 @@
 // vantor-sim: starts the simulation core the way the library facade does, creates the
 // simulation and reports its state.
+//
+//   vantor-sim [scene file]
+//
+// With a scene file the simulation loads it and the host lists what the scene holds: its
+// objects, dof chains with their configurations, and rules.
 #include <iostream>
+#include <string>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimMath.h"
+#include "Scene/MoveableObject.h"
+#include "Scene/ObjectConfiguration.h"
+#include "Scene/ObjectDof.h"
+#include "Scene/ObjectDofChain.h"
+#include "Scene/SceneModel.h"
+#include "Scene/SceneModelRule.h"
+#include "Scene/StaticObject.h"
 #include "Simulation/Simulation.h"
 
-int main() {
+namespace {
+
+std::string position(StaticObject* object) {
+  const double* p = object->GetPosAbsPtr();
+  return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) +
+         ")";
+}
+
+void printObject(StaticObject* object, std::ostream& out) {
+  out << "  " << object->GetName() << ": " << object->GetNumGeometries() << " geometries, "
+      << object->GetNumPoiSets() << " poi sets, at " << position(object);
+  if (MoveableObject* moveable = object->AsMoveableObject())
+    out << ", mass " << moveable->GetMass() << " kg";
+  out << "\n";
+}
+
+void printChain(ObjectDofChain* chain, std::ostream& out) {
+  out << "  " << chain->GetName() << ": " << chain->GetChainStart()->GetName() << " -> "
+      << chain->GetChainEnd()->GetName() << (chain->IsEnabled() ? ", enabled" : ", disabled")
+      << "\n";
+  for (unsigned i = 0; i < chain->GetNumDof(); ++i) {
+    ObjectDof* dof = chain->GetDof(i);
+    const bool rotational = dof->GetType() == ObjectDof::DT_Rotational;
+    const double scale = rotational ? 180.0 / SimMath::PI : 1.0;
+    out << "    dof " << dof->GetName() << ": range " << dof->GetParam_rangeMin() * scale
+        << " to " << dof->GetParam_rangeMax() * scale << (rotational ? " deg" : " m") << "\n";
+  }
+  for (unsigned c = 0; c < chain->GetNumPredefinedConfigurationsFromPool(); ++c) {
+    ObjectConfiguration* configuration = chain->GetPredefinedConfigurationFromPool(c);
+    out << "    configuration " << configuration->GetId() << ":";
+    for (unsigned i = 0; i < configuration->GetNumValues(); ++i) {
+      const bool rotational =
+          i < chain->GetNumDof() && chain->GetDof(i)->GetType() == ObjectDof::DT_Rotational;
+      out << " " << configuration->GetValue(i) * (rotational ? 180.0 / SimMath::PI : 1.0);
+    }
+    out << "\n";
+  }
+}
+
+void printScene(SceneModel* scene, std::ostream& out) {
+  out << "Scene \"" << scene->GetName() << "\" (" << scene->GetXmlFilename() << ")\n";
+  out << "Static objects: " << scene->GetNumStaticObjects() << "\n";
+  for (unsigned i = 0; i < scene->GetNumStaticObjects(); ++i)
+    printObject(scene->GetStaticObject(i), out);
+  out << "Moveable objects: " << scene->GetNumMoveableObjects() << "\n";
+  for (unsigned i = 0; i < scene->GetNumMoveableObjects(); ++i)
+    printObject(scene->GetMoveableObject(i), out);
+  out << "Dof chains: " << scene->GetNumDofChains() << "\n";
+  for (ObjectDofChain* chain : scene->GetDofChainList()) printChain(chain, out);
+  out << "Rules: " << scene->GetNumRules() << "\n";
+  for (unsigned i = 0; i < scene->GetNumRules(); ++i) {
+    SceneModelRule* rule = scene->GetRule(i);
+    out << "  " << rule->GetName() << " (" << SceneModelRule::s_vTypeToStr[rule->GetType()]
+        << "): " << rule->GetNumConditions() << " conditions, " << rule->GetNumResults()
+        << " results\n";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   KestrumObject::Initialize();
   Simulation* simulation = new Simulation("MySim", 0);
   KestrumObject::SetSimulationLevel(1);
@@ -15,7 +89,17 @@ int main() {
 
   std::cout << KestrumObject::GetParamsString();
 
+  int status = 0;
+  if (argc > 1) {
+    if (simulation->LoadSceneModel(argv[1])) {
+      printScene(simulation->GetSceneModel(), std::cout);
+    } else {
+      std::cerr << "The scene file " << argv[1] << " names no graphics file.\n";
+      status = 1;
+    }
+  }
+
   delete simulation;
   KestrumObject::EndSimulation();
-  return 0;
+  return status;
 }

@@ -2,6 +2,8 @@
 
 #include <ode/ode.h>
 
+#include "Scene/SceneModel.h"
+
 Simulation::Simulation(std::string name, Mode mode)
     : KestrumNode(CT_Simulation),
       m_mode(0),
@@ -41,8 +43,49 @@ Simulation::~Simulation() {
   }
 }
 
-void Simulation::connectPersonal() { SetNodeName(m_name); }
+bool Simulation::LoadSceneModel(const char* path) {
+  SceneModel* scene = new SceneModel(path);
+  if (!scene->ParseXML(path)) {
+    delete scene;
+    return false;
+  }
+  if (m_sceneModel) {
+    m_sceneModel->setFlagRemovedRecursive();
+    KestrumNode::CleanUp();
+  }
+  m_sceneModel = scene;
+  m_osgRoot->addChild(scene->GetOsgSceneModelRoot());
+  KestrumNode::CleanUp();
+  Reset();
+  return true;
+}
+
+void Simulation::Update() {
+  if (m_sceneModel) m_sceneModel->Update();
+}
+
+void Simulation::Reset() {
+  if (m_sceneModel) m_sceneModel->Reset();
+}
+
+void Simulation::connectPersonal() {
+  SetNodeName(m_name);
+  if (m_sceneModel) m_sceneModel->SetNodeParent(this);
+}
 
 void Simulation::validatePersonal(std::stringstream&, std::stringstream&) {}
 
-void Simulation::informRemovalOf(KestrumNode*&) {}
+void Simulation::informRemovalOf(KestrumNode*& node) {
+  if (!node || node->GetNodeClassType() != CT_SceneModel) return;
+  if (node != m_sceneModel) SimLogError("0557");
+  m_osgRoot->removeChild(m_sceneModel->GetOsgSceneModelRoot());
+  m_sceneModel = nullptr;
+}
+
+void Simulation::connectOdeGeometryPersonal() {
+  if (!m_sceneModel) return;
+  setOdeParentSpace(m_odeSpaceGlobal,
+                    reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceStaticObjects()));
+  setOdeParentSpace(m_odeSpaceGlobal,
+                    reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceMoveableObjects()));
+}

@@ -31,6 +31,16 @@ class Simulation : public KestrumObject, public KestrumNode {
   std::string GetName() { return m_name; }
   const Mode& GetMode() { return m_mode; }
 
+  // Reads the scene file into a new scene model (named with the path). False when the file names
+  // no graphics file: the current scene stays. Otherwise the current scene is removed through the
+  // node tree, the new one installed (its drawing under the simulation's) and the simulation
+  // reset. Every other failure of the file is fatal.
+  bool LoadSceneModel(const char* path);
+  // One update of the owned models: the scene model first.
+  void Update();
+  // Resets the owned models: the scene model first.
+  void Reset();
+
   SceneModel* GetSceneModel() { return m_sceneModel; }
   HumanModel* GetHumanModel() { return m_humanModel; }
   WheelchairModel* GetWheelchairModel() { return m_wheelchairModel; }
@@ -48,7 +58,10 @@ class Simulation : public KestrumObject, public KestrumNode {
  protected:
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
+  // Forgets a removed scene model ("0557" for a scene model that is not this simulation's).
   void informRemovalOf(KestrumNode*& node) override;
+  // The scene model's two collision spaces go into the process-wide space.
+  void connectOdeGeometryPersonal() override;
 
  private:
   std::string m_name;

@@ -1,0 +1,55 @@
+// The simulation's scene: loading a scene file, replacing the scene, and refusing a file without
+// graphics.
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <ode/ode.h>
+
+#include "Foundation/KestrumNode.h"
+#include "Foundation/KestrumObject.h"
+#include "Scene/MoveableObject.h"
+#include "Scene/ObjectDofChain.h"
+#include "Scene/SceneModel.h"
+#include "Simulation/Simulation.h"
+#include "TestSupport.h"
+
+TEST(SimulationScene, LoadsASceneFileAndReplacesItsSceneWithTheNext) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  Simulation sim("MySim", 0);
+
+  ASSERT_TRUE(sim.LoadSceneModel("Data/SceneModels/RoomWithTable.xml"));
+  SceneModel* first = sim.GetSceneModel();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetName(), "RoomWithTable");
+  EXPECT_EQ(first->GetNodeParent(), &sim);
+  EXPECT_TRUE(sim.GetOsgRepresentation()->containsNode(first->GetOsgSceneModelRoot()));
+  // The scene's spaces now sit in the process-wide space.
+  EXPECT_EQ(dGeomGetSpace(reinterpret_cast<dGeomID>(first->GetOdeSpaceStaticObjects())),
+            KestrumObject::GetOdeSpaceGlobal());
+
+  // A file without graphics keeps the current scene.
+  std::ofstream(dir.File("bare.xml")) << "<scene name=\"bare\" osgSceneFile=\"\" />\n";
+  EXPECT_FALSE(sim.LoadSceneModel("bare.xml"));
+  EXPECT_EQ(sim.GetSceneModel(), first);
+
+  ASSERT_TRUE(sim.LoadSceneModel("Data/SceneModels/Kitchen.xml"));
+  SceneModel* second = sim.GetSceneModel();
+  EXPECT_EQ(second->GetName(), "Kitchen");
+  // The old scene was deleted with its drawing; only the new one hangs under the root.
+  unsigned sceneRoots = 0;
+  for (unsigned i = 0; i < sim.GetOsgRepresentation()->getNumChildren(); ++i)
+    if (sim.GetOsgRepresentation()->getChild(i)->getName() == "SceneModel_sceneModelRoot")
+      ++sceneRoots;
+  EXPECT_EQ(sceneRoots, 1u);
+  EXPECT_TRUE(sim.GetOsgRepresentation()->containsNode(second->GetOsgSceneModelRoot()));
+  ASSERT_EQ(sim.GetNumChildrenNodes(), 1u);
+  EXPECT_EQ(sim.GetNodeChild(0), second);
+
+  // Loading resets the scene: every chain that starts enabled is the current one of its object.
+  EXPECT_EQ(second->GetMoveableObject("door")->GetCurrentDofChain(),
+            second->GetDofChain("doorHinge"));
+  sim.Update();
+  sim.Reset();
+}
