@@ -37,7 +37,6 @@ class StaticObject;
 class MoveableObject;
 class ObjectGeometry;
 class ObjectPoiSet;
-class ObjectDof;
 class ObjectDofChain;
 class SceneModelRule;
 class SceneModelRuleCondition;
@@ -186,8 +185,6 @@ class SceneModel : public KestrumNode, public KestrumObject {
                                            osg::Node* graphics);
   ObjectDofChain* parseDofChainElement(XERCES_CPP_NAMESPACE::DOMElement* element);
   void parseRuleElement(XERCES_CPP_NAMESPACE::DOMElement* element);
-  // The chain that holds the dof, or null.
-  ObjectDofChain* findDofChainOf(ObjectDof* dof);
   // The terrain plane's height (0 once the plane itself was removed).
   double terrainHeight();
   // Detaches the object's drawings from the scene's groups.

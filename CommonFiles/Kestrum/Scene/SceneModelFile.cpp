@@ -297,9 +297,8 @@ void SceneModel::WriteDofChain(ObjectDofChain* chain, unsigned& indent, std::ost
 void SceneModel::WriteRule(SceneModelRule* rule, unsigned& indent, std::ostream& out) {
   const std::string t1 = SimXml::AddTabs(indent + 1), t2 = SimXml::AddTabs(indent + 2);
   out << t1 << "<rule" << text("name", rule->GetName())
-      << attribute("type", SceneModelRule::s_vTypeToStr[rule->GetType() == SceneModelRule::AppliesOnce
-                                                            ? 1
-                                                            : 0])
+      << attribute("type", rule->GetType() == SceneModelRule::AppliesOnce ? "AppliesOnce"
+                                                                           : "AppliesAlways")
       << ">\n";
   indent += 2;
   out << t2 << "<conditions>\n";
@@ -313,29 +312,24 @@ void SceneModel::WriteRule(SceneModelRule* rule, unsigned& indent, std::ostream&
   out << t1 << "</rule>\n";
 }
 
-ObjectDofChain* SceneModel::findDofChainOf(ObjectDof* dof) {
-  for (ObjectDofChain* chain : GetDofChainList())
-    for (unsigned i = 0; i < chain->GetNumDof(); ++i)
-      if (chain->GetDof(i) == dof) return chain;
-  return nullptr;
-}
-
 namespace {
 
 // data1, data2 and param1 of an entry that acts on a dof: the dof's chain, its index and the
 // parameter (in degrees for a rotational dof when convert is set).
-template <class Entry>
-std::string dofAttributes(Entry* entry, ObjectDofChain* chain, bool convert) {
+std::string dofAttributes(SceneModel* scene, SceneModelRuleEntry* entry, bool convert) {
   KestrumNode* element = entry->GetElement(0);
   ObjectDof* dof = element ? element->AsObjectDof() : nullptr;
+  ObjectDofChain* chain = nullptr;
+  for (ObjectDofChain* candidate : scene->GetDofChainList())
+    for (unsigned i = 0; dof && !chain && i < candidate->GetNumDof(); ++i)
+      if (candidate->GetDof(i) == dof) chain = candidate;
   const double param = entry->GetParam(0);
   return text("data1", chain ? chain->GetName() : "") +
          attribute("data2", dof ? std::to_string(dof->GetIdx()) : "") +
          attribute("param1", number(convert ? toFile(dof, param) : param));
 }
 
-template <class Entry>
-std::string chainAttributes(Entry* entry) {
+std::string chainAttributes(SceneModelRuleEntry* entry) {
   KestrumNode* element = entry->GetElement(0);
   ObjectDofChain* chain = element ? element->AsObjectDofChain() : nullptr;
   return text("data1", chain ? chain->GetName() : "");
@@ -363,12 +357,9 @@ void SceneModel::WriteRuleCondition(SceneModelRuleCondition* condition, unsigned
       break;
     case SceneModelRuleCondition::AlwaysTrue:
       break;
-    default: {
-      KestrumNode* element = condition->GetElement(0);
-      ObjectDof* dof = element ? element->AsObjectDof() : nullptr;
-      out << dofAttributes(condition, dof ? findDofChainOf(dof) : nullptr, true);
+    default:
+      out << dofAttributes(this, condition, true);
       break;
-    }
   }
   out << " />\n";
 }
@@ -389,13 +380,9 @@ void SceneModel::WriteRuleResult(SceneModelRuleResult* result, unsigned& indent,
       out << text("data1", objectName(result->GetElement(0)))
           << text("data2", objectName(result->GetElement(1)));
       break;
-    default: {
-      KestrumNode* element = result->GetElement(0);
-      ObjectDof* dof = element ? element->AsObjectDof() : nullptr;
-      out << dofAttributes(result, dof ? findDofChainOf(dof) : nullptr,
-                           type != SceneModelRuleResult::DofSetParam_fResist);
+    default:
+      out << dofAttributes(this, result, type != SceneModelRuleResult::DofSetParam_fResist);
       break;
-    }
   }
   out << " />\n";
 }

@@ -25,6 +25,19 @@ int findType(const std::string (&texts)[N], const std::string& text) {
   return -1;
 }
 
+// The attributes of a condition or result element; type is the index of its type text in the
+// table, -1 when the text is none of them.
+struct EntryAttributes {
+  template <std::size_t N>
+  EntryAttributes(xercesc::DOMElement* entry, const std::string (&types)[N])
+      : type(findType(types, SimXml::GetElementAttribute(entry, "type"))),
+        data1(SimXml::GetElementAttribute(entry, "data1")),
+        data2(SimXml::GetElementAttribute(entry, "data2")),
+        param1(SimXml::GetElementAttribute(entry, "param1")) {}
+  int type;
+  std::string data1, data2, param1;
+};
+
 // A threshold or new value of the file: degrees for a rotational dof unless told otherwise.
 double dofParameter(ObjectDof* dof, const std::string& text, bool convert) {
   const double value = SimXml::ParseDoubleParameter(text);
@@ -176,27 +189,23 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   xercesc::DOMElement* conditions = SimXml::GetSubElement(element, "conditions", 0);
   const unsigned numConditions = SimXml::GetNumSubElements(conditions, "condition");
   for (unsigned i = 0; i < numConditions; ++i) {
-    xercesc::DOMElement* entry = SimXml::GetSubElement(conditions, "condition", i);
-    const std::string data1 = SimXml::GetElementAttribute(entry, "data1");
-    const std::string data2 = SimXml::GetElementAttribute(entry, "data2");
-    const std::string param1 = SimXml::GetElementAttribute(entry, "param1");
-    const int conditionType =
-        findType(SceneModelRuleCondition::s_vTypeToStr, SimXml::GetElementAttribute(entry, "type"));
-    if (conditionType < 0) SimLogError("0317");
+    const EntryAttributes entry(SimXml::GetSubElement(conditions, "condition", i),
+                            SceneModelRuleCondition::s_vTypeToStr);
+    if (entry.type < 0) SimLogError("0317");
 
     SceneModelRuleCondition* condition =
-        new SceneModelRuleCondition(static_cast<SceneModelRuleCondition::Type>(conditionType));
-    switch (conditionType) {
+        new SceneModelRuleCondition(static_cast<SceneModelRuleCondition::Type>(entry.type));
+    switch (entry.type) {
       case SceneModelRuleCondition::DofChainIsActive:
       case SceneModelRuleCondition::DofChainIsNotActive:
-        condition->SetElement(0, chainNamed(data1));
+        condition->SetElement(0, chainNamed(entry.data1));
         break;
       case SceneModelRuleCondition::AlwaysTrue:
         break;
       default: {
-        ObjectDof* dof = dofAt(data1, data2);
+        ObjectDof* dof = dofAt(entry.data1, entry.data2);
         condition->SetElement(0, dof);
-        condition->SetParam(0, dofParameter(dof, param1, true));
+        condition->SetParam(0, dofParameter(dof, entry.param1, true));
         break;
       }
     }
@@ -206,34 +215,30 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   xercesc::DOMElement* results = SimXml::GetSubElement(element, "results", 0);
   const unsigned numResults = SimXml::GetNumSubElements(results, "result");
   for (unsigned i = 0; i < numResults; ++i) {
-    xercesc::DOMElement* entry = SimXml::GetSubElement(results, "result", i);
-    const std::string data1 = SimXml::GetElementAttribute(entry, "data1");
-    const std::string data2 = SimXml::GetElementAttribute(entry, "data2");
-    const std::string param1 = SimXml::GetElementAttribute(entry, "param1");
-    const int resultType =
-        findType(SceneModelRuleResult::s_vTypeToStr, SimXml::GetElementAttribute(entry, "type"));
-    if (resultType < 0) SimLogError("0318");
+    const EntryAttributes entry(SimXml::GetSubElement(results, "result", i),
+                            SceneModelRuleResult::s_vTypeToStr);
+    if (entry.type < 0) SimLogError("0318");
 
     SceneModelRuleResult* result =
-        new SceneModelRuleResult(static_cast<SceneModelRuleResult::Type>(resultType));
-    switch (resultType) {
+        new SceneModelRuleResult(static_cast<SceneModelRuleResult::Type>(entry.type));
+    switch (entry.type) {
       case SceneModelRuleResult::DofChainActivate:
       case SceneModelRuleResult::DofChainDeactivate:
-        result->SetElement(0, chainNamed(data1));
+        result->SetElement(0, chainNamed(entry.data1));
         break;
       case SceneModelRuleResult::MoveableCannotCollideWithMoveable:
-        result->SetElement(0, moveableNamed(data1));
-        result->SetElement(1, moveableNamed(data2));
+        result->SetElement(0, moveableNamed(entry.data1));
+        result->SetElement(1, moveableNamed(entry.data2));
         break;
       case SceneModelRuleResult::MoveableCannotCollideWithStatic:
-        result->SetElement(0, moveableNamed(data1));
-        result->SetElement(1, staticNamed(data2));
+        result->SetElement(0, moveableNamed(entry.data1));
+        result->SetElement(1, staticNamed(entry.data2));
         break;
       default: {
-        ObjectDof* dof = dofAt(data1, data2);
+        ObjectDof* dof = dofAt(entry.data1, entry.data2);
         result->SetElement(0, dof);
         result->SetParam(
-            0, dofParameter(dof, param1, resultType != SceneModelRuleResult::DofSetParam_fResist));
+            0, dofParameter(dof, entry.param1, entry.type != SceneModelRuleResult::DofSetParam_fResist));
         break;
       }
     }
