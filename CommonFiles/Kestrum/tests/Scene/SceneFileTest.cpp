@@ -9,6 +9,7 @@
 #include <ode/ode.h>
 
 #include "Foundation/SimMath.h"
+#include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
@@ -274,6 +275,16 @@ TEST_F(SceneFileTest, ChainThatDoesNotStartEnabledDoesNotHoldItsObject) {
 // ---------------------------------------------------------------------------------------------
 // Malformed files: each ends the process with its numbered message and status 1.
 
+// The door's poi sets followed by gesture cameras (GESTURE_CAMERAS wraps the cameras) and a
+// camera with one gesture of the given poi sets (CAMERA).
+#define GESTURE_CAMERAS(cameras) "</poiSets><gestureCameras>" cameras "</gestureCameras>"
+#define CAMERA(name, fov, clipping, gestures)                                             \
+  "<gestureCamera name=\"" name "\" fov=\"" fov "\" clippingNearFar=\"" clipping "\">" \
+  "<interactionSpace size=\"1,1,1\">" gestures "</interactionSpace></gestureCamera>"
+#define GESTURE(name, poiSets) "<gesture name=\"" name "\">" poiSets "</gesture>"
+#define POI_SET(name, pois) "<poiSet name=\"" name "\">" pois "</poiSet>"
+#define POI(name) "<poi name=\"" name "\" posRel=\"0,0,0\" />"
+
 struct Malformed {
   const char* label;
   const char* from;
@@ -322,6 +333,42 @@ const Malformed kMalformed[] = {
      R"(<objects><object geometry="box" boxSize="1,0.1,0.1" /></objects>
         <poiSets><poiSet name="handle"><poi name="p" posRel="0,0,0" /></poiSet></poiSets>)",
      "0337: duplicate PoiSet name."},
+    {"DuplicatePoiSetInOneObject", "</poiSets>",
+     R"(<poiSet name="handle"><poi name="q" posRel="0,0,0" /></poiSet></poiSets>)", "0325"},
+    {"CameraFieldOfViewTooNarrow", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "0.005,40", "0.1,5", GESTURE("wave", POI_SET("g", POI("h"))))),
+     "0674"},
+    {"CameraNearNotBeforeFar", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "2,1", GESTURE("wave", POI_SET("g", POI("h"))))),
+     "0679"},
+    {"CameraClippingTooClose", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.00001,5", GESTURE("wave", POI_SET("g", POI("h"))))),
+     "680"},
+    {"DuplicateCamera", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5", GESTURE("wave", POI_SET("g", POI("h"))))
+                         CAMERA("cam", "40,30", "0.1,5", GESTURE("wave", POI_SET("g", POI("h"))))),
+     "0677"},
+    {"GestureWithoutName", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5", GESTURE("", POI_SET("g", POI("h"))))), "0687"},
+    {"DuplicateGesture", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
+                            GESTURE("wave", POI_SET("g", POI("h"))) GESTURE("wave", POI_SET("g", POI("h"))))),
+     "0686"},
+    {"GestureWithoutPoiSet", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5", GESTURE("wave", ""))),
+     "0690: At least one PoiSet has to be defined in the \"gesture\" xml-element."},
+    {"GesturePoiSetsShareAName", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
+                            GESTURE("wave", POI_SET("g", POI("h")) POI_SET("g", POI("h"))))),
+     "0689"},
+    {"GesturePoiSetsDifferInSize", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
+                            GESTURE("wave", POI_SET("g1", POI("h")) POI_SET("g2", POI("h") POI("k"))))),
+     "0698"},
+    {"GesturePoiSetsDifferInPoiNames", "</poiSets>",
+     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
+                            GESTURE("wave", POI_SET("g1", POI("h")) POI_SET("g2", POI("k"))))),
+     "0699"},
     {"StartMissing", R"(start="door")", R"(start="window")", "0306"},
     {"StartIsStatic", R"(start="door")", R"(start="frame")", "0306"},
     {"EndMissing", R"(end="frame")", R"(end="wall")", "0307"},
@@ -362,6 +409,18 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedSceneFileTest, ::testing::ValuesIn(kMal
                          [](const ::testing::TestParamInfo<Malformed>& info) {
                            return std::string(info.param.label);
                          });
+
+TEST_F(SceneFileTest, GestureCamerasAreReadAndTheirPoiSetsMayShareObjectPoiSetNames) {
+  ASSERT_TRUE(ParseText(Replaced(
+      kBase, "</poiSets>",
+      GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
+                             GESTURE("wave", POI_SET("handle", POI("h")) POI_SET("g2", POI("h"))))
+                          CAMERA("side", "20,20", "0.1,2", GESTURE("point", POI_SET("p", POI("h"))))))));
+  MoveableObject* door = m_scene->GetMoveableObject("door");
+  ASSERT_EQ(door->GetNumGestureCameras(), 2u);
+  EXPECT_EQ(m_scene->GetNumGestureCameras(), 2u);
+  EXPECT_NE(m_scene->GetGestureCamera("side"), nullptr);
+}
 
 TEST_F(SceneFileTest, DuplicateChainNamesOnTwoObjectsEndReading) {
   const std::string lid =
