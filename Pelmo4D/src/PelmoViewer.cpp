@@ -2,6 +2,7 @@
 
 #include <OgreCamera.h>
 #include <OgreConfigFile.h>
+#include <OgreException.h>
 #include <OgreLogManager.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayManager.h>
@@ -71,7 +72,20 @@ PelmoViewer::PelmoViewer()
   // The renderer's default log "Ogre.log" goes to its file only; the engine log is echoed.
   logManager.reset(new Ogre::LogManager());
   logManager->createLog("Ogre.log", true, false, false);
-  root.reset(new Ogre::Root("plugins.cfg", "ogre.cfg", "Ogre.log"));
+  root.reset(new Ogre::Root("", "ogre.cfg", "Ogre.log"));
+  // A plug-in that cannot start (a render system without an X display, say) throws an error
+  // whose code lives in the plug-in: it is read and dropped before the renderer unloads it.
+  std::string failure;
+  try {
+    loadPlugins("plugins.cfg");
+  } catch (const Ogre::Exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) {
+    root.reset();
+    logManager.reset();
+    throw PelmoException("Unable to start the renderer: " + failure);
+  }
   engineLog = Ogre::LogManager::getSingleton().createLog("pelmo.log", false, true, false);
   soundManager.reset(new SoundManager());
   renderThread.reset(new RenderThread(this));
@@ -88,6 +102,22 @@ PelmoViewer::~PelmoViewer() {
 }
 
 // Start-up --------------------------------------------------------------------------------------
+
+// The renderer's own plug-in list: "PluginFolder" and one "Plugin" line per plug-in, loaded here
+// rather than by the root so that a plug-in that fails to start is still loaded when its error is
+// handled.
+void PelmoViewer::loadPlugins(const std::string& file) {
+  Ogre::ConfigFile config;
+  try {
+    config.load(file);
+  } catch (const Ogre::FileNotFoundException&) {
+    Ogre::LogManager::getSingleton().logMessage(file + " not found, automatic plugin loading disabled.");
+    return;
+  }
+  std::string folder = config.getSetting("PluginFolder");
+  if (folder.empty()) folder = ".";
+  for (const std::string& plugin : config.getMultiSetting("Plugin")) root->loadPlugin(folder + "/" + plugin);
+}
 
 void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
   try {

@@ -182,6 +182,7 @@ class PelmoViewer : public UserInputHandler {
   void keyReleasedTS(int key);
 
  private:
+  void loadPlugins(const std::string& file);
   void loadPelmoConfig();
   void setupResources(const std::string& file);
   void initSound();

@@ -253,3 +253,10 @@ TEST(ViewerInputTest, KeysLogThePoseAndPrintTheTrees) {
   EXPECT_NE(std::string::npos,
             vantor::test::ReadFile(viewer.dir.file("pelmo.log")).find("resizing to 640x480"));
 }
+
+TEST(ViewerConfigTest, ARendererThatCannotStartIsReportedNotCrashed) {
+  pelmo_test::EngineWorkDir dir;
+  setenv("DISPLAY", ":9999", 1);  // no such display: the GL render system cannot start
+  const std::string reason = reasonOf([] { PelmoViewer viewer; });
+  EXPECT_EQ(0u, reason.find("Unable to start the renderer: ")) << reason;
+}
