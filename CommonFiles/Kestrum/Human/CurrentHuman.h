@@ -1,0 +1,22 @@
+#pragma once
+// What bones and joints read of the current simulation's human model in their per-frame update:
+// whether the human is enabled (its bodies and joints only take part in the dynamic simulation
+// while it is) and the joint manager whose current pose the root bone keeps placed.
+//
+// The human model answers through this class; until a simulation holds a human model, the values
+// given to SetStandIn answer instead (not enabled, no joint manager, by default), which lets a
+// skeleton built in code run on its own.
+class BoneJointManager;
+
+class CurrentHuman {
+ public:
+  static bool IsEnabled();
+  // Null when there is no human.
+  static BoneJointManager* GetJointManager();
+
+  static void SetStandIn(bool enabled, BoneJointManager* jointManager);
+
+ private:
+  static bool s_standInEnabled;
+  static BoneJointManager* s_standInJointManager;
+};
