@@ -53,6 +53,16 @@ const unsigned kMaskTorqueArrow = 0x800;
 // ODE parameter numbers of axis 1, 2, 3 of a joint (dParamX, dParamX2, dParamX3).
 int onAxis(int parameter, unsigned axis) { return parameter + static_cast<int>(axis) * dParamGroup; }
 
+// No bounce, fudge factor 0.1 and no stops on each of the joint's first `axes` axes.
+void openAxes(dJointID joint, void (*setParam)(dJointID, int, dReal), unsigned axes) {
+  for (unsigned axis = 0; axis < axes; ++axis) {
+    setParam(joint, onAxis(dParamBounce, axis), 0.0);
+    setParam(joint, onAxis(dParamFudgeFactor, axis), 0.1);
+    setParam(joint, onAxis(dParamHiStop, axis), dInfinity);
+    setParam(joint, onAxis(dParamLoStop, axis), -dInfinity);
+  }
+}
+
 osg::Quat bodyQuat(dBodyID body) {
   const dReal* q = dBodyGetQuaternion(body);
   return osg::Quat(q[1], q[2], q[3], q[0]);
@@ -125,10 +135,7 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
     case Hinge:
       m_odeJoint = dJointCreateHinge(m_odeWorldGlobal, group);
       dJointAttach(m_odeJoint, body1, body2);
-      dJointSetHingeParam(m_odeJoint, dParamBounce, 0.0);
-      dJointSetHingeParam(m_odeJoint, dParamFudgeFactor, 0.1);
-      dJointSetHingeParam(m_odeJoint, dParamHiStop, dInfinity);
-      dJointSetHingeParam(m_odeJoint, dParamLoStop, -dInfinity);
+      openAxes(m_odeJoint, &dJointSetHingeParam, 1);
       dJointSetFeedback(m_odeJoint, &m_odeFeedback);
       dJointGetHingeAnchor(m_odeJoint, anchor);
       break;
@@ -141,12 +148,7 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
       dJointSetUniversalAxis1(m_odeJoint, 0, 0, 1);
       dJointSetUniversalAxis2(m_odeJoint, 1, 0, 0);
       dJointSetUniversalAxis1(m_odeJoint, 0, 1, 0);
-      for (unsigned axis = 0; axis < 2; ++axis) {
-        dJointSetUniversalParam(m_odeJoint, onAxis(dParamBounce, axis), 0.0);
-        dJointSetUniversalParam(m_odeJoint, onAxis(dParamFudgeFactor, axis), 0.1);
-        dJointSetUniversalParam(m_odeJoint, onAxis(dParamHiStop, axis), dInfinity);
-        dJointSetUniversalParam(m_odeJoint, onAxis(dParamLoStop, axis), -dInfinity);
-      }
+      openAxes(m_odeJoint, &dJointSetUniversalParam, 2);
       dJointSetFeedback(m_odeJoint, &m_odeFeedback);
       dJointGetUniversalAnchor(m_odeJoint, anchor);
       break;
@@ -160,12 +162,7 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
       dJointSetAMotorAxis(m_odeJointAMotor, 0, 2, 1, 0, 0);
       dJointSetAMotorAxis(m_odeJointAMotor, 1, 2, 0, 1, 0);
       dJointSetAMotorAxis(m_odeJointAMotor, 2, 2, 0, 0, 1);
-      for (unsigned axis = 0; axis < 3; ++axis) {
-        dJointSetAMotorParam(m_odeJointAMotor, onAxis(dParamBounce, axis), 0.0);
-        dJointSetAMotorParam(m_odeJointAMotor, onAxis(dParamFudgeFactor, axis), 0.1);
-        dJointSetAMotorParam(m_odeJointAMotor, onAxis(dParamHiStop, axis), dInfinity);
-        dJointSetAMotorParam(m_odeJointAMotor, onAxis(dParamLoStop, axis), -dInfinity);
-      }
+      openAxes(m_odeJointAMotor, &dJointSetAMotorParam, 3);
       dJointSetFeedback(m_odeJointAMotor, &m_odeFeedback);
       dJointGetBallAnchor(m_odeJoint, anchor);
       break;

@@ -3,9 +3,8 @@
 // whether the human is enabled (its bodies and joints only take part in the dynamic simulation
 // while it is) and the joint manager whose current pose the root bone keeps placed.
 //
-// The human model answers through this class; until a simulation holds a human model, the values
-// given to SetStandIn answer instead (not enabled, no joint manager, by default), which lets a
-// skeleton built in code run on its own.
+// Both answers are the values last given to SetStandIn (not enabled and no joint manager until
+// then), which lets a skeleton built in code run without a human model.
 class BoneJointManager;
 
 class CurrentHuman {

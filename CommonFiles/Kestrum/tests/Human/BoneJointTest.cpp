@@ -405,3 +405,89 @@ TEST(BoneJoint, TreeInfoEntersThePoseJoints) {
   arm.joints->PassTreeInfoToLocalData();
   EXPECT_EQ(shoulder->GetNumChildren(), 1u);
 }
+
+TEST(BoneJoint, ReportsTheTorqueOnTheChildAndItsEnergies) {
+  World world;
+  Arm arm;
+  // The forearm held horizontal by the elbow's motor; the hand weighs next to nothing.
+  std::unique_ptr<DataConfiguration> pose(arm.MakePose({0, 0, 0}, kPi / 2, {0, 0}, true));
+  arm.root->ApplyConfigurationRecursive(pose.get(), nullptr);
+  EXPECT_FALSE(dJointIsEnabled(arm.elbow->GetOdeJoint()));
+  EXPECT_FALSE(dJointIsEnabled(arm.shoulder->GetOdeJointAMotor()));
+  KestrumObject::SetSimulationLevel(2);
+  CurrentHuman::SetStandIn(true, arm.joints);
+  arm.upper->SetMass(2.0);
+  arm.lower->SetMass(1.5);
+  for (BoneJoint* joint : arm.Joints()) joint->SetTorqueBase(500.0);
+  for (BoneJoint* joint : arm.Joints()) joint->SetTorqueFactor(1.0);
+  for (int i = 0; i < 100; ++i) {
+    for (Bone* bone : arm.Bones()) bone->Update();
+    arm.joints->Update();
+    arm.joints->StopAllMovement();
+    dWorldStep(KestrumObject::m_odeWorldGlobal, KestrumObject::GetGlobalTimeStep());
+  }
+  for (Bone* bone : arm.Bones()) bone->Update();
+  arm.joints->Update();
+  EXPECT_TRUE(dJointIsEnabled(arm.elbow->GetOdeJoint()));
+  EXPECT_TRUE(dJointIsEnabled(arm.shoulder->GetOdeJointAMotor()));
+  EXPECT_NEAR(arm.elbow->GetAngle(0), kPi / 2, 0.01);
+
+  // The lower arm (1.5 kg) reaches 0.15 m out along -x: the elbow holds it with g 1.5 0.15
+  // about +y.
+  double torque[3];
+  arm.elbow->ComputeOdeTorqueToChildBone(torque);
+  EXPECT_NEAR(torque[1], 9.80665 * 1.5 * 0.15, 0.02);
+  EXPECT_NEAR(torque[0], 0.0, 0.02);
+  EXPECT_NEAR(torque[2], 0.0, 0.02);
+  // Its arrow shows along the opposite direction.
+  osg::MatrixTransform* arrow = arm.elbow->GetOsgTorqueArrow();
+  EXPECT_EQ(arrow->getNodeMask(), 0x800u);
+  osg::Vec3d along = osg::Matrixd::transform3x3(osg::Vec3d(0, 0, 1), arrow->getMatrix());
+  along.normalize();
+  EXPECT_NEAR(along.y(), -1.0, 0.01);
+
+  // No motion, no kinetic energy; the static energy by the world inertia of the lower arm, a box
+  // 0.06 x 0.06 x 0.3 turned upright about y.
+  double energy = -1.0;
+  arm.elbow->ComputeOdeEnergyKineticOfChildBone(torque, energy);
+  EXPECT_NEAR(energy, 0.0, 1e-3);
+  const double m = 1.5, thin = m / 12 * (0.06 * 0.06 * 2), long_ = m / 12 * (0.06 * 0.06 + 0.09);
+  const double dt = 0.005;
+  const double expected = dt * dt *
+                          (torque[0] * torque[0] / thin + torque[1] * torque[1] / long_ +
+                           torque[2] * torque[2] / long_);
+  arm.elbow->ComputeOdeEnergyWastedStaticOfChildBone(torque, energy);
+  EXPECT_NEAR(energy, expected, expected * 0.02);
+  // Raised by 0.1 m since its previous position: m g h.
+  const osg::Vec3d at = Pos(arm.lower);
+  arm.lower->SetPosAbs(at.x(), at.y(), at.z());
+  arm.lower->SetPosAbs(at.x(), at.y(), at.z() + 0.1);
+  arm.elbow->ComputeOdeEnergyPotentialOfChildBone(energy);
+  EXPECT_NEAR(energy, 0.1 * 1.5 * 9.80665, 1e-9);
+}
+
+TEST(BoneJoint, TargetVelocitiesAndTorquesReachTheMotors) {
+  World world;
+  Arm arm;
+  // Hinge about y and universal about x (DoF 0) and y (DoF 1): the signed parts along the axes.
+  arm.elbow->SetTargetVelocity(0.5, -2.0, 3.0);
+  EXPECT_DOUBLE_EQ(dJointGetHingeParam(arm.elbow->GetOdeJoint(), dParamVel), -2.0);
+  arm.wrist->SetTargetVelocity(3.0, 4.0, 5.0);
+  EXPECT_DOUBLE_EQ(dJointGetUniversalParam(arm.wrist->GetOdeJoint(), dParamVel2), 3.0);
+  EXPECT_DOUBLE_EQ(dJointGetUniversalParam(arm.wrist->GetOdeJoint(), dParamVel), 4.0);
+  arm.shoulder->SetTargetVelocity(1.0, 2.0, 3.0);
+  EXPECT_DOUBLE_EQ(dJointGetAMotorParam(arm.shoulder->GetOdeJointAMotor(), dParamVel3), 3.0);
+  arm.wrist->SetTargetVelocity_Euler(-1.0, -2.0, 0.0);
+  EXPECT_DOUBLE_EQ(dJointGetUniversalParam(arm.wrist->GetOdeJoint(), dParamVel2), -1.0);
+  EXPECT_DOUBLE_EQ(dJointGetUniversalParam(arm.wrist->GetOdeJoint(), dParamVel), -2.0);
+
+  arm.elbow->AddTorque(0.0, 1.5, 0.0);
+  EXPECT_NEAR(dBodyGetTorque(arm.lower->GetOdeBody())[1], 1.5, 1e-12);
+  EXPECT_NEAR(dBodyGetTorque(arm.upper->GetOdeBody())[1], -1.5, 1e-12);
+
+  dBodySetLinearVel(arm.lower->GetOdeBody(), 1, 1, 1);
+  arm.elbow->StopMoving();
+  EXPECT_DOUBLE_EQ(dJointGetHingeParam(arm.elbow->GetOdeJoint(), dParamVel), 0.0);
+  EXPECT_EQ(dBodyGetLinearVel(arm.lower->GetOdeBody())[0], 0.0);
+  EXPECT_EQ(dBodyGetTorque(arm.lower->GetOdeBody())[1], 0.0);
+}
