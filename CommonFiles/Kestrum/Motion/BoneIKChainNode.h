@@ -52,9 +52,9 @@ class BoneIKChainNode : public KestrumNode, public KestrumObject {
   // Effectors only ("0442").
   void SetEffectorWeight(const double& weight);
 
-  // The scene position of the point this effector steers: its body point of interest, plus the
-  // look-at or up vector by the point's kind. Until body points of interest are wired in, this
-  // is the position last given to SetSteeredPointAbs ((0, 0, 0) before).
+  // The scene position last given to SetSteeredPointAbs ((0, 0, 0) before): where the chain placed
+  // an effector that has no body point of interest. Readers of an effector with a body point take
+  // the point (or its look-at or up point, by GetBonePoiType) from the body point itself.
   void GetSteeredPointAbs(double* out) const;
   void SetSteeredPointAbs(const double* position);
 

@@ -2,11 +2,44 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimPath.h"
+#include "Human/Bone.h"
+#include "Human/BonePoi.h"
 #include "Motion/BoneIKChain.h"
 #include "Scene/VirtualCamera.h"
 #include "Scene/VirtualGesture.h"
 
 namespace GestureRecognition {
+
+namespace {
+
+// The scene point an effector steers, by the kind of its body point: the point itself (0), the
+// point plus its look-at direction (1) or plus its up direction (2). An effector without a body
+// point gives the position its chain last placed it at.
+void effectorPointAbs(const BoneIKChainNode* effector, double* out) {
+  const BonePoi* poi = effector->GetBonePoi();
+  if (!poi || !poi->GetParent()) {
+    effector->GetSteeredPointAbs(out);
+    return;
+  }
+  switch (effector->GetBonePoiType()) {
+    case BonePoi::PointOnly: {
+      const double* p = poi->GetPoint();
+      poi->GetParent()->GetPosAbsOfRelPoint(p[0], p[1], p[2], out);
+      break;
+    }
+    case BonePoi::PointLookAt:
+      poi->GetPosAbs_LookAt(out);
+      break;
+    case BonePoi::PointLookAtUp:
+      poi->GetPosAbs_UpVector(out);
+      break;
+    default:
+      effector->GetSteeredPointAbs(out);
+      break;
+  }
+}
+
+}  // namespace
 
 VirtualGestureTracker::VirtualGestureTracker(VirtualCamera* camera, VirtualGesture* gesture,
                                              BoneIKChain* chain)
@@ -41,7 +74,7 @@ void VirtualGestureTracker::Update() {
   for (SimPath* path : m_vRealPaths) {
     double point[3] = {0, 0, 0};
     if (BoneIKChainNode* effector = m_chain->GetEffector(path->GetName()))
-      effector->GetSteeredPointAbs(point);
+      effectorPointAbs(effector, point);
     path->AddRawPoint(point);
   }
 }
@@ -49,6 +82,9 @@ void VirtualGestureTracker::Update() {
 std::vector<double> VirtualGestureTracker::GetPathDeviation(const SimTimePath::DistType& type,
                                                             const bool& normalize,
                                                             std::vector<double>& times) {
+  // A gesture without pois tracked on a chain without effectors has no paths to compare.
+  times.clear();
+  if (m_vRealPaths.empty() || m_vIdealPaths.empty()) return std::vector<double>();
   SimTimePath real(m_vRealTimes, m_vRealPaths.front()->GetRawPointVector());
   SimTimePath ideal(m_vIdealTimes, m_vIdealPaths.front()->GetRawPointVector());
   real.ResetTime();

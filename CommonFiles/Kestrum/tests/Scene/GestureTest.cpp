@@ -10,6 +10,9 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimPath.h"
+#include "Human/Bone.h"
+#include "Human/BoneGeometry.h"
+#include "Human/BonePoi.h"
 #include "Motion/BoneIKChain.h"
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
@@ -346,6 +349,79 @@ TEST_F(GestureTracking, EveryEffectorNeedsItsPoi) {
   m_chain->AddNode(BoneIKChainNode::CNT_EffectorPosition, "otherHand", &wrist, offset);
   EXPECT_TRUE(StopsWith([&] { VirtualGestureTracker(m_camera.get(), m_gesture, m_chain.get()); },
                         "0706"));
+}
+
+}  // namespace
+
+namespace {
+
+// An effector with a body point records, by the point's kind, the point on its bone, the point
+// plus its look-at direction, or the point plus its up direction.
+TEST_F(GestureTracking, EffectorWithABodyPointRecordsItByKind) {
+  // A bone's geometry is its child node; the node tree would release both.
+  struct BoneRelease {
+    void operator()(Bone* b) const {
+      delete b->GetGeometry();
+      delete b;
+    }
+  };
+  std::unique_ptr<Bone, BoneRelease> bone(
+      new Bone(Bone::RightHand, nullptr, BoneGeometry::ShapeNull, 1.0));
+  bone->SetPosAbs(1.0, 2.0, 3.0);
+  bone->SetRotAbs(kPi / 2, 0, 0, 1);  // the bone's x now points along world y
+  BonePoi palm("RightPalm", bone.get(), BonePoi::PointLookAtUp);
+  const double point[3] = {0.1, 0, 0};
+  const double lookAt[3] = {0, 0, 1};
+  const double up[3] = {1, 0, 0};
+  palm.SetPoint(point);
+  palm.SetLookAt(lookAt);
+  palm.SetUpVector(up);
+
+  BoneIKChainNode* hand = m_chain->GetEffector("hand");
+  const double elsewhere[3] = {9, 9, 9};
+  hand->SetSteeredPointAbs(elsewhere);
+  VirtualGestureTracker tracker(m_camera.get(), m_gesture, m_chain.get());
+  tracker.Start();
+  const SimPath* real = tracker.GetRealPathsVector()[0];
+
+  const struct {
+    unsigned kind;
+    osg::Vec3d expected;
+  } cases[] = {
+      {0, {1.0, 2.1, 3.0}},
+      {1, {1.0, 2.1, 4.0}},
+      {2, {1.0, 3.1, 3.0}},
+  };
+  for (const auto& c : cases) {
+    hand->SetBonePoi(&palm, c.kind);
+    tracker.Update();
+    const double* recorded = real->GetEndInput();
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_NEAR((osg::Vec3d(recorded[0], recorded[1], recorded[2]) - c.expected).length(), 0.0,
+                1e-12)
+        << "kind " << c.kind;
+  }
+  EXPECT_EQ(real->GetNumRawPoints(), 3u);
+}
+
+// Nothing to compare: a gesture without pois followed on a chain without effectors.
+TEST(VirtualGestureTracker, NoPathsGiveNoDeviations) {
+  KestrumObject::Initialize();
+  vantor::test::ScopedWorkDir dir;
+  Owned owned;
+  std::unique_ptr<VirtualCamera> camera = makeCamera();
+  VirtualGesture* still = owned.gesture("still");
+  still->AddPoiSet(owned.keySet("a", {0, 0, 0}, {}));
+  still->AddPoiSet(owned.keySet("b", {1, 0, 0}, {}));
+  camera->AddGesture(still);
+  camera->Update();
+  BoneIKChain chain("empty", nullptr, nullptr);
+  VirtualGestureTracker tracker(camera.get(), still, &chain);
+  tracker.Start();
+  tracker.Update();
+  std::vector<double> times = {1.0};
+  EXPECT_TRUE(tracker.GetPathDeviation(SimTimePath::DT_DTW, true, times).empty());
+  EXPECT_TRUE(times.empty());
 }
 
 }  // namespace
