@@ -232,6 +232,8 @@ void PelmoViewer::setWindow(const std::string& windowHandle, int width, int heig
   Ogre::NameValuePairList parameters;
   if (!parent.empty()) parameters["parentWindowHandle"] = parent;
   parameters["externalWindowHandle"] = window;
+  parameters["macAPI"] = "cocoa";
+  parameters["macAPICocoaUseNSView"] = "true";
   renderWindow = root->createRenderWindow("Pelmo4D", width, height, false, &parameters);
   if (renderWindow == nullptr) fail(this, "Unable to initialize Pelmo4D render window");
   if (activeCamera != nullptr)
@@ -504,6 +506,10 @@ CameraObject* PelmoViewer::createCamera(const std::string& name,
 }
 
 void PelmoViewer::destroyObject(SceneObject* object) {
+  if (object == nullptr) return;
+  // An object still in a tree leaves its parent's child list first, so the parent (and the scene
+  // walking it) is not left with a deleted child.
+  if (object->getParent() != nullptr) object->getParent()->removeChild(object);
   if (object == activeCamera) useCamera(defaultCamera);
   while (object->getChildrenCount() > 0) {
     SceneObject* child = object->children.back();

@@ -14,6 +14,10 @@ class RenderClock {
 
   // Adds the step, capped at maxStep.
   void advance(std::uint64_t stepMicroseconds);
+  // The off-line step (a float holding whole microseconds) as a step of this clock: cut toward
+  // zero and capped at maxStep; a negative or undefined step (from a frame rate of 0 or below)
+  // is 0, so the clock stands still instead of jumping.
+  static std::uint64_t offLineStepMicroseconds(float step);
   std::uint64_t getTotalMicroseconds() const { return total; }
   // The total in seconds, as the viewer's update takes it.
   float getSeconds() const;

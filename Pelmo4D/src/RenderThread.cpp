@@ -2,6 +2,7 @@
 
 #include <OgreTimer.h>
 
+#include <cmath>
 #include <exception>
 #include <iostream>
 
@@ -57,7 +58,7 @@ void RenderThread::waitForInit() {
 void RenderThread::setOffLineStep(float framesPerSecond) {
   offLineMode = true;
   const float precise = static_cast<float>(1000000.0 / framesPerSecond);
-  const float step = static_cast<float>(static_cast<long long>(precise));
+  const float step = std::trunc(precise);  // no integer conversion: any frame rate is defined
   offLineStep = step;
   std::cout << "Precise timestep " << precise << " has been approximated to " << step
             << " microseconds";
@@ -133,7 +134,7 @@ void RenderThread::execute() {
     if (!paused) {
       std::uint64_t step;
       if (offLineMode) {
-        step = static_cast<std::uint64_t>(offLineStep.load());
+        step = RenderClock::offLineStepMicroseconds(offLineStep);
       } else {
         const unsigned long now = timer.getMicroseconds();
         step = now - last;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include "PelmoException.h"
@@ -103,4 +105,28 @@ TEST(RenderQueueTest, OffLineStepIsTheWholeMicrosecondsPerFrame) {
   }
   thread.setOffLineMode(false);
   EXPECT_FALSE(thread.isOffLineMode());
+}
+
+// What the loop adds to the clock for an off-line step: whole microseconds, at most 0.1 s; a
+// frame rate of 0 or below (an infinite, negative or undefined step) must neither jump the clock
+// nor convert out of range.
+TEST(RenderQueueTest, OffLineStepsOfAnyFrameRateAdvanceTheClockSafely) {
+  RenderThread thread(nullptr);
+  const struct {
+    float fps;
+    std::uint64_t microseconds;
+  } cases[] = {
+      {25.0f, 40000}, {30.0f, 33333}, {5.0f, 100000}, {2000000.0f, 0},
+      {0.0f, 100000},   // 1000000 / 0 is infinite: counts as the longest step
+      {1e-30f, 100000}, // a huge finite step
+      {-25.0f, 0},      // time does not go back
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    thread.setOffLineStep(c.fps);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(c.microseconds, RenderClock::offLineStepMicroseconds(thread.getOffLineStep()))
+        << c.fps << " fps";
+  }
+  EXPECT_EQ(0u, RenderClock::offLineStepMicroseconds(std::nanf("")));
 }

@@ -268,3 +268,25 @@ TEST(ViewerScenesTest, ObjectsGetCountedNamesAndDestroyingTheActiveCameraFallsBa
   EXPECT_FALSE(viewer->isInitialized());
   EXPECT_TRUE(viewer->shutdown());  // a second shutdown does nothing
 }
+
+// Destroying through the viewer an object that is still in a scene's tree takes it out of its
+// parent's child list first: the scene's walks never meet the deleted object. A null object is
+// ignored.
+TEST(ViewerScenesTest, DestroyingAnAttachedObjectLeavesNoDeletedChildBehind) {
+  pelmo_test::HostedViewer viewer;
+  PelmoScene* scene = viewer->createScene("s");
+  viewer->showScene(0);
+  SceneObject* a = scene->createObject("a");
+  SceneObject* b = scene->createObject("b", a);
+  scene->createObject("c", b);
+  scene->createObject("d");
+
+  viewer->destroyObject(b);
+  EXPECT_EQ(0, a->getChildrenCount());
+  EXPECT_EQ("root\n  a\n  d\n", scene->sceneTreeToString());
+  EXPECT_FALSE(scene->containsObject("c"));
+  viewer.frames(2);  // the scene's update walks the tree
+
+  viewer->destroyObject(nullptr);
+  EXPECT_EQ(2, scene->getRoot()->getChildrenCount());
+}

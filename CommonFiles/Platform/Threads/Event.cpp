@@ -6,11 +6,10 @@ namespace platform {
 
 Event::Event(bool autoReset, bool initiallySet) : m_autoReset(autoReset), m_set(initiallySet) {}
 
+// Notifies while holding the lock, so a released waiter may destroy the event at once.
 void Event::set() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_set = true;
-  }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_set = true;
   if (m_autoReset)
     m_condition.notify_one();
   else

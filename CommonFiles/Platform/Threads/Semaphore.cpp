@@ -6,11 +6,11 @@ namespace platform {
 
 Semaphore::Semaphore(unsigned int count) : m_count(count) {}
 
+// Notifies while holding the lock: a waiter cannot return (and destroy a semaphore that lives on
+// its stack, as a cross-thread call's does) before post() has stopped touching it.
 void Semaphore::post() {
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_count;
-  }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_count;
   m_condition.notify_one();
 }
 

@@ -11,7 +11,8 @@ class Semaphore {
   Semaphore(const Semaphore&) = delete;
   Semaphore& operator=(const Semaphore&) = delete;
 
-  // Raises the count by one and wakes one waiter.
+  // Raises the count by one and wakes one waiter. The waiter may destroy the semaphore as soon as
+  // its wait returns.
   void post();
   // Waits until the count is positive, then lowers it by one.
   void wait();

@@ -71,6 +71,29 @@ TEST(SemaphoreTest, CountsPostsAndTimesOut) {
   poster.join();
 }
 
+// A cross-thread call keeps its semaphore on the waiting caller's stack and drops it as soon as
+// the wait returns, possibly while the posting thread is still inside post(). Repeated hand-overs
+// of short-lived semaphores must stay sound (under the thread sanitizer, a post that touches the
+// semaphore after waking its waiter is reported here).
+TEST(SemaphoreTest, AWaiterMayDestroyTheSemaphoreAsSoonAsItIsReleased) {
+  std::atomic<Semaphore*> current{nullptr};
+  std::atomic<bool> done{false};
+  std::thread poster([&] {
+    while (!done) {
+      Semaphore* semaphore = current.exchange(nullptr);
+      if (semaphore != nullptr) semaphore->post();
+    }
+  });
+  for (int i = 0; i < 2000; ++i) {
+    auto* semaphore = new Semaphore(0);
+    current = semaphore;
+    semaphore->wait();
+    delete semaphore;
+  }
+  done = true;
+  poster.join();
+}
+
 TEST(EventTest, ManualResetReleasesEveryWaiterUntilReset) {
   Event event;
   std::atomic<int> released{0};
