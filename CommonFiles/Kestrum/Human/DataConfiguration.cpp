@@ -34,9 +34,8 @@ DataConfiguration::DataConfiguration(DataConfiguration* other)
       m_ownsJoints(true) {
   m_joints.reserve(other->m_joints.size());
   for (DataJoint* joint : other->m_joints) m_joints.push_back(new DataJoint(joint));
-  // The copy's root list names its own joints, in the source's root order.
-  for (DataJoint* root : other->m_rootJoints)
-    if (DataJoint* mine = GetJointData(root->GetName())) m_rootJoints.push_back(mine);
+  // The root list is worked out afresh: the source's may be older than its joints.
+  rebuildRootJoints();
 }
 
 DataConfiguration::DataConfiguration(const DataConfiguration& other)
@@ -103,10 +102,14 @@ void DataConfiguration::UpdateGlobalTransforms() {
   base.makeIdentity();
   base.preMultTranslate(m_posAbs);
   base.preMultRotate(m_quatAbs);
+  rebuildRootJoints();
+  for (DataJoint* root : m_rootJoints) placeRecursive(root, base, 0);
+}
+
+void DataConfiguration::rebuildRootJoints() {
   m_rootJoints.clear();
   for (DataJoint* joint : m_joints)
     if (!GetJointData(joint->GetParentName())) m_rootJoints.push_back(joint);
-  for (DataJoint* root : m_rootJoints) placeRecursive(root, base, 0);
 }
 
 void DataConfiguration::placeRecursive(DataJoint* joint, const osg::Matrixd& parent,
@@ -341,7 +344,7 @@ void DataConfiguration::SetFromXml(xercesc::DOMElement* pose) {
 void DataConfiguration::SaveToXml(std::ofstream& out, unsigned level) {
   // Numbers in the stream's default formatting, whatever the caller did to its stream.
   std::ostringstream text;
-  text << SimXml::AddTabs(level) << "<pose name=\"" << m_name << "\">\n";
+  text << SimXml::AddTabs(level) << "<pose name=\"" << SimXml::EscapeXmlText(m_name) << "\">\n";
   if (!m_ignoreGlobalTransform) {
     double angle;
     osg::Vec3d axis;

@@ -111,6 +111,8 @@ class DataConfiguration {
   // The joint of `other` that corresponds to joint i of this pose (by index for equal creator
   // names, else by name); null when there is none.
   DataJoint* partnerOf(DataConfiguration* other, unsigned i) const;
+  // The joints whose parent name names no joint of the pose, in joint order.
+  void rebuildRootJoints();
   void placeRecursive(DataJoint* joint, const osg::Matrixd& parent, unsigned depth);
 
   std::string m_name;

@@ -402,7 +402,7 @@ void DataJoint::CheckEuler() const {
 void DataJoint::SaveToXml(std::ofstream& out, unsigned level) const {
   // Numbers in the stream's default formatting, whatever the caller did to its stream.
   std::ostringstream line;
-  line << SimXml::AddTabs(level) << "<joint name=\"" << m_name << "\"";
+  line << SimXml::AddTabs(level) << "<joint name=\"" << SimXml::EscapeXmlText(m_name) << "\"";
   const unsigned n = GetNumSlots();
   const char* names[3] = {"angle1", "angle2", "angle3"};
   // Slot 0 always, slot 1 with two or more slots, slot 2 with exactly three.

@@ -255,6 +255,21 @@ TEST(DataConfigurationTest, DeepCopyOwnsItsJointsAndMemberwiseCopySharesThem) {
   EXPECT_EQ(deep.GetJointData(1u)->GetName(), "Elbow_joint");
 }
 
+TEST(DataConfigurationTest, DeepCopyWorksOutItsOwnRootJoints) {
+  // Joints added after the last placement: the source's root list is out of date, the copy's
+  // is not. A parent name that names no joint of the pose makes a root as well.
+  DataConfiguration source;
+  source.AddJointData(MakeJoint("A", "", 1, {kX}, osg::Vec3d()));
+  source.AddJointData(MakeJoint("B", "A", 2, {kX}, osg::Vec3d()));
+  source.AddJointData(MakeJoint("C", "Missing", 3, {kX}, osg::Vec3d()));
+  ASSERT_EQ(source.GetNumRootJoints(), 0u);
+
+  DataConfiguration copy(&source);
+  ASSERT_EQ(copy.GetNumRootJoints(), 2u);
+  EXPECT_EQ(copy.GetRootJoint(0), copy.GetJointData(0u));
+  EXPECT_EQ(copy.GetRootJoint(1), copy.GetJointData(2u));
+}
+
 TEST(DataConfigurationTest, RandomisingTouchesChainJointsOnly) {
   std::srand(3);
   std::unique_ptr<DataConfiguration> pose(MakeArm());

@@ -249,6 +249,25 @@ TEST(PoseXmlTest, WrittenPoseReadsBackToTheSameText) {
   EXPECT_LT((copy->GetPosAbs() - pose->GetPosAbs()).length(), 1e-6);
 }
 
+TEST(PoseXmlTest, NamesWithMarkupCharactersReadBackUnchanged) {
+  const std::string name = "grip \"A\" & <B>";
+  std::unique_ptr<DataConfiguration> pose(MakeBody());
+  pose->SetName(name);
+  pose->GetJointData("Neck_joint")->SetName("Neck<&>");
+  pose->GetJointData("LeftElbow_joint")->GetDof(0u)->SetAngle(0.5);
+  const std::string text = Written(pose.get(), 0);
+  EXPECT_EQ(text.find("<B>"), std::string::npos) << text;
+
+  std::unique_ptr<DataConfiguration> copy(MakeBody());
+  copy->GetJointData("Neck_joint")->SetName("Neck<&>");
+  PoseDocument doc(text);
+  ASSERT_NE(doc.Root(), nullptr) << text;
+  copy->SetFromXml(doc.Root());
+  EXPECT_EQ(copy->GetName(), name);
+  EXPECT_NEAR(Angle(copy.get(), "LeftElbow_joint", 0), 0.5, 1e-6);
+  EXPECT_EQ(Written(copy.get(), 0), text);
+}
+
 // Shape of a solid drawn by the shape creator: transform > geode > shape drawable.
 const osg::Shape* ShapeOf(osg::Node* node) {
   osg::Geode* geode = node->asGroup()->getChild(0)->asGeode();
