@@ -298,12 +298,16 @@ void ObjectDof::SetInitialParametersFromCurrent() {
   m_velocSpringInit = m_velocSpring;
   if (m_nextKind == LK_Dof && m_odeBodyNext)
     dBodySetPosition(m_odeBodyNext, m_posAbs[0], m_posAbs[1], m_posAbs[2]);
+  // The rigid-body library aborts the process on an axis it cannot normalise; a dof without a
+  // direction (zero or not a number) keeps the joint's previous axis.
+  const double axisLength = SimMath::GetLength(m_axis);
+  const bool hasAxis = axisLength > 0 && std::isfinite(axisLength);
   if (m_type == DT_Rotational) {
     dJointSetHingeAnchor(m_odeJoint, m_posAbs[0], m_posAbs[1], m_posAbs[2]);
-    dJointSetHingeAxis(m_odeJoint, m_axis[0], m_axis[1], m_axis[2]);
+    if (hasAxis) dJointSetHingeAxis(m_odeJoint, m_axis[0], m_axis[1], m_axis[2]);
     createGraphicsRotational();
   } else if (m_type == DT_Translational) {
-    dJointSetSliderAxis(m_odeJoint, m_axis[0], m_axis[1], m_axis[2]);
+    if (hasAxis) dJointSetSliderAxis(m_odeJoint, m_axis[0], m_axis[1], m_axis[2]);
     createGraphicsTranslational();
   }
 }

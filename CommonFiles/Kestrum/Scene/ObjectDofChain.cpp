@@ -366,7 +366,16 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
     else
       SimMath::Copy3DPoint(referencePosition(start), position);
     double axis[3];
-    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(dofElement, "axisAbs"), 3, axis);
+    const std::string axisText = SimXml::GetElementAttribute(dofElement, "axisAbs");
+    SimXml::ParseTupleOfDoubles(axisText, 3, axis);
+    // The rigid-body library aborts the process on a joint axis it cannot normalise.
+    const double axisLength = SimMath::GetLength(axis);
+    if (!(axisLength > 0) || !std::isfinite(axisLength)) {
+      std::ostringstream message;
+      message << "0781: dof chain \"" << name << "\": dof " << i << " has the axis \"" << axisText
+              << "\", which has no direction.";
+      SimLogError(message.str());
+    }
 
     const std::string minText = SimXml::GetElementAttribute(dofElement, "rangeMin");
     const std::string maxText = SimXml::GetElementAttribute(dofElement, "rangeMax");

@@ -45,6 +45,20 @@ TEST_F(MechanismTest, NewDofIsUnplacedUnlimitedAndNamedByItsIndex) {
   EXPECT_EQ(graphics->getNodeMask(), ~0u);
 }
 
+TEST_F(MechanismTest, DofsWithoutAnAxisDirectionAreFinalizedWithoutEndingTheProcess) {
+  // The rigid-body library aborts on an axis it cannot normalise; such a dof keeps the joint's
+  // own axis instead.
+  m_frame = AddStaticBox("frame", 0, 0, 0, 1, 0.1, 0.1, false);
+  m_door = AddMoveableBox("door", 10, 1, 0, 1, 0.5);
+  ObjectDof* hinge = MakeDof(ObjectDof::DT_Rotational, 0.55, 0, 1, 0, 0, 0, 0, 1);
+  ObjectDof* slide = MakeDof(ObjectDof::DT_Translational, 0, 0, 0, NAN, 0, 0, 0, 1);
+  ObjectDofChain* chain = MakeChain("odd", m_door, m_frame, {hinge, slide});
+  chain->SetEnable(true);
+  Step(m_door->GetOdeBody(), 0, 0, 0, 2);
+  EXPECT_EQ(hinge->GetName(), "0_Rotational");
+  EXPECT_EQ(slide->GetName(), "1_Translational");
+}
+
 TEST_F(MechanismTest, AxisIsMadeUnitLengthAndRangeAndResistanceReachTheJoint) {
   ObjectDof* dof = MakeDof(ObjectDof::DT_Translational, 0, 0, 0, 0, 3, 4, -0.5, 0.25);
   EXPECT_NEAR(dof->GetAxisPtr()[1], 0.6, 1e-15);
