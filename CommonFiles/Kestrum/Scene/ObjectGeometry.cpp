@@ -1,5 +1,6 @@
 #include "Scene/ObjectGeometry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,15 @@
 namespace {
 
 const unsigned kNoIndex = 0xFFFFFFFFu;
+
+// The rigid-body library aborts the process on a negative (or not a number) shape size, so a
+// scene file giving one ends with a numbered message instead.
+void requireSizes(const std::string& geometry, const double* size, unsigned n) {
+  for (unsigned i = 0; i < n; ++i)
+    if (!(size[i] >= 0) || !std::isfinite(size[i]))
+      KestrumObject::SimLogError("0782: the sizes of a " + geometry +
+                                 " geometry must be finite numbers of at least 0.");
+}
 
 std::string joinNumbers(const double* values, unsigned n) {
   std::ostringstream out;
@@ -220,13 +230,16 @@ void ObjectGeometry::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element, do
   double size[3] = {0, 0, 0};
   if (geometry == s_vShapeToStr[ST_Box]) {
     SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(element, "boxSize"), 3, size);
+    requireSizes(geometry, size, 3);
     Create(ST_Box, posRel, rotRel, size, nullptr, rgba);
   } else if (geometry == s_vShapeToStr[ST_Sphere]) {
     size[0] = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "radius"));
+    requireSizes(geometry, size, 1);
     Create(ST_Sphere, posRel, rotRel, size, nullptr, rgba);
   } else if (geometry == s_vShapeToStr[ST_Cylinder]) {
     size[0] = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "radius"));
     size[1] = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "height"));
+    requireSizes(geometry, size, 2);
     Create(ST_Cylinder, posRel, rotRel, size, nullptr, rgba);
   } else if (geometry == s_vShapeToStr[ST_Trimesh]) {
     const std::string nodeName = SimXml::GetElementAttribute(element, "osgNode");

@@ -226,7 +226,8 @@ void SceneModel::WriteCompoundObject(StaticObject* object, unsigned& indent, std
     for (unsigned s = 0; s < object->GetNumPoiSets(); ++s) {
       ObjectPoiSet* set = object->GetPoiSet(s);
       out << t3 << "<poiSet" << text("name", set->GetName()) << " >\n";
-      // The set's placement, as one translation and one rotation; nothing for the identity.
+      // The set's placement, as one translation and one rotation (nothing for the identity), so
+      // that the pois keep their place when the saved scene is read again.
       const osg::Matrixd& local = set->GetLocalTransform();
       double translate[3], rotate[4];
       SimMath::Copy3DPoint(local.getTrans(), translate);

@@ -13,6 +13,7 @@
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
+#include "Scene/ObjectGeometry.h"
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
 #include "Scene/SceneModelRule.h"
@@ -272,6 +273,32 @@ TEST_F(SceneFileTest, ChainThatDoesNotStartEnabledDoesNotHoldItsObject) {
   EXPECT_FALSE(dJointIsEnabled(hinge->GetDof(0)->GetOdeJoint()));
 }
 
+TEST_F(SceneFileTest, GeometryFlagsAreMatchedCaseSensitively) {
+  struct Case {
+    const char* attributes;
+    bool canCollide, isFloor, isVisible;
+  };
+  const Case cases[] = {
+      {"", true, false, true},
+      {R"(canCollide="False" isFloor="TRUE" isVisible="True")", true, false, false},
+      {R"(canCollide="false" isFloor="true" isVisible="false")", false, true, false},
+      {R"(canCollide="no" isFloor="yes" isVisible="true")", true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attributes);
+    SceneModel* scene = NewScene("flags");
+    WriteText(m_dir.File("flags.xml"),
+              Replaced(kBase, R"(<object geometry="box" boxSize="1,0.1,0.1" />)",
+                       std::string(R"(<object geometry="box" boxSize="1,0.1,0.1" )") +
+                           c.attributes + " />"));
+    ASSERT_TRUE(scene->ParseXML("flags.xml"));
+    ObjectGeometry* geometry = scene->GetStaticObject("frame")->GetGeometry(0);
+    EXPECT_EQ(geometry->GetCanCollide(), c.canCollide);
+    EXPECT_EQ(geometry->IsFloor(), c.isFloor);
+    EXPECT_EQ(geometry->GetIsVisible(), c.isVisible);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Malformed files: each ends the process with its numbered message and status 1.
 
@@ -321,6 +348,12 @@ const Malformed kMalformed[] = {
      "0491: Plane geometry"},
     {"TrimeshNodeMissing", R"(geometry="box" boxSize="1,0.1,0.1")",
      R"(geometry="trimesh" osgNode="nothing")", "0319: The OSG Node \"nothing\""},
+    {"NegativeBoxSize", R"(geometry="box" boxSize="1,0.1,0.1")", R"(geometry="box" boxSize="1,-0.1,0.1")",
+     "0782: the sizes of a box geometry must be finite numbers of at least 0."},
+    {"NegativeRadius", R"(geometry="box" boxSize="1,0.1,0.1")", R"(geometry="sphere" radius="-0.5")",
+     "0782: the sizes of a sphere geometry"},
+    {"CylinderHeightNotANumber", R"(geometry="box" boxSize="1,0.1,0.1")",
+     R"(geometry="cylinder" radius="0.5" height="nan")", "0782: the sizes of a cylinder geometry"},
     {"TupleTooShort", R"(posAbs="1,0,1")", R"(posAbs="1,0")", "0415"},
     {"RotationOfThreeValues", R"(posAbs="1,0,1")", R"(posAbs="1,0,1" rotAbs="90,0,1")", "0415"},
     {"PoiSetWithoutPoi", R"(<poi name="grip" posRel="0.4,0,0" />)", "", "0691"},
@@ -376,6 +409,9 @@ const Malformed kMalformed[] = {
      "<dofs></dofs>", "0307"},
     {"WrongDofType", R"(type="rotational")", R"(type="spherical")", "0308"},
     {"AxisMissing", R"(axisAbs="0,0,1")", "", "0415"},
+    {"DofAxisWithoutDirection", R"(axisAbs="0,0,1")", R"(axisAbs="0,,0")",
+     "0781: dof chain \"hinge\": dof 0 has the axis \"0,,0\", which has no direction."},
+    {"DofAxisNotANumber", R"(axisAbs="0,0,1")", R"(axisAbs="nan,0,1")", "0781"},
     {"ConfigurationWithTwoValues", R"(<dof idx="0" value="0" />)",
      R"(<dof idx="0" value="0" /><dof idx="1" value="0" />)", "0314"},
     {"DuplicateConfigurationId", R"(<configuration id="open">)", R"(<configuration id="closed">)",
@@ -511,6 +547,63 @@ TEST_F(SceneFileTest, WriterLayoutIsExact) {
       "\t</rules>\n"
       "</scene>\n";
   EXPECT_EQ(vantor::test::ReadFile(m_dir.File("out.xml")), expected);
+}
+
+TEST_F(SceneFileTest, WriterGivesEachDofAndConfigurationValueInItsOwnUnit) {
+  // Three dofs (rotational, translational, rotational) and five configurations: rotational
+  // ranges, spring velocities and values go back to degrees, translational ones and every
+  // resistance stay as stored, and rule parameters follow the dof they act on.
+  std::string text = Replaced(
+      kBase,
+      R"(<dofs><dof type="rotational" posAbs="0.55,0,1" axisAbs="0,0,1" rangeMin="0" rangeMax="90" /></dofs>)",
+      R"(<dofs><dof type="rotational" posAbs="0.55,0,1" axisAbs="0,0,2" rangeMin="-90" rangeMax="90" fResist="3" velocSpring="10" />
+             <dof type="translational" axisAbs="1,0,0" rangeMin="0" rangeMax="0.5" fResist="4" velocSpring="0.2" />
+             <dof type="rotational" posAbs="0.55,0,1" axisAbs="0,1,0" rangeMin="0" rangeMax="45" /></dofs>)");
+  std::string pool;
+  const char* values[5][3] = {{"0", "0", "0"}, {"30", "0.1", "15"}, {"-45", "0.25", "45"},
+                              {"90", "0.5", "0"}, {"12.5", "0.125", "30"}};
+  for (int c = 0; c < 5; ++c) {
+    pool += "<configuration id=\"c" + std::to_string(c) + "\">";
+    for (int k = 0; k < 3; ++k)
+      pool += "<dof idx=\"" + std::to_string(k) + "\" value=\"" + values[c][k] + "\" />";
+    pool += "</configuration>";
+  }
+  const std::size_t poolStart = text.find("<configurationPool>") + std::string("<configurationPool>").size();
+  text.replace(poolStart, text.find("</configurationPool>") - poolStart, pool);
+  text = Replaced(text, R"(<condition type="DofValueBiggerThanParam1" data1="hinge" data2="0" param1="10" />)",
+                  R"(<condition type="DofValueBiggerThanParam1" data1="hinge" data2="1" param1="0.25" />)");
+  text = Replaced(text, "</results>",
+                  R"(<result type="DofSetParam_velocSpring" data1="hinge" data2="0" param1="20" />)"
+                  R"(<result type="DofSetParam_rangeMin" data1="hinge" data2="1" param1="0.05" /></results>)");
+  ASSERT_TRUE(ParseText(text));
+  ASSERT_TRUE(m_scene->SaveXML("out.xml"));
+  const std::string written = vantor::test::ReadFile(m_dir.File("out.xml"));
+
+  std::string expectedChain =
+      "\t\t<dofChain name=\"hinge\" start=\"door\" end=\"frame\" flagStartEnabled=\"true\" >\n"
+      "\t\t\t<dofs>\n"
+      "\t\t\t\t<dof type=\"rotational\" posAbs=\"0.55,0,1\" axisAbs=\"0,0,1\" rangeMin=\"-90\" rangeMax=\"90\" fResist=\"3\" velocSpring=\"10\" />\n"
+      "\t\t\t\t<dof type=\"translational\" posAbs=\"1,0,1\" axisAbs=\"1,0,0\" rangeMin=\"0\" rangeMax=\"0.5\" fResist=\"4\" velocSpring=\"0.2\" />\n"
+      "\t\t\t\t<dof type=\"rotational\" posAbs=\"0.55,0,1\" axisAbs=\"0,1,0\" rangeMin=\"0\" rangeMax=\"45\" fResist=\"0\" velocSpring=\"0\" />\n"
+      "\t\t\t</dofs>\n"
+      "\t\t\t<configurationPool>\n";
+  for (int c = 0; c < 5; ++c) {
+    expectedChain += "\t\t\t\t<configuration id=\"c" + std::to_string(c) + "\" >\n";
+    for (int k = 0; k < 3; ++k)
+      expectedChain += "\t\t\t\t\t<dof idx=\"" + std::to_string(k) + "\" value=\"" + values[c][k] + "\" />\n";
+    expectedChain += "\t\t\t\t</configuration>\n";
+  }
+  expectedChain += "\t\t\t</configurationPool>\n\t\t</dofChain>\n";
+  EXPECT_NE(written.find(expectedChain), std::string::npos) << written;
+
+  const char* expectedRule =
+      "\t\t\t\t<condition type=\"DofValueBiggerThanParam1\" data1=\"hinge\" data2=\"1\" param1=\"0.25\" />\n"
+      "\t\t\t</conditions>\n"
+      "\t\t\t<results>\n"
+      "\t\t\t\t<result type=\"DofSetParam_fResist\" data1=\"hinge\" data2=\"0\" param1=\"1\" />\n"
+      "\t\t\t\t<result type=\"DofSetParam_velocSpring\" data1=\"hinge\" data2=\"0\" param1=\"20\" />\n"
+      "\t\t\t\t<result type=\"DofSetParam_rangeMin\" data1=\"hinge\" data2=\"1\" param1=\"0.05\" />\n";
+  EXPECT_NE(written.find(expectedRule), std::string::npos) << written;
 }
 
 TEST_F(SceneFileTest, SavedSceneReadsBackWithItsPoisInPlaceAndLosesOnlyWhatIsNotWritten) {
