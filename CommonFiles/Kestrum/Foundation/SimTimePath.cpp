@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <osg/Group>
@@ -136,6 +137,13 @@ void SimTimePath::estimatePointAtTime(double t, double* out) {
   const double* P2 = m_vPoints[j];
   const double* P3 = m_vPoints[u];
   const double d = tj - ti;
+  if (d == 0.0) {
+    // The last two samples share their time stamp: the time belongs to the last of them.
+    out[0] = P2[0];
+    out[1] = P2[1];
+    out[2] = P2[2];
+    return;
+  }
   const double s = (t - ti) / d;
   // A neighbour at the same time stamp as the interval's end gives no slope of its own.
   const bool useBefore = h != i && ti - th != 0.0;
@@ -165,10 +173,17 @@ void SimTimePath::GetDistanceTo(SimTimePath* other, const DistType& type, double
     case DT_DTW:
       window = -1;
       break;
-    case DT_DTW_Window50ms:
-      window = static_cast<int>(0.05 / std::min(other->GetMinDT(), GetMinDT()) + 0.5);
+    case DT_DTW_Window50ms: {
+      const double samples = 0.05 / std::min(other->GetMinDT(), GetMinDT()) + 0.5;
+      // Repeated time stamps (a smallest step of 0) make the band endless: no band at all.
+      if (!(samples < static_cast<double>(std::numeric_limits<int>::max()))) {
+        window = -1;
+        break;
+      }
+      window = static_cast<int>(samples);
       if (window == 0) window = 1;
       break;
+    }
     default:
       KestrumObject::SimLogError("");
   }

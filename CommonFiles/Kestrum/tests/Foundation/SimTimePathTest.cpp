@@ -78,6 +78,38 @@ TEST(SimTimePath, ResamplingRefusesBadInput) {
   EXPECT_EQ(path->GetNumPoints(), 2u);
 }
 
+// Two samples recorded at one time (a frame that did not advance the clock).
+TEST(SimTimePath, RepeatedTimeStamps) {
+  // At the end of the path: the time belongs to the last sample, not to a division by zero.
+  std::unique_ptr<SimTimePath> atEnd = linePath({0, 1, 1}, {0, 1, 2});
+  atEnd->ResampleUniform(0.5);
+  ASSERT_EQ(atEnd->GetNumPoints(), 3u);
+  for (unsigned k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(atEnd->GetPoint(k)[0])) << k;
+  EXPECT_EQ(atEnd->GetPoint(2)[0], 2.0);
+
+  // A smallest time step of 0 leaves the fifty-millisecond band no limit: the windowed warping
+  // distance is the unconstrained one, which here differs from any finite band (the performed
+  // motion starts seven samples late).
+  std::vector<double> times = grid(12, 0.01);
+  times[2] = times[1];
+  std::unique_ptr<SimTimePath> late = linePath(times, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 3});
+  std::unique_ptr<SimTimePath> ideal = linePath(grid(12, 0.01), {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+  double windowed = -1, free = -2;
+  std::vector<double> windowedDistances, freeDistances;
+  late->GetDistanceTo(ideal.get(), SimTimePath::DT_DTW_Window50ms, windowed, &windowedDistances,
+                      nullptr);
+  late->GetDistanceTo(ideal.get(), SimTimePath::DT_DTW, free, &freeDistances, nullptr);
+  EXPECT_EQ(windowed, free);
+  EXPECT_EQ(windowedDistances, freeDistances);
+  std::vector<double*> a, b;
+  for (unsigned i = 0; i < 12; ++i) {
+    a.push_back(late->GetPoint(i));
+    b.push_back(ideal->GetPoint(i));
+  }
+  GestureRecognition::DTW dtw(a, b, false);
+  for (int band : {1, 5}) EXPECT_NE(dtw.ComputeDistance(band, nullptr, nullptr), free) << band;
+}
+
 TEST(SimTimePath, TimeShiftsAndScales) {
   std::unique_ptr<SimTimePath> path = linePath({2, 3, 6}, {0, 1, 2});
   SimTimePath copy(path.get());
