@@ -9,13 +9,27 @@
 
 #include "Foundation/KestrumObject.h"
 
+namespace {
+
+// A failed screenshot is reported and drawing goes on: ending the process here would lose the
+// user's unsaved work for the sake of one image.
+void warnNotWritten(const std::string& name) {
+  KestrumObject::SimLogWarning("ERROR: cannot write screenshot \"" + name + "\"");
+}
+
+}  // namespace
+
 void AdvanceScreenShotCallback::operator()(platform::Camera& camera, osg::RenderInfo&) {
   if (!m_armed) return;
   m_armed = false;
 
+  const std::string& name = GetNameToOutput();
   osg::Camera* osgCamera = camera.GetOSGCamera();
   const osg::Viewport* viewport = osgCamera ? osgCamera->getViewport() : nullptr;
-  if (!viewport) return;
+  if (!viewport) {
+    warnNotWritten(name);  // nothing to read the pixels from
+    return;
+  }
   const int x = static_cast<int>(viewport->x());
   const int y = static_cast<int>(viewport->y());
   const int width = static_cast<int>(viewport->width());
@@ -27,9 +41,8 @@ void AdvanceScreenShotCallback::operator()(platform::Camera& camera, osg::Render
   image->readPixels(x, y, width, height, format, GL_UNSIGNED_BYTE, 1);
 
   // Some writers report success without writing a file: the file must be there afterwards.
-  const std::string& name = GetNameToOutput();
   const bool written =
       osgDB::writeImageFile(*image, name, osgDB::Registry::instance()->getOptions()) &&
       osgDB::fileExists(name);
-  if (!written) KestrumObject::SimLogWarning("ERROR: cannot write screenshot \"" + name + "\"");
+  if (!written) warnNotWritten(name);
 }

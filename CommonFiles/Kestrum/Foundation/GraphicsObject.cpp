@@ -44,6 +44,8 @@ bool GraphicsObject::LoadFromFile(const std::string& path) {
   osg::ref_ptr<osg::Node> root =
       osgDB::readRefNodeFile(path, osgDB::Registry::instance()->getOptions());
   if (!root.valid()) return false;
+  // A model file the user picked that cannot be regrouped is refused, not a reason to end the
+  // editor: the caller sees false as for an unreadable file.
   if (!asNodeGroup(root.get())) {
     KestrumObject::SimLogWarning("0739: Input file does not contain a group node as root...");
     return false;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <osg/Image>
+#include <osg/RenderInfo>
 #include <osgDB/ReadFile>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,25 @@ TEST_F(Screenshot, UnwritableFileIsAWarningAndDrawingGoesOn) {
   Arm("shot.png", 0);
   viewer->frame();
   EXPECT_TRUE(fs::exists("shot.png"));
+}
+
+// A camera that has no viewport yet has nothing to read: the armed shot is reported, not lost
+// in silence, and the callback is disarmed.
+TEST(ScreenshotWithoutViewport, IsReportedAndDisarmed) {
+  vantor::test::ScopedWorkDir dir;
+  platform::Camera camera("bare");
+  ASSERT_EQ(camera.GetOSGCamera()->getViewport(), nullptr);
+  osg::ref_ptr<AdvanceScreenShotCallback> callback = new AdvanceScreenShotCallback;
+  callback->SetNameToOutput("shot.png");
+  callback->SetArmed(true);
+  osg::RenderInfo renderInfo;
+  testing::internal::CaptureStdout();
+  (*callback)(camera, renderInfo);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("WARNING ERROR: cannot write screenshot \"shot.png\""), std::string::npos)
+      << out;
+  EXPECT_FALSE(callback->IsArmed());
+  EXPECT_EQ(FilesWritten(), 0);
 }
 
 }  // namespace
