@@ -105,6 +105,10 @@ void ObjectDofChain::RemoveDof(ObjectDof* dof, bool quiet) {
 void ObjectDofChain::Finalize() {
   if (!m_chainStart) SimLogError("0302");
   if (!m_chainEnd) SimLogError("0448");
+  // A joint between a body and itself aborts the rigid-body library.
+  if (m_chainEnd == m_chainStart)
+    SimLogError("0783: dof chain \"" + m_name + "\" ends at its own start object \"" +
+                m_chainStart->GetName() + "\".");
   if (m_vDofs.empty())
     SimLogWarning("0449: object-dof-chain " + m_name +
                   " will not finalized correctly because it does not have any dof-elements!");

@@ -183,6 +183,10 @@ TEST_F(MechanismTest, ChainMisuseIsFatal) {
   for (const Case& c : cases) EXPECT_TRUE(kestrumtest::StopsWith(c.call, c.code)) << c.code;
   loose.SetChainStart(m_door);
   EXPECT_TRUE(kestrumtest::StopsWith([&] { loose.Finalize(); }, "0448"));
+  // A chain that ends at its own start would tie a joint between a body and itself.
+  loose.SetChainEnd(m_door);
+  loose.InsertDof(MakeDof(ObjectDof::DT_Rotational, 0.55, 0, 1, 0, 0, 1, 0, 1), 0);
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { loose.Finalize(); }, "0783"));
   // Quiet removals of what the chain does not hold change nothing.
   m_hinge->RemoveDof(&stray, true);
   m_hinge->RemovePredefinedConfigurationFromPool(nullptr, true);

@@ -405,6 +405,8 @@ const Malformed kMalformed[] = {
     {"StartMissing", R"(start="door")", R"(start="window")", "0306"},
     {"StartIsStatic", R"(start="door")", R"(start="frame")", "0306"},
     {"EndMissing", R"(end="frame")", R"(end="wall")", "0307"},
+    {"EndIsTheStart", R"(end="frame")", R"(end="door")",
+     "0783: dof chain \"hinge\" ends at its own start object \"door\"."},
     {"NoDofs", R"(<dofs><dof type="rotational" posAbs="0.55,0,1" axisAbs="0,0,1" rangeMin="0" rangeMax="90" /></dofs>)",
      "<dofs></dofs>", "0307"},
     {"WrongDofType", R"(type="rotational")", R"(type="spherical")", "0308"},
