@@ -1,5 +1,6 @@
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,9 +153,17 @@ TEST_F(MechanismTest, InsertingOrRemovingADofEmptiesThePool) {
   delete lift;
 
   m_hinge->RemoveDof(m_hinge->GetDof(0), false);
-  EXPECT_NE(vantor::test::ReadFile(m_dir.File("Kestrum.log"))
-                .find("WARNING 0446: object-dof-chain hinge does not have any dof elements!"),
+  const std::string log = vantor::test::ReadFile(m_dir.File("Kestrum.log"));
+  EXPECT_NE(log.find("WARNING 0449: object-dof-chain hinge will not finalized correctly because it "
+                     "does not have any dof-elements!"),
             std::string::npos);
+  EXPECT_NE(log.find("WARNING 0446: object-dof-chain hinge does not have any dof elements!"),
+            std::string::npos);
+  // The empty chain is reported when the tree is validated.
+  Connect();
+  std::stringstream errors, warnings;
+  m_hinge->ValidateNodeRecursive(errors, warnings);
+  EXPECT_EQ(errors.str(), "ObjectDofChain \"hinge\" does not contain any DoF!\n");
 }
 
 TEST_F(MechanismTest, ChainMisuseIsFatal) {
