@@ -130,6 +130,53 @@ TEST(BoneGeometry, SizesThatAreNotPositiveBecomeOneMillimetreWithAWarningEach) {
   }
 }
 
+TEST(BoneGeometry, EachShapeWarnsWithItsOwnCodeForEverySizeItReplaces) {
+  World world;
+  // An avatar bone whose vertices collapse into one point: every size of every shape is zero.
+  std::unique_ptr<Cal3DBoneInfo> point(MakeInfo(9, 10, {0, 0, 1}, {0.0, 0.0, 0.0}));
+  struct Case {
+    BoneGeometry::Shape shape;
+    const char* warning;
+    int sizes;
+  };
+  const std::vector<Case> cases = {
+      {BoneGeometry::ShapeBox, "0561: invalid ode box size parameter for boneGeometry", 3},
+      {BoneGeometry::ShapeSphere, "0562: invalid ode sphere size parameter for boneGeometry", 1},
+      {BoneGeometry::ShapeCapsule, "0563: invalid ode capsule size parameter for boneGeometry", 2},
+      {BoneGeometry::ShapeFlatBox, "0564: invalid ode flat-box size parameter for boneGeometry",
+       3},
+      {BoneGeometry::ShapeFlatBoxFoot,
+       "0565: invalid ode flat-box-foot size parameter for boneGeometry", 3},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string("WARNING ") + c.warning + "\n";
+    const int before = CountOf(vantor::test::ReadFile("Kestrum.log"), line);
+    Bone* bone = new Bone(Bone::LeftLowerArm, point.get(), c.shape, 1.2);
+    const std::string what = BoneGeometry::ShapeToString(c.shape);
+    EXPECT_EQ(CountOf(vantor::test::ReadFile("Kestrum.log"), line) - before, c.sizes) << what;
+    for (int i = 0; i < c.sizes; ++i)
+      EXPECT_DOUBLE_EQ(bone->GetGeometry()->GetSizes()[i], 0.001) << what << " " << i;
+    // The primitive is made with the replaced sizes.
+    dGeomID geom = bone->GetGeometry()->GetOdeGeom();
+    ASSERT_NE(geom, nullptr) << what;
+    std::vector<double> made;
+    if (dGeomGetClass(geom) == dBoxClass) {
+      dVector3 lengths;
+      dGeomBoxGetLengths(geom, lengths);
+      made = {lengths[0], lengths[1], lengths[2]};
+    } else if (dGeomGetClass(geom) == dSphereClass) {
+      made = {dGeomSphereGetRadius(geom)};
+    } else {
+      dReal radius = 0, length = 0;
+      dGeomCapsuleGetParams(geom, &radius, &length);
+      made = {radius, length};
+    }
+    EXPECT_EQ(made, std::vector<double>(c.sizes, 0.001)) << what;
+    delete bone->GetGeometry();
+    delete bone;
+  }
+}
+
 TEST(BoneGeometry, NullShapeHasNoPrimitiveAndATinySphereMass) {
   World world;
   std::unique_ptr<Cal3DBoneInfo> info(MakeInfo(1, 2, {0.1, 0.2, 0.3}, {0.1, 0.1, 0.1}));

@@ -240,6 +240,19 @@ TEST(Bone, TreeLinksAndBodyHelpers) {
   EXPECT_TRUE(dGeomIsEnabled(arm.hand->GetGeometry()->GetOdeGeom()));
 }
 
+TEST(Bone, PrintsItsBodysPlaceAndRotationInDegrees) {
+  World world;
+  Arm arm;
+  arm.lower->SetPosAbs(0.5, -1.0, 0.25);
+  arm.lower->SetRotAbs(kPi / 2, 0, 0, 1);
+  testing::internal::CaptureStdout();
+  arm.lower->PrintOdeProperties();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "LeftLowerArm->t:0.5,-1,0.25->r:90,0,0,1\n");
+  // No test is made: every point counts as inside.
+  EXPECT_TRUE(arm.lower->IsAbsPointInside(10, 10, 10));
+  EXPECT_TRUE(arm.lower->IsRelPointInside(-10, 0, 0));
+}
+
 TEST(Bone, UpdatePlacesPointsOfInterestAndTracksTheBody) {
   World world;
   Arm arm;
