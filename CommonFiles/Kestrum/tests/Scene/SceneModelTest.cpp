@@ -4,10 +4,14 @@
 #include <ode/ode.h>
 #include <osg/Group>
 
+#include "MechanismFixture.h"
 #include "Scene/ObjectPoiSet.h"
+#include "Scene/VirtualCamera.h"
 #include "SceneFixture.h"
+#include "tests/support/FatalMessages.h"
 
 using scenetest::MakeBox;
+using scenetest::MechanismTest;
 using scenetest::SceneTest;
 
 TEST_F(SceneTest, NewSceneHasOnlyTheTerrainAndItsGroupsInOrder) {
@@ -291,4 +295,96 @@ TEST_F(SceneTest, AddingTwiceAndRemovingWhatIsNotHeldAreFatalUnlessQuiet) {
   m_scene->RemoveStaticObject(stray, true);
   m_scene->RemoveRule(nullptr, true);
   EXPECT_EQ(m_scene->GetNumMoveableObjects(), 1u);
+}
+
+// The door (hinge and a second chain, lift) and the drawer (slide): the scene walks the chains of
+// its moveable objects in list order, shows those of one object and switches an object's
+// current chain.
+TEST_F(MechanismTest, SceneWalksShowsAndSwitchesTheChainsOfItsObjects) {
+  BuildDoor();
+  BuildDrawer();
+  ObjectDofChain* lift = MakeChain(
+      "lift", m_door, m_frame, {MakeDof(ObjectDof::DT_Translational, 1, 0, 1, 0, 0, 1, 0, 0.2)});
+
+  ASSERT_EQ(m_scene->GetNumDofChains(), 3u);
+  const std::vector<ObjectDofChain*> order{m_hinge, lift, m_slide};
+  EXPECT_EQ(m_scene->GetDofChainList(), order);
+  for (unsigned i = 0; i < 3; ++i) EXPECT_EQ(m_scene->GetDofChain(i), order[i]) << i;
+  EXPECT_EQ(m_scene->GetDofChain(3u), nullptr);
+  EXPECT_EQ(m_scene->GetDofChain(std::string("slide")), m_slide);
+  EXPECT_EQ(m_scene->GetDofChain(std::string("none")), nullptr);
+
+  m_scene->ShowDofChainsOfObject(m_door);
+  EXPECT_EQ(m_hinge->GetOsgGraphics()->getNodeMask(), 0x2000000u);
+  EXPECT_EQ(lift->GetOsgGraphics()->getNodeMask(), 0x2000000u);
+  EXPECT_EQ(m_slide->GetOsgGraphics()->getNodeMask(), 0u);
+  m_scene->ShowDofChainsOfObject(nullptr);
+  for (ObjectDofChain* chain : order) EXPECT_EQ(chain->GetOsgGraphics()->getNodeMask(), 0u);
+
+  // A chain is enabled (the object's current one is disabled); null disables the current one.
+  m_scene->SetObjectCurrentChain(m_door, lift);
+  EXPECT_EQ(m_door->GetCurrentDofChain(), lift);
+  EXPECT_FALSE(m_hinge->IsEnabled());
+  m_scene->SetObjectCurrentChain(m_door, nullptr);
+  EXPECT_EQ(m_door->GetCurrentDofChain(), nullptr);
+  EXPECT_FALSE(lift->IsEnabled());
+  m_scene->SetObjectCurrentChain(m_door, nullptr);  // nothing enabled: nothing to do
+  EXPECT_EQ(m_drawer->GetCurrentDofChain(), m_slide);
+
+  // A chain that starts elsewhere is refused by the object.
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { m_drawer->AddDofChain(m_hinge); }, "0451"));
+
+  // Removing the current and initial chain clears both; its drawing stays with the object.
+  m_door->SetInitialDofChain(m_hinge);
+  m_hinge->SetEnable(true);
+  m_door->RemoveDofChain(m_hinge, false);
+  EXPECT_EQ(m_door->GetCurrentDofChain(), nullptr);
+  EXPECT_EQ(m_door->GetInitialDofChain(), nullptr);
+  EXPECT_EQ(m_door->GetDofChainIdx("lift"), 0);
+  EXPECT_EQ(m_door->GetOsgGraphicsDofChains()->getNumChildren(), 2u);
+  EXPECT_EXIT(m_door->RemoveDofChain(m_hinge, false), testing::ExitedWithCode(1), "0462");
+}
+
+TEST_F(SceneTest, ClearEmptiesTheListsButKeepsTheChainDrawings) {
+  StaticObject* wall = AddStaticBox("wall", 0, 0, 0, 1, 1, 1, false);
+  MoveableObject* box = AddMoveableBox("box", 1, 0, 0, 1, 0.2);
+  osg::Group* root = m_scene->GetOsgSceneModelRoot();
+
+  m_scene->Clear();
+  EXPECT_EQ(m_scene->GetNumStaticObjects(), 0u);
+  EXPECT_EQ(m_scene->GetNumMoveableObjects(), 0u);
+  EXPECT_EQ(m_scene->GetNumRules(), 0u);
+  for (unsigned i : {0u, 1u, 2u, 4u}) EXPECT_EQ(root->getChild(i)->asGroup()->getNumChildren(), 0u);
+  EXPECT_EQ(root->getChild(3)->asGroup()->getNumChildren(), 1u);  // the dof chain drawings
+  EXPECT_EQ(root->getNumChildren(), 8u);
+  // Nothing was deleted: the objects are the caller's again.
+  EXPECT_EQ(wall->GetName(), "wall");
+  delete wall->GetGeometry(0);
+  delete wall;
+  delete box->GetGeometry(0);
+  delete box;
+}
+
+// Cameras are counted over the static objects first, then the moveable ones, whatever order the
+// objects were added in.
+TEST_F(SceneTest, GestureCamerasOfStaticObjectsComeFirst) {
+  double clip[2] = {0.1, 2}, fov[2] = {0.5, 0.5};
+  MoveableObject* box = AddMoveableBox("box", 1, 0, 0, 1, 0.2);
+  StaticObject* wall = AddStaticBox("wall", 0, 0, 0, 1, 1, 1, false);
+  auto* onBox = new GestureRecognition::VirtualCamera("shared", clip, fov);
+  auto* onWall = new GestureRecognition::VirtualCamera("shared", clip, fov);
+  auto* second = new GestureRecognition::VirtualCamera("side", clip, fov);
+  box->AddGestureCamera(onBox);
+  wall->AddGestureCamera(onWall);
+  wall->AddGestureCamera(second);
+
+  EXPECT_EQ(m_scene->GetNumGestureCameras(), 3u);
+  EXPECT_EQ(m_scene->GetGestureCamera(0u), onWall);
+  EXPECT_EQ(m_scene->GetGestureCamera(1u), second);
+  EXPECT_EQ(m_scene->GetGestureCamera(2u), onBox);
+  EXPECT_EQ(m_scene->GetGestureCamera(3u), nullptr);
+  EXPECT_EQ(m_scene->GetGestureCamera(std::string("shared")), onWall);
+  EXPECT_EQ(m_scene->GetGestureCamera(std::string("none")), nullptr);
+  osg::Group* cameras = m_scene->GetOsgSceneModelRoot()->getChild(4)->asGroup();
+  EXPECT_EQ(cameras->getNumChildren(), 2u);  // one camera group per object
 }

@@ -285,6 +285,37 @@ TEST_F(SceneTest, MoveableCompoundObjectCopiesItsPoseIntoItsBody) {
   EXPECT_EQ(dGeomGetBody(mug->GetGeometry(0)->GetOdeGeom()), nullptr);
 }
 
+// Geometries without a colour of their own take the object's: its "color", else red for a
+// static object and green for a moveable one, with alpha 0.5.
+TEST_F(SceneTest, CompoundObjectGivesItsColourToItsGeometries) {
+  struct Case {
+    const char* attributes;
+    osg::Vec4 colour;
+  } cases[] = {
+      {"type=\"static\"", osg::Vec4(1, 0, 0, 0.5)},
+      {"type=\"moveable\" mass=\"1\"", osg::Vec4(0, 1, 0, 0.5)},
+      {"type=\"static\" color=\"0.2,0.4,0.6,1\"", osg::Vec4(0.2f, 0.4f, 0.6f, 1)},
+      {"type=\"moveable\" color=\"0,0,1,0.25\"", osg::Vec4(0, 0, 1, 0.25)},
+  };
+  for (const Case& c : cases) {
+    XmlText xml(std::string("<compoundObject name=\"thing\" ") + c.attributes +
+                "><objects><object geometry=\"box\" boxSize=\"1,1,1\"/></objects>"
+                "</compoundObject>");
+    StaticObject* object = StaticObject::CreateFromXml(xml.Root(), nullptr);
+    ASSERT_EQ(object->GetNumGeometries(), 1u) << c.attributes;
+    osg::Geode* geode =
+        object->GetGeometry(0)->GetOsgGraphics()->getChild(0)->asGeode();
+    ASSERT_NE(geode, nullptr);
+    EXPECT_EQ(static_cast<osg::ShapeDrawable*>(geode->getDrawable(0))->getColor(), c.colour)
+        << c.attributes;
+    // Without a mass the moveable object weighs 0.
+    MoveableObject* moveable = object->AsMoveableObject();
+    if (moveable && std::string(c.attributes).find("mass") == std::string::npos) {
+      EXPECT_EQ(moveable->GetMass(), 0.0);
+    }
+  }
+}
+
 TEST_F(SceneTest, CompoundObjectErrors) {
   struct Case {
     std::string xml;
