@@ -10,7 +10,8 @@ Simulation::Simulation(std::string name, Mode mode)
       m_sceneModel(nullptr),
       m_humanModel(nullptr),
       m_wheelchairModel(nullptr),
-      m_camera(nullptr) {
+      m_camera(nullptr),
+      m_screenShotCallback(new AdvanceScreenShotCallback) {
   if (KestrumNode::t_root) SimLogError("0560");
   KestrumNode::t_root = this;
   m_simulationPtr = this;
@@ -33,6 +34,11 @@ Simulation::Simulation(std::string name, Mode mode)
 Simulation::~Simulation() {
   m_osgRoot->removeChildren(0, m_osgRoot->getNumChildren());
 
+  if ((m_mode == 0 || m_mode == 1) && m_sceneModel) {
+    m_sceneModel->setFlagRemovedRecursive();
+    KestrumNode::CleanUp();
+  }
+
   SimLogDependencyTree(this);
   SimLog("Simulation is terminated. Thank you!\n");
 
@@ -41,6 +47,17 @@ Simulation::~Simulation() {
     delete static_cast<ODEGeomUserData*>(dGeomGetData(space));
     dGeomSetData(space, nullptr);
   }
+}
+
+void Simulation::CreateSceneModel() {
+  if (m_sceneModel) {
+    m_sceneModel->setFlagRemovedRecursive();
+    KestrumNode::CleanUp();
+  }
+  m_sceneModel = new SceneModel("empty_scene");
+  m_osgRoot->addChild(m_sceneModel->GetOsgSceneModelRoot());
+  KestrumNode::CleanUp();
+  Reset();
 }
 
 bool Simulation::LoadSceneModel(const char* path) {
@@ -66,6 +83,17 @@ void Simulation::Update() {
 
 void Simulation::Reset() {
   if (m_sceneModel) m_sceneModel->Reset();
+}
+
+void Simulation::SetCamera(platform::Camera* camera) {
+  m_camera = camera;
+  if (m_camera) m_camera->AddPostDrawCallback(*m_screenShotCallback);
+}
+
+void Simulation::TakeScreenshot(std::string name, bool depth) {
+  m_screenShotCallback->SetNameToOutput(name);
+  m_screenShotCallback->SetArmed(true);
+  m_screenShotCallback->SetImageMode(depth ? 1 : 0);
 }
 
 void Simulation::connectPersonal() {

@@ -8,12 +8,9 @@
 #include <osg/Group>
 #include <osg/ref_ptr>
 
+#include "Foundation/AdvanceScreenShotCallback.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
-
-namespace platform {
-class Camera;
-}
 
 class Simulation : public KestrumObject, public KestrumNode {
  public:
@@ -26,11 +23,16 @@ class Simulation : public KestrumObject, public KestrumNode {
   Simulation(std::string name, Mode mode);
   Simulation(const Simulation& other) = default;
   Simulation& operator=(const Simulation& other) = default;
+  // In modes 0 and 1 the scene model is removed through the node tree first; in the other modes
+  // the owned nodes are left.
   ~Simulation() override;
 
   std::string GetName() { return m_name; }
   const Mode& GetMode() { return m_mode; }
 
+  // Replaces the scene by a new, empty one named "empty_scene" (its drawing under the
+  // simulation's) and resets the simulation.
+  void CreateSceneModel();
   // Reads the scene file into a new scene model (named with the path). False when the file names
   // no graphics file: the current scene stays. Otherwise the current scene is removed through the
   // node tree, the new one installed (its drawing under the simulation's) and the simulation
@@ -51,9 +53,13 @@ class Simulation : public KestrumObject, public KestrumNode {
   // The node tree hangs the node labels here.
   osg::Group* GetOsgLabels() { return m_osgLabels.get(); }
 
-  // The view camera handed over by the host or the editor; not owned; null until set.
+  // The view camera handed over by the host or the editor; not owned; null until set. The
+  // simulation's screenshot callback runs after every frame the camera draws.
   platform::Camera* GetCamera() { return m_camera; }
-  void SetCamera(platform::Camera* camera) { m_camera = camera; }
+  void SetCamera(platform::Camera* camera);
+  // Writes the next frame the camera draws to the named file: the depth image when depth is
+  // true, else the colour image. Without a camera nothing is written.
+  void TakeScreenshot(std::string name, bool depth);
 
  protected:
   void connectPersonal() override;
@@ -73,4 +79,5 @@ class Simulation : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::Group> m_osgTmp;
   osg::ref_ptr<osg::Group> m_osgLabels;
   platform::Camera* m_camera;
+  osg::ref_ptr<AdvanceScreenShotCallback> m_screenShotCallback;
 };

@@ -53,3 +53,43 @@ TEST(SimulationScene, LoadsASceneFileAndReplacesItsSceneWithTheNext) {
   sim.Update();
   sim.Reset();
 }
+
+TEST(SimulationScene, CreateSceneModelReplacesTheSceneByAnEmptyOne) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  Simulation sim("MySim", 0);
+
+  sim.CreateSceneModel();
+  SceneModel* empty = sim.GetSceneModel();
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetName(), "empty_scene");
+  EXPECT_EQ(empty->GetNodeParent(), &sim);
+  EXPECT_TRUE(sim.GetOsgRepresentation()->containsNode(empty->GetOsgSceneModelRoot()));
+  EXPECT_EQ(dGeomGetSpace(reinterpret_cast<dGeomID>(empty->GetOdeSpaceMoveableObjects())),
+            KestrumObject::GetOdeSpaceGlobal());
+
+  // A loaded scene is replaced too: its drawing and its spaces go with it.
+  ASSERT_TRUE(sim.LoadSceneModel("Data/SceneModels/RoomWithTable.xml"));
+  sim.CreateSceneModel();
+  ASSERT_EQ(sim.GetNumChildrenNodes(), 1u);
+  EXPECT_EQ(sim.GetNodeChild(0), sim.GetSceneModel());
+  EXPECT_EQ(sim.GetSceneModel()->GetName(), "empty_scene");
+  EXPECT_EQ(sim.GetSceneModel()->GetNumMoveableObjects(), 0u);
+  unsigned sceneRoots = 0;
+  for (unsigned i = 0; i < sim.GetOsgRepresentation()->getNumChildren(); ++i)
+    if (sim.GetOsgRepresentation()->getChild(i)->getName() == "SceneModel_sceneModelRoot")
+      ++sceneRoots;
+  EXPECT_EQ(sceneRoots, 1u);
+  EXPECT_EQ(dSpaceGetNumGeoms(KestrumObject::GetOdeSpaceGlobal()), 2);
+}
+
+TEST(SimulationScene, DestructionRemovesTheSceneInModesZeroAndOne) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  Simulation* sim = new Simulation("MySim", 1);
+  ASSERT_TRUE(sim->LoadSceneModel("Data/SceneModels/RoomWithTable.xml"));
+  ASSERT_EQ(dSpaceGetNumGeoms(KestrumObject::GetOdeSpaceGlobal()), 2);
+  delete sim;
+  // The scene was deleted with its two collision spaces.
+  EXPECT_EQ(dSpaceGetNumGeoms(KestrumObject::GetOdeSpaceGlobal()), 0);
+}

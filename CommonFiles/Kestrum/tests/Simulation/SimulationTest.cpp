@@ -1,12 +1,16 @@
 #include "Simulation/Simulation.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
+#include <osg/Image>
+#include <osgDB/ReadFile>
 
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
+#include "OsgOffscreen.h"
 #include "TestSupport.h"
 
 TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
@@ -32,10 +36,11 @@ TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
 
   // The camera slot holds what the host hands over, without owning it.
   EXPECT_EQ(sim.GetCamera(), nullptr);
-  platform::Camera* camera = reinterpret_cast<platform::Camera*>(&dir);
-  sim.SetCamera(camera);
-  EXPECT_EQ(sim.GetCamera(), camera);
+  platform::Camera camera("view");
+  sim.SetCamera(&camera);
+  EXPECT_EQ(sim.GetCamera(), &camera);
   sim.SetCamera(nullptr);
+  EXPECT_EQ(sim.GetCamera(), nullptr);
 
   // The process-wide space names the simulation as its owner.
   const ODEGeomUserData* data = static_cast<const ODEGeomUserData*>(
@@ -82,4 +87,42 @@ TEST(SimulationRoot, DestructionLogsTheTreeAndReleasesTheSpaceRecord) {
   ASSERT_NE(end, std::string::npos);
   EXPECT_LT(tree, end);
   EXPECT_NE(log.find("Simulation:MySim(", tree), std::string::npos);
+}
+
+TEST(SimulationScreenshot, WritesTheNextFrameOfItsCameraUnderTheLastNameAndMode) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  Simulation sim("MySim", 0);
+  // Without a camera the request waits: nothing draws, nothing is written.
+  sim.TakeScreenshot("early.png", false);
+
+  osg::ref_ptr<osgViewer::Viewer> viewer = vantor::test::MakeOffscreenViewer(32, 24);
+  ASSERT_TRUE(viewer.valid()) << "no graphics context (run under xvfb-run)";
+  viewer->setSceneData(new osg::Group);
+  viewer->realize();
+  platform::Camera camera("view", viewer->getCamera());
+  sim.SetCamera(&camera);
+  EXPECT_EQ(camera.GetNumPostDrawCallbacks(), 1u);
+
+  // Two requests before one frame: one file, under the second name and in its mode.
+  sim.TakeScreenshot("colour.png", false);
+  sim.TakeScreenshot("depth.png", true);
+  viewer->frame();
+  EXPECT_FALSE(std::filesystem::exists("early.png"));
+  EXPECT_FALSE(std::filesystem::exists("colour.png"));
+  osg::ref_ptr<osg::Image> depth = osgDB::readRefImageFile("depth.png");
+  ASSERT_TRUE(depth.valid());
+  EXPECT_EQ(depth->s(), 32);
+  EXPECT_EQ(osg::Image::computeNumComponents(depth->getPixelFormat()), 1u);
+
+  // Each request is good for one frame.
+  std::filesystem::remove("depth.png");
+  viewer->frame();
+  EXPECT_FALSE(std::filesystem::exists("depth.png"));
+
+  sim.TakeScreenshot("colour.png", false);
+  viewer->frame();
+  osg::ref_ptr<osg::Image> colour = osgDB::readRefImageFile("colour.png");
+  ASSERT_TRUE(colour.valid());
+  EXPECT_EQ(colour->getPixelFormat(), GLenum(GL_RGB));
 }
