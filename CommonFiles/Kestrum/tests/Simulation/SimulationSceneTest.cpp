@@ -14,6 +14,18 @@
 #include "Simulation/Simulation.h"
 #include "TestSupport.h"
 
+namespace {
+
+// How many scene-model drawings hang under the simulation's scene-graph root.
+unsigned SceneRootsUnder(Simulation& sim) {
+  unsigned count = 0;
+  for (unsigned i = 0; i < sim.GetOsgRepresentation()->getNumChildren(); ++i)
+    if (sim.GetOsgRepresentation()->getChild(i)->getName() == "SceneModel_sceneModelRoot") ++count;
+  return count;
+}
+
+}  // namespace
+
 TEST(SimulationScene, LoadsASceneFileAndReplacesItsSceneWithTheNext) {
   vantor::test::ScopedWorkDir dir;
   KestrumObject::Initialize();
@@ -38,11 +50,7 @@ TEST(SimulationScene, LoadsASceneFileAndReplacesItsSceneWithTheNext) {
   SceneModel* second = sim.GetSceneModel();
   EXPECT_EQ(second->GetName(), "Kitchen");
   // The old scene was deleted with its drawing; only the new one hangs under the root.
-  unsigned sceneRoots = 0;
-  for (unsigned i = 0; i < sim.GetOsgRepresentation()->getNumChildren(); ++i)
-    if (sim.GetOsgRepresentation()->getChild(i)->getName() == "SceneModel_sceneModelRoot")
-      ++sceneRoots;
-  EXPECT_EQ(sceneRoots, 1u);
+  EXPECT_EQ(SceneRootsUnder(sim), 1u);
   EXPECT_TRUE(sim.GetOsgRepresentation()->containsNode(second->GetOsgSceneModelRoot()));
   ASSERT_EQ(sim.GetNumChildrenNodes(), 1u);
   EXPECT_EQ(sim.GetNodeChild(0), second);
@@ -75,11 +83,7 @@ TEST(SimulationScene, CreateSceneModelReplacesTheSceneByAnEmptyOne) {
   EXPECT_EQ(sim.GetNodeChild(0), sim.GetSceneModel());
   EXPECT_EQ(sim.GetSceneModel()->GetName(), "empty_scene");
   EXPECT_EQ(sim.GetSceneModel()->GetNumMoveableObjects(), 0u);
-  unsigned sceneRoots = 0;
-  for (unsigned i = 0; i < sim.GetOsgRepresentation()->getNumChildren(); ++i)
-    if (sim.GetOsgRepresentation()->getChild(i)->getName() == "SceneModel_sceneModelRoot")
-      ++sceneRoots;
-  EXPECT_EQ(sceneRoots, 1u);
+  EXPECT_EQ(SceneRootsUnder(sim), 1u);
   EXPECT_EQ(dSpaceGetNumGeoms(KestrumObject::GetOdeSpaceGlobal()), 2);
 }
 
