@@ -19,6 +19,8 @@
 #include "Scene/SceneModelRule.h"
 #include "Scene/SceneModelRuleCondition.h"
 #include "Scene/SceneModelRuleResult.h"
+#include "Scene/VirtualCamera.h"
+#include "Scene/VirtualGesture.h"
 #include "SceneFixture.h"
 #include "tests/support/FatalMessages.h"
 
@@ -458,6 +460,16 @@ TEST_F(SceneFileTest, GestureCamerasAreReadAndTheirPoiSetsMayShareObjectPoiSetNa
   ASSERT_EQ(door->GetNumGestureCameras(), 2u);
   EXPECT_EQ(m_scene->GetNumGestureCameras(), 2u);
   EXPECT_NE(m_scene->GetGestureCamera("side"), nullptr);
+  // Each camera gets its own interaction space and gestures.
+  for (const char* name : {"cam", "side"}) {
+    SCOPED_TRACE(name);
+    GestureRecognition::VirtualCamera* camera = door->GetGestureCamera(std::string(name));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetInteractionSpaceSize(), osg::Vec3d(1, 1, 1));
+    ASSERT_EQ(camera->GetNumGestures(), 1u);
+  }
+  EXPECT_EQ(door->GetGestureCamera(std::string("cam"))->GetGesture(0u)->GetNumPoiSets(), 2u);
+  EXPECT_NE(door->GetGestureCamera(std::string("side"))->GetGesture("point"), nullptr);
 }
 
 TEST_F(SceneFileTest, DuplicateChainNamesOnTwoObjectsEndReading) {
