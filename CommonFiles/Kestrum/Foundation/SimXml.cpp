@@ -1,6 +1,7 @@
 #include "Foundation/SimXml.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 
@@ -99,9 +100,12 @@ bool IsElementNamed(const DOMNode* node, const XMLCh* tag) {
   return node->getNodeType() == DOMNode::ELEMENT_NODE && XMLString::equals(node->getNodeName(), tag);
 }
 
+// "nan" and "inf" scan as numbers, but no position, size or angle of a model file can be one (the
+// rigid-body world aborts on them), so they read as 0 like any other unreadable number.
 double ReadDouble(const std::string& text) {
   double value = 0.0;
   if (std::sscanf(text.c_str(), "%lf", &value) != 1) return 0.0;
+  if (!std::isfinite(value)) return 0.0;
   return value;
 }
 

@@ -120,6 +120,8 @@ TEST(SimXml, ParseTupleOfDoubles) {
       {"", 1, {0.0}},
       {"7 apples", 1, {7.0}},
       {"1,2,", 3, {1.0, 2.0, 0.0}},  // a trailing comma makes an empty last number
+      {"nan,inf,-INF", 3, {0.0, 0.0, 0.0}},  // not finite: unreadable, read as 0
+      {"1e999", 1, {0.0}},
   };
   for (const auto& c : cases) {
     std::vector<double> out(c.n, -99.0);
