@@ -6,6 +6,10 @@
 //
 // The bone owns its rigid body and its tracker. Its geometry, joints and points of interest are
 // nodes of the node tree and belong to the human model's parts.
+//
+// Ownership: member-wise copies share the body, tracker and transforms without owning them: such
+// a copy never frees them and must not be used once the source is gone. Only the constructed
+// bone frees them.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,9 +100,10 @@ class Bone : public KestrumObject, public KestrumNode {
 
   // An id of 54 is the fatal error "0536: invalid bone name".
   Bone(BID id, Cal3DBoneInfo* info, BoneGeometry::Shape shape, double scale);
-  // Copies share the body, geometry, joints, tracker and points of interest.
-  Bone(const Bone& other) = default;
-  Bone& operator=(const Bone& other) = default;
+  // Copies share the body, geometry, joints, tracker and points of interest, and own none of them.
+  Bone(const Bone& other);
+  // A bone that owned its body and tracker frees them first, unless the other bone shares them.
+  Bone& operator=(const Bone& other);
   ~Bone() override;
 
   // Tree links. A second parent joint is the fatal error "0237"; a child joint of a name already
@@ -187,6 +192,10 @@ class Bone : public KestrumObject, public KestrumNode {
   void informRemovalOf(KestrumNode*& node) override;
 
  private:
+  void copyMembersFrom(const Bone& other);
+  // Frees the body and tracker when this bone owns them.
+  void releaseParts();
+
   BID m_id;
   std::string m_name;
   bool m_bCanCollide;
@@ -209,4 +218,5 @@ class Bone : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::MatrixTransform> m_osgGraphics;
   osg::ref_ptr<osg::MatrixTransform> m_osgCollision;
   osg::ref_ptr<osg::MatrixTransform> m_osgPoi;
+  bool m_ownsParts;
 };

@@ -1,5 +1,7 @@
 #include "Human/BoneForceManager.h"
 
+#include <algorithm>
+
 #include <ode/ode.h>
 #include <osg/MatrixTransform>
 
@@ -7,15 +9,38 @@
 #include "Foundation/SimMath.h"
 #include "Human/Bone.h"
 
-BoneForceManager::BoneForceManager(osg::MatrixTransform* parent) : m_parent(parent) {}
+BoneForceManager::BoneForceManager(osg::MatrixTransform* parent)
+    : m_parent(parent), m_ownsForces(true) {}
+
+BoneForceManager::BoneForceManager(const BoneForceManager& other)
+    : m_parent(other.m_parent), m_forces(other.m_forces), m_ownsForces(false) {}
+
+BoneForceManager& BoneForceManager::operator=(const BoneForceManager& other) {
+  if (this == &other) return *this;
+  // A manager and its copies hold the same forces: between them nothing changes hands.
+  if (m_forces != other.m_forces) {
+    if (m_ownsForces)
+      for (BoneForce* force : m_forces)
+        if (std::find(other.m_forces.begin(), other.m_forces.end(), force) ==
+            other.m_forces.end())
+          deleteForce(force);
+    m_ownsForces = false;
+  }
+  m_parent = other.m_parent;
+  m_forces = other.m_forces;
+  return *this;
+}
 
 BoneForceManager::~BoneForceManager() {
-  for (BoneForce* force : m_forces) {
-    if (m_parent) m_parent->removeChild(force->GetOsgArrow());
-    force->SetOsgArrow(nullptr);
-    delete force;
-  }
+  if (m_ownsForces)
+    for (BoneForce* force : m_forces) deleteForce(force);
   m_forces.clear();
+}
+
+void BoneForceManager::deleteForce(BoneForce* force) {
+  if (m_parent) m_parent->removeChild(force->GetOsgArrow());
+  force->SetOsgArrow(nullptr);
+  delete force;
 }
 
 void BoneForceManager::AddForce(std::string name, double* force, BoneForce::ForceType type,
@@ -48,9 +73,7 @@ void BoneForceManager::SetVectorOfExistingForce(std::string name, double* force)
 void BoneForceManager::RemoveForce(std::string name) {
   const int i = getForcePositionInVectorByName(name);
   if (i < 0) return;
-  BoneForce* force = m_forces[i];
-  if (m_parent) m_parent->removeChild(force->GetOsgArrow());
-  delete force;
+  if (m_ownsForces) deleteForce(m_forces[i]);
   m_forces.erase(m_forces.begin() + i);
 }
 

@@ -4,6 +4,9 @@
 // white wireframe drawing placed from the primitive. The primitive normally rides on the bone's
 // rigid body with a fixed offset rotation (mode 1); inverse-kinematics planning detaches it and
 // places it directly (mode 2).
+//
+// Ownership: the geometry owns its primitive and its box. Member-wise copies share them without
+// owning them: such a copy never frees them and must not be used once the source is gone.
 #include <sstream>
 #include <string>
 
@@ -39,9 +42,10 @@ class BoneGeometry : public KestrumNode {
   // A null info for a shape other than null is the fatal error "0375", a bone without body
   // "0376". Sizes that are not positive become 0.001 with the warnings "0561" to "0565".
   BoneGeometry(Cal3DBoneInfo* info, const Shape& shape, double scale, Bone* bone);
-  // Copies share the primitive, the body and the box.
-  BoneGeometry(const BoneGeometry& other) = default;
-  BoneGeometry& operator=(const BoneGeometry& other) = default;
+  // Copies share the primitive, the body and the box, and own none of them.
+  BoneGeometry(const BoneGeometry& other);
+  // A geometry that owned its primitive and box frees them first, unless the other shares them.
+  BoneGeometry& operator=(const BoneGeometry& other);
   ~BoneGeometry() override;
 
   // The empty text for values outside the table; Null for texts outside it (exact match).
@@ -79,6 +83,10 @@ class BoneGeometry : public KestrumNode {
   unsigned getBoneGroupRegion() const override;
 
  private:
+  void copyMembersFrom(const BoneGeometry& other);
+  // Frees the primitive and the box when this geometry owns them.
+  void releaseParts();
+
   Shape m_shape;
   osg::Matrixd m_matShapeRotation;
   osg::Matrixd m_matLocal;
@@ -89,4 +97,5 @@ class BoneGeometry : public KestrumNode {
   Mode m_currentMode;
   osg::ref_ptr<osg::MatrixTransform> m_osgGraphics;
   Bone* m_bone;
+  bool m_ownsParts;
 };

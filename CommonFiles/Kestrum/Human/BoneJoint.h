@@ -11,6 +11,10 @@
 //
 // The pose joint lives in the joint manager's current pose, which deletes it; the joint owns its
 // tracker and world-axis vectors.
+//
+// Ownership: the joint also owns its rigid-body joints. Member-wise copies share them, the
+// tracker and the world-axis vectors without owning them: such a copy never frees them and must
+// not be used once the source is gone.
 #include <sstream>
 #include <string>
 
@@ -120,9 +124,12 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   // attached to valid bones.", a child bone that already has a parent joint "0237".
   BoneJoint(const char* name, Bone* parent, Bone* child, const Type& type, Cal3DBoneInfo* info,
             dJointGroupID group);
-  // Copies share the rigid-body joints, bones, data, tracker and axis vectors.
-  BoneJoint(const BoneJoint& other) = default;
-  BoneJoint& operator=(const BoneJoint& other) = default;
+  // Copies share the rigid-body joints, bones, data, tracker and axis vectors, and own none of
+  // them.
+  BoneJoint(const BoneJoint& other);
+  // A joint that owned its rigid-body joints, tracker and axis vectors frees them first, unless
+  // the other joint shares them.
+  BoneJoint& operator=(const BoneJoint& other);
   ~BoneJoint() override;
 
   // Fatal "0505: null pointer for joint anchor position." for a null point.
@@ -211,6 +218,9 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   void informRemovalOf(KestrumNode*& node) override;
 
  private:
+  void copyMembersFrom(const BoneJoint& other);
+  // Frees the rigid-body joints, tracker and axis vectors when this joint owns them.
+  void releaseParts();
   void updatePosRotAttributes();
   void setStop(const unsigned& idx, int parameter, double value);
   void getAxisComponents(double a, double b, double c, double* out) const;
@@ -237,4 +247,5 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::MatrixTransform> m_osgAxis;
   osg::ref_ptr<osg::MatrixTransform> m_osgSphereOfLimits;
   osg::ref_ptr<osg::MatrixTransform> m_osgTorqueArrow;
+  bool m_ownsParts;
 };

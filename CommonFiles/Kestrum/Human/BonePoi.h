@@ -3,6 +3,9 @@
 // in the bone's frame, optionally with a look-at direction (type 1) and an up direction as well
 // (type 2) that turn with the bone. Inverse kinematics, look-at, grasping and walking aim at these
 // points; each owns a tracker of its world position.
+//
+// Ownership: the point owns its direction vectors and its tracker. Member-wise copies share them
+// without owning them: such a copy never frees them and must not be used once the source is gone.
 #include <sstream>
 #include <string>
 
@@ -58,9 +61,11 @@ class BonePoi : public KestrumObject, public KestrumNode {
 
   // A null bone is the fatal error "0401".
   BonePoi(const std::string& name, Bone* parent, Type type);
-  // Copies share the direction vectors and the tracker, and the drawing group.
-  BonePoi(const BonePoi& other) = default;
-  BonePoi& operator=(const BonePoi& other) = default;
+  // Copies share the direction vectors, the tracker and the drawing group, and own none of them.
+  BonePoi(const BonePoi& other);
+  // A point that owned its direction vectors and tracker frees them first, unless the other
+  // point shares them.
+  BonePoi& operator=(const BonePoi& other);
   ~BonePoi() override;
 
   // The table entry of the id; the empty text for values outside the table.
@@ -104,6 +109,9 @@ class BonePoi : public KestrumObject, public KestrumNode {
   void informRemovalOf(KestrumNode*& node) override;
 
  private:
+  void copyMembersFrom(const BonePoi& other);
+  // Frees the direction vectors and the tracker when this point owns them.
+  void releaseParts();
   void getDirectionAbs(const double* direction, double* out) const;
 
   std::string m_name;
@@ -115,4 +123,5 @@ class BonePoi : public KestrumObject, public KestrumNode {
   double* m_upVector;
   BoneTracker* m_tracker;
   osg::ref_ptr<osg::Group> m_osgGraphics;
+  bool m_ownsParts;
 };

@@ -4,16 +4,18 @@
 // and two boxes fitted to the mesh vertices the bone carries. The bone geometry is fitted to the
 // collision box; a joint takes the position as its first anchor.
 //
-// The record owns both boxes. Copies are member-wise and share them: only one of the copies may be
-// destroyed.
+// The record owns both boxes. Member-wise copies share them without owning them: such a copy
+// never deletes them and must not be used once the source is gone.
 class OrientedBoundingBox;
 
 class Cal3DBoneInfo {
  public:
   Cal3DBoneInfo();
   ~Cal3DBoneInfo();
-  Cal3DBoneInfo(const Cal3DBoneInfo& other) = default;
-  Cal3DBoneInfo& operator=(const Cal3DBoneInfo& other) = default;
+  Cal3DBoneInfo(const Cal3DBoneInfo& other);
+  // A record that owned its boxes deletes first those the other record does not hold, unless it
+  // shares both with it.
+  Cal3DBoneInfo& operator=(const Cal3DBoneInfo& other);
 
   // BoneJoint::JID of the joint whose child bone this is; 53 (no joint) until set.
   int m_jointId;
@@ -31,4 +33,9 @@ class Cal3DBoneInfo {
   OrientedBoundingBox* m_fittedBox;
   // Working matrices of the avatar module (4x4, row by row).
   float m_matrices[3][16];
+
+ private:
+  void copyFieldsFrom(const Cal3DBoneInfo& other);
+
+  bool m_ownsBoxes;
 };

@@ -29,8 +29,6 @@ TEST(Cal3DBoneInfo, AssignmentSharesTheBoxes) {
   EXPECT_EQ(copy.m_jointId, 9);
   EXPECT_EQ(copy.m_collisionBox, source->m_collisionBox);
   EXPECT_EQ(copy.m_fittedBox, source->m_fittedBox);
-  // Only one of the two may delete them.
-  source->m_collisionBox = nullptr;
-  source->m_fittedBox = nullptr;
+  // The source alone deletes them.
   delete source;
 }
