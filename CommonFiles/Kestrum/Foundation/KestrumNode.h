@@ -64,7 +64,7 @@ class GUIEvent;
 
 class KestrumNode {
  public:
-  enum ClassType {
+  enum ClassType : int {
     CT_Null = 0,
     CT_Simulation = 1,
     CT_DataPredefined = 2,

@@ -18,7 +18,7 @@ class Group;
 
 class SimPath {
  public:
-  enum GenerationMethod {
+  enum GenerationMethod : int {
     GM_RawPoints = 0,     // path points are copies of the raw points
     GM_Spline = 1,        // open cubic Hermite spline through the raw points
     GM_ClosedSpline = 2   // closed spline, from the first raw point around back to it
