@@ -1,10 +1,12 @@
-# vantor_add_test_folder(<name> <folder> LIBS <libs...>)
+# vantor_add_test_folder(<name> <folder> LIBS <libs...> [PCH <headers...>] [FIXTURES <dir>])
 # Builds every *.cpp of <folder> into one test program and registers each test case with CTest,
 # so every case runs in a process of its own (the core keeps one root and one world per process).
 # Tests start in a working folder of their own under the build tree, with "Data" linked to the
 # repository's Data folder; TEST_FIXTURES_DIR and VANTOR_SOURCE_DIR are compiled in.
+# GoogleTest and the PCH headers (the heavy third-party headers the tests use) are precompiled
+# once per test program.
 function(vantor_add_test_folder name folder)
-  cmake_parse_arguments(ARG "" "FIXTURES" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FIXTURES" "LIBS;PCH" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT _srcs)
     return()
@@ -12,6 +14,7 @@ function(vantor_add_test_folder name folder)
   add_executable(${name} ${_srcs})
   vantor_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vantor_test_support GTest::gtest_main GTest::gmock Threads::Threads)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
   if(ARG_FIXTURES)
     target_compile_definitions(${name} PRIVATE TEST_FIXTURES_DIR="${ARG_FIXTURES}")
   endif()

@@ -16,7 +16,7 @@ PACKAGES="
   libogre-1.12-dev ogre-1.12-tools libopenal-dev libalut-dev libvorbis-dev libtinyxml-dev
   libglu1-mesa-dev libgl1-mesa-dri libxtst-dev libx11-dev
   openjdk-17-jdk
-  xvfb xauth fonts-liberation
+  xvfb xauth fonts-liberation clang-format
   sox libsox-fmt-base vorbis-tools
 "
 

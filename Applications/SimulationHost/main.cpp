@@ -43,8 +43,8 @@ void printChain(ObjectDofChain* chain, std::ostream& out) {
     ObjectDof* dof = chain->GetDof(i);
     const bool rotational = dof->GetType() == ObjectDof::DT_Rotational;
     const double scale = rotational ? 180.0 / SimMath::PI : 1.0;
-    out << "    dof " << dof->GetName() << ": range " << dof->GetParam_rangeMin() * scale
-        << " to " << dof->GetParam_rangeMax() * scale << (rotational ? " deg" : " m") << "\n";
+    out << "    dof " << dof->GetName() << ": range " << dof->GetParam_rangeMin() * scale << " to "
+        << dof->GetParam_rangeMax() * scale << (rotational ? " deg" : " m") << "\n";
   }
   for (unsigned c = 0; c < chain->GetNumPredefinedConfigurationsFromPool(); ++c) {
     ObjectConfiguration* configuration = chain->GetPredefinedConfigurationFromPool(c);

@@ -55,8 +55,8 @@ struct ArmChain {
   ArmChain() {
     IKChainNode* parent = nullptr;
     for (const JointSpec& j : kJoints) {
-      nodes.push_back(std::make_unique<IKChainNode>(j.name, IKChainNode::JOINT, deg(j.lo), deg(j.hi),
-                                                    j.at, j.axis));
+      nodes.push_back(std::make_unique<IKChainNode>(j.name, IKChainNode::JOINT, deg(j.lo),
+                                                    deg(j.hi), j.at, j.axis));
       IKChainNode* node = nodes.back().get();
       if (parent == nullptr)
         tree.insertRoot(node);
@@ -64,8 +64,8 @@ struct ArmChain {
         tree.insertLeftChild(parent, node);
       parent = node;
     }
-    nodes.push_back(std::make_unique<IKChainNode>("hand", IKChainNode::EFFECTOR, 0, 0, kHand,
-                                                  IKVector()));
+    nodes.push_back(
+        std::make_unique<IKChainNode>("hand", IKChainNode::EFFECTOR, 0, 0, kHand, IKVector()));
     hand = nodes.back().get();
     tree.insertLeftChild(parent, hand);
     solver = std::make_unique<DampedLeastSquaresSolver>(&tree);

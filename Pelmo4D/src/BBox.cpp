@@ -20,7 +20,8 @@ BBox& BBox::operator=(const BBox& b) {
 }
 
 void BBox::combine(const BBox& b) {
-  lower.set(std::min(lower.x, b.lower.x), std::min(lower.y, b.lower.y), std::min(lower.z, b.lower.z));
+  lower.set(std::min(lower.x, b.lower.x), std::min(lower.y, b.lower.y),
+            std::min(lower.z, b.lower.z));
   higher.set(std::max(higher.x, b.higher.x), std::max(higher.y, b.higher.y),
              std::max(higher.z, b.higher.z));
 }

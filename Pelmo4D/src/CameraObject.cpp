@@ -19,9 +19,16 @@ const float CameraObject::DEFAULT_NEAR_CLIP_DISTANCE = 0.2f;
 const float CameraObject::DEFAULT_FAR_CLIP_DISTANCE = 1000.0f;
 
 CameraObject::CameraObject(PelmoViewer* viewer_, const std::string& name_)
-    : SceneObject(viewer_, name_), camera(nullptr), navigationController(nullptr),
-      headLight(nullptr), gateHeight(0.75f), gateAspectRatio(1.33f), gateEnabled(false),
-      safeActionWidth(0.93f), safeActionHeight(0.93f), safeActionEnabled(false) {
+    : SceneObject(viewer_, name_),
+      camera(nullptr),
+      navigationController(nullptr),
+      headLight(nullptr),
+      gateHeight(0.75f),
+      gateAspectRatio(1.33f),
+      gateEnabled(false),
+      safeActionWidth(0.93f),
+      safeActionHeight(0.93f),
+      safeActionEnabled(false) {
   objectType = CAMERA;
   Ogre::SceneManager* manager = viewer->getSceneManager();
   camera = manager->createCamera(generateUniqueEntityName());
@@ -84,18 +91,28 @@ void CameraObject::removeNavigationController() {
 
 void CameraObject::setRenderMode(RenderMode mode) {
   switch (mode) {
-    case SOLID: camera->setPolygonMode(Ogre::PM_SOLID); break;
-    case WIREFRAME: camera->setPolygonMode(Ogre::PM_WIREFRAME); break;
-    case POINTS: camera->setPolygonMode(Ogre::PM_POINTS); break;
-    default: break;
+    case SOLID:
+      camera->setPolygonMode(Ogre::PM_SOLID);
+      break;
+    case WIREFRAME:
+      camera->setPolygonMode(Ogre::PM_WIREFRAME);
+      break;
+    case POINTS:
+      camera->setPolygonMode(Ogre::PM_POINTS);
+      break;
+    default:
+      break;
   }
 }
 
 CameraObject::RenderMode CameraObject::getRenderMode() const {
   switch (camera->getPolygonMode()) {
-    case Ogre::PM_POINTS: return POINTS;
-    case Ogre::PM_WIREFRAME: return WIREFRAME;
-    default: return SOLID;
+    case Ogre::PM_POINTS:
+      return POINTS;
+    case Ogre::PM_WIREFRAME:
+      return WIREFRAME;
+    default:
+      return SOLID;
   }
 }
 

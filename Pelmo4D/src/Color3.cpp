@@ -14,8 +14,8 @@ namespace {
 
 const std::map<std::string, std::string>& namedColours() {
   static const std::map<std::string, std::string> table = {
-      {"black", "#000000"}, {"white", "#ffffff"},  {"gray", "#808080"},
-      {"red", "#ff0000"},   {"green", "#00ff00"},  {"blue", "#0000ff"},
+      {"black", "#000000"},  {"white", "#ffffff"},  {"gray", "#808080"},
+      {"red", "#ff0000"},    {"green", "#00ff00"},  {"blue", "#0000ff"},
       {"yellow", "#ffff00"}, {"purple", "#ff00ff"}, {"cyan", "#00ffff"}};
   return table;
 }

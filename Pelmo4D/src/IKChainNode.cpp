@@ -4,7 +4,11 @@ namespace Pelmo {
 
 IKChainNode::IKChainNode(const std::string& name_, Purpose purpose_, double minTheta_,
                          double maxTheta_, const IKVector& attach_, const IKVector& axis_)
-    : name(name_), purpose(purpose_), attach(attach_), axis(axis_), minTheta(minTheta_),
+    : name(name_),
+      purpose(purpose_),
+      attach(attach_),
+      axis(axis_),
+      minTheta(minTheta_),
       maxTheta(maxTheta_) {}
 
 void IKChainNode::computePosition() {

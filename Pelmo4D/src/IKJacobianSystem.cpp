@@ -59,23 +59,27 @@ const NodeRow kNodes[] = {
     {"LeftHand", "LeftHand", 0, 0, 0, "LeftForeArmRoll_x"},
 };
 
-const char* const kRightArm[] = {"RightShoulder", "RightArm", "RightArmRoll", "RightForeArm",
-                                 "RightForeArmRoll", "RightHand"};
-const char* const kLeftArm[] = {"LeftShoulder", "LeftArm", "LeftArmRoll", "LeftForeArm",
-                                "LeftForeArmRoll", "LeftHand"};
+const char* const kRightArm[] = {"RightShoulder", "RightArm",         "RightArmRoll",
+                                 "RightForeArm",  "RightForeArmRoll", "RightHand"};
+const char* const kLeftArm[] = {"LeftShoulder", "LeftArm",         "LeftArmRoll",
+                                "LeftForeArm",  "LeftForeArmRoll", "LeftHand"};
 
 // Order in which applyToPose writes the bones.
-const char* const kApplyOrder[] = {"spine2",      "spine3",          "LeftShoulder",  "LeftArm",
-                                   "LeftArmRoll", "LeftForeArm",     "LeftForeArmRoll",
-                                   "RightShoulder", "RightArm",      "RightArmRoll",  "RightForeArm",
-                                   "RightForeArmRoll"};
+const char* const kApplyOrder[] = {"spine2",          "spine3",        "LeftShoulder",
+                                   "LeftArm",         "LeftArmRoll",   "LeftForeArm",
+                                   "LeftForeArmRoll", "RightShoulder", "RightArm",
+                                   "RightArmRoll",    "RightForeArm",  "RightForeArmRoll"};
 
 IKVector axisVector(char axis) {
   switch (axis) {
-    case 'x': return IKVector(1, 0, 0);
-    case 'y': return IKVector(0, 1, 0);
-    case 'z': return IKVector(0, 0, 1);
-    default: return IKVector();
+    case 'x':
+      return IKVector(1, 0, 0);
+    case 'y':
+      return IKVector(0, 1, 0);
+    case 'z':
+      return IKVector(0, 0, 1);
+    default:
+      return IKVector();
   }
 }
 
@@ -87,9 +91,9 @@ double radians(double degrees) { return degrees * M_PI / 180.0; }
 
 IKJacobianSystem::IKJacobianSystem(Ogre::Skeleton* skeleton_) : skeleton(skeleton_) {
   effectorNames = {"RightHand", "LeftHand"};
-  boneNames = {"spine2",       "spine3",      "RightShoulder",   "RightArm",
+  boneNames = {"spine2",       "spine3",       "RightShoulder",    "RightArm",
                "RightArmRoll", "RightForeArm", "RightForeArmRoll", "LeftShoulder",
-               "LeftArm",      "LeftArmRoll", "LeftForeArm",      "LeftForeArmRoll"};
+               "LeftArm",      "LeftArmRoll",  "LeftForeArm",      "LeftForeArmRoll"};
   boneJoints.resize(boneNames.size());
 
   // Attach positions: the sum of the relative bone positions down each arm, in single precision,

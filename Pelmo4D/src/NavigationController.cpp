@@ -12,11 +12,16 @@ namespace Pelmo {
 NavigationController* NavigationController::create(NavigationMode mode, PelmoViewer* viewer,
                                                    Ogre::SceneNode* baseNode) {
   switch (mode) {
-    case NONE: return new NoneNavigation(viewer, baseNode);
-    case VIEWER: return new ViewerNavigation(viewer, baseNode);
-    case FIRST_PERSON: return new FirstPersonNavigation(viewer, baseNode);
-    case FREE_FLIGHT: return new FreeFlightNavigation(viewer, baseNode);
-    case FOLLOW_OBJECT: return new FollowObjectNavigation(viewer, baseNode);
+    case NONE:
+      return new NoneNavigation(viewer, baseNode);
+    case VIEWER:
+      return new ViewerNavigation(viewer, baseNode);
+    case FIRST_PERSON:
+      return new FirstPersonNavigation(viewer, baseNode);
+    case FREE_FLIGHT:
+      return new FreeFlightNavigation(viewer, baseNode);
+    case FOLLOW_OBJECT:
+      return new FollowObjectNavigation(viewer, baseNode);
   }
   throw PelmoException("Unknown Navigation Controller type");
 }

@@ -13,11 +13,18 @@ class PelmoViewer;
 // the camera object's scene node (the base node) or nodes it creates below it.
 class NavigationController : public UserInputHandler {
  public:
-  enum NavigationMode { NONE = 0, VIEWER = 1, FIRST_PERSON = 2, FREE_FLIGHT = 3, FOLLOW_OBJECT = 4 };
+  enum NavigationMode {
+    NONE = 0,
+    VIEWER = 1,
+    FIRST_PERSON = 2,
+    FREE_FLIGHT = 3,
+    FOLLOW_OBJECT = 4
+  };
 
   // A new controller of the mode on the base node; the caller owns it. Throws PelmoException
   // "Unknown Navigation Controller type" for any other mode.
-  static NavigationController* create(NavigationMode mode, PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+  static NavigationController* create(NavigationMode mode, PelmoViewer* viewer,
+                                      Ogre::SceneNode* baseNode);
 
   virtual ~NavigationController();
   // The node on which the camera object hangs its renderer camera and head light.

@@ -100,7 +100,8 @@ std::string importedFile(const std::string& line) {
   const Ogre::StringVector tokens = Ogre::StringUtil::split(line, " \t:");
   if (tokens.size() < 4) return std::string();
   std::string name = tokens[3];
-  if (!name.empty() && name[0] == '"') name = name.size() >= 2 ? name.substr(1, name.size() - 2) : "";
+  if (!name.empty() && name[0] == '"')
+    name = name.size() >= 2 ? name.substr(1, name.size() - 2) : "";
   return name;
 }
 
@@ -113,7 +114,8 @@ void reloadDeclared(const std::string& group, const std::string& file, bool foll
   try {
     for (const std::string& line : scriptLines(file)) {
       if (declares(line, Kind::Material)) {
-        reloadResource(Ogre::MaterialManager::getSingleton(), declaredName(line, Kind::Material), group);
+        reloadResource(Ogre::MaterialManager::getSingleton(), declaredName(line, Kind::Material),
+                       group);
       } else if (followImports && Ogre::StringUtil::startsWith(line, "import", true)) {
         const std::string imported = importedFile(line);
         if (imported.empty() || reloadedFiles.count(imported) != 0) continue;
@@ -207,12 +209,13 @@ void removeResource(Ogre::ResourceManager& manager, const std::string& name) {
   manager.remove(resource);
   resource.reset();
   log((manager.getResourceByName(name, kAnyGroup) ? "Resource was not removed: "
-                                                   : "Resource was removed: ") +
+                                                  : "Resource was removed: ") +
       name);
   logExistence(manager, name);
 }
 
-void reloadResource(Ogre::ResourceManager& manager, const std::string& name, const std::string& group) {
+void reloadResource(Ogre::ResourceManager& manager, const std::string& name,
+                    const std::string& group) {
   Ogre::ResourcePtr resource = manager.load(name, group);
   if (!resource) {
     log("Resource no longer exists: " + name);

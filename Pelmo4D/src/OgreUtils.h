@@ -10,7 +10,8 @@ namespace Pelmo {
 // Unloads and removes one resource, logging each step to the renderer's default log.
 void removeResource(Ogre::ResourceManager& manager, const std::string& name);
 // Loads (or fetches) one resource and reloads it, logging the outcome.
-void reloadResource(Ogre::ResourceManager& manager, const std::string& name, const std::string& group);
+void reloadResource(Ogre::ResourceManager& manager, const std::string& name,
+                    const std::string& group);
 // Remove every material, vertex program or fragment program that the script file declares.
 void unloadMaterials(const std::string& file);
 void unloadVertexPrograms(const std::string& file);

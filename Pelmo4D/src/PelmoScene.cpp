@@ -13,8 +13,14 @@
 namespace Pelmo {
 
 PelmoScene::PelmoScene(PelmoViewer* viewer_)
-    : sunElevation(0.0f), sunDirection(0.0f), viewer(viewer_), sceneNode(nullptr),
-      ambientEnabled(false), sunLight(nullptr), sunNode(nullptr), root(nullptr) {
+    : sunElevation(0.0f),
+      sunDirection(0.0f),
+      viewer(viewer_),
+      sceneNode(nullptr),
+      ambientEnabled(false),
+      sunLight(nullptr),
+      sunNode(nullptr),
+      root(nullptr) {
   Ogre::SceneManager* manager = viewer->getSceneManager();
   sceneNode = manager->createSceneNode();
   SceneObject* newRoot = viewer->createObject("root");
@@ -174,8 +180,7 @@ CameraObject* PelmoScene::createCamera(const std::string& objectName,
 
 CameraObject* PelmoScene::searchCamera(const std::string& wanted) {
   CameraObject* camera = dynamic_cast<CameraObject*>(searchObject(wanted));
-  if (camera == nullptr)
-    throw PelmoException("The object named '" + wanted + "' is not a camera");
+  if (camera == nullptr) throw PelmoException("The object named '" + wanted + "' is not a camera");
   return camera;
 }
 

@@ -63,12 +63,30 @@ int readCount(const std::string& text, int fallback) {
 }  // namespace
 
 PelmoViewer::PelmoViewer()
-    : overlaySystem(nullptr), sceneManager(nullptr), renderWindow(nullptr), viewport(nullptr),
-      defaultCamera(nullptr), activeCamera(nullptr), objectCounter(1), showConfigDialog(false),
-      engineLog(nullptr), currentScene(nullptr), recording(false), recordingPrefix("frame"),
-      recordingFrame(0), recordingExtension("png"), lastTime(-1.0f), simulationTime(0.0f),
-      staticSourceCount(0), movingSourceCount(0), gateMask(nullptr), safeActionMask(nullptr),
-      grid(nullptr), gridXLine(nullptr), gridZLine(nullptr), interSceneObject(nullptr) {
+    : overlaySystem(nullptr),
+      sceneManager(nullptr),
+      renderWindow(nullptr),
+      viewport(nullptr),
+      defaultCamera(nullptr),
+      activeCamera(nullptr),
+      objectCounter(1),
+      showConfigDialog(false),
+      engineLog(nullptr),
+      currentScene(nullptr),
+      recording(false),
+      recordingPrefix("frame"),
+      recordingFrame(0),
+      recordingExtension("png"),
+      lastTime(-1.0f),
+      simulationTime(0.0f),
+      staticSourceCount(0),
+      movingSourceCount(0),
+      gateMask(nullptr),
+      safeActionMask(nullptr),
+      grid(nullptr),
+      gridXLine(nullptr),
+      gridZLine(nullptr),
+      interSceneObject(nullptr) {
   // The renderer's default log "Ogre.log" goes to its file only; the engine log is echoed.
   logManager.reset(new Ogre::LogManager());
   logManager->createLog("Ogre.log", true, false, false);
@@ -111,12 +129,14 @@ void PelmoViewer::loadPlugins(const std::string& file) {
   try {
     config.load(file);
   } catch (const Ogre::FileNotFoundException&) {
-    Ogre::LogManager::getSingleton().logMessage(file + " not found, automatic plugin loading disabled.");
+    Ogre::LogManager::getSingleton().logMessage(file +
+                                                " not found, automatic plugin loading disabled.");
     return;
   }
   std::string folder = config.getSetting("PluginFolder");
   if (folder.empty()) folder = ".";
-  for (const std::string& plugin : config.getMultiSetting("Plugin")) root->loadPlugin(folder + "/" + plugin);
+  for (const std::string& plugin : config.getMultiSetting("Plugin"))
+    root->loadPlugin(folder + "/" + plugin);
 }
 
 void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
@@ -159,7 +179,8 @@ void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
     safeActionMask = overlays.getByName("SafeActionMask");
     if (gateMask == nullptr || safeActionMask == nullptr)
       OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND,
-                  "The overlays 'GateMask' and 'SafeActionMask' must be defined", "PelmoViewer::init");
+                  "The overlays 'GateMask' and 'SafeActionMask' must be defined",
+                  "PelmoViewer::init");
     setGrid(10.0f, 10);
     showGrid(false);
     logPrint("Init ok.");
@@ -312,7 +333,8 @@ bool PelmoViewer::shutdown() {
   clear();
   shutdownSound();
   if (defaultCamera != nullptr) {
-    if (defaultCamera->getParent() != nullptr) defaultCamera->getParent()->removeChild(defaultCamera);
+    if (defaultCamera->getParent() != nullptr)
+      defaultCamera->getParent()->removeChild(defaultCamera);
     delete defaultCamera;
   }
   defaultCamera = nullptr;
@@ -487,7 +509,9 @@ std::string PelmoViewer::generateUniqueObjectName() {
 
 SceneObject* PelmoViewer::createObject() { return createObject(generateUniqueObjectName()); }
 
-SceneObject* PelmoViewer::createObject(const std::string& name) { return new SceneObject(this, name); }
+SceneObject* PelmoViewer::createObject(const std::string& name) {
+  return new SceneObject(this, name);
+}
 
 CameraObject* PelmoViewer::createCamera() {
   return createCamera(generateUniqueObjectName(), NavigationController::VIEWER);
@@ -552,7 +576,8 @@ void PelmoViewer::mouseMoved(int x, int y) {
 }
 
 void PelmoViewer::mouseDragged(int buttons, int dx, int dy) {
-  if (activeCamera != nullptr) activeCamera->getNavigationController()->mouseDragged(buttons, dx, dy);
+  if (activeCamera != nullptr)
+    activeCamera->getNavigationController()->mouseDragged(buttons, dx, dy);
 }
 
 void PelmoViewer::mouseClicked(int button) {

@@ -74,7 +74,8 @@ class PelmoViewer : public UserInputHandler {
   static void SleepMillis(int milliseconds);
   void tempCode() {}
   // A handle "parent/window" names a parent window and a window; without "/" only the window.
-  static void splitWindowHandle(const std::string& handle, std::string& parent, std::string& window);
+  static void splitWindowHandle(const std::string& handle, std::string& parent,
+                                std::string& window);
 
   // Frame update, off-line mode and frame recording.
   void update(float time);

@@ -130,8 +130,8 @@ void PelmoViewer::enableSafeActionMask(bool enable) {
 void PelmoViewer::obscureGateMask(bool obscure) {
   Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
   for (const char* panel : kPanels)
-    overlays.getOverlayElement(panel)->setMaterialName(
-        obscure ? "GateMask/PanelMaterial_Black" : "GateMask/PanelMaterial_White");
+    overlays.getOverlayElement(panel)->setMaterialName(obscure ? "GateMask/PanelMaterial_Black"
+                                                               : "GateMask/PanelMaterial_White");
   for (const char* border : kBorders)
     overlays.getOverlayElement(border)->setMaterialName(
         obscure ? "GateMask/PanelBorderMaterial_Black" : "GateMask/PanelBorderMaterial");
@@ -177,7 +177,8 @@ void PelmoViewer::updateSafeActionMask(float fw, float fh) {
 }
 
 void PelmoViewer::setBackgroundColor(const Color3& colour) {
-  if (viewport != nullptr) viewport->setBackgroundColour(Ogre::ColourValue(colour.r, colour.g, colour.b, 0.5f));
+  if (viewport != nullptr)
+    viewport->setBackgroundColour(Ogre::ColourValue(colour.r, colour.g, colour.b, 0.5f));
 }
 
 void PelmoViewer::getBackgroundColor(Color3& out) {

@@ -39,7 +39,8 @@ void PelmoViewer::shutdownSound() {
   for (std::vector<AudioSource*>* pool : {&staticSources, &movingSources}) {
     for (AudioSource* source : *pool) {
       const std::string name = source->getName();
-      if (!soundManager->deleteSource(name)) logPrint("Attempt to delete unknown audio source " + name);
+      if (!soundManager->deleteSource(name))
+        logPrint("Attempt to delete unknown audio source " + name);
     }
     pool->clear();
   }

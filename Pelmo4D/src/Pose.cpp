@@ -98,8 +98,8 @@ void Pose::addInitialState(Pose& pose, const Ogre::Skeleton* skeleton) {
     entry.second = skeleton->getBone(entry.first)->getInitialOrientation() * entry.second;
 }
 
-Ogre::Vector3 Pose::getBonePositionInPose(const Ogre::Skeleton* skeleton, const std::string& boneName,
-                                          const Pose& pose) {
+Ogre::Vector3 Pose::getBonePositionInPose(const Ogre::Skeleton* skeleton,
+                                          const std::string& boneName, const Pose& pose) {
   if (!skeleton->hasBone(boneName))
     throw PelmoException("No bone in the skeleton with this name: " + boneName);
   const Ogre::Node* node = skeleton->getBone(boneName);

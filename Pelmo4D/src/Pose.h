@@ -30,8 +30,8 @@ class Pose {
   static void addInitialState(Pose& pose, const Ogre::Skeleton* skeleton);
   // Position of the named bone in skeleton space with the pose's rotations applied to its
   // ancestors (scale and the root translation are ignored). Throws PelmoException.
-  static Ogre::Vector3 getBonePositionInPose(const Ogre::Skeleton* skeleton, const std::string& boneName,
-                                             const Pose& pose);
+  static Ogre::Vector3 getBonePositionInPose(const Ogre::Skeleton* skeleton,
+                                             const std::string& boneName, const Pose& pose);
 
   // Multi-line text of the pose's content.
   std::string dump() const;

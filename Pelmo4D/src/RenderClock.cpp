@@ -12,6 +12,8 @@ std::uint64_t RenderClock::offLineStepMicroseconds(float step) {
 
 void RenderClock::advance(std::uint64_t step) { total += std::min(step, maxStep); }
 
-float RenderClock::getSeconds() const { return static_cast<float>(static_cast<double>(total) / 1000000.0); }
+float RenderClock::getSeconds() const {
+  return static_cast<float>(static_cast<double>(total) / 1000000.0);
+}
 
 }  // namespace Pelmo

@@ -31,9 +31,16 @@ std::string errorText(const std::exception_ptr& error) {
 }  // namespace
 
 RenderThread::RenderThread(PelmoViewer* viewer_)
-    : viewer(viewer_), ownWindow(true), paused(false), stopRequested(false), offLineMode(false),
-      offLineStep(0.0f), renderThreadId(std::thread::id()), queueClosed(false),
-      initEvent(false, false), initFailed(false) {}
+    : viewer(viewer_),
+      ownWindow(true),
+      paused(false),
+      stopRequested(false),
+      offLineMode(false),
+      offLineStep(0.0f),
+      renderThreadId(std::thread::id()),
+      queueClosed(false),
+      initEvent(false, false),
+      initFailed(false) {}
 
 RenderThread::~RenderThread() {
   if (isStarted() && !isFinished()) {

@@ -65,7 +65,9 @@ void Rotation::vectorLookAt(const Vect3& from, float dx, float dy, float dz) {
   *this = b * inv;
 }
 
-Rotation Rotation::operator*(const Rotation& r) const { return fromOgre(toOgre(*this) * toOgre(r)); }
+Rotation Rotation::operator*(const Rotation& r) const {
+  return fromOgre(toOgre(*this) * toOgre(r));
+}
 
 Rotation Rotation::inverse() const {
   const float n = x * x + y * y + z * z + w * w;

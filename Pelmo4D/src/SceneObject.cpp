@@ -20,9 +20,17 @@ int SceneObject::s_uniqueMeshNameCounter = 1;
 int SceneObject::s_uniqueMeshAnimationNameCounter = 1;
 
 SceneObject::SceneObject(PelmoViewer* viewer_, const std::string& name_)
-    : objectType(OBJECT), viewer(viewer_), sceneNode(nullptr), visible(true), name(name_),
-      parent(nullptr), entity(nullptr), bboxShown(false), castShadows(false),
-      lookingDirection(0.0f, 0.0f, 1.0f), trackingTarget(nullptr) {
+    : objectType(OBJECT),
+      viewer(viewer_),
+      sceneNode(nullptr),
+      visible(true),
+      name(name_),
+      parent(nullptr),
+      entity(nullptr),
+      bboxShown(false),
+      castShadows(false),
+      lookingDirection(0.0f, 0.0f, 1.0f),
+      trackingTarget(nullptr) {
   sceneNode = viewer->getSceneManager()->createSceneNode();
 }
 
@@ -48,7 +56,9 @@ SceneObject::ObjectType SceneObject::getObjectType() const { return objectType; 
 
 RenderThread& SceneObject::getRenderThread() const { return *viewer->getRenderThread(); }
 
-void SceneObject::enqueueMessage(SynchMessage* message) const { getRenderThread().dispatch(message); }
+void SceneObject::enqueueMessage(SynchMessage* message) const {
+  getRenderThread().dispatch(message);
+}
 
 // Identity and client data ------------------------------------------------------------------------
 
@@ -72,7 +82,8 @@ std::string SceneObject::getUserProperty(std::string key) const {
 
 void SceneObject::eraseUserProperty(std::string key) { userProperties.erase(key); }
 
-// Object tree --------------------------------------------------------------------------------------
+// Object tree
+// --------------------------------------------------------------------------------------
 
 int SceneObject::getChildrenCount() const { return static_cast<int>(children.size()); }
 
@@ -183,7 +194,8 @@ Ogre::Bone* SceneObject::findTargetBone(SceneObject* target, const std::string& 
 
 Vect3 SceneObject::calcTargetPosition(Ogre::SceneNode* node, Ogre::Bone* bone) {
   if (bone == nullptr) return Vect3(node->_getDerivedPosition());
-  const Ogre::Matrix4 world = Ogre::Matrix4(node->_getFullTransform()) * Ogre::Matrix4(bone->_getFullTransform());
+  const Ogre::Matrix4 world =
+      Ogre::Matrix4(node->_getFullTransform()) * Ogre::Matrix4(bone->_getFullTransform());
   return Vect3(world.getTrans());
 }
 

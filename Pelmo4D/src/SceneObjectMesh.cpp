@@ -27,7 +27,8 @@ void addDummyPoseAnimation(Ogre::Mesh* mesh) {
   const Ogre::PoseList& poses = mesh->getPoseList();
   if (poses.empty() || mesh->hasAnimation("dummy_default")) return;
   Ogre::Animation* animation = mesh->createAnimation("dummy_default", 0.0f);
-  Ogre::VertexAnimationTrack* track = animation->createVertexTrack(poses[0]->getTarget(), Ogre::VAT_POSE);
+  Ogre::VertexAnimationTrack* track =
+      animation->createVertexTrack(poses[0]->getTarget(), Ogre::VAT_POSE);
   Ogre::VertexPoseKeyFrame* keyFrame = track->createVertexPoseKeyFrame(0.0f);
   for (size_t i = 0; i < poses.size(); ++i)
     keyFrame->addPoseReference(static_cast<unsigned short>(i), 0.0f);
@@ -117,7 +118,8 @@ std::string SceneObject::generateUniqueMeshName() {
   Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
   for (;;) {
     const std::string candidate = "mesh_" + std::to_string(s_uniqueMeshNameCounter++);
-    if (!meshes.resourceExists(candidate, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
+    if (!meshes.resourceExists(candidate,
+                               Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME))
       return candidate;
   }
 }

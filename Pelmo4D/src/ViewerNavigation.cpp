@@ -30,7 +30,8 @@ float ViewerNavigation::stepScale() const {
 void ViewerNavigation::mouseDragged(int buttons, int dx, int dy) {
   switch (buttons) {
     case MOUSE_LMB:
-      baseNode->rotate(Ogre::Vector3::UNIT_Y, Ogre::Degree(-dx * kDragDegrees), Ogre::Node::TS_LOCAL);
+      baseNode->rotate(Ogre::Vector3::UNIT_Y, Ogre::Degree(-dx * kDragDegrees),
+                       Ogre::Node::TS_LOCAL);
       pivotNode->pitch(Ogre::Degree(-dy * kDragDegrees), Ogre::Node::TS_LOCAL);
       break;
     case MOUSE_MMB: {

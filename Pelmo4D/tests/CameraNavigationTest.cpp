@@ -11,9 +11,9 @@
 
 #include "CameraObject.h"
 #include "EngineTestSupport.h"
-#include "HeadlessOgre.h"
 #include "FollowObjectNavigation.h"
 #include "FreeFlightNavigation.h"
+#include "HeadlessOgre.h"
 #include "PelmoException.h"
 #include "PelmoScene.h"
 #include "SceneObject.h"
@@ -23,7 +23,8 @@ using namespace Pelmo;
 
 namespace {
 
-void expectVector(const Ogre::Vector3& expected, const Ogre::Vector3& actual, float tolerance = 1e-4f) {
+void expectVector(const Ogre::Vector3& expected, const Ogre::Vector3& actual,
+                  float tolerance = 1e-4f) {
   EXPECT_LT(expected.distance(actual), tolerance) << expected << " vs " << actual;
 }
 
@@ -127,7 +128,8 @@ TEST_F(CameraNavigationTest, ViewerNavigationOrbitsPansAndZooms) {
   const Ogre::Quaternion before = base->getOrientation();
   nav->mouseDragged(UserInputHandler::MOUSE_LMB + UserInputHandler::MOUSE_MMB, 30, 30);
   EXPECT_TRUE(pelmo_test::sameRotation(before, base->getOrientation()));
-  EXPECT_TRUE(pelmo_test::sameRotation(Ogre::Quaternion::IDENTITY, nav->getPivotNode()->getOrientation()));
+  EXPECT_TRUE(
+      pelmo_test::sameRotation(Ogre::Quaternion::IDENTITY, nav->getPivotNode()->getOrientation()));
 
   nav->mouseDragged(UserInputHandler::MOUSE_RMB, 5, 0);  // dy = 0: no zoom
   expectVector(Ogre::Vector3(0, 0, 10), eye->getPosition());
@@ -135,7 +137,7 @@ TEST_F(CameraNavigationTest, ViewerNavigationOrbitsPansAndZooms) {
   expectVector(Ogre::Vector3(0, 0, 10.5f), eye->getPosition());
 
   base->setOrientation(Ogre::Quaternion::IDENTITY);
-  base->_update(true, false);  // as a rendered frame does
+  base->_update(true, false);                             // as a rendered frame does
   nav->mouseDragged(UserInputHandler::MOUSE_MMB, 10, 0);  // pan: along the view's -x
   expectVector(Ogre::Vector3(-10 * 0.2f * 0.105f, 0, 0), base->getPosition(), 1e-3f);
 
@@ -197,7 +199,8 @@ TEST_F(CameraNavigationTest, LookBBoxFramesTheBox) {
   EXPECT_EQ(NavigationController::VIEWER, cam->getNavigationMode());
   expectVector(Ogre::Vector3(1, 0, 0), cam->getHighestAttachNode()->getPosition());
   const float radius = 0.5f * std::sqrt(16.0f + 4.0f + 4.0f);
-  expectVector(Ogre::Vector3(0, 0, radius), cam->getNavigationController()->getCameraNode()->getPosition());
+  expectVector(Ogre::Vector3(0, 0, radius),
+               cam->getNavigationController()->getCameraNode()->getPosition());
 
   cam->lookBBox(BBox(Vect3(2, 2, 2), Vect3(2, 2, 2)));  // no size: the eye sits on the centre
   expectVector(Ogre::Vector3::ZERO, cam->getNavigationController()->getCameraNode()->getPosition());

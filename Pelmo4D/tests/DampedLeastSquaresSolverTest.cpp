@@ -27,7 +27,8 @@ struct Chain {
   IKChainTree tree;
   std::vector<std::unique_ptr<IKChainNode>> nodes;
 
-  IKChainNode* joint(const char* name, double lo, double hi, const IKVector& at, const IKVector& axis) {
+  IKChainNode* joint(const char* name, double lo, double hi, const IKVector& at,
+                     const IKVector& axis) {
     nodes.push_back(std::make_unique<IKChainNode>(name, IKChainNode::JOINT, lo, hi, at, axis));
     return nodes.back().get();
   }
@@ -125,7 +126,8 @@ TEST(DenseMatrixTest, SolvesSystemsThatNeedRowSwaps) {
     for (int j = 0; j < 3; ++j) a(i, j) = values[i][j];
   DenseVector b(3);
   const double x0[3] = {1, -2, 3};
-  for (int i = 0; i < 3; ++i) b[i] = values[i][0] * x0[0] + values[i][1] * x0[1] + values[i][2] * x0[2];
+  for (int i = 0; i < 3; ++i)
+    b[i] = values[i][0] * x0[0] + values[i][1] * x0[1] + values[i][2] * x0[2];
 
   DenseVector x;
   DenseMatrix work;
@@ -248,6 +250,7 @@ TEST(DampedLeastSquaresSolverTest, RepeatedStepsReachAReachableTarget) {
   chain.tree.computeTree();
   chain.e->target = goal;
   DampedLeastSquaresSolver solver(&chain.tree);
-  for (int step = 0; step < 300 && (chain.e->position - goal).length() >= 0.01; ++step) solver.step();
+  for (int step = 0; step < 300 && (chain.e->position - goal).length() >= 0.01; ++step)
+    solver.step();
   EXPECT_LT((chain.e->position - goal).length(), 0.01);
 }

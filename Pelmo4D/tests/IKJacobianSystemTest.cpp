@@ -18,9 +18,10 @@ using namespace Pelmo;
 
 namespace {
 
-const char* const kBones[] = {"spine2",       "spine3",      "RightShoulder",   "RightArm",
-                              "RightArmRoll", "RightForeArm", "RightForeArmRoll", "LeftShoulder",
-                              "LeftArm",      "LeftArmRoll", "LeftForeArm",      "LeftForeArmRoll"};
+const char* const kBones[] = {"spine2",           "spine3",       "RightShoulder",
+                              "RightArm",         "RightArmRoll", "RightForeArm",
+                              "RightForeArmRoll", "LeftShoulder", "LeftArm",
+                              "LeftArmRoll",      "LeftForeArm",  "LeftForeArmRoll"};
 
 double deg(double d) { return d * M_PI / 180.0; }
 
@@ -83,7 +84,8 @@ class IKJacobianSystemTest : public testing::Test {
       for (int axis = 0; axis < 3; ++axis) {
         if (std::isnan(l.lo[axis])) continue;
         const double span = l.hi[axis] - l.lo[axis];
-        std::uniform_real_distribution<double> d(l.lo[axis] + margin * span, l.hi[axis] - margin * span);
+        std::uniform_real_distribution<double> d(l.lo[axis] + margin * span,
+                                                 l.hi[axis] - margin * span);
         v[axis] = d(rng);
       }
       pose.boneRotations[handle(bone)] = fromAngles(Angles{v[0], v[1], v[2]});
@@ -140,8 +142,8 @@ TEST_F(IKJacobianSystemTest, EmptyPoseReadsAsZeroAnglesAndWritesIdentities) {
   ik.applyToPose(pose);
   EXPECT_EQ(12u, pose.boneRotations.size());
   for (const char* bone : kBones)
-    EXPECT_TRUE(pelmo_test::sameRotation(Ogre::Quaternion::IDENTITY, pose.boneRotations[handle(bone)],
-                                         1e-7f))
+    EXPECT_TRUE(pelmo_test::sameRotation(Ogre::Quaternion::IDENTITY,
+                                         pose.boneRotations[handle(bone)], 1e-7f))
         << bone;
   EXPECT_FALSE(pose.hasRootTranslation());
 }

@@ -63,7 +63,8 @@ TEST(OgreUtilsTest, MaterialScriptsUnloadAndReload) {
     std::ofstream(viewer.dir.file("scripts") + "/test.material")
         << "import * from \"shared.material\"\n"
            "vertex_program TestVP glsl\n{\n  source test.vert\n}\n"
-           "material Base\n{\n  technique\n  {\n    pass\n    {\n      diffuse 1 0 0\n    }\n  }\n}\n"
+           "material Base\n{\n  technique\n  {\n    pass\n    {\n      diffuse 1 0 0\n    }\n  "
+           "}\n}\n"
            "material Foo : Base\n{\n}\n";
   }
   Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();

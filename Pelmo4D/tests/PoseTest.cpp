@@ -18,7 +18,8 @@ namespace {
 const Ogre::Quaternion kQuarterY(Ogre::Degree(90), Ogre::Vector3::UNIT_Y);
 const Ogre::Quaternion kQuarterZ(Ogre::Degree(90), Ogre::Vector3::UNIT_Z);
 
-void expectVector(const Ogre::Vector3& expected, const Ogre::Vector3& actual, float tolerance = 1e-5f) {
+void expectVector(const Ogre::Vector3& expected, const Ogre::Vector3& actual,
+                  float tolerance = 1e-5f) {
   EXPECT_NEAR(expected.x, actual.x, tolerance);
   EXPECT_NEAR(expected.y, actual.y, tolerance);
   EXPECT_NEAR(expected.z, actual.z, tolerance);
@@ -101,7 +102,8 @@ TEST_F(PoseTest, SamplesSkeletalAnimationBetweenKeyFrames) {
   Pose::sampleSkeletalAnimation(anim, hips, 1.0f, pose);
   ASSERT_TRUE(pose.hasRootTranslation());
   expectVector(Ogre::Vector3(1, 0, -2), pose.rootTranslation);
-  expectQuaternion(Ogre::Quaternion(Ogre::Degree(45), Ogre::Vector3::UNIT_Y), pose.boneRotations[arm]);
+  expectQuaternion(Ogre::Quaternion(Ogre::Degree(45), Ogre::Vector3::UNIT_Y),
+                   pose.boneRotations[arm]);
   EXPECT_EQ(2u, pose.boneRotations.size());  // the root track's rotation is there too
 
   Pose::sampleSkeletalAnimation(anim, hips, 2.0f, pose);
@@ -133,7 +135,9 @@ TEST_F(PoseTest, ZeroLengthAnimationGivesKeyFrameZeroWhateverTheTime) {
   const unsigned short arm = skeleton->getBone("RightArm")->getHandle();
   const unsigned short empty = skeleton->getBone("RightHand")->getHandle();
   Ogre::Animation* anim = skeleton->createAnimation("still", 0.0f);
-  anim->createNodeTrack(arm, skeleton->getBone(arm))->createNodeKeyFrame(0.0f)->setRotation(kQuarterY);
+  anim->createNodeTrack(arm, skeleton->getBone(arm))
+      ->createNodeKeyFrame(0.0f)
+      ->setRotation(kQuarterY);
   anim->createNodeTrack(empty, skeleton->getBone(empty));  // no key frames: nothing to sample
 
   for (float time : {0.0f, 0.7f, 5.0f}) {
@@ -156,7 +160,9 @@ TEST_F(PoseTest, SamplesBlendShapeWeights) {
   Ogre::VertexPoseKeyFrame* k2 = track->createVertexPoseKeyFrame(2.0f);
   k2->addPoseReference(4, 0.2f);
   // A track on a sub-mesh is ignored.
-  anim.createVertexTrack(1, Ogre::VAT_POSE)->createVertexPoseKeyFrame(0.0f)->addPoseReference(9, 1.0f);
+  anim.createVertexTrack(1, Ogre::VAT_POSE)
+      ->createVertexPoseKeyFrame(0.0f)
+      ->addPoseReference(9, 1.0f);
 
   Pose pose;
   pose.blendShapeWeights[4] = 7.0f;  // replaced
@@ -171,7 +177,9 @@ TEST_F(PoseTest, SamplesBlendShapeWeights) {
   EXPECT_EQ(1u, atEnd.blendShapeWeights.size());
 
   Ogre::Animation still("still", 0.0f);
-  still.createVertexTrack(0, Ogre::VAT_POSE)->createVertexPoseKeyFrame(0.0f)->addPoseReference(2, 0.6f);
+  still.createVertexTrack(0, Ogre::VAT_POSE)
+      ->createVertexPoseKeyFrame(0.0f)
+      ->addPoseReference(2, 0.6f);
   Pose fromStill;
   Pose::sampleBlendShapeAnimation(&still, 3.0f, fromStill);
   EXPECT_FLOAT_EQ(0.6f, fromStill.blendShapeWeights[2]);

@@ -116,10 +116,10 @@ TEST(RenderQueueTest, OffLineStepsOfAnyFrameRateAdvanceTheClockSafely) {
     float fps;
     std::uint64_t microseconds;
   } cases[] = {
-      {25.0f, 40000}, {30.0f, 33333}, {5.0f, 100000}, {2000000.0f, 0},
-      {0.0f, 100000},   // 1000000 / 0 is infinite: counts as the longest step
-      {1e-30f, 100000}, // a huge finite step
-      {-25.0f, 0},      // time does not go back
+      {25.0f, 40000},   {30.0f, 33333}, {5.0f, 100000},
+      {2000000.0f, 0},  {0.0f, 100000},  // 1000000 / 0 is infinite: counts as the longest step
+      {1e-30f, 100000},                  // a huge finite step
+      {-25.0f, 0},                       // time does not go back
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();

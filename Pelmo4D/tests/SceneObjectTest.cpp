@@ -14,8 +14,8 @@
 #include "EngineTestSupport.h"
 #include "ObjectListener.h"
 #include "PelmoException.h"
-#include "ReasonOf.h"
 #include "PelmoScene.h"
+#include "ReasonOf.h"
 #include "SceneObject.h"
 
 using namespace Pelmo;
@@ -37,7 +37,8 @@ Ogre::Vector3 worldLook(SceneObject* object) {
   Vect3 look;
   object->getLookingDirection(look);
   object->getHighestAttachNode()->_update(true, true);
-  return (object->getHighestAttachNode()->_getDerivedOrientation() * Ogre::Vector3(look.x, look.y, look.z))
+  return (object->getHighestAttachNode()->_getDerivedOrientation() *
+          Ogre::Vector3(look.x, look.y, look.z))
       .normalisedCopy();
 }
 
@@ -87,7 +88,8 @@ TEST_F(SceneObjectTest, ListObjectTreeAppendsAndFiltersByType) {
   std::vector<SceneObject*> cameras;
   scene->getRoot()->listObjectTree(cameras, SceneObject::CAMERA);
   EXPECT_EQ((std::vector<SceneObject*>{camera}), cameras);
-  EXPECT_EQ("Object 'cam' already has a parent.", reasonOf([&] { scene->getRoot()->addChild(camera); }));
+  EXPECT_EQ("Object 'cam' already has a parent.",
+            reasonOf([&] { scene->getRoot()->addChild(camera); }));
 }
 
 TEST_F(SceneObjectTest, TransformsAreRelativeToTheParent) {
@@ -125,12 +127,13 @@ TEST_F(SceneObjectTest, LookAtTurnsTheLookingDirectionOntoTheTargetUnderATurnedP
   looker->lookAt(target);
   Vect3 from;
   looker->getAbsoluteTranslation(from);
-  const Ogre::Vector3 wanted = (Ogre::Vector3(-4, 2, 7) - Ogre::Vector3(from.x, from.y, from.z)).normalisedCopy();
+  const Ogre::Vector3 wanted =
+      (Ogre::Vector3(-4, 2, 7) - Ogre::Vector3(from.x, from.y, from.z)).normalisedCopy();
   EXPECT_LT(worldLook(looker).distance(wanted), 1e-4f);
 
   looker->lookAt(Vect3(5, 1, 1));
-  EXPECT_LT(worldLook(looker).distance((Ogre::Vector3(5, 1, 1) - Ogre::Vector3(from.x, from.y, from.z))
-                                           .normalisedCopy()),
+  EXPECT_LT(worldLook(looker).distance(
+                (Ogre::Vector3(5, 1, 1) - Ogre::Vector3(from.x, from.y, from.z)).normalisedCopy()),
             1e-4f);
 }
 
@@ -161,7 +164,8 @@ TEST_F(SceneObjectTest, BoneLookingNeedsAMeshWithASkeleton) {
   looker->trackObject(bare);
   EXPECT_EQ("Target Object barehas no Mesh/Entity to search part head",
             reasonOf([&] { looker->lookAt(bare, "head"); }));
-  EXPECT_EQ("Target Object cube has no skeleton", reasonOf([&] { looker->trackObject(cube, "head"); }));
+  EXPECT_EQ("Target Object cube has no skeleton",
+            reasonOf([&] { looker->trackObject(cube, "head"); }));
   EXPECT_TRUE(looker->isTracking());  // the former tracking stays
 }
 

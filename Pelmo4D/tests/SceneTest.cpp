@@ -13,8 +13,8 @@
 #include "EngineTestSupport.h"
 #include "ObjectListener.h"
 #include "PelmoException.h"
-#include "ReasonOf.h"
 #include "PelmoScene.h"
+#include "ReasonOf.h"
 #include "SceneObject.h"
 
 using namespace Pelmo;
@@ -25,7 +25,8 @@ namespace {
 // Appends "<name>:<event>" to a shared journal.
 class Journal : public ObjectListener {
  public:
-  Journal(std::vector<std::string>& entries, const std::string& name) : entries(entries), name(name) {}
+  Journal(std::vector<std::string>& entries, const std::string& name)
+      : entries(entries), name(name) {}
   void updating(float time, float dt) override { entries.push_back(name + ":update"); }
   void destroying() override { entries.push_back(name + ":destroy"); }
 
@@ -91,7 +92,11 @@ TEST_F(SceneTest, FailedChecksThrowTheirMessagesAndChangeNothing) {
 
 TEST_F(SceneTest, DetachedObjectsCanBeAttachedAgainAnywhere) {
   scene->detachObject(scene->getRoot());  // the root stays
-  EXPECT_EQ(5u, [&] { std::vector<SceneObject*> v; scene->listObjects(v); return v.size(); }());
+  EXPECT_EQ(5u, [&] {
+    std::vector<SceneObject*> v;
+    scene->listObjects(v);
+    return v.size();
+  }());
 
   scene->detachObject(a);
   EXPECT_FALSE(scene->containsObject(a));
@@ -185,11 +190,12 @@ TEST_F(SceneTest, SunShinesAlongTheRotatedZAxis) {
   for (const auto& c : cases) {
     scene->setSunLightElevation(c.elevation);
     scene->setSunLightDirection(c.direction);
-    const Ogre::Vector3 expected = Ogre::Quaternion(Ogre::Radian(c.direction), Ogre::Vector3::UNIT_Y) *
-                                   Ogre::Quaternion(Ogre::Radian(c.elevation), Ogre::Vector3::UNIT_X) *
-                                   Ogre::Vector3::UNIT_Z;
+    const Ogre::Vector3 expected =
+        Ogre::Quaternion(Ogre::Radian(c.direction), Ogre::Vector3::UNIT_Y) *
+        Ogre::Quaternion(Ogre::Radian(c.elevation), Ogre::Vector3::UNIT_X) * Ogre::Vector3::UNIT_Z;
     scene->getSceneNode()->_update(true, false);
-    EXPECT_LT(sun->getDerivedDirection().distance(expected), 1e-5f) << c.elevation << " " << c.direction;
+    EXPECT_LT(sun->getDerivedDirection().distance(expected), 1e-5f)
+        << c.elevation << " " << c.direction;
   }
   scene->setSunLightColor(Color3(0.2f, 0.4f, 0.6f));
   Color3 colour;

@@ -137,7 +137,7 @@ TEST(RotationTest, EarAnglesRoundTrip) {
   const struct {
     float x, y, z;
   } cases[] = {
-      {0, 0, 0},        {0.3f, 0, 0},        {0, -1.2f, 0},        {0, 0, 2.5f},
+      {0, 0, 0},           {0.3f, 0, 0},         {0, -1.2f, 0},        {0, 0, 2.5f},
       {0.4f, 1.1f, -0.7f}, {-1.5f, 3.0f, -3.0f}, {1.2f, -2.9f, 0.01f}, {-0.2f, 0.5f, 3.1f},
   };
   for (const auto& c : cases) {
@@ -269,12 +269,17 @@ TEST(Color3Test, FromStringReadsHexAndNames) {
     const char* text;
     float r, g, b;
   } cases[] = {
-      {"#FF8000", 1, 128.0f / 255, 0},  {"#ff8000", 1, 128.0f / 255, 0},
+      {"#FF8000", 1, 128.0f / 255, 0},
+      {"#ff8000", 1, 128.0f / 255, 0},
       {"gray", 128.0f / 255, 128.0f / 255, 128.0f / 255},
-      {"black", 0, 0, 0},               {"white", 1, 1, 1},
-      {"red", 1, 0, 0},                 {"green", 0, 1, 0},
-      {"blue", 0, 0, 1},                {"yellow", 1, 1, 0},
-      {"purple", 1, 0, 1},              {"cyan", 0, 1, 1},
+      {"black", 0, 0, 0},
+      {"white", 1, 1, 1},
+      {"red", 1, 0, 0},
+      {"green", 0, 1, 0},
+      {"blue", 0, 0, 1},
+      {"yellow", 1, 1, 0},
+      {"purple", 1, 0, 1},
+      {"cyan", 0, 1, 1},
       {"#0a0B0c", 10.0f / 255, 11.0f / 255, 12.0f / 255},
   };
   for (const auto& c : cases) {

@@ -16,8 +16,8 @@
 #include "Color3.h"
 #include "EngineTestSupport.h"
 #include "PelmoException.h"
-#include "ReasonOf.h"
 #include "PelmoScene.h"
+#include "ReasonOf.h"
 #include "SceneObject.h"
 
 using namespace Pelmo;
@@ -57,7 +57,8 @@ std::vector<std::pair<Ogre::Vector3, Ogre::Vector3>> segments(Ogre::ManualObject
   std::vector<Ogre::Vector3> points;
   for (size_t i = 0; i < op.vertexData->vertexCount; ++i) {
     float* p = nullptr;
-    position->baseVertexPointerToElement(const_cast<unsigned char*>(data + i * buffer->getVertexSize()), &p);
+    position->baseVertexPointerToElement(
+        const_cast<unsigned char*>(data + i * buffer->getVertexSize()), &p);
     points.emplace_back(p[0], p[1], p[2]);
   }
   for (size_t i = 0; i + 1 < points.size(); i += 2) out.emplace_back(points[i], points[i + 1]);
@@ -114,7 +115,8 @@ TEST(ViewerConfigTest, PelmoConfigSelectsShadowsAndSourceCounts) {
     const char* config;
     const char* error;
   } cases[] = {
-      {"[Ogre]\nshadow_technique=SHADOWTYPE_TEXTURE_ADDITIVE\n[OpenAL]\nstatic_sources=2\n", nullptr},
+      {"[Ogre]\nshadow_technique=SHADOWTYPE_TEXTURE_ADDITIVE\n[OpenAL]\nstatic_sources=2\n",
+       nullptr},
       {"[Ogre]\nshadow_technique=shadowtype_texture_additive\n",
        "Error loading pelmo.cfg. Undefined shadow_technique 'shadowtype_texture_additive'"},
       {"[OpenAL]\nstatic_sources=1\n", "Error loading pelmo.cfg. Undefined shadow_technique ''"},
@@ -187,12 +189,14 @@ TEST(ViewerOverlayTest, GateAndSafeActionMasksFrameTheView) {
   EXPECT_EQ(camera, viewer->getActiveCamera());
 
   viewer->obscureGateMask(false);
-  EXPECT_EQ("GateMask/PanelMaterial_White",
-            Ogre::OverlayManager::getSingleton().getOverlayElement("GateMask/Panel_top")->getMaterialName());
+  EXPECT_EQ("GateMask/PanelMaterial_White", Ogre::OverlayManager::getSingleton()
+                                                .getOverlayElement("GateMask/Panel_top")
+                                                ->getMaterialName());
   viewer->obscureGateMask(true);
-  EXPECT_EQ("GateMask/PanelBorderMaterial_Black", Ogre::OverlayManager::getSingleton()
-                                                      .getOverlayElement("GateMask/Panel_border_top")
-                                                      ->getMaterialName());
+  EXPECT_EQ("GateMask/PanelBorderMaterial_Black",
+            Ogre::OverlayManager::getSingleton()
+                .getOverlayElement("GateMask/Panel_border_top")
+                ->getMaterialName());
 }
 
 TEST(ViewerOverlayTest, GridAndBackground) {
@@ -229,10 +233,9 @@ TEST(ViewerInputTest, KeysLogThePoseAndPrintTheTrees) {
   pelmo_test::HostedViewer viewer;
   viewer->keyPressed(77);
   const std::string log = vantor::test::ReadFile(viewer.dir.file("pelmo.log"));
-  EXPECT_NE(std::string::npos,
-            log.find("Detected camera pos/rot:\nobject_position ___ 0 0 10\n"
-                     "<position x=\"0\" y =\"0\" z=\"10\" />\n"
-                     "<rotation qx=\"0\" qy=\"0\" qz=\"0\" qw=\"1\" />"))
+  EXPECT_NE(std::string::npos, log.find("Detected camera pos/rot:\nobject_position ___ 0 0 10\n"
+                                        "<position x=\"0\" y =\"0\" z=\"10\" />\n"
+                                        "<rotation qx=\"0\" qy=\"0\" qz=\"0\" qw=\"1\" />"))
       << log;
 
   testing::internal::CaptureStdout();

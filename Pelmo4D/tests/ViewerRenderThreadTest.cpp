@@ -91,7 +91,8 @@ TEST_F(ViewerRenderThreadTest, ShowsAMeshLitByTheSunRecordsFramesAndShutsDown) {
   EXPECT_TRUE(fs::exists(dir.file("frames") + "//shot-000001.png"));
   // Background, a lit box with shaded faces: far from a blank frame.
   EXPECT_GT(pelmo_test::nonUniformFraction(first), 0.05);
-  EXPECT_NE(std::string::npos, vantor::test::ReadFile(dir.file("pelmo.log")).find("Shutting down..."));
+  EXPECT_NE(std::string::npos,
+            vantor::test::ReadFile(dir.file("pelmo.log")).find("Shutting down..."));
   viewer.reset();
 }
 
@@ -146,7 +147,8 @@ TEST_F(ViewerRenderThreadTest, TwinsAfterTheRenderThreadStoppedFailInsteadOfWait
   viewer.pauseRendering();  // paused: twins queue up and wait
   std::atomic<int> failed{0};
   std::vector<std::thread> clients;
-  for (int i = 0; i < 3; ++i) clients.emplace_back([&] {
+  for (int i = 0; i < 3; ++i)
+    clients.emplace_back([&] {
       try {
         viewer.getSceneCountTS();
       } catch (const PelmoException&) {
@@ -195,8 +197,7 @@ TEST_F(ViewerRenderThreadTest, OffLineModeStepsTheClockByTheFixedFrameTime) {
   viewer.activateOffLineMode(25.0f);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ("Precise timestep 40000 has been approximated to 40000 microseconds", printed);
-  callOnRenderThread(*viewer.getRenderThread(),
-                     [&] { scene->getRoot()->addListener(&recorder); });
+  callOnRenderThread(*viewer.getRenderThread(), [&] { scene->getRoot()->addListener(&recorder); });
   waitForFrames(recorder, 20);
   callOnRenderThread(*viewer.getRenderThread(),
                      [&] { scene->getRoot()->removeListener(&recorder); });
@@ -230,8 +231,9 @@ TEST_F(ViewerRenderThreadTest, FailedStartUpReachesTheCallerAndReleasesWaitingTw
   early.join();
   EXPECT_EQ(1, released);
   EXPECT_THROW(viewer.getSceneCountTS(), PelmoException);
-  EXPECT_NE(std::string::npos,
-            vantor::test::ReadFile(dir.file("pelmo.log")).find("Undefined shadow_technique 'none'"));
+  EXPECT_NE(
+      std::string::npos,
+      vantor::test::ReadFile(dir.file("pelmo.log")).find("Undefined shadow_technique 'none'"));
 }
 
 TEST_F(ViewerRenderThreadTest, AnErrorOfTheFrameStopsTheThreadAndReleasesCallers) {
@@ -249,7 +251,8 @@ TEST_F(ViewerRenderThreadTest, AnErrorOfTheFrameStopsTheThreadAndReleasesCallers
   viewer.getRenderThread()->waitfor();  // the next frame's error ends the loop
   EXPECT_FALSE(viewer.isInitialized());
   EXPECT_THROW(viewer.getSceneCountTS(), PelmoException);
-  EXPECT_NE(std::string::npos, vantor::test::ReadFile(dir.file("pelmo.log")).find("listener broke"));
+  EXPECT_NE(std::string::npos,
+            vantor::test::ReadFile(dir.file("pelmo.log")).find("listener broke"));
   viewer.stopRendering();  // nothing left to stop
 }
 
@@ -258,5 +261,6 @@ TEST_F(ViewerRenderThreadTest, DeletingARunningViewerStopsItsThreadFirst) {
   viewer->startRendering(true);
   viewer->createSceneTS("left over");
   viewer.reset();
-  EXPECT_NE(std::string::npos, vantor::test::ReadFile(dir.file("pelmo.log")).find("Shutting down..."));
+  EXPECT_NE(std::string::npos,
+            vantor::test::ReadFile(dir.file("pelmo.log")).find("Shutting down..."));
 }

@@ -208,7 +208,7 @@ TEST_F(Avatar, JointHeightsFollowTheSegmentProportionsOfAManOf175) {
   // Heights as fractions of body height (Drillis and Contini, via Winter).
   const std::vector<std::pair<std::string, double>> heights = {
       {"Shoulder_j", 0.818}, {"Elbow_j", 0.630}, {"Wrist_j", 0.485},
-      {"UpperLeg_j", 0.530}, {"Knee_j", 0.285}, {"Ankle_j", 0.039}};
+      {"UpperLeg_j", 0.530}, {"Knee_j", 0.285},  {"Ankle_j", 0.039}};
   for (std::string side : {"Left", "Right"}) {
     for (const auto& hgt : heights)
       EXPECT_NEAR(Joint(side + hgt.first).z, hgt.second * H, 0.005) << side << hgt.first;

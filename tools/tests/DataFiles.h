@@ -55,9 +55,9 @@ struct Joint {
 struct Humanoid {
   std::unique_ptr<TiXmlDocument> doc;
   TiXmlElement* root = nullptr;
-  std::map<std::string, std::string> boneGeometry;  // bone -> geometry text
-  std::map<std::string, Joint> joints;              // by name
-  std::map<std::string, std::string> poiBone;       // point -> bone
+  std::map<std::string, std::string> boneGeometry;           // bone -> geometry text
+  std::map<std::string, Joint> joints;                       // by name
+  std::map<std::string, std::string> poiBone;                // point -> bone
   const Joint* JointOf(const std::string& childBone) const;  // the joint whose bone2 it is
 };
 

@@ -42,15 +42,15 @@ std::vector<std::pair<std::string, std::string>> MotorTable() {
                           "LeftLateralBending", "RightLateralRotation", "LeftLateralRotation"})
       rows.emplace_back(j, n);
   for (std::string s : {"Left", "Right"}) {
-    for (const char* n : {"Flexion", "Extension", "Abduction", "Adduction", "InternalRotation",
-                          "ExternalRotation"})
+    for (const char* n :
+         {"Flexion", "Extension", "Abduction", "Adduction", "InternalRotation", "ExternalRotation"})
       rows.emplace_back(s + "Shoulder_joint", n);
     for (const char* n : {"Flexion", "HyperExtension", "Pronation", "Supination"})
       rows.emplace_back(s + "Elbow_joint", n);
     for (const char* n : {"RadialDeviation", "UlnarDeviation", "Extension", "Flexion"})
       rows.emplace_back(s + "Wrist_joint", n);
-    for (const char* n : {"Flexion", "Extension", "Abduction", "Adduction", "InternalRotation",
-                          "ExternalRotation"})
+    for (const char* n :
+         {"Flexion", "Extension", "Abduction", "Adduction", "InternalRotation", "ExternalRotation"})
       rows.emplace_back(s + "UpperLeg_joint", n);
     for (const char* n : {"Flexion", "HyperExtension"}) rows.emplace_back(s + "Knee_joint", n);
     for (const char* n : {"PlantarFlexion", "Extension", "Inversion", "Eversion"})
@@ -77,8 +77,8 @@ TEST_F(HumanoidFile, BonesAreTheAvatarBackedBonesOfTheTableEachOnce) {
   std::vector<std::string> seen;
   std::set<std::string> regions;
   double shares = 0;
-  const std::set<std::string> shapes = {"null", "box", "sphere", "capsule", "flatbox",
-                                        "flatbox_foot"};
+  const std::set<std::string> shapes = {"null",    "box",     "sphere",
+                                        "capsule", "flatbox", "flatbox_foot"};
   for (TiXmlElement* group : Children(Child(Child(h.root, "skeleton"), "bones"), "boneGroup")) {
     EXPECT_TRUE(regions.insert(Attr(group, "region")).second) << Attr(group, "region");
     double share = -1;
@@ -93,9 +93,9 @@ TEST_F(HumanoidFile, BonesAreTheAvatarBackedBonesOfTheTableEachOnce) {
   EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), expected);
   EXPECT_NEAR(shares, 1.0, 1e-9);
   EXPECT_EQ(h.boneGeometry["RootBone"], "null");
-  const std::set<std::string> known = {"Head", "Torso", "LeftArm", "RightArm", "LeftHand",
-                                       "RightHand", "LeftLeg", "RightLeg", "Control",
-                                       "LeftFoot", "RightFoot"};
+  const std::set<std::string> known = {"Head",     "Torso",     "LeftArm",  "RightArm",
+                                       "LeftHand", "RightHand", "LeftLeg",  "RightLeg",
+                                       "Control",  "LeftFoot",  "RightFoot"};
   for (const std::string& r : regions) EXPECT_TRUE(known.count(r)) << r;
 }
 
@@ -182,7 +182,8 @@ TEST_F(HumanoidFile, MovementNamesServeTheUserModelAndTheLimbChains) {
       {"Shoulder_joint", 3, {"adduction", "abduction", "flexion", "extension"}},
       {"Elbow_joint", 2, {"flexion", "hyperextension", "pronation", "supination"}},
       {"Wrist_joint", 2, {"flexion", "extension", "radialdeviation", "ulnardeviation"}},
-      {"UpperLeg_joint", 3,
+      {"UpperLeg_joint",
+       3,
        {"extension", "flexion", "adduction", "abduction", "internalrotation", "externalrotation"}},
       {"Knee_joint", 2, {"hyperextension", "flexion", "internalrotation", "externalrotation"}},
       {"Ankle_joint", 2, {"extension", "plantarflexion", "inversion", "eversion"}}};
@@ -330,8 +331,9 @@ TEST_F(HumanoidFile, GaitCycleSamplesFitTheJointsTheyDrive) {
     auto swings = Children(cycle, "dataSwingTimes");
     ASSERT_EQ(swings.size(), 1u);
     double ls, le, rs, re;
-    ASSERT_TRUE(Number(Attr(swings[0], "leftStart"), ls) && Number(Attr(swings[0], "leftEnd"), le) &&
-                Number(Attr(swings[0], "rightStart"), rs) && Number(Attr(swings[0], "rightEnd"), re));
+    ASSERT_TRUE(
+        Number(Attr(swings[0], "leftStart"), ls) && Number(Attr(swings[0], "leftEnd"), le) &&
+        Number(Attr(swings[0], "rightStart"), rs) && Number(Attr(swings[0], "rightEnd"), re));
     // Each swing ends before it starts again, takes under half the cycle, and the two legs swing
     // half a cycle apart.
     EXPECT_LT(ls, le);

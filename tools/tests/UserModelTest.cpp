@@ -24,26 +24,33 @@ const double kPi = 3.141592653589793;
 struct MotorRow {
   std::vector<std::string> joints;  // the joints a row's value reaches
   std::string dof, pattern;
-  double share;                     // neck values are halved, trunk values divided by three
+  double share;  // neck values are halved, trunk values divided by three
 };
 
 // The user-model reader's motor table (142 rows, here grouped by pattern).
 std::vector<MotorRow> MotorRows() {
   std::vector<MotorRow> rows;
   const std::vector<std::pair<std::string, std::string>> neck = {
-      {"Flexion", "flexion"}, {"Extension", "extension"},
-      {"LeftLateralBending", "leftLateralFlexion"}, {"RightLateralBending", "rightLateralFlexion"},
-      {"LeftRotation", "leftLateralRotation"}, {"RightRotation", "rightLateralRotation"}};
+      {"Flexion", "flexion"},
+      {"Extension", "extension"},
+      {"LeftLateralBending", "leftLateralFlexion"},
+      {"RightLateralBending", "rightLateralFlexion"},
+      {"LeftRotation", "leftLateralRotation"},
+      {"RightRotation", "rightLateralRotation"}};
   for (const auto& n : neck)
     rows.push_back({{"Head_joint", "Neck_joint"}, n.first, "neck/" + n.second + "?maxValue", 0.5});
   const std::vector<std::pair<std::string, std::string>> spine = {
-      {"BackwardsBending", "extension"}, {"ForwardBending", "flexion"},
-      {"RightLateralBending", "rightLateralFlexion"}, {"LeftLateralBending", "leftLateralFlexion"},
+      {"BackwardsBending", "extension"},
+      {"ForwardBending", "flexion"},
+      {"RightLateralBending", "rightLateralFlexion"},
+      {"LeftLateralBending", "leftLateralFlexion"},
       {"RightLateralRotation", "rightLateralRotation"},
       {"LeftLateralRotation", "leftLateralRotation"}};
   for (const auto& n : spine)
-    rows.push_back({{"UpperTorso_joint", "MiddleTorso_joint", "LowerTorso_joint"}, n.first,
-                    "spinalColumn/" + n.second + "?maxValue", 1.0 / 3.0});
+    rows.push_back({{"UpperTorso_joint", "MiddleTorso_joint", "LowerTorso_joint"},
+                    n.first,
+                    "spinalColumn/" + n.second + "?maxValue",
+                    1.0 / 3.0});
   for (std::string side : {"left", "right"}) {
     std::string S = side == "left" ? "Left" : "Right";
     std::string up = "upperLimb?leftRight=" + side + "/", low = "lowerLimb?leftRight=" + side + "/";
@@ -70,9 +77,10 @@ std::vector<MotorRow> MotorRows() {
     add("Ankle_joint", "Extension", low + "ankle/dorsiFlexion?maxValue");
     add("Ankle_joint", "Inversion", low + "ankle/inversion?maxValue");
     add("Ankle_joint", "Eversion", low + "ankle/eversion?maxValue");
-    const std::vector<std::pair<std::string, std::string>> fingers = {
-        {"Index", "index finger"}, {"Middle", "middle finger"}, {"Ring", "ring finger"},
-        {"Pinky", "baby finger"}};
+    const std::vector<std::pair<std::string, std::string>> fingers = {{"Index", "index finger"},
+                                                                      {"Middle", "middle finger"},
+                                                                      {"Ring", "ring finger"},
+                                                                      {"Pinky", "baby finger"}};
     for (const auto& f : fingers)
       for (std::string k : {"A", "B", "C"}) {
         std::string base = up + "hand/finger?fingerID=" + f.second + "/";
@@ -95,8 +103,8 @@ std::vector<std::string> StrengthPatterns() {
   for (std::string side : {"left", "right"}) {
     for (std::string f : {"pullForce", "pushForce", "inForce", "outForce"})
       out.push_back("upperLimb?leftRight=" + side + "/" + f + "?maxValue");
-    for (std::string f : {"hip/flexionTorque", "hip/extensionTorque", "knee/flexionForce",
-                          "knee/extensionForce"})
+    for (std::string f :
+         {"hip/flexionTorque", "hip/extensionTorque", "knee/flexionForce", "knee/extensionForce"})
       out.push_back("lowerLimb?leftRight=" + side + "/" + f + "?maxValue");
   }
   return out;
@@ -187,7 +195,8 @@ TEST_F(UserModels, SensesAreCompleteAndBothHearingLayoutsAreUsed) {
     SCOPED_TRACE(item.first);
     TiXmlElement* hearing = Capability(item.first, "hearing");
     ASSERT_NE(hearing, nullptr);
-    bool separate = ValueFromPattern(hearing, "leftEar/hearingThreshold1?value") != "INVALID_ELEMENT";
+    bool separate =
+        ValueFromPattern(hearing, "leftEar/hearingThreshold1?value") != "INVALID_ELEMENT";
     layouts.insert(separate ? "leftEar/rightEar" : "ear");
     for (std::string side : {"left", "right"}) {
       std::string ear = separate ? side + "Ear/" : "ear?leftRight=" + side + "/";
@@ -204,9 +213,9 @@ TEST_F(UserModels, SensesAreCompleteAndBothHearingLayoutsAreUsed) {
         previous = frequency;
       }
     }
-    auto ears = separate ? std::vector<TiXmlElement*>{Child(hearing, "leftEar"),
-                                                      Child(hearing, "rightEar")}
-                         : Children(hearing, "ear");
+    auto ears =
+        separate ? std::vector<TiXmlElement*>{Child(hearing, "leftEar"), Child(hearing, "rightEar")}
+                 : Children(hearing, "ear");
     ASSERT_EQ(ears.size(), 2u);
     for (TiXmlElement* e : ears) {
       double r = 0;
@@ -250,11 +259,30 @@ TEST_F(UserModels, SensesAreCompleteAndBothHearingLayoutsAreUsed) {
 }
 
 TEST_F(UserModels, DexterityCognitionAndDisabilitiesAreComplete) {
-  const std::set<std::string> actr = {
-      "sound-decay-time", "tone-detect-delay", "tone-recode-delay", "motor-burst-time",
-      "motor-feature-prep-time", "min-fitts-time", "motor-initiation-time", "vpft", "mas", "blc",
-      "ans", "process-cursor", "alpha", "dat", "egs", "ga", "act", "bll", "mp", "rt", "ut",
-      "visual-attention-latency", "lf", "syllable-rate"};
+  const std::set<std::string> actr = {"sound-decay-time",
+                                      "tone-detect-delay",
+                                      "tone-recode-delay",
+                                      "motor-burst-time",
+                                      "motor-feature-prep-time",
+                                      "min-fitts-time",
+                                      "motor-initiation-time",
+                                      "vpft",
+                                      "mas",
+                                      "blc",
+                                      "ans",
+                                      "process-cursor",
+                                      "alpha",
+                                      "dat",
+                                      "egs",
+                                      "ga",
+                                      "act",
+                                      "bll",
+                                      "mp",
+                                      "rt",
+                                      "ut",
+                                      "visual-attention-latency",
+                                      "lf",
+                                      "syllable-rate"};
   const std::regex icf("[bsde][0-9]{1,5}");
   for (const auto& item : docs) {
     SCOPED_TRACE(item.first);
@@ -344,7 +372,8 @@ TEST(DynamicsTrainer, NamesOnlyWhatTheHumanoidHasAndTestsEveryJoint) {
       EXPECT_TRUE(poses.count(Attr(p, "name"))) << Attr(p, "name");
     for (TiXmlElement* t : Children(Child(s, "tests"), "test")) {
       std::string type = Attr(t, "type");
-      EXPECT_TRUE(type == "computeMinTorque_liftChildren" || type == "computeBaseTorque_liftChildren")
+      EXPECT_TRUE(type == "computeMinTorque_liftChildren" ||
+                  type == "computeBaseTorque_liftChildren")
           << type;
       EXPECT_TRUE(h.joints.count(Attr(t, "joint"))) << Attr(t, "joint");
       EXPECT_TRUE(weights.count(Attr(t, "weight"))) << Attr(t, "weight");

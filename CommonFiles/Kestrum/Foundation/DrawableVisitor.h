@@ -8,8 +8,8 @@
 #include <osg/Drawable>
 #include <osg/Geode>
 #include <osg/NodeVisitor>
-#include <osg/TriangleFunctor>
 #include <osg/Transform>
+#include <osg/TriangleFunctor>
 
 template <class T>
 class DrawableVisitor : public osg::NodeVisitor {

@@ -6,10 +6,7 @@ FindNamedNode::FindNamedNode(const std::string& name)
     : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ALL_CHILDREN), m_name(name) {}
 
 FindNamedNode::FindNamedNode(const FindNamedNode& other)
-    : osg::Object(other),
-      osg::NodeVisitor(other),
-      m_name(other.m_name),
-      m_node(other.m_node) {}
+    : osg::Object(other), osg::NodeVisitor(other), m_name(other.m_name), m_node(other.m_node) {}
 
 FindNamedNode& FindNamedNode::operator=(const FindNamedNode& other) {
   m_name = other.m_name;

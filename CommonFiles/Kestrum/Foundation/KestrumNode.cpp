@@ -63,17 +63,28 @@ const KestrumNode::ClassType kNoStopType = static_cast<KestrumNode::ClassType>(-
 // Category bits of a bone geometry, by the region of its bone's group.
 unsigned categoryBitsOfBoneRegion(unsigned region) {
   switch (region) {
-    case 1: return 0x1000;    // head
-    case 2: return 0x800;     // torso
-    case 4: return 0x8;       // left arm
-    case 8: return 0x10;      // right arm
-    case 16: return 0x20;     // left hand
-    case 32: return 0x40;     // right hand
-    case 64: return 0x80;     // left leg
-    case 128: return 0x100;   // right leg
-    case 512: return 0x200;   // left foot
-    case 1024: return 0x400;  // right foot
-    default: return 0;        // control and anything else
+    case 1:
+      return 0x1000;  // head
+    case 2:
+      return 0x800;  // torso
+    case 4:
+      return 0x8;  // left arm
+    case 8:
+      return 0x10;  // right arm
+    case 16:
+      return 0x20;  // left hand
+    case 32:
+      return 0x40;  // right hand
+    case 64:
+      return 0x80;  // left leg
+    case 128:
+      return 0x100;  // right leg
+    case 512:
+      return 0x200;  // left foot
+    case 1024:
+      return 0x400;  // right foot
+    default:
+      return 0;  // control and anything else
   }
 }
 
@@ -280,11 +291,20 @@ void KestrumNode::assignCategoryBitsRecursive() {
   if (dGeomID geom = getOdeCollisionGeom()) {
     if (m_nodeClassType == CT_ObjectGeometry) {
       switch (roleOfObjectGeometry(this, isFloorGeometry())) {
-        case ObjectGeometryRole::Floor: dGeomSetCategoryBits(geom, 0x1); break;
-        case ObjectGeometryRole::OfStaticObject: dGeomSetCategoryBits(geom, 0x2); break;
-        case ObjectGeometryRole::OfSceneMoveable: dGeomSetCategoryBits(geom, 0x4); break;
-        case ObjectGeometryRole::OfWheelchairPart: dGeomSetCategoryBits(geom, 0x2000); break;
-        case ObjectGeometryRole::Other: break;
+        case ObjectGeometryRole::Floor:
+          dGeomSetCategoryBits(geom, 0x1);
+          break;
+        case ObjectGeometryRole::OfStaticObject:
+          dGeomSetCategoryBits(geom, 0x2);
+          break;
+        case ObjectGeometryRole::OfSceneMoveable:
+          dGeomSetCategoryBits(geom, 0x4);
+          break;
+        case ObjectGeometryRole::OfWheelchairPart:
+          dGeomSetCategoryBits(geom, 0x2000);
+          break;
+        case ObjectGeometryRole::Other:
+          break;
       }
     } else if (m_nodeClassType == CT_BoneGeometry) {
       dGeomSetCategoryBits(geom, categoryBitsOfBoneRegion(getBoneGroupRegion()));
@@ -311,7 +331,8 @@ void KestrumNode::assignCollisionBitsRecursive() {
           if (scheme & 0x400) bits |= 0x1;
           if (scheme & 0x800) bits |= kBodyRegionBits;
           break;
-        default: break;
+        default:
+          break;
       }
       dGeomSetCollideBits(geom, bits);
     } else if (m_nodeClassType == CT_BoneGeometry) {
@@ -385,11 +406,13 @@ void KestrumNode::createLabelsRecursive() {
           text->setCharacterSizeMode(osgText::TextBase::OBJECT_COORDS);
           text->setText(m_nodeName.substr(0, m_nodeName.find_last_of('_')));
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
 
   for (KestrumNode* child : m_nodeChildren) child->createLabelsRecursive();
@@ -446,8 +469,7 @@ void KestrumNode::addChildNodeToTreeRecursive(tree<KestrumNode*>& t,
                                               const ClassType& stop,
                                               const std::vector<ClassType>& skip) {
   tree<KestrumNode*>::iterator childPosition = position;
-  if (!isTypeOf(skip) && !m_bRemoved)
-    childPosition = t.append_child(position, this);
+  if (!isTypeOf(skip) && !m_bRemoved) childPosition = t.append_child(position, this);
   for (KestrumNode* child : m_nodeChildren)
     if (child->m_nodeClassType != stop)
       child->addChildNodeToTreeRecursive(t, childPosition, stop, skip);

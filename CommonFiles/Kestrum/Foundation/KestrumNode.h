@@ -152,62 +152,158 @@ class KestrumNode {
   void ValidateNodeRecursive(std::stringstream& errors, std::stringstream& warnings);
 
   // Down-casts: this node when its class type is the cast's, else null.
-  template <class T = Simulation> T* AsSimulation() { return as<T>(CT_Simulation); }
-  template <class T = DataPredefined> T* AsDataPredefined() { return as<T>(CT_DataPredefined); }
-  template <class T = SceneModel> T* AsSceneModel() { return as<T>(CT_SceneModel); }
-  template <class T = MoveableObject> T* AsMoveableObject() { return as<T>(CT_MoveableObject); }
-  template <class T = StaticObject> T* AsStaticObject() { return as<T>(CT_StaticObject); }
-  template <class T = ObjectGeometry> T* AsObjectGeometry() { return as<T>(CT_ObjectGeometry); }
-  template <class T = ObjectPoiSet> T* AsObjectPoiSet() { return as<T>(CT_ObjectPoiSet); }
-  template <class T = ObjectPoi> T* AsObjectPoi() { return as<T>(CT_ObjectPoi); }
-  template <class T = ObjectDofChain> T* AsObjectDofChain() { return as<T>(CT_ObjectDofChain); }
-  template <class T = ObjectDof> T* AsObjectDof() { return as<T>(CT_ObjectDof); }
-  template <class T = ObjectConfiguration> T* AsObjectConfiguration() {
+  template <class T = Simulation>
+  T* AsSimulation() {
+    return as<T>(CT_Simulation);
+  }
+  template <class T = DataPredefined>
+  T* AsDataPredefined() {
+    return as<T>(CT_DataPredefined);
+  }
+  template <class T = SceneModel>
+  T* AsSceneModel() {
+    return as<T>(CT_SceneModel);
+  }
+  template <class T = MoveableObject>
+  T* AsMoveableObject() {
+    return as<T>(CT_MoveableObject);
+  }
+  template <class T = StaticObject>
+  T* AsStaticObject() {
+    return as<T>(CT_StaticObject);
+  }
+  template <class T = ObjectGeometry>
+  T* AsObjectGeometry() {
+    return as<T>(CT_ObjectGeometry);
+  }
+  template <class T = ObjectPoiSet>
+  T* AsObjectPoiSet() {
+    return as<T>(CT_ObjectPoiSet);
+  }
+  template <class T = ObjectPoi>
+  T* AsObjectPoi() {
+    return as<T>(CT_ObjectPoi);
+  }
+  template <class T = ObjectDofChain>
+  T* AsObjectDofChain() {
+    return as<T>(CT_ObjectDofChain);
+  }
+  template <class T = ObjectDof>
+  T* AsObjectDof() {
+    return as<T>(CT_ObjectDof);
+  }
+  template <class T = ObjectConfiguration>
+  T* AsObjectConfiguration() {
     return as<T>(CT_ObjectConfiguration);
   }
-  template <class T = SceneModelRule> T* AsSceneModelRule() { return as<T>(CT_SceneModelRule); }
-  template <class T = SceneModelRuleCondition> T* AsSceneModelRuleCondition() {
+  template <class T = SceneModelRule>
+  T* AsSceneModelRule() {
+    return as<T>(CT_SceneModelRule);
+  }
+  template <class T = SceneModelRuleCondition>
+  T* AsSceneModelRuleCondition() {
     return as<T>(CT_SceneModelRuleCondition);
   }
-  template <class T = SceneModelRuleResult> T* AsSceneModelRuleResult() {
+  template <class T = SceneModelRuleResult>
+  T* AsSceneModelRuleResult() {
     return as<T>(CT_SceneModelRuleResult);
   }
-  template <class T = GestureRecognition::VirtualCamera> T* AsGestureRecognitionVirtualCamera() {
+  template <class T = GestureRecognition::VirtualCamera>
+  T* AsGestureRecognitionVirtualCamera() {
     return as<T>(CT_GestureRecognitionVirtualCamera);
   }
-  template <class T = GestureRecognition::VirtualGesture> T* AsGestureRecognitionVirtualGesture() {
+  template <class T = GestureRecognition::VirtualGesture>
+  T* AsGestureRecognitionVirtualGesture() {
     return as<T>(CT_GestureRecognitionVirtualGesture);
   }
-  template <class T = HumanModel> T* AsHumanModel() { return as<T>(CT_HumanModel); }
-  template <class T = BoneGroup> T* AsBoneGroup() { return as<T>(CT_BoneGroup); }
-  template <class T = Bone> T* AsBone() { return as<T>(CT_Bone); }
-  template <class T = BonePoi> T* AsBonePoi() { return as<T>(CT_BonePoi); }
-  template <class T = BoneGeometry> T* AsBoneGeometry() { return as<T>(CT_BoneGeometry); }
-  template <class T = BoneJoint> T* AsBoneJoint() { return as<T>(CT_BoneJoint); }
-  template <class T = BoneIKManager> T* AsBoneIKManager() { return as<T>(CT_BoneIKManager); }
-  template <class T = BoneIKChain> T* AsBoneIKChain() { return as<T>(CT_BoneIKChain); }
-  template <class T = BoneIKChainAnalytic> T* AsBoneIKChainAnalytic() {
+  template <class T = HumanModel>
+  T* AsHumanModel() {
+    return as<T>(CT_HumanModel);
+  }
+  template <class T = BoneGroup>
+  T* AsBoneGroup() {
+    return as<T>(CT_BoneGroup);
+  }
+  template <class T = Bone>
+  T* AsBone() {
+    return as<T>(CT_Bone);
+  }
+  template <class T = BonePoi>
+  T* AsBonePoi() {
+    return as<T>(CT_BonePoi);
+  }
+  template <class T = BoneGeometry>
+  T* AsBoneGeometry() {
+    return as<T>(CT_BoneGeometry);
+  }
+  template <class T = BoneJoint>
+  T* AsBoneJoint() {
+    return as<T>(CT_BoneJoint);
+  }
+  template <class T = BoneIKManager>
+  T* AsBoneIKManager() {
+    return as<T>(CT_BoneIKManager);
+  }
+  template <class T = BoneIKChain>
+  T* AsBoneIKChain() {
+    return as<T>(CT_BoneIKChain);
+  }
+  template <class T = BoneIKChainAnalytic>
+  T* AsBoneIKChainAnalytic() {
     return as<T>(CT_BoneIKChainAnalytic);
   }
-  template <class T = BoneIKChainNode> T* AsBoneIKChainNode() { return as<T>(CT_BoneIKChainNode); }
-  template <class T = WheelchairModel> T* AsWheelchairModel() { return as<T>(CT_WheelchairModel); }
-  template <class T = TaskManager> T* AsTaskManager() { return as<T>(CT_TaskManager); }
-  template <class T = Task> T* AsTask() { return as<T>(CT_Task); }
-  template <class T = TaskRule> T* AsTaskRule() { return as<T>(CT_TaskRule); }
-  template <class T = TaskRuleCondition> T* AsTaskRuleCondition() {
+  template <class T = BoneIKChainNode>
+  T* AsBoneIKChainNode() {
+    return as<T>(CT_BoneIKChainNode);
+  }
+  template <class T = WheelchairModel>
+  T* AsWheelchairModel() {
+    return as<T>(CT_WheelchairModel);
+  }
+  template <class T = TaskManager>
+  T* AsTaskManager() {
+    return as<T>(CT_TaskManager);
+  }
+  template <class T = Task>
+  T* AsTask() {
+    return as<T>(CT_Task);
+  }
+  template <class T = TaskRule>
+  T* AsTaskRule() {
+    return as<T>(CT_TaskRule);
+  }
+  template <class T = TaskRuleCondition>
+  T* AsTaskRuleCondition() {
     return as<T>(CT_TaskRuleCondition);
   }
-  template <class T = TaskRuleResult> T* AsTaskRuleResult() { return as<T>(CT_TaskRuleResult); }
-  template <class T = GUITaskManager> T* AsGUITaskManager() { return as<T>(CT_GUITaskManager); }
-  template <class T = GUITask> T* AsGUITask() { return as<T>(CT_GUITask); }
-  template <class T = GUITaskRule> T* AsGUITaskRule() { return as<T>(CT_GUITaskRule); }
-  template <class T = GUITaskRuleCondition> T* AsGUITaskRuleCondition() {
+  template <class T = TaskRuleResult>
+  T* AsTaskRuleResult() {
+    return as<T>(CT_TaskRuleResult);
+  }
+  template <class T = GUITaskManager>
+  T* AsGUITaskManager() {
+    return as<T>(CT_GUITaskManager);
+  }
+  template <class T = GUITask>
+  T* AsGUITask() {
+    return as<T>(CT_GUITask);
+  }
+  template <class T = GUITaskRule>
+  T* AsGUITaskRule() {
+    return as<T>(CT_GUITaskRule);
+  }
+  template <class T = GUITaskRuleCondition>
+  T* AsGUITaskRuleCondition() {
     return as<T>(CT_GUITaskRuleCondition);
   }
-  template <class T = GUITaskRuleResult> T* AsGUITaskRuleResult() {
+  template <class T = GUITaskRuleResult>
+  T* AsGUITaskRuleResult() {
     return as<T>(CT_GUITaskRuleResult);
   }
-  template <class T = GUIEvent> T* AsGUIEvent() { return as<T>(CT_GUIEvent); }
+  template <class T = GUIEvent>
+  T* AsGUIEvent() {
+    return as<T>(CT_GUIEvent);
+  }
 
   // Inline accessors.
   void SetNodeClassType(const ClassType& type) { m_nodeClassType = type; }

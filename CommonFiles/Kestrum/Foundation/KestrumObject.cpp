@@ -118,9 +118,12 @@ void KestrumObject::SetParam(const SimulationParam& which, const double& value) 
 std::string KestrumObject::GetParamsString() {
   std::string s = "Simulation parameters:\n";
   s += "LEVEL: ";
-  if (m_simulationLevel == 0) s += "0\n";
-  else if (m_simulationLevel == 1) s += "1\n";
-  else if (m_simulationLevel == 2) s += "2\n";
+  if (m_simulationLevel == 0)
+    s += "0\n";
+  else if (m_simulationLevel == 1)
+    s += "1\n";
+  else if (m_simulationLevel == 2)
+    s += "2\n";
   s += "Body can collide with static objects: ";
   s += m_params[SP_BodyCollidesWithStatic] != 0 ? "Yes\n" : "No\n";
   s += "Body can collide with moveable objects: ";

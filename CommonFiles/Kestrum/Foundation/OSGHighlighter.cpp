@@ -24,12 +24,12 @@ OSGHighlighter::OSGHighlighter() {
 
   m_axes = new osg::MatrixTransform;
   m_axes->setName("Axes");
-  m_axes->addChild(OSGShapeCreator::CreateOSGLine("xAxis", osg::Vec3d(-1, 0, 0), osg::Vec3d(1, 0, 0),
-                                                  osg::Vec4d(1, 0, 0, 1), 2.0));
-  m_axes->addChild(OSGShapeCreator::CreateOSGLine("yAxis", osg::Vec3d(0, -1, 0), osg::Vec3d(0, 1, 0),
-                                                  osg::Vec4d(0, 1, 0, 1), 2.0));
-  m_axes->addChild(OSGShapeCreator::CreateOSGLine("zAxis", osg::Vec3d(0, 0, -1), osg::Vec3d(0, 0, 1),
-                                                  osg::Vec4d(0, 0, 1, 1), 2.0));
+  m_axes->addChild(OSGShapeCreator::CreateOSGLine(
+      "xAxis", osg::Vec3d(-1, 0, 0), osg::Vec3d(1, 0, 0), osg::Vec4d(1, 0, 0, 1), 2.0));
+  m_axes->addChild(OSGShapeCreator::CreateOSGLine(
+      "yAxis", osg::Vec3d(0, -1, 0), osg::Vec3d(0, 1, 0), osg::Vec4d(0, 1, 0, 1), 2.0));
+  m_axes->addChild(OSGShapeCreator::CreateOSGLine(
+      "zAxis", osg::Vec3d(0, 0, -1), osg::Vec3d(0, 0, 1), osg::Vec4d(0, 0, 1, 1), 2.0));
   m_switch->addChild(m_axes.get());
 }
 
@@ -61,8 +61,8 @@ void OSGHighlighter::SetNode(osg::Node* node) {
 void OSGHighlighter::SetColor(osg::Vec4d color) {
   const osg::Matrixd placement = m_selectionBox->getMatrix();
   m_switch->removeChildren(0, m_switch->getNumChildren());
-  m_selectionBox = OSGShapeCreator::CreateOSGEmptyBox(kSelectionBoxName, osg::Vec3d(1.05, 1.05, 1.05),
-                                                      color, 1.0);
+  m_selectionBox = OSGShapeCreator::CreateOSGEmptyBox(kSelectionBoxName,
+                                                      osg::Vec3d(1.05, 1.05, 1.05), color, 1.0);
   m_selectionBox->setMatrix(placement);
   // New children take the switch's current visibility. The axes go back after the box, so the
   // highlight stays complete.

@@ -70,10 +70,8 @@ const AxisLine kAxisLines[3] = {
 }  // namespace
 
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGLine(std::string name,
-                                                                  osg::Vec3d start,
-                                                                  osg::Vec3d end,
-                                                                  osg::Vec4d colour,
-                                                                  double width) {
+                                                                  osg::Vec3d start, osg::Vec3d end,
+                                                                  osg::Vec4d colour, double width) {
   osg::ref_ptr<osg::Geode> geode = segment(start, end, colour, colour);
   geode->getOrCreateStateSet()->setAttributeAndModes(new osg::LineWidth(width),
                                                      osg::StateAttribute::ON);
@@ -163,8 +161,7 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGLineStrip(
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGArc(std::string name, double radius,
                                                                  double a, double b,
                                                                  osg::Vec4d startColour,
-                                                                 osg::Vec4d endColour,
-                                                                 bool fill) {
+                                                                 osg::Vec4d endColour, bool fill) {
   osg::ref_ptr<osg::MatrixTransform> transform = namedTransform(name);
   if (std::fabs(a - b) < 0.001) return transform;
   SimMath::LimitAngleInsidePI(a);
@@ -224,8 +221,8 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGArc(std::string nam
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateAxis2(double length, double width) {
   osg::ref_ptr<osg::MatrixTransform> axes = namedTransform("Axes");
   for (const AxisLine& line : kAxisLines)
-    axes->addChild(CreateOSGLine(line.name, osg::Vec3d(), line.direction * length, line.colour,
-                                 width));
+    axes->addChild(
+        CreateOSGLine(line.name, osg::Vec3d(), line.direction * length, line.colour, width));
   return axes;
 }
 

@@ -81,8 +81,7 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::createMatrixTransform(std::s
 }
 
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGBox(std::string name,
-                                                                 osg::Vec3d centre,
-                                                                 osg::Vec3d size,
+                                                                 osg::Vec3d centre, osg::Vec3d size,
                                                                  osg::Vec4d colour) {
   return createMatrixTransform(name, new osg::Box(osg::Vec3(centre), size.x(), size.y(), size.z()),
                                colour);
@@ -104,16 +103,14 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGCapsule(std::string
 
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGCylinder(std::string name,
                                                                       osg::Vec3d centre,
-                                                                      double radius,
-                                                                      double height,
+                                                                      double radius, double height,
                                                                       osg::Vec4d colour) {
-  return createMatrixTransform(name, new osg::Cylinder(osg::Vec3(centre), radius, height),
-                               colour);
+  return createMatrixTransform(name, new osg::Cylinder(osg::Vec3(centre), radius, height), colour);
 }
 
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGCone(std::string name,
-                                                                  osg::Vec3d centre,
-                                                                  double radius, double height,
+                                                                  osg::Vec3d centre, double radius,
+                                                                  double height,
                                                                   osg::Vec4d colour) {
   return createMatrixTransform(name, new osg::Cone(osg::Vec3(centre), radius, height), colour);
 }
@@ -124,8 +121,8 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGArrow(std::string n
                                                                    osg::Vec4d colour) {
   osg::ref_ptr<osg::MatrixTransform> arrow = new osg::MatrixTransform;
   arrow->addChild(CreateOSGCylinder(name + "_cylinder",
-                                    position + osg::Vec3d(0.0, 0.0, 0.35 * length),
-                                    0.5 * radius, 0.7 * length, colour));
+                                    position + osg::Vec3d(0.0, 0.0, 0.35 * length), 0.5 * radius,
+                                    0.7 * length, colour));
   arrow->addChild(CreateOSGCone(name + "_cone", position + osg::Vec3d(0.0, 0.0, 0.7 * length),
                                 radius, 0.3 * length, colour));
   return arrow;
@@ -192,8 +189,7 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateWireframe(std::string 
     // drawing is an empty transform of the given name.
     copy = new osg::MatrixTransform;
     copy->setName(node ? node->getName() : name);
-    if (node)
-      copy->addChild(static_cast<osg::Node*>(node->clone(osg::CopyOp::DEEP_COPY_ALL)));
+    if (node) copy->addChild(static_cast<osg::Node*>(node->clone(osg::CopyOp::DEEP_COPY_ALL)));
   }
 
   osg::StateSet* state = copy->getOrCreateStateSet();
@@ -227,8 +223,7 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGTriangle(std::strin
 
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGQuad(std::string name, osg::Vec3d a,
                                                                   osg::Vec3d b, osg::Vec3d c,
-                                                                  osg::Vec3d d,
-                                                                  osg::Vec4d colour) {
+                                                                  osg::Vec3d d, osg::Vec4d colour) {
   osg::ref_ptr<osg::Vec3dArray> vertices = new osg::Vec3dArray;
   vertices->push_back(a);
   vertices->push_back(b);
@@ -238,8 +233,7 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGQuad(std::string na
                         elements(GL_TRIANGLE_FAN, {0, 1, 2, 3}).get(), colour);
 }
 
-osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGDisc(std::string name,
-                                                                  double radius,
+osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGDisc(std::string name, double radius,
                                                                   osg::Vec4d colour,
                                                                   unsigned int segments) {
   if (segments == 0) {
@@ -262,8 +256,7 @@ osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGDisc(std::string na
 }
 
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::CreateOSGPyramid(std::string name,
-                                                                     double height,
-                                                                     double baseEdge,
+                                                                     double height, double baseEdge,
                                                                      osg::Vec4d baseColour,
                                                                      osg::Vec4d apexColour) {
   const double h = baseEdge / 2.0;

@@ -34,9 +34,9 @@ class OSGShapeCreator {
   static osg::ref_ptr<osg::MatrixTransform> CreateOSGCapsule(std::string name, osg::Vec3d centre,
                                                              double radius, double height,
                                                              osg::Vec4d colour);
-  static osg::ref_ptr<osg::MatrixTransform> CreateOSGCylinder(std::string name,
-                                                              osg::Vec3d centre, double radius,
-                                                              double height, osg::Vec4d colour);
+  static osg::ref_ptr<osg::MatrixTransform> CreateOSGCylinder(std::string name, osg::Vec3d centre,
+                                                              double radius, double height,
+                                                              osg::Vec4d colour);
   static osg::ref_ptr<osg::MatrixTransform> CreateOSGCone(std::string name, osg::Vec3d centre,
                                                           double radius, double height,
                                                           osg::Vec4d colour);
@@ -52,8 +52,7 @@ class OSGShapeCreator {
                                                            const osg::Vec4d& colour);
   // The 12 edges of a box centred at the origin.
   static osg::ref_ptr<osg::MatrixTransform> CreateOSGEmptyBox(std::string name, osg::Vec3d size,
-                                                              osg::Vec4d colour,
-                                                              double lineWidth);
+                                                              osg::Vec4d colour, double lineWidth);
   // A deep copy of the matrix transform `node`, drawn as lines in one colour (the name is not
   // applied; the copy keeps the source's name). Any other node is deep-copied under a new
   // transform of its name; without a node the result is an empty transform of the given name.
@@ -64,16 +63,14 @@ class OSGShapeCreator {
                                                               osg::Vec3d b, osg::Vec3d c,
                                                               osg::Vec4d colour);
   static osg::ref_ptr<osg::MatrixTransform> CreateOSGQuad(std::string name, osg::Vec3d a,
-                                                          osg::Vec3d b, osg::Vec3d c,
-                                                          osg::Vec3d d, osg::Vec4d colour);
+                                                          osg::Vec3d b, osg::Vec3d c, osg::Vec3d d,
+                                                          osg::Vec4d colour);
   // Disc in the xy-plane facing +z; zero segments give a transform without children.
   static osg::ref_ptr<osg::MatrixTransform> CreateOSGDisc(std::string name, double radius,
-                                                          osg::Vec4d colour,
-                                                          unsigned int segments);
+                                                          osg::Vec4d colour, unsigned int segments);
   // Square pyramid with its apex on +z, shaded from the base colour to the apex colour.
   static osg::ref_ptr<osg::MatrixTransform> CreateOSGPyramid(std::string name, double height,
-                                                             double baseEdge,
-                                                             osg::Vec4d baseColour,
+                                                             double baseEdge, osg::Vec4d baseColour,
                                                              osg::Vec4d apexColour);
   // Three thin boxes "Axis_x", "Axis_y", "Axis_z" along the positive axes, under "Axis".
   static osg::ref_ptr<osg::MatrixTransform> CreateAxis(double length, double thickness);
@@ -84,25 +81,22 @@ class OSGShapeCreator {
                                                           double width);
   // Colour interpolated from the start colour to the end colour; default line width.
   static osg::ref_ptr<osg::MatrixTransform> CreateOSGLineGradient(std::string name,
-                                                                  osg::Vec3d start,
-                                                                  osg::Vec3d end,
+                                                                  osg::Vec3d start, osg::Vec3d end,
                                                                   osg::Vec4d startColour,
                                                                   osg::Vec4d endColour);
   // Dashes of the given length and gap from start to end, the last one cut at the end point,
   // coloured along the way from the start colour to the end colour.
-  static osg::ref_ptr<osg::MatrixTransform> CreateOSGLineDashed(std::string name,
-                                                                osg::Vec3d start, osg::Vec3d end,
-                                                                double dash, double gap,
-                                                                osg::Vec4d startColour,
+  static osg::ref_ptr<osg::MatrixTransform> CreateOSGLineDashed(std::string name, osg::Vec3d start,
+                                                                osg::Vec3d end, double dash,
+                                                                double gap, osg::Vec4d startColour,
                                                                 osg::Vec4d endColour);
   // A line strip through the points; the transform is not named.
   static osg::ref_ptr<osg::MatrixTransform> CreateOSGLineStrip(
       const std::vector<osg::Vec3d>& points, osg::Vec4d colour, double width);
   // Counter-clockwise arc about the origin in the xy-plane between the two angles (radians,
   // taken into [-pi, pi], never crossing +-pi), optionally filled as a sector.
-  static osg::ref_ptr<osg::MatrixTransform> CreateOSGArc(std::string name, double radius,
-                                                         double a, double b,
-                                                         osg::Vec4d startColour,
+  static osg::ref_ptr<osg::MatrixTransform> CreateOSGArc(std::string name, double radius, double a,
+                                                         double b, osg::Vec4d startColour,
                                                          osg::Vec4d endColour, bool fill);
   // Lines "xAxis", "yAxis", "zAxis" of the given width under a transform named "Axes".
   static osg::ref_ptr<osg::MatrixTransform> CreateAxis2(double length, double width);

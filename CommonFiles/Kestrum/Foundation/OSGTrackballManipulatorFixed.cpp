@@ -29,7 +29,8 @@ OSGTrackballManipulatorFixed::OSGTrackballManipulatorFixed()
       m_rotationThrownable(false),
       m_verticalAxisFixed(true) {}
 
-OSGTrackballManipulatorFixed::OSGTrackballManipulatorFixed(const OSGTrackballManipulatorFixed& other)
+OSGTrackballManipulatorFixed::OSGTrackballManipulatorFixed(
+    const OSGTrackballManipulatorFixed& other)
     : osg::Object(other),
       osg::Callback(other),
       osgGA::CameraManipulator(other),
@@ -269,7 +270,7 @@ void OSGTrackballManipulatorFixed::trackball(osg::Vec3f& axis, float& angle, flo
 float OSGTrackballManipulatorFixed::tb_project_to_sphere(float r, float x, float y) {
   const float d = std::sqrt(x * x + y * y);
   if (d < r * 0.70710678118654752440f) return std::sqrt(r * r - d * d);  // inside the sphere
-  const float t = r / 1.41421356237309504880f;  // on the hyperbola
+  const float t = r / 1.41421356237309504880f;                           // on the hyperbola
   return t * t / d;
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 #include <osg/Node>
 
 #include "Foundation/DrawableVisitor.h"
@@ -110,16 +110,14 @@ void OrientedBoundingBox::fitAABB(const std::vector<float>& packed) {
 
 // ---- fitted primitives -------------------------------------------------------------------------
 
-void OrientedBoundingBox::GetCapsuleSize_InsideFit(double factor, double& length,
-                                                   double& radius) {
+void OrientedBoundingBox::GetCapsuleSize_InsideFit(double factor, double& length, double& radius) {
   double s[3];
   sortedSides(m_size, s);
   radius = factor * s[0] / 2.0;
   length = factor * s[2] - 2.0 * radius;
 }
 
-void OrientedBoundingBox::GetCapsuleSize_OutsideFit(double factor, double& length,
-                                                    double& radius) {
+void OrientedBoundingBox::GetCapsuleSize_OutsideFit(double factor, double& length, double& radius) {
   double s[3];
   sortedSides(m_size, s);
   radius = factor * s[1] / 2.0;
@@ -150,8 +148,7 @@ void OrientedBoundingBox::GetFlatBoxSize(double factor, double& x, double& y, do
     z = 0.1 * std::min(x, y);
 }
 
-void OrientedBoundingBox::GetCapsuleOrientation(double& angle, double& ax, double& ay,
-                                                double& az) {
+void OrientedBoundingBox::GetCapsuleOrientation(double& angle, double& ax, double& ay, double& az) {
   osg::Vec3d axis(0, 0, 1);
   if (m_size[0] > m_size[1] && m_size[0] > m_size[2])
     axis.set(1, 0, 0);
@@ -214,8 +211,8 @@ osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::CreateDrawing_Capsule_Me
   return capsuleAlongLongestSide(radius, height, colour);
 }
 
-osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::CreateDrawing_Ellipsoid(
-    double scale, osg::Vec4d colour) {
+osg::ref_ptr<osg::MatrixTransform> OrientedBoundingBox::CreateDrawing_Ellipsoid(double scale,
+                                                                                osg::Vec4d colour) {
   osg::ref_ptr<osg::MatrixTransform> node =
       OSGShapeCreator::CreateOSGSphere("obb_ellipsoid", osg::Vec3d(0, 0, 0), 1.0, colour);
   node->setMatrix(osg::Matrixd::scale(scale * m_size[0] / 2.0, scale * m_size[1] / 2.0,
@@ -270,15 +267,15 @@ void OrientedBoundingBox::fm_quatToMatrix(const float* q, float* m) {
   const float x = q[0], y = q[1], z = q[2], w = q[3];
   fm_identity(m);
   // Element 4 * j + i is row i, column j.
-  m[0] = 1 - 2 * (y * y + z * z);  // R00
-  m[4] = 2 * (x * y - z * w);      // R01
-  m[8] = 2 * (x * z + y * w);      // R02
-  m[1] = 2 * (x * y + z * w);      // R10
-  m[5] = 1 - 2 * (x * x + z * z);  // R11
-  m[9] = 2 * (y * z - x * w);      // R12
-  m[2] = 2 * (x * z - y * w);      // R20
-  m[6] = 2 * (y * z + x * w);      // R21
-  m[10] = 1 - 2 * (x * x + y * y); // R22
+  m[0] = 1 - 2 * (y * y + z * z);   // R00
+  m[4] = 2 * (x * y - z * w);       // R01
+  m[8] = 2 * (x * z + y * w);       // R02
+  m[1] = 2 * (x * y + z * w);       // R10
+  m[5] = 1 - 2 * (x * x + z * z);   // R11
+  m[9] = 2 * (y * z - x * w);       // R12
+  m[2] = 2 * (x * z - y * w);       // R20
+  m[6] = 2 * (y * z + x * w);       // R21
+  m[10] = 1 - 2 * (x * x + y * y);  // R22
 }
 
 void OrientedBoundingBox::fm_matrixToQuat(const float* m, float* q) {

@@ -45,8 +45,7 @@ class OrientedBoundingBox {
                                                                       osg::Vec4d colour);
   osg::ref_ptr<osg::MatrixTransform> CreateDrawing_Ellipsoid(double scale, osg::Vec4d colour);
   osg::ref_ptr<osg::MatrixTransform> CreateDrawing_Sphere(osg::Vec4d colour);
-  osg::ref_ptr<osg::MatrixTransform> CreateDrawing_Cylinder(const osg::Vec4d& colour,
-                                                            double scale);
+  osg::ref_ptr<osg::MatrixTransform> CreateDrawing_Cylinder(const osg::Vec4d& colour, double scale);
 
  private:
   // Single-precision fitting on packed points (three floats each, stride in bytes). A transform

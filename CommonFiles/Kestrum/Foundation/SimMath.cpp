@@ -21,7 +21,8 @@ void MultiplyQuaternions(const double* a, const double* b, double* out) {
 
 // The shortest rotation taking direction `from` to direction `to`, as (w, x, y, z).
 void ShortestRotation(const double* from, const double* to, double* out) {
-  const osg::Quat q = osg::Matrixd::rotate(SimMath::ToVec3d(from), SimMath::ToVec3d(to)).getRotate();
+  const osg::Quat q =
+      osg::Matrixd::rotate(SimMath::ToVec3d(from), SimMath::ToVec3d(to)).getRotate();
   SimMath::ConvertOsgToOde(q, out);
 }
 
@@ -293,8 +294,8 @@ double GetAngleBetweenVectors2D(const double* a, const double* b) {
   return std::acos(c);
 }
 
-void ConvertAxisAngleToQuaternion(double angle, double x, double y, double z, double& w,
-                                  double& qx, double& qy, double& qz) {
+void ConvertAxisAngleToQuaternion(double angle, double x, double y, double z, double& w, double& qx,
+                                  double& qy, double& qz) {
   const double s = std::sin(angle / 2.0) / std::sqrt(x * x + y * y + z * z);
   w = std::cos(angle / 2.0);
   qx = s * x;
@@ -302,8 +303,8 @@ void ConvertAxisAngleToQuaternion(double angle, double x, double y, double z, do
   qz = s * z;
 }
 
-void ConvertQuaternionToAxisAngle(double w, double x, double y, double z, double& angle,
-                                  double& ax, double& ay, double& az) {
+void ConvertQuaternionToAxisAngle(double w, double x, double y, double z, double& angle, double& ax,
+                                  double& ay, double& az) {
   angle = 2.0 * std::acos(w);
   const double s = std::sin(angle / 2.0);
   if (s == 0.0) {
@@ -375,9 +376,8 @@ bool ConvertQuaternionToEuler_VerAE(const osg::Quat& q, const std::string& joint
   double e1 = 0.0, e2 = 0.0, e3 = 0.0;
   const bool regular = ConvertQuaternionToEuler(q.w(), -q.y(), q.x(), q.z(), e1, e2, e3);
   static const char* const kDirectJoints[] = {
-      "RightShoulder_j", "LeftElbow_j", "RightElbow_j", "LeftWrist_j", "RightWrist_j",
-      "LeftKnee_j",      "RightKnee_j", "LeftAnkle_j",  "RightAnkle_j", "LeftToe_j",
-      "RightToe_j",      ""};
+      "RightShoulder_j", "LeftElbow_j", "RightElbow_j", "LeftWrist_j", "RightWrist_j", "LeftKnee_j",
+      "RightKnee_j",     "LeftAnkle_j", "RightAnkle_j", "LeftToe_j",   "RightToe_j",   ""};
   if (joint == "LeftShoulder_j") {
     a = e2;
     b = e3;
@@ -557,10 +557,10 @@ int GetLineSegmentsIntersection(const double* a1, const double* a2, const double
     out[1] = ma * out[0] + ka;
   }
   const double margin = 0.001;
-  const bool insideX = std::min(a1[0], a2[0]) - margin <= out[0] &&
-                       out[0] <= std::max(a1[0], a2[0]) + margin;
-  const bool insideY = std::min(a1[1], a2[1]) - margin <= out[1] &&
-                       out[1] <= std::max(a1[1], a2[1]) + margin;
+  const bool insideX =
+      std::min(a1[0], a2[0]) - margin <= out[0] && out[0] <= std::max(a1[0], a2[0]) + margin;
+  const bool insideY =
+      std::min(a1[1], a2[1]) - margin <= out[1] && out[1] <= std::max(a1[1], a2[1]) + margin;
   return insideX && insideY ? 1 : -1;
 }
 

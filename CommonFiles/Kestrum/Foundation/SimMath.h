@@ -134,11 +134,11 @@ double GetAngleBetweenVectors_signed(const double* a, const double* b, const dou
 // The angle between two 2-D vectors (no zero-length guard).
 double GetAngleBetweenVectors2D(const double* a, const double* b);
 // The axis must not be zero; it need not be a unit vector.
-void ConvertAxisAngleToQuaternion(double angle, double x, double y, double z, double& w,
-                                  double& qx, double& qy, double& qz);
+void ConvertAxisAngleToQuaternion(double angle, double x, double y, double z, double& w, double& qx,
+                                  double& qy, double& qz);
 // angle = 2 acos(w); the axis is (1, 0, 0) when sin(angle / 2) is exactly 0.
-void ConvertQuaternionToAxisAngle(double w, double x, double y, double z, double& angle,
-                                  double& ax, double& ay, double& az);
+void ConvertQuaternionToAxisAngle(double w, double x, double y, double z, double& angle, double& ax,
+                                  double& ay, double& az);
 // Whether the rotation from a to b (both axis-angles) is at most a thousandth of a degree. The
 // angle is taken in [0, 2 pi], so a full turn about an axis does not equal no turn.
 bool AreAxisAnglesEqual(const double* a, const double* b);
@@ -150,7 +150,8 @@ void RotateVectorByQuaternion(const double* v, const double& w, const double& x,
 // out = (w, -x, -y, -z).
 void GetQuaternionConjugate(const double* q, double* out);
 // out = q1 q2 as (w, x, y, z) (Hamilton product: q2 applied first, then q1), where q1 is the
-// shortest rotation taking direction a1 to b1 and q2 the shortest one taking a2, turned by q1, to b2.
+// shortest rotation taking direction a1 to b1 and q2 the shortest one taking a2, turned by q1, to
+// b2.
 void GetQuaternionFromTwoPairsOfVectors(const double* a1, const double* a2, const double* b1,
                                         const double* b2, double* out);
 // Euler angles of (w, x, y, z): a = atan2(2(wx - yz), 1 - 2(x^2 + y^2)), b = asin(2(wy + xz)),

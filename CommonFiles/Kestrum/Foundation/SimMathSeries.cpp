@@ -179,8 +179,8 @@ void ApplyHumanTransferFunction(std::vector<double>& signal, double a, double b,
   });
 }
 
-void ApplyHumanTransferFunction(std::vector<double>& signal, double a, double b, double c,
-                                double d, double e, bool removeMean) {
+void ApplyHumanTransferFunction(std::vector<double>& signal, double a, double b, double c, double d,
+                                double e, bool removeMean) {
   addFilteredNoise(signal, removeMean, [a, b, c, d, e](double w, double& re, double& im) {
     const double q = b * b * c * c;
     const double p = q + b * c * w * w / (q - b * b * w * w);

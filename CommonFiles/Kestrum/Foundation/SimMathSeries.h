@@ -51,7 +51,7 @@ void MultiplyComplexNumbers(const double& aRe, const double& aIm, const double& 
 void ApplyHumanTransferFunction(std::vector<double>& signal, double a, double b, double c,
                                 bool removeMean);
 // The same with a second-order filter of the five parameters.
-void ApplyHumanTransferFunction(std::vector<double>& signal, double a, double b, double c,
-                                double d, double e, bool removeMean);
+void ApplyHumanTransferFunction(std::vector<double>& signal, double a, double b, double c, double d,
+                                double e, bool removeMean);
 
 }  // namespace SimMath

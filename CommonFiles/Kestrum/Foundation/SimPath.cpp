@@ -53,8 +53,8 @@ void nearestPair(const std::vector<double*>& points, const double* pos,
                                                                                     : nearest + 1;
   } else {
     const unsigned int b = nearest == 0 ? 1 : nearest - 1;
-    other = SimMath::IsPointProjectionInsideLineAB(points[nearest], points[b], pos) >= 0 ? b
-                                                                                        : nearest;
+    other =
+        SimMath::IsPointProjectionInsideLineAB(points[nearest], points[b], pos) >= 0 ? b : nearest;
   }
 }
 
@@ -379,8 +379,8 @@ osg::ref_ptr<osg::Group> SimPath::CreateDrawing(bool drawRawLines, bool drawRawC
   if (drawRawLines) {
     for (size_t i = 1; i < m_vRawPoints.size(); ++i)
       group->addChild(OSGShapeCreator::CreateOSGLine("walk_line", toVec(m_vRawPoints[i - 1]),
-                                                     toVec(m_vRawPoints[i]),
-                                                     osg::Vec4d(1, 1, 0, 1), lineWidth));
+                                                     toVec(m_vRawPoints[i]), osg::Vec4d(1, 1, 0, 1),
+                                                     lineWidth));
   }
   if (drawRawCones) {
     for (double* p : m_vRawPoints)

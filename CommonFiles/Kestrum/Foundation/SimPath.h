@@ -19,9 +19,9 @@ class Group;
 class SimPath {
  public:
   enum GenerationMethod : int {
-    GM_RawPoints = 0,     // path points are copies of the raw points
-    GM_Spline = 1,        // open cubic Hermite spline through the raw points
-    GM_ClosedSpline = 2   // closed spline, from the first raw point around back to it
+    GM_RawPoints = 0,    // path points are copies of the raw points
+    GM_Spline = 1,       // open cubic Hermite spline through the raw points
+    GM_ClosedSpline = 2  // closed spline, from the first raw point around back to it
   };
 
   SimPath();

@@ -32,7 +32,8 @@ class SimPlotter {
   // of radius 0.01.
   void DrawPath(SimPath* path, bool asLines, osg::Vec4d color);
   // The text with its baseline origin at (x, y).
-  void DrawTextW(const char* text, const double& x, const double& y, double scale, osg::Vec4d color);
+  void DrawTextW(const char* text, const double& x, const double& y, double scale,
+                 osg::Vec4d color);
   // Shows the current image and lets the window process its events for 1 ms.
   void Update();
 

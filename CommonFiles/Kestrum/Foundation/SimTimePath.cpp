@@ -62,7 +62,8 @@ void SimTimePath::clearPoints() {
 double SimTimePath::GetMinDT() const {
   if (m_vTimes.size() < 2) KestrumObject::SimLogError("0732");
   double minDT = m_vTimes[1] - m_vTimes[0];
-  for (size_t i = 2; i < m_vTimes.size(); ++i) minDT = std::min(minDT, m_vTimes[i] - m_vTimes[i - 1]);
+  for (size_t i = 2; i < m_vTimes.size(); ++i)
+    minDT = std::min(minDT, m_vTimes[i] - m_vTimes[i - 1]);
   return minDT;
 }
 
@@ -248,8 +249,8 @@ osg::ref_ptr<osg::Group> SimTimePath::GetDistanceTo_wGraphics(
   for (size_t i = 0; i < other->m_vPoints.size(); ++i) indexOther[other->m_vPoints[i]] = i;
   std::vector<std::pair<std::pair<size_t, size_t>, std::pair<double*, double*>>> ordered;
   for (const auto& pair : localPairs)
-    ordered.push_back(std::make_pair(
-        std::make_pair(indexThis[pair.first], indexOther[pair.second]), pair));
+    ordered.push_back(
+        std::make_pair(std::make_pair(indexThis[pair.first], indexOther[pair.second]), pair));
   std::sort(ordered.begin(), ordered.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t k = 0; k < ordered.size() && k < localDistances.size(); ++k) {

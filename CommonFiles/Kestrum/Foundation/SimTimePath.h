@@ -15,9 +15,9 @@ class Group;
 class SimTimePath {
  public:
   enum DistType : int {
-    DT_SimpleEuclidean = 0,   // "Simple euclidean"
-    DT_DTW = 1,               // "DTW (without constraints)"
-    DT_DTW_Window50ms = 2     // "DTW (window-50mSec)"
+    DT_SimpleEuclidean = 0,  // "Simple euclidean"
+    DT_DTW = 1,              // "DTW (without constraints)"
+    DT_DTW_Window50ms = 2    // "DTW (window-50mSec)"
   };
   static const std::string s_vRecDistTypeToStr[3];
 

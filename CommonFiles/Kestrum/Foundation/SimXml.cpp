@@ -97,7 +97,8 @@ void LogRejectedFile(const std::string& path, const std::string& reason) {
 }
 
 bool IsElementNamed(const DOMNode* node, const XMLCh* tag) {
-  return node->getNodeType() == DOMNode::ELEMENT_NODE && XMLString::equals(node->getNodeName(), tag);
+  return node->getNodeType() == DOMNode::ELEMENT_NODE &&
+         XMLString::equals(node->getNodeName(), tag);
 }
 
 // "nan" and "inf" scan as numbers, but no position, size or angle of a model file can be one (the
@@ -260,8 +261,8 @@ std::vector<std::string> SplitPattern(std::string text, std::string separator) {
 void ParseTupleOfDoubles(const std::string& text, const unsigned& n, double* out) {
   const std::vector<std::string> pieces = SplitPattern(text, ",");
   if (pieces.size() != n) {
-    KestrumObject::SimLogError("0415: string: \"" + text + "\" does not have " +
-                               std::to_string(n) + " elements!");
+    KestrumObject::SimLogError("0415: string: \"" + text + "\" does not have " + std::to_string(n) +
+                               " elements!");
   }
   for (unsigned i = 0; i < n; ++i) out[i] = ReadDouble(pieces[i]);
 }
@@ -299,16 +300,33 @@ std::string EscapeXmlText(const std::string& text) {
   escaped.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      case '\'':
+        escaped += "&apos;";
+        break;
       // A reader would turn these into blanks within an attribute value.
-      case '\t': escaped += "&#9;"; break;
-      case '\n': escaped += "&#10;"; break;
-      case '\r': escaped += "&#13;"; break;
-      default: escaped += c;
+      case '\t':
+        escaped += "&#9;";
+        break;
+      case '\n':
+        escaped += "&#10;";
+        break;
+      case '\r':
+        escaped += "&#13;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;

@@ -95,8 +95,10 @@ class tree {
     child->parent = parent;
     tree_node*& first = parent ? parent->first_child : m_head;
     tree_node*& last = parent ? parent->last_child : m_last_top;
-    if (last) last->next_sibling = child;
-    else first = child;
+    if (last)
+      last->next_sibling = child;
+    else
+      first = child;
     last = child;
     return pre_order_iterator(child);
   }

@@ -17,17 +17,20 @@
 namespace {
 
 const char* const kBoneNames[Bone::NumBones] = {
-    "RootBone",     "Pelvis",       "LowerTorso",   "LowerMiddleTorso", "MiddleTorso",
-    "MiddleUpperTorso", "UpperTorso", "Neck",       "Head",         "LeftUpperArm",
-    "LeftLowerArm", "LeftHand",     "LeftThumbA",   "LeftThumbB",   "LeftThumbC",
-    "LeftIndexA",   "LeftIndexB",   "LeftIndexC",   "LeftMiddleA",  "LeftMiddleB",
-    "LeftMiddleC",  "LeftRingA",    "LeftRingB",    "LeftRingC",    "LeftPinkyA",
-    "LeftPinkyB",   "LeftPinkyC",   "LeftUpperLeg", "LeftLowerLeg", "LeftFoot",
-    "LeftToe",      "RightUpperArm", "RightLowerArm", "RightHand",  "RightThumbA",
-    "RightThumbB",  "RightThumbC",  "RightIndexA",  "RightIndexB",  "RightIndexC",
-    "RightMiddleA", "RightMiddleB", "RightMiddleC", "RightRingA",   "RightRingB",
-    "RightRingC",   "RightPinkyA",  "RightPinkyB",  "RightPinkyC",  "RightUpperLeg",
-    "RightLowerLeg", "RightFoot",   "RightToe"};
+    "RootBone",      "Pelvis",           "LowerTorso",    "LowerMiddleTorso",
+    "MiddleTorso",   "MiddleUpperTorso", "UpperTorso",    "Neck",
+    "Head",          "LeftUpperArm",     "LeftLowerArm",  "LeftHand",
+    "LeftThumbA",    "LeftThumbB",       "LeftThumbC",    "LeftIndexA",
+    "LeftIndexB",    "LeftIndexC",       "LeftMiddleA",   "LeftMiddleB",
+    "LeftMiddleC",   "LeftRingA",        "LeftRingB",     "LeftRingC",
+    "LeftPinkyA",    "LeftPinkyB",       "LeftPinkyC",    "LeftUpperLeg",
+    "LeftLowerLeg",  "LeftFoot",         "LeftToe",       "RightUpperArm",
+    "RightLowerArm", "RightHand",        "RightThumbA",   "RightThumbB",
+    "RightThumbC",   "RightIndexA",      "RightIndexB",   "RightIndexC",
+    "RightMiddleA",  "RightMiddleB",     "RightMiddleC",  "RightRingA",
+    "RightRingB",    "RightRingC",       "RightPinkyA",   "RightPinkyB",
+    "RightPinkyC",   "RightUpperLeg",    "RightLowerLeg", "RightFoot",
+    "RightToe"};
 
 // Node masks of the three transforms.
 const unsigned kMaskGraphics = 0x1;
@@ -114,8 +117,7 @@ Bone::Bone(BID id, Cal3DBoneInfo* info, BoneGeometry::Shape shape, double scale)
   m_osgPoi->setNodeMask(kMaskPoi);
 }
 
-Bone::Bone(const Bone& other)
-    : KestrumObject(other), KestrumNode(other), m_ownsParts(false) {
+Bone::Bone(const Bone& other) : KestrumObject(other), KestrumNode(other), m_ownsParts(false) {
   copyMembersFrom(other);
 }
 
@@ -332,8 +334,8 @@ void Bone::PrintOdeProperties() const {
   double angleAxis[4];
   GetRotAbs(angleAxis);
   std::cout << m_name << "->t:" << p[0] << "," << p[1] << "," << p[2]
-            << "->r:" << SimMath::ToDeg(angleAxis[0]) << "," << angleAxis[1] << ","
-            << angleAxis[2] << "," << angleAxis[3] << "\n";
+            << "->r:" << SimMath::ToDeg(angleAxis[0]) << "," << angleAxis[1] << "," << angleAxis[2]
+            << "," << angleAxis[3] << "\n";
 }
 
 const double* Bone::GetPosAbs() const { return dBodyGetPosition(m_odeBody); }
@@ -384,8 +386,8 @@ void Bone::ApplyConfigurationRecursive(DataConfiguration* pose, osg::Matrixd* pa
 
   if (BoneJoint* joint = m_parentJoint) {
     Bone* parent = joint->GetBoneParent();
-    const double* from = parent->GetParent() ? parent->GetParent()->GetPosAnchorInit()
-                                             : parent->GetPosAbsInit();
+    const double* from =
+        parent->GetParent() ? parent->GetParent()->GetPosAnchorInit() : parent->GetPosAbsInit();
     const double* anchor = joint->GetPosAnchorInit();
     m.preMultTranslate(osg::Vec3d(anchor[0] - from[0], anchor[1] - from[1], anchor[2] - from[2]));
 

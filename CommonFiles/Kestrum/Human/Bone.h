@@ -16,8 +16,8 @@
 
 #include <ode/common.h>
 #include <ode/mass.h>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 #include <osg/Quat>
 #include <osg/ref_ptr>
 

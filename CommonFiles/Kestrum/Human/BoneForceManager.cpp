@@ -21,8 +21,7 @@ BoneForceManager& BoneForceManager::operator=(const BoneForceManager& other) {
   if (m_forces != other.m_forces) {
     if (m_ownsForces)
       for (BoneForce* force : m_forces)
-        if (std::find(other.m_forces.begin(), other.m_forces.end(), force) ==
-            other.m_forces.end())
+        if (std::find(other.m_forces.begin(), other.m_forces.end(), force) == other.m_forces.end())
           deleteForce(force);
     m_ownsForces = false;
   }
@@ -47,9 +46,9 @@ void BoneForceManager::AddForce(std::string name, double* force, BoneForce::Forc
                                 Bone* bone, double* point) {
   if (!bone) return;
   BoneForce* added = new BoneForce(name, force, type, bone);
-  added->SetOsgArrow(OSGShapeCreator::CreateOSGArrow(name, osg::Vec3d(0, 0, 0), 0.01, 0.01,
-                                                     osg::Vec4d(1, 1, 0, 1))
-                         .get());
+  added->SetOsgArrow(
+      OSGShapeCreator::CreateOSGArrow(name, osg::Vec3d(0, 0, 0), 0.01, 0.01, osg::Vec4d(1, 1, 0, 1))
+          .get());
   if (point) added->SetPoint(point);
   if (m_parent) m_parent->addChild(added->GetOsgArrow());
   m_forces.push_back(added);

@@ -13,7 +13,7 @@
 namespace {
 
 const char* const kShapeNames[BoneGeometry::NumShapes] = {"null",    "box",     "sphere",
-                                                         "capsule", "flatbox", "flatbox_foot"};
+                                                          "capsule", "flatbox", "flatbox_foot"};
 const double kMinimumSize = 0.001;
 const osg::Vec4d kWhite(1.0, 1.0, 1.0, 1.0);
 
@@ -79,10 +79,8 @@ BoneGeometry::BoneGeometry(Cal3DBoneInfo* info, const Shape& shape, double scale
       for (int i = 0; i < 3; ++i) ensurePositive(m_sizes[i], warning);
       m_odeGeom = dCreateBox(nullptr, m_sizes[0], m_sizes[1], m_sizes[2]);
       solid = OSGShapeCreator::CreateOSGBox("", osg::Vec3d(0, 0, 0),
-                                            osg::Vec3d(m_sizes[0], m_sizes[1], m_sizes[2]),
-                                            kWhite);
-      m_matShapeRotation = osg::Matrixd::rotate(rotation[0], rotation[1], rotation[2],
-                                                rotation[3]);
+                                            osg::Vec3d(m_sizes[0], m_sizes[1], m_sizes[2]), kWhite);
+      m_matShapeRotation = osg::Matrixd::rotate(rotation[0], rotation[1], rotation[2], rotation[3]);
       break;
     }
     case ShapeSphere:

@@ -12,8 +12,8 @@
 
 #include <ode/common.h>
 #include <ode/mass.h>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 #include <osg/ref_ptr>
 
 #include "Foundation/KestrumNode.h"
@@ -28,9 +28,9 @@ class BoneGeometry : public KestrumNode {
     ShapeNull = 0,
     ShapeBox = 1,
     ShapeSphere = 2,
-    ShapeCapsule = 3,       // along its local z axis
+    ShapeCapsule = 3,  // along its local z axis
     ShapeFlatBox = 4,
-    ShapeFlatBoxFoot = 5,   // the avatar box's extents, not scaled
+    ShapeFlatBoxFoot = 5,  // the avatar box's extents, not scaled
     NumShapes = 6
   };
   enum Mode {

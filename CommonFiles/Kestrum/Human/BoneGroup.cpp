@@ -122,8 +122,7 @@ Bone* BoneGroup::GetLocalRootBone() const {
 
 bool BoneGroup::IsBelongingToGroup(Bone* bone) const { return bone && bone->IsInVector(m_bones); }
 
-bool BoneGroup::IsCollidingWith(BoneGroup* other, const int& maxContacts,
-                                dContactGeom* contacts) {
+bool BoneGroup::IsCollidingWith(BoneGroup* other, const int& maxContacts, dContactGeom* contacts) {
   for (Bone* a : m_bones) {
     dGeomID geomA = collisionGeomOf(a);
     if (!geomA || !a->GetCanCollide()) continue;

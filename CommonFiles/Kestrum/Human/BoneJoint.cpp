@@ -18,25 +18,58 @@
 
 namespace {
 
-const char* const kJointNames[BoneJoint::NumJoints] = {
-    "Pelvis_joint",        "LowerTorso_joint",    "LowerMiddleTorso_joint",
-    "MiddleTorso_joint",   "MiddleUpperTorso_joint", "UpperTorso_joint",
-    "Neck_joint",          "Head_joint",          "LeftShoulder_joint",
-    "LeftElbow_joint",     "LeftWrist_joint",     "LeftThumbA_joint",
-    "LeftThumbB_joint",    "LeftThumbC_joint",    "LeftIndexA_joint",
-    "LeftIndexB_joint",    "LeftIndexC_joint",    "LeftMiddleA_joint",
-    "LeftMiddleB_joint",   "LeftMiddleC_joint",   "LeftRingA_joint",
-    "LeftRingB_joint",     "LeftRingC_joint",     "LeftPinkyA_joint",
-    "LeftPinkyB_joint",    "LeftPinkyC_joint",    "LeftUpperLeg_joint",
-    "LeftKnee_joint",      "LeftAnkle_joint",     "LeftToe_joint",
-    "RightShoulder_joint", "RightElbow_joint",    "RightWrist_joint",
-    "RightThumbA_joint",   "RightThumbB_joint",   "RightThumbC_joint",
-    "RightIndexA_joint",   "RightIndexB_joint",   "RightIndexC_joint",
-    "RightMiddleA_joint",  "RightMiddleB_joint",  "RightMiddleC_joint",
-    "RightRingA_joint",    "RightRingB_joint",    "RightRingC_joint",
-    "RightPinkyA_joint",   "RightPinkyB_joint",   "RightPinkyC_joint",
-    "RightUpperLeg_joint", "RightKnee_joint",     "RightAnkle_joint",
-    "RightToe_joint"};
+const char* const kJointNames[BoneJoint::NumJoints] = {"Pelvis_joint",
+                                                       "LowerTorso_joint",
+                                                       "LowerMiddleTorso_joint",
+                                                       "MiddleTorso_joint",
+                                                       "MiddleUpperTorso_joint",
+                                                       "UpperTorso_joint",
+                                                       "Neck_joint",
+                                                       "Head_joint",
+                                                       "LeftShoulder_joint",
+                                                       "LeftElbow_joint",
+                                                       "LeftWrist_joint",
+                                                       "LeftThumbA_joint",
+                                                       "LeftThumbB_joint",
+                                                       "LeftThumbC_joint",
+                                                       "LeftIndexA_joint",
+                                                       "LeftIndexB_joint",
+                                                       "LeftIndexC_joint",
+                                                       "LeftMiddleA_joint",
+                                                       "LeftMiddleB_joint",
+                                                       "LeftMiddleC_joint",
+                                                       "LeftRingA_joint",
+                                                       "LeftRingB_joint",
+                                                       "LeftRingC_joint",
+                                                       "LeftPinkyA_joint",
+                                                       "LeftPinkyB_joint",
+                                                       "LeftPinkyC_joint",
+                                                       "LeftUpperLeg_joint",
+                                                       "LeftKnee_joint",
+                                                       "LeftAnkle_joint",
+                                                       "LeftToe_joint",
+                                                       "RightShoulder_joint",
+                                                       "RightElbow_joint",
+                                                       "RightWrist_joint",
+                                                       "RightThumbA_joint",
+                                                       "RightThumbB_joint",
+                                                       "RightThumbC_joint",
+                                                       "RightIndexA_joint",
+                                                       "RightIndexB_joint",
+                                                       "RightIndexC_joint",
+                                                       "RightMiddleA_joint",
+                                                       "RightMiddleB_joint",
+                                                       "RightMiddleC_joint",
+                                                       "RightRingA_joint",
+                                                       "RightRingB_joint",
+                                                       "RightRingC_joint",
+                                                       "RightPinkyA_joint",
+                                                       "RightPinkyB_joint",
+                                                       "RightPinkyC_joint",
+                                                       "RightUpperLeg_joint",
+                                                       "RightKnee_joint",
+                                                       "RightAnkle_joint",
+                                                       "RightToe_joint"};
 
 // The rigid-body stops lie this far (one degree) beyond the range of motion.
 const double kStopMargin = 0.017453292519943;
@@ -51,7 +84,9 @@ const unsigned kMaskSphereOfLimits = 0x400;
 const unsigned kMaskTorqueArrow = 0x800;
 
 // ODE parameter numbers of axis 1, 2, 3 of a joint (dParamX, dParamX2, dParamX3).
-int onAxis(int parameter, unsigned axis) { return parameter + static_cast<int>(axis) * dParamGroup; }
+int onAxis(int parameter, unsigned axis) {
+  return parameter + static_cast<int>(axis) * dParamGroup;
+}
 
 // No bounce, fudge factor 0.1 and no stops on each of the joint's first `axes` axes.
 void openAxes(dJointID joint, void (*setParam)(dJointID, int, dReal), unsigned axes) {
@@ -251,9 +286,15 @@ void BoneJoint::SetPosAnchorInit(const double* p) {
   if (!p) SimLogError("0505: null pointer for joint anchor position.");
   SimMath::Copy3DPoint(p, m_posAnchorInit);
   switch (m_type) {
-    case Hinge: dJointSetHingeAnchor(m_odeJoint, p[0], p[1], p[2]); break;
-    case Universal: dJointSetUniversalAnchor(m_odeJoint, p[0], p[1], p[2]); break;
-    default: dJointSetBallAnchor(m_odeJoint, p[0], p[1], p[2]); break;
+    case Hinge:
+      dJointSetHingeAnchor(m_odeJoint, p[0], p[1], p[2]);
+      break;
+    case Universal:
+      dJointSetUniversalAnchor(m_odeJoint, p[0], p[1], p[2]);
+      break;
+    default:
+      dJointSetBallAnchor(m_odeJoint, p[0], p[1], p[2]);
+      break;
   }
   double rel[3];
   SimMath::GetDiff3D(m_boneChild->GetPosAbsInit(), p, rel);
@@ -262,8 +303,8 @@ void BoneJoint::SetPosAnchorInit(const double* p) {
   if (m_osgSphereOfLimits.valid()) m_osgGraphics->removeChild(m_osgSphereOfLimits.get());
   const double radius = std::min({0.06, SimMath::GetDistance3D(m_boneParent->GetPosAbs(), p),
                                   SimMath::GetDistance3D(m_boneChild->GetPosAbs(), p)});
-  m_osgSphereOfLimits = OSGShapeCreator::CreateOSGSphere(
-      "jointSphereOfLimits", osg::Vec3d(0, 0, 0), radius, osg::Vec4d(1, 1, 1, 0.5));
+  m_osgSphereOfLimits = OSGShapeCreator::CreateOSGSphere("jointSphereOfLimits", osg::Vec3d(0, 0, 0),
+                                                         radius, osg::Vec4d(1, 1, 1, 0.5));
   m_osgSphereOfLimits->setNodeMask(kMaskSphereOfLimits);
   m_osgGraphics->addChild(m_osgSphereOfLimits.get());
 }
@@ -478,8 +519,8 @@ void BoneJoint::Disable() {
 // ---- Per frame -------------------------------------------------------------------------------
 
 void BoneJoint::updatePosRotAttributes() {
-  const osg::Quat rel = bodyQuat(m_boneChild->GetOdeBody()) *
-                        bodyQuat(m_boneParent->GetOdeBody()).inverse();
+  const osg::Quat rel =
+      bodyQuat(m_boneChild->GetOdeBody()) * bodyQuat(m_boneParent->GetOdeBody()).inverse();
   m_data->SetQuatRel(rel);
   m_data->SetUseEuler(true);
 

@@ -122,8 +122,7 @@ BoneJointManager::~BoneJointManager() {
 
 void BoneJointManager::copyArraysFrom(const BoneJointManager& other) {
   std::copy(std::begin(other.m_joints), std::end(other.m_joints), m_joints);
-  std::copy(std::begin(other.m_strengthValues), std::end(other.m_strengthValues),
-            m_strengthValues);
+  std::copy(std::begin(other.m_strengthValues), std::end(other.m_strengthValues), m_strengthValues);
   std::copy(std::begin(other.m_strengthValuesDefault), std::end(other.m_strengthValuesDefault),
             m_strengthValuesDefault);
 }
@@ -159,8 +158,8 @@ void BoneJointManager::SetDataConfigurationAtStart(DataConfiguration* pose) {
 
 void BoneJointManager::GetJointRelPosInit(BoneJoint* joint, double* out) const {
   Bone* parent = joint->GetBoneParent();
-  const double* from = parent->GetParent() ? parent->GetParent()->GetPosAnchorInit()
-                                           : parent->GetPosAbsInit();
+  const double* from =
+      parent->GetParent() ? parent->GetParent()->GetPosAnchorInit() : parent->GetPosAbsInit();
   SimMath::GetDiff3D(joint->GetPosAnchorInit(), from, out);
 }
 
@@ -220,8 +219,8 @@ void BoneJointManager::GetJointChainToRoot(BoneJoint* joint, std::vector<BoneJoi
   appendChainToRoot(joint, chain, dofCount, nullptr);
 }
 
-void BoneJointManager::GetJointChain(BoneJoint* from, BoneJoint* to,
-                                     std::vector<BoneJoint*>& chain, unsigned* dofCount) const {
+void BoneJointManager::GetJointChain(BoneJoint* from, BoneJoint* to, std::vector<BoneJoint*>& chain,
+                                     unsigned* dofCount) const {
   appendChainToRoot(from, chain, dofCount, to);
 }
 
@@ -236,8 +235,7 @@ namespace {
 double* jacobianData(cv::Mat& jacobian, const std::vector<BoneJoint*>& joints) {
   size_t dofs = 0;
   for (BoneJoint* joint : joints) dofs += joint->GetNumDof();
-  CV_Assert(jacobian.type() == CV_64FC1 && jacobian.isContinuous() &&
-            jacobian.total() >= 3 * dofs);
+  CV_Assert(jacobian.type() == CV_64FC1 && jacobian.isContinuous() && jacobian.total() >= 3 * dofs);
   return jacobian.ptr<double>();
 }
 
@@ -387,15 +385,15 @@ void BoneJointManager::UpdateStrengthValues() {
   const double right = (r[8] + r[9] + r[10] + r[11]) / 4.0;
   const double trunk = (left + right) / 2.0;
 
-  for (BoneJoint::JID id : {BoneJoint::LeftShoulder_joint, BoneJoint::LeftElbow_joint,
-                            BoneJoint::LeftWrist_joint})
+  for (BoneJoint::JID id :
+       {BoneJoint::LeftShoulder_joint, BoneJoint::LeftElbow_joint, BoneJoint::LeftWrist_joint})
     setTorqueFactor(id, kArmTrunkFactor * left);
-  for (BoneJoint::JID id : {BoneJoint::RightShoulder_joint, BoneJoint::RightElbow_joint,
-                            BoneJoint::RightWrist_joint})
+  for (BoneJoint::JID id :
+       {BoneJoint::RightShoulder_joint, BoneJoint::RightElbow_joint, BoneJoint::RightWrist_joint})
     setTorqueFactor(id, kArmTrunkFactor * right);
-  for (BoneJoint::JID id : {BoneJoint::Head_joint, BoneJoint::Neck_joint,
-                            BoneJoint::UpperTorso_joint, BoneJoint::MiddleTorso_joint,
-                            BoneJoint::LowerTorso_joint, BoneJoint::Pelvis_joint})
+  for (BoneJoint::JID id :
+       {BoneJoint::Head_joint, BoneJoint::Neck_joint, BoneJoint::UpperTorso_joint,
+        BoneJoint::MiddleTorso_joint, BoneJoint::LowerTorso_joint, BoneJoint::Pelvis_joint})
     setTorqueFactor(id, kArmTrunkFactor * trunk);
   setTorqueFactor(BoneJoint::LeftUpperLeg_joint, kLegFactor * (r[4] + r[5]) / 2.0);
   setTorqueFactor(BoneJoint::RightUpperLeg_joint, kLegFactor * (r[12] + r[13]) / 2.0);

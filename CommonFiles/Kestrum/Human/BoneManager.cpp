@@ -15,7 +15,8 @@ BoneManager::BoneManager(HumanModel* human) : m_humanModel(human), m_numBonesPre
 
 void BoneManager::AddBone(Bone* bone) {
   const unsigned id = static_cast<unsigned>(bone->GetID());
-  if (m_bones[id]) KestrumObject::SimLogError("0370: cannot add bone: a bone with the same id already exists");
+  if (m_bones[id])
+    KestrumObject::SimLogError("0370: cannot add bone: a bone with the same id already exists");
   m_bones[id] = bone;
   ++m_numBonesPresent;
 }
@@ -82,8 +83,8 @@ void BoneManager::DistributeMass(const double& totalMass) {
   for (size_t g = 0; g < m_boneGroups.size(); ++g) {
     BoneGroup* group = m_boneGroups[g];
     if (group->GetMassPercent() < 0.0)
-      group->SetMassPercent((remaining * obb[g] / sumObb + remaining * primitives[g] / sumPrimitives) /
-                            2.0);
+      group->SetMassPercent(
+          (remaining * obb[g] / sumObb + remaining * primitives[g] / sumPrimitives) / 2.0);
     group->DistributeMassToBones(group->GetMassPercent() * totalMass);
   }
 }

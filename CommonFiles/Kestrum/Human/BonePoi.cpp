@@ -20,16 +20,33 @@ const unsigned kLabelNodeMask = 0x4000000;
 
 }  // namespace
 
-const std::string BonePoi::s_vIdToStr[BonePoi::NumIds] = {
-    "Unknown",           "LeftEye",           "LeftEar",
-    "RightEye",          "RightEar",          "Mouth",
-    "LeftPalm",          "LeftIndexFingertip", "LeftMiddleFingertip",
-    "LeftRingFingertip", "LeftPinkyFingertip", "LeftThumbFingertip",
-    "RightPalm",         "RightIndexFingertip", "RightMiddleFingertip",
-    "RightRingFingertip", "RightPinkyFingertip", "RightThumbFingertip",
-    "LeftHeel",          "LeftFootCenter",    "LeftToes",
-    "RightHeel",         "RightFootCenter",   "RightToes",
-    "LeftButtock",       "RightButtock",      "BodyCenter"};
+const std::string BonePoi::s_vIdToStr[BonePoi::NumIds] = {"Unknown",
+                                                          "LeftEye",
+                                                          "LeftEar",
+                                                          "RightEye",
+                                                          "RightEar",
+                                                          "Mouth",
+                                                          "LeftPalm",
+                                                          "LeftIndexFingertip",
+                                                          "LeftMiddleFingertip",
+                                                          "LeftRingFingertip",
+                                                          "LeftPinkyFingertip",
+                                                          "LeftThumbFingertip",
+                                                          "RightPalm",
+                                                          "RightIndexFingertip",
+                                                          "RightMiddleFingertip",
+                                                          "RightRingFingertip",
+                                                          "RightPinkyFingertip",
+                                                          "RightThumbFingertip",
+                                                          "LeftHeel",
+                                                          "LeftFootCenter",
+                                                          "LeftToes",
+                                                          "RightHeel",
+                                                          "RightFootCenter",
+                                                          "RightToes",
+                                                          "LeftButtock",
+                                                          "RightButtock",
+                                                          "BodyCenter"};
 
 BonePoi::BonePoi(const std::string& name, Bone* parent, Type type)
     : KestrumNode(CT_BonePoi),
@@ -122,8 +139,8 @@ void BonePoi::getDirectionAbs(const double* direction, double* out) const {
   }
   double angleAxis[4];
   m_parent->GetRotAbs(angleAxis);
-  const osg::Matrixd r = osg::Matrixd::rotate(angleAxis[0], angleAxis[1], angleAxis[2],
-                                              angleAxis[3]);
+  const osg::Matrixd r =
+      osg::Matrixd::rotate(angleAxis[0], angleAxis[1], angleAxis[2], angleAxis[3]);
   const osg::Vec3d v =
       (osg::Matrixd::translate(direction[0], direction[1], direction[2]) * r).getTrans();
   SimMath::Copy3DPoint(v, out);

@@ -52,9 +52,9 @@ class BonePoi : public KestrumObject, public KestrumNode {
     NumIds = 27
   };
   enum Type {
-    PointOnly = 0,      // the point
-    PointLookAt = 1,    // the point and a look-at direction
-    PointLookAtUp = 2   // the point, a look-at and an up direction
+    PointOnly = 0,     // the point
+    PointLookAt = 1,   // the point and a look-at direction
+    PointLookAtUp = 2  // the point, a look-at and an up direction
   };
 
   static const std::string s_vIdToStr[NumIds];

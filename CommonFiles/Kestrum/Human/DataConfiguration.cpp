@@ -231,8 +231,7 @@ double DataConfiguration::GetDifferenceFrom(DataConfiguration* other,
         divisor += mine->GetNumDofEuler();
         break;
       case DiffQuatRel: {
-        if (mine->GetHumanModelIgnore() || mine->GetIKJointType() == DataJoint::IKEffector)
-          break;
+        if (mine->GetHumanModelIgnore() || mine->GetIKJointType() == DataJoint::IKEffector) break;
         const osg::Quat diff = mine->GetQuatRel().conj() * theirs->GetQuatRel();
         double angle;
         osg::Vec3d axis;
@@ -315,20 +314,22 @@ void DataConfiguration::SetFromXml(xercesc::DOMElement* pose) {
     double position[3] = {0.0, 0.0, 0.0};
     const std::string posText = SimXml::GetElementAttribute(base, "posAbs");
     if (posText.empty())
-      KestrumObject::SimLogError("0487: could not locate \"posAbs\" inside \"baseTransform\" of pose: \"" +
-                                 m_name + "\"!");
+      KestrumObject::SimLogError(
+          "0487: could not locate \"posAbs\" inside \"baseTransform\" of pose: \"" + m_name +
+          "\"!");
     SimXml::ParseTupleOfDoubles(posText, 3, position);
     m_posAbs.set(position[0], position[1], position[2]);
 
     m_quatAbs = osg::Quat(0.0, 0.0, 0.0, 1.0);
     const std::string rotText = SimXml::GetElementAttribute(base, "rotAbs");
     if (rotText.empty())
-      KestrumObject::SimLogError("0488: could not locate \"rotAbs\" inside \"baseTrasnform\" of pose: \"" +
-                                 m_name + "\"!");
+      KestrumObject::SimLogError(
+          "0488: could not locate \"rotAbs\" inside \"baseTrasnform\" of pose: \"" + m_name +
+          "\"!");
     double rotation[4];
     SimXml::ParseTupleOfDoubles(rotText, 4, rotation);
-    m_quatAbs = osg::Quat(SimMath::ToRad(rotation[0]),
-                          osg::Vec3d(rotation[1], rotation[2], rotation[3]));
+    m_quatAbs =
+        osg::Quat(SimMath::ToRad(rotation[0]), osg::Vec3d(rotation[1], rotation[2], rotation[3]));
   }
 
   const unsigned numJoints = SimXml::GetNumSubElements(pose, "joint");
@@ -370,9 +371,9 @@ osg::ref_ptr<osg::MatrixTransform> DataConfiguration::CreateDrawing(osg::Vec4d c
                : m_posAbs;
 
     if (joint->GetIKJointType() == DataJoint::IKEffector) {
-      drawing->addChild(OSGShapeCreator::CreateOSGBox(
-          "joint", position, osg::Vec3d(0.02, 0.02, 0.02),
-          osg::Vec4d(colour.r(), colour.g(), colour.b(), 0.5)));
+      drawing->addChild(
+          OSGShapeCreator::CreateOSGBox("joint", position, osg::Vec3d(0.02, 0.02, 0.02),
+                                        osg::Vec4d(colour.r(), colour.g(), colour.b(), 0.5)));
     } else if (size > 0.0) {
       double r = 1000.0;
       if (parent) r = std::min(r, joint->GetDistance_PosAbs(parent));

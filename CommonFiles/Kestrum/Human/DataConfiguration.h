@@ -29,10 +29,10 @@ class MatrixTransform;
 class DataConfiguration {
  public:
   enum DifferenceMetric {
-    DiffPosAbs = 0,        // mean distance of the joints' world positions (m)
+    DiffPosAbs = 0,          // mean distance of the joints' world positions (m)
     DiffPosAbsEffector = 1,  // the same over the effector joints only (m)
-    DiffRotAbs = 2,        // world-rotation angle per Euler DoF (rad)
-    DiffQuatRel = 3        // mean relative-rotation angle of the active joints (rad)
+    DiffRotAbs = 2,          // world-rotation angle per Euler DoF (rad)
+    DiffQuatRel = 3          // mean relative-rotation angle of the active joints (rad)
   };
 
   DataConfiguration();
@@ -92,8 +92,7 @@ class DataConfiguration {
 
   // This pose := a to b at fraction t (0 gives a, 1 gives b); ignored joints and the base
   // transform stay. All three poses must have one creator name (fatal 0553).
-  void SetRelativeRotationFromInterpolation(DataConfiguration* a, DataConfiguration* b,
-                                            double t);
+  void SetRelativeRotationFromInterpolation(DataConfiguration* a, DataConfiguration* b, double t);
   // Pose i of n is drawn towards this pose, at fraction (i + 1) / n towards itself.
   void PropagateFadeOutToDataSeries(std::vector<DataConfiguration*>& series);
   // Three-point moving average of every Euler DoF angle over a series of poses of one model.

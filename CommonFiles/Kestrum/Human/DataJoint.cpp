@@ -343,8 +343,7 @@ void DataJoint::SetQuatRelSlerp(DataJoint* a, DataJoint* b, const double& t) {
   m_quatRel.slerp(t, a->m_quatRel, b->m_quatRel);
 }
 
-void DataJoint::SetRelativeRotationFromInterpolation(DataJoint* a, DataJoint* b,
-                                                     const double& t) {
+void DataJoint::SetRelativeRotationFromInterpolation(DataJoint* a, DataJoint* b, const double& t) {
   if (m_JID != a->m_JID || m_JID != b->m_JID || m_JID == kUnknownJID)
     KestrumObject::SimLogError("0552");
   if (a->m_useEuler && b->m_useEuler) {

@@ -54,7 +54,9 @@ bool backward(T* re, T* im, T* outRe, T* outIm, int n) {
 
 }  // namespace
 
-bool fft_real(double* values, double* re, double* im, int n) { return forwardReal(values, re, im, n); }
+bool fft_real(double* values, double* re, double* im, int n) {
+  return forwardReal(values, re, im, n);
+}
 bool fft_real(float* values, float* re, float* im, int n) { return forwardReal(values, re, im, n); }
 
 bool ifft(double* re, double* im, double* outRe, double* outIm, int n) {

@@ -46,7 +46,9 @@ void BoneIKChain::AddNode(const BoneIKChainNode::ChainNodeType& type, const std:
     m_vEffectors.push_back(node);
 }
 
-BoneIKChainNode* BoneIKChain::GetNode(const std::string& name) { return findByName(m_vNodes, name); }
+BoneIKChainNode* BoneIKChain::GetNode(const std::string& name) {
+  return findByName(m_vNodes, name);
+}
 
 BoneIKChainNode* BoneIKChain::GetJoint(const std::string& name) {
   return findByName(m_vJoints, name);

@@ -1,17 +1,13 @@
 #include "Motion/BoneIKChainNode.h"
 
 BoneIKChainNode::BoneIKChainNode(const ChainNodeType& type, const std::string& name)
-    : KestrumNode(CT_BoneIKChainNode),
-      m_type(type),
-      m_name(name) {
+    : KestrumNode(CT_BoneIKChainNode), m_type(type), m_name(name) {
   if (type != CNT_Root && type != CNT_Joint) SimLogError("0436");
 }
 
 BoneIKChainNode::BoneIKChainNode(const ChainNodeType& type, const std::string& name,
                                  const std::string& parentJoint, double* offset)
-    : KestrumNode(CT_BoneIKChainNode),
-      m_type(type),
-      m_name(name) {
+    : KestrumNode(CT_BoneIKChainNode), m_type(type), m_name(name) {
   if (!IsEffector() || type > CNT_EffectorRotation) SimLogError("0437");
   m_effectorParent = new std::string(parentJoint);
   m_effectorOffset = new double[3]{offset[0], offset[1], offset[2]};

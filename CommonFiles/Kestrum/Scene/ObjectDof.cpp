@@ -83,11 +83,10 @@ ObjectDof::ObjectDof(const DofType& type)
   m_osgGraphics->addChild(m_osgPointer.get());
   m_osgGraphics->addChild(m_osgConnection.get());
 
-  m_osgConnection->addChild(
-      OSGShapeCreator::CreateOSGLineDashed("Dashed_line", osg::Vec3d(0, 0, 0), osg::Vec3d(0, 0, 1),
-                                           0.05, 0.05, osg::Vec4d(0, 0, 1, 1),
-                                           osg::Vec4d(1, 1, 1, 1))
-          .get());
+  m_osgConnection->addChild(OSGShapeCreator::CreateOSGLineDashed(
+                                "Dashed_line", osg::Vec3d(0, 0, 0), osg::Vec3d(0, 0, 1), 0.05, 0.05,
+                                osg::Vec4d(0, 0, 1, 1), osg::Vec4d(1, 1, 1, 1))
+                                .get());
   m_osgConnection->addChild(OSGShapeCreator::CreateOSGPyramid("Pyramid", 1.0, 1.0,
                                                               osg::Vec4d(0, 0, 1, 0.5),
                                                               osg::Vec4d(1, 1, 1, 0.5))
@@ -173,8 +172,8 @@ osg::Matrixd ObjectDof::getNextTransform() {
     StaticObject* object = m_nextElement ? m_nextElement->AsStaticObject() : nullptr;
     if (!object) return osg::Matrixd::identity();
     const double* r = object->GetRotAbsPtr();
-    const double* p = object->GetPosAbsInitPtr() ? object->GetPosAbsInitPtr()
-                                                 : object->GetPosAbsPtr();
+    const double* p =
+        object->GetPosAbsInitPtr() ? object->GetPosAbsInitPtr() : object->GetPosAbsPtr();
     return osg::Matrixd::rotate(osg::Quat(r[0], osg::Vec3d(r[1], r[2], r[3]))) *
            osg::Matrixd::translate(p[0], p[1], p[2]);
   }
@@ -376,12 +375,12 @@ void ObjectDof::createGraphicsRotational() {
   double r = SimMath::GetPointToLineDistance(m_posAbs, onAxis, c);
   if (!(r >= 0.2)) r = 0.2;
 
-  osg::ref_ptr<osg::MatrixTransform> arcMax = OSGShapeCreator::CreateOSGArc(
-      "rotational_dof_arc_Max", r, 0, m_rangeMax, osg::Vec4d(1, 1, 0, 0.6),
-      osg::Vec4d(1, 0, 0, 0.2), true);
-  osg::ref_ptr<osg::MatrixTransform> arcMin = OSGShapeCreator::CreateOSGArc(
-      "rotational_dof_arc_Min", r, m_rangeMin, 0, osg::Vec4d(0, 1, 0, 0.2),
-      osg::Vec4d(1, 1, 0, 0.6), true);
+  osg::ref_ptr<osg::MatrixTransform> arcMax =
+      OSGShapeCreator::CreateOSGArc("rotational_dof_arc_Max", r, 0, m_rangeMax,
+                                    osg::Vec4d(1, 1, 0, 0.6), osg::Vec4d(1, 0, 0, 0.2), true);
+  osg::ref_ptr<osg::MatrixTransform> arcMin =
+      OSGShapeCreator::CreateOSGArc("rotational_dof_arc_Min", r, m_rangeMin, 0,
+                                    osg::Vec4d(0, 1, 0, 0.2), osg::Vec4d(1, 1, 0, 0.6), true);
   m_osgBase->addChild(arcMax.get());
   m_osgBase->addChild(arcMin.get());
 
@@ -454,15 +453,16 @@ void ObjectDof::createGraphicsTranslational() {
   writeNumber(textMax, m_rangeMax, 3);
   textMin << "m";
   textMax << "m";
-  addLabel(m_osgBase.get(), osg::Vec4(1, 1, 0, 1), osg::Vec3d(0, 0, 0))->GetOsgText()->setText("0m");
+  addLabel(m_osgBase.get(), osg::Vec4(1, 1, 0, 1), osg::Vec3d(0, 0, 0))
+      ->GetOsgText()
+      ->setText("0m");
   addLabel(m_osgBase.get(), osg::Vec4(0, 1, 0, 1), pMin)->GetOsgText()->setText(textMin.str());
   addLabel(m_osgBase.get(), osg::Vec4(1, 0, 0, 1), pMax)->GetOsgText()->setText(textMax.str());
 
-  m_osgPointer->addChild(OSGShapeCreator::CreateOSGBox("dof_object_translational_pointer",
-                                                       osg::Vec3d(0, 0, 0),
-                                                       osg::Vec3d(0.025, 0.025, 0.025),
-                                                       osg::Vec4d(1, 0, 0, 1))
-                             .get());
+  m_osgPointer->addChild(
+      OSGShapeCreator::CreateOSGBox("dof_object_translational_pointer", osg::Vec3d(0, 0, 0),
+                                    osg::Vec3d(0.025, 0.025, 0.025), osg::Vec4d(1, 0, 0, 1))
+          .get());
 }
 
 // ---------------------------------------------------------------------------------------------

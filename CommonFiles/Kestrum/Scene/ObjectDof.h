@@ -17,8 +17,8 @@
 
 #include <ode/common.h>
 #include <osg/Group>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 #include <osg/ref_ptr>
 
 #include "Foundation/KestrumNode.h"

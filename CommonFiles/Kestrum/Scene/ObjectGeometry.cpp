@@ -46,8 +46,8 @@ struct ObjectGeometry::OdeResources {
   dGeomID geom = nullptr;
   ODEGeomUserData* userData = nullptr;
   dTriMeshDataID meshData = nullptr;
-  std::vector<dReal> meshVertices;         // four per vertex
-  std::vector<dTriIndex> meshIndices;      // three per triangle
+  std::vector<dReal> meshVertices;     // four per vertex
+  std::vector<dTriIndex> meshIndices;  // three per triangle
   ~OdeResources() {
     if (geom) dGeomSetData(geom, nullptr);
     delete userData;
@@ -83,8 +83,7 @@ ObjectGeometry::~ObjectGeometry() {
   // The drawings are emptied only by the last geometry that shares them.
   if (m_ode.use_count() <= 1) {
     if (m_osgGraphics.valid()) m_osgGraphics->removeChildren(0, m_osgGraphics->getNumChildren());
-    if (m_osgCollision.valid())
-      m_osgCollision->removeChildren(0, m_osgCollision->getNumChildren());
+    if (m_osgCollision.valid()) m_osgCollision->removeChildren(0, m_osgCollision->getNumChildren());
   }
 }
 
@@ -191,10 +190,9 @@ void ObjectGeometry::createTrimesh(osg::Node* node, const osg::Vec4d& color) {
   for (const TriangleRecorder::Triangle& t : recorder.m_triangles)
     m_ode->meshIndices.insert(m_ode->meshIndices.end(), {t[0], t[1], t[2]});
   m_ode->meshData = dGeomTriMeshDataCreate();
-  dGeomTriMeshDataBuildSimple(m_ode->meshData, m_ode->meshVertices.data(),
-                              static_cast<int>(recorder.m_vertices.size()),
-                              m_ode->meshIndices.data(),
-                              static_cast<int>(3 * recorder.m_triangles.size()));
+  dGeomTriMeshDataBuildSimple(
+      m_ode->meshData, m_ode->meshVertices.data(), static_cast<int>(recorder.m_vertices.size()),
+      m_ode->meshIndices.data(), static_cast<int>(3 * recorder.m_triangles.size()));
   m_odeGeom = dCreateTriMesh(nullptr, m_ode->meshData, nullptr, nullptr, nullptr);
 }
 
@@ -245,7 +243,8 @@ void ObjectGeometry::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element, do
     const std::string nodeName = SimXml::GetElementAttribute(element, "osgNode");
     osg::Node* node = OSGShapeCreator::GetOsgChildNode(parent, nodeName);
     if (!node)
-      SimLogError("0319: The OSG Node \"" + nodeName + "\" could not be found inside the OSG file.");
+      SimLogError("0319: The OSG Node \"" + nodeName +
+                  "\" could not be found inside the OSG file.");
     Create(ST_Trimesh, posRel, rotRel, nullptr, node, rgba);
   } else if (geometry == s_vShapeToStr[ST_Plane]) {
     SimLogError("0491: Plane geometry is not supported for compound objects");

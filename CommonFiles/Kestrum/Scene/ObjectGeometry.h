@@ -11,8 +11,8 @@
 
 #include <ode/common.h>
 #include <ode/mass.h>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 #include <osg/Vec4d>
 #include <osg/ref_ptr>
 #include <xercesc/util/XercesDefs.hpp>

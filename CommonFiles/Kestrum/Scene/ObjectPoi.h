@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 #include <osg/Vec4d>
 #include <osg/ref_ptr>
 

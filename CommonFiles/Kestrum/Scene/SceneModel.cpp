@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include <ode/ode.h>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/OrientedBoundingBox.h"
@@ -311,8 +311,8 @@ double SceneModel::terrainHeight() {
   return m_terrainGeometry ? m_terrainGeometry->GetPosRel()[2] : 0.0;
 }
 
-bool SceneModel::GetFloorHeightAt(const double& x, const double& y, const double& z,
-                                  double& height, double* normal) {
+bool SceneModel::GetFloorHeightAt(const double& x, const double& y, const double& z, double& height,
+                                  double* normal) {
   height = terrainHeight();
   writeOptional(normal, 0, 0, 1);
   const double origin[3] = {x, y, z};

@@ -138,7 +138,8 @@ bool SceneModel::ParseXML(const std::string& path) {
 
   if (xercesc::DOMElement* rules = SimXml::GetSubElement(root, "rules", 0)) {
     const unsigned numRules = SimXml::GetNumSubElements(rules, "rule");
-    for (unsigned i = 0; i < numRules; ++i) parseRuleElement(SimXml::GetSubElement(rules, "rule", i));
+    for (unsigned i = 0; i < numRules; ++i)
+      parseRuleElement(SimXml::GetSubElement(rules, "rule", i));
   }
 
   SimLog("Parsing scene model file completed successfully!\n");
@@ -298,8 +299,8 @@ void SceneModel::WriteDofChain(ObjectDofChain* chain, unsigned& indent, std::ost
 void SceneModel::WriteRule(SceneModelRule* rule, unsigned& indent, std::ostream& out) {
   const std::string t1 = SimXml::AddTabs(indent + 1), t2 = SimXml::AddTabs(indent + 2);
   out << t1 << "<rule" << text("name", rule->GetName())
-      << attribute("type", rule->GetType() == SceneModelRule::AppliesOnce ? "AppliesOnce"
-                                                                           : "AppliesAlways")
+      << attribute("type",
+                   rule->GetType() == SceneModelRule::AppliesOnce ? "AppliesOnce" : "AppliesAlways")
       << ">\n";
   indent += 2;
   out << t2 << "<conditions>\n";
@@ -307,7 +308,8 @@ void SceneModel::WriteRule(SceneModelRule* rule, unsigned& indent, std::ostream&
     WriteRuleCondition(rule->GetCondition(i), indent, out);
   out << t2 << "</conditions>\n";
   out << t2 << "<results>\n";
-  for (unsigned i = 0; i < rule->GetNumResults(); ++i) WriteRuleResult(rule->GetResult(i), indent, out);
+  for (unsigned i = 0; i < rule->GetNumResults(); ++i)
+    WriteRuleResult(rule->GetResult(i), indent, out);
   out << t2 << "</results>\n";
   indent -= 2;
   out << t1 << "</rule>\n";

@@ -174,8 +174,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   auto moveableNamed = [&](const std::string& objectName) {
     MoveableObject* object = getMoveableObject(objectName, moveables);
     if (!object)
-      SimLogError("0774: scene rule \"" + name + "\" names the moveable object \"" +
-                  objectName + "\", which does not exist.");
+      SimLogError("0774: scene rule \"" + name + "\" names the moveable object \"" + objectName +
+                  "\", which does not exist.");
     return object;
   };
   auto staticNamed = [&](const std::string& objectName) {
@@ -190,7 +190,7 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   const unsigned numConditions = SimXml::GetNumSubElements(conditions, "condition");
   for (unsigned i = 0; i < numConditions; ++i) {
     const EntryAttributes entry(SimXml::GetSubElement(conditions, "condition", i),
-                            SceneModelRuleCondition::s_vTypeToStr);
+                                SceneModelRuleCondition::s_vTypeToStr);
     if (entry.type < 0) SimLogError("0317");
 
     SceneModelRuleCondition* condition =
@@ -216,7 +216,7 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   const unsigned numResults = SimXml::GetNumSubElements(results, "result");
   for (unsigned i = 0; i < numResults; ++i) {
     const EntryAttributes entry(SimXml::GetSubElement(results, "result", i),
-                            SceneModelRuleResult::s_vTypeToStr);
+                                SceneModelRuleResult::s_vTypeToStr);
     if (entry.type < 0) SimLogError("0318");
 
     SceneModelRuleResult* result =
@@ -237,8 +237,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
       default: {
         ObjectDof* dof = dofAt(entry.data1, entry.data2);
         result->SetElement(0, dof);
-        result->SetParam(
-            0, dofParameter(dof, entry.param1, entry.type != SceneModelRuleResult::DofSetParam_fResist));
+        result->SetParam(0, dofParameter(dof, entry.param1,
+                                         entry.type != SceneModelRuleResult::DofSetParam_fResist));
         break;
       }
     }

@@ -4,8 +4,12 @@
 #include "Scene/ObjectDofChain.h"
 
 const std::string SceneModelRuleCondition::s_vTypeToStr[NumTypes] = {
-    "DofValueBiggerThanParam1",     "DofValueSmallerThanParam1", "DofValueBiggerOrEqualToParam1",
-    "DofValueSmallerOrEqualToParam1", "DofChainIsActive",        "DofChainIsNotActive",
+    "DofValueBiggerThanParam1",
+    "DofValueSmallerThanParam1",
+    "DofValueBiggerOrEqualToParam1",
+    "DofValueSmallerOrEqualToParam1",
+    "DofChainIsActive",
+    "DofChainIsNotActive",
     "AlwaysTrue"};
 
 namespace {

@@ -6,9 +6,14 @@
 #include "Scene/StaticObject.h"
 
 const std::string SceneModelRuleResult::s_vTypeToStr[NumTypes] = {
-    "DofChainActivate",     "DofChainDeactivate",   "MoveableCannotCollideWithMoveable",
-    "MoveableCannotCollideWithStatic", "DofSetParam_rangeMin", "DofSetParam_rangeMax",
-    "DofSetParam_fResist",  "DofSetParam_velocSpring"};
+    "DofChainActivate",
+    "DofChainDeactivate",
+    "MoveableCannotCollideWithMoveable",
+    "MoveableCannotCollideWithStatic",
+    "DofSetParam_rangeMin",
+    "DofSetParam_rangeMax",
+    "DofSetParam_fResist",
+    "DofSetParam_velocSpring"};
 
 namespace {
 

@@ -99,8 +99,8 @@ StaticObject::~StaticObject() {
   delete static_cast<ODEGeomUserData*>(dGeomGetData(spaceGeom));
   dGeomSetData(spaceGeom, nullptr);
   dSpaceDestroy(m_objectSpace);
-  for (osg::Group* group : {m_osgGraphics.get(), m_osgCollision.get(), m_osgPoi.get(),
-                            m_osgGestureCameras.get()})
+  for (osg::Group* group :
+       {m_osgGraphics.get(), m_osgCollision.get(), m_osgPoi.get(), m_osgGestureCameras.get()})
     group->removeChildren(0, group->getNumChildren());
   m_osgGraphics = nullptr;
   m_osgCollision = nullptr;
@@ -349,7 +349,8 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
 
   DOMElement* poiSets = firstSubElement(element, "poiSets");
   for (unsigned i = 0, n = SimXml::GetNumSubElements(poiSets, "poiSet"); i < n; ++i)
-    object->AddPoiSet(ObjectPoiSet::CreatePoiSetFromXml(SimXml::GetSubElement(poiSets, "poiSet", i)));
+    object->AddPoiSet(
+        ObjectPoiSet::CreatePoiSetFromXml(SimXml::GetSubElement(poiSets, "poiSet", i)));
 
   DOMElement* interfaces = firstSubElement(element, "interfaces");
   for (unsigned i = 0, n = SimXml::GetNumSubElements(interfaces, "interface"); i < n; ++i) {
@@ -406,8 +407,7 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
       camera->AddGesture(gesture);
       const unsigned numSets = SimXml::GetNumSubElements(gestureElement, "poiSet");
       if (numSets == 0)
-        SimLogError(
-            "0690: At least one PoiSet has to be defined in the \"gesture\" xml-element.");
+        SimLogError("0690: At least one PoiSet has to be defined in the \"gesture\" xml-element.");
       for (unsigned s = 0; s < numSets; ++s)
         gesture->AddPoiSet(
             ObjectPoiSet::CreatePoiSetFromXml(SimXml::GetSubElement(gestureElement, "poiSet", s)));
@@ -504,9 +504,9 @@ void StaticObject::CreateSampleSurfacePoints(const unsigned long& n, std::vector
     const std::vector<double>& z;
     double dir[3];
   };
-  const Face faces[6] = {{xs, ys, zLo, {0, 0, 1}},  {xs, ys, zHi, {0, 0, -1}},
-                         {xs, yLo, zs, {0, 1, 0}},  {xs, yHi, zs, {0, -1, 0}},
-                         {xLo, ys, zs, {1, 0, 0}},  {xHi, ys, zs, {-1, 0, 0}}};
+  const Face faces[6] = {{xs, ys, zLo, {0, 0, 1}}, {xs, ys, zHi, {0, 0, -1}},
+                         {xs, yLo, zs, {0, 1, 0}}, {xs, yHi, zs, {0, -1, 0}},
+                         {xLo, ys, zs, {1, 0, 0}}, {xHi, ys, zs, {-1, 0, 0}}};
 
   for (const Face& face : faces) {
     for (double x : face.x) {

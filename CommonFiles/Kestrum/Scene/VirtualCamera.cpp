@@ -231,10 +231,14 @@ void VirtualCamera::createGraphics() {
   getTetraheadronBasePointsAt(m_clip[1], F);
   getTetraheadronBasePointsAt(2 * m_clip[1], G);
   const osg::Vec4d orange(1, 0.5, 0, 0.5);
-  m_osgCamera->addChild(OSGShapeCreator::CreateOSGQuad("Camera_Quad_UP", N[0], N[1], F[1], F[0], orange));
-  m_osgCamera->addChild(OSGShapeCreator::CreateOSGQuad("Camera_Quad_UP", N[2], N[3], F[3], F[2], orange));
-  m_osgCamera->addChild(OSGShapeCreator::CreateOSGQuad("Camera_Quad_UP", N[0], N[2], F[2], F[0], orange));
-  m_osgCamera->addChild(OSGShapeCreator::CreateOSGQuad("Camera_Quad_UP", N[1], N[3], F[3], F[1], orange));
+  m_osgCamera->addChild(
+      OSGShapeCreator::CreateOSGQuad("Camera_Quad_UP", N[0], N[1], F[1], F[0], orange));
+  m_osgCamera->addChild(
+      OSGShapeCreator::CreateOSGQuad("Camera_Quad_UP", N[2], N[3], F[3], F[2], orange));
+  m_osgCamera->addChild(
+      OSGShapeCreator::CreateOSGQuad("Camera_Quad_UP", N[0], N[2], F[2], F[0], orange));
+  m_osgCamera->addChild(
+      OSGShapeCreator::CreateOSGQuad("Camera_Quad_UP", N[1], N[3], F[3], F[1], orange));
   for (int k = 0; k < 4; ++k)
     m_osgCamera->addChild(OSGShapeCreator::CreateOSGLineDashed(
         "Camera_FovLine", osg::Vec3d(0, 0, 0), G[k], 0.05, 0.025, osg::Vec4d(1, 0.5, 0, 1),

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include <osg/Group>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 #include <osg/Quat>
 #include <osg/Vec3d>
 #include <osg/ref_ptr>

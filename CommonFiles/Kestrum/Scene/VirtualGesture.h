@@ -7,8 +7,8 @@
 #include <vector>
 
 #include <osg/Group>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 #include <osg/ref_ptr>
 
 #include "Foundation/KestrumNode.h"

@@ -12,9 +12,12 @@ MessagePresenter g_presenter;
 
 const char* iconText(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return "";
-    case MessageIcon::Warning: return "warning: ";
-    case MessageIcon::Error: return "error: ";
+    case MessageIcon::Information:
+      return "";
+    case MessageIcon::Warning:
+      return "warning: ";
+    case MessageIcon::Error:
+      return "error: ";
   }
   return "";
 }

@@ -29,7 +29,8 @@ void Event::wait() {
 
 bool Event::wait(int timeoutMillis) {
   std::unique_lock<std::mutex> lock(m_mutex);
-  if (!m_condition.wait_for(lock, std::chrono::milliseconds(timeoutMillis), [this] { return m_set; }))
+  if (!m_condition.wait_for(lock, std::chrono::milliseconds(timeoutMillis),
+                            [this] { return m_set; }))
     return false;
   if (m_autoReset) m_set = false;
   return true;

@@ -34,8 +34,7 @@ TEST(GraphicsObject, ObjFileLoadsAsAGroupOfItsNamedParts) {
   EXPECT_TRUE(object.IsValid());
   EXPECT_EQ(object.GetFileType(), GraphicsObject::FT_Obj);
   // The reader makes one geode per object record.
-  EXPECT_EQ(ChildNames(object.GetRootNode()),
-            (std::vector<std::string>{"leg_1", "leg_2", "top"}));
+  EXPECT_EQ(ChildNames(object.GetRootNode()), (std::vector<std::string>{"leg_1", "leg_2", "top"}));
 }
 
 TEST(GraphicsObject, FileTypeFollowsTheExtensionInAnyCase) {

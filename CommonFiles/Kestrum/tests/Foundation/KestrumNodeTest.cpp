@@ -144,8 +144,7 @@ TEST_F(NodeTest, SetToBeDeletedHandingChildrenToParentFlagsOnlyTheNodeAndItsDepe
 
   node->SetToBeDeleted(true);
 
-  EXPECT_EQ(ChildNames(owner),
-            (std::vector<std::string>{"sibling", "k0", "k1", "k2", "k3", "k4"}));
+  EXPECT_EQ(ChildNames(owner), (std::vector<std::string>{"sibling", "k0", "k1", "k2", "k3", "k4"}));
   EXPECT_EQ(node->GetNodeParent(), nullptr);
   EXPECT_EQ(node->GetNumChildrenNodes(), 0u);
   EXPECT_TRUE(node->IsFlaggedRemoved());
@@ -308,12 +307,8 @@ TEST_F(NodeTest, CategoryAndCollideBitsFollowThePlaceOfTheGeometry) {
     unsigned long collide;
   };
   const Case cases[] = {
-      {s.sceneMoveable, 0x4, 0x7},
-      {s.ofStatic, 0x2, 0x0},
-      {s.floor, 0x1, 0x0},
-      {s.wheelchairPart, 0x2000, 0x7},
-      {s.other, untouched, 0x0},
-      {s.boneGeometry, 0x8, 0x1},
+      {s.sceneMoveable, 0x4, 0x7},     {s.ofStatic, 0x2, 0x0},    {s.floor, 0x1, 0x0},
+      {s.wheelchairPart, 0x2000, 0x7}, {s.other, untouched, 0x0}, {s.boneGeometry, 0x8, 0x1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Category(c.geometry), c.category) << c.geometry->m_name;
@@ -329,18 +324,12 @@ TEST_F(NodeTest, CollideBitsFollowTheCollisionScheme) {
     unsigned long moveable, wheelchairPart, bone;
   };
   const Case cases[] = {
-      {0x0, 0x0, 0x0, 0x0},
-      {0x1, 0x2, 0x0, 0x0},
-      {0x2, 0x4, 0x0, 0x0},
-      {0x4, 0x1, 0x0, 0x0},
-      {0x20, 0x0, 0x0, 0x2},
-      {0x40, 0x1FF8, 0x0, 0x4},
-      {0x80, 0x0, 0x0, 0x1},
-      {0x100, 0x0, 0x4, 0x0},
-      {0x200, 0x0, 0x2, 0x0},
-      {0x400, 0x0, 0x1, 0x0},
-      {0x800, 0x0, 0x1FF8, 0x0},
-      {0x18, 0x0, 0x0, 0x0},  // unused bits
+      {0x0, 0x0, 0x0, 0x0},         {0x1, 0x2, 0x0, 0x0},
+      {0x2, 0x4, 0x0, 0x0},         {0x4, 0x1, 0x0, 0x0},
+      {0x20, 0x0, 0x0, 0x2},        {0x40, 0x1FF8, 0x0, 0x4},
+      {0x80, 0x0, 0x0, 0x1},        {0x100, 0x0, 0x4, 0x0},
+      {0x200, 0x0, 0x2, 0x0},       {0x400, 0x0, 0x1, 0x0},
+      {0x800, 0x0, 0x1FF8, 0x0},    {0x18, 0x0, 0x0, 0x0},  // unused bits
       {0xFFF, 0x1FFF, 0x1FFF, 0x7},
   };
   for (const Case& c : cases) {
@@ -358,7 +347,7 @@ TEST_F(NodeTest, BoneCategoryBitsFollowTheRegionOfTheBoneGroup) {
   TestSimulation sim;
   CollisionScene s(sim);
   const std::pair<unsigned, unsigned long> cases[] = {
-      {1, 0x1000}, {2, 0x800},  {4, 0x8},    {8, 0x10},    {16, 0x20}, {32, 0x40},
+      {1, 0x1000}, {2, 0x800},   {4, 0x8},   {8, 0x10},    {16, 0x20},    {32, 0x40},
       {64, 0x80},  {128, 0x100}, {256, 0x0}, {512, 0x200}, {1024, 0x400}, {3, 0x0},
   };
   for (const auto& c : cases) {
@@ -489,21 +478,20 @@ TEST_F(NodeTest, PrintNodeRecursiveFormat) {
   KestrumNode::CleanUp();  // names the simulation
   b->setFlagRemovedRecursive();
 
-  const std::string text = Printed(m_dir, [&](std::ofstream& out) { sim.PrintNodeRecursive(out, 0); });
-  const std::string expected =
-      "Simulation:MySim(" + Addr(&sim) + ") {\n" +
-      "\tStaticObject:a(" + Addr(a) + ") [DEP.CHILDREN: " + Addr(b) + "] }\n" +
-      "\t*DELETED*SceneModelRule:b(" + Addr(b) + ") [DEP.PARENTS: " + Addr(a) + "] }\n";
+  const std::string text =
+      Printed(m_dir, [&](std::ofstream& out) { sim.PrintNodeRecursive(out, 0); });
+  const std::string expected = "Simulation:MySim(" + Addr(&sim) + ") {\n" + "\tStaticObject:a(" +
+                               Addr(a) + ") [DEP.CHILDREN: " + Addr(b) + "] }\n" +
+                               "\t*DELETED*SceneModelRule:b(" + Addr(b) +
+                               ") [DEP.PARENTS: " + Addr(a) + "] }\n";
   EXPECT_EQ(text, expected);
 
   const std::string until = Printed(m_dir, [&](std::ofstream& out) {
     sim.PrintNodeRecursiveUntilClassIsMet(out, 1, KN::CT_SceneModelRule);
   });
-  const std::string expectedUntil =
-      "\tSimulation:MySim(" + Addr(&sim) + ") {\n" +
-      "\t\tStaticObject:a(" + Addr(a) + ") [DEP.CHILDREN: " + Addr(b) + "] {\n" +
-      "\t\t}\n" +
-      "\t}\n";
+  const std::string expectedUntil = "\tSimulation:MySim(" + Addr(&sim) + ") {\n" +
+                                    "\t\tStaticObject:a(" + Addr(a) +
+                                    ") [DEP.CHILDREN: " + Addr(b) + "] {\n" + "\t\t}\n" + "\t}\n";
   EXPECT_EQ(until, expectedUntil);
 }
 
@@ -528,23 +516,40 @@ TEST_F(NodeTest, TreeCopiesLeaveOutFlaggedSkippedAndStoppedNodes) {
 
   auto names = [](const tree<KestrumNode*>& t) {
     std::vector<std::pair<std::string, int>> out;
-    for (auto it = t.begin(); it != t.end(); ++it) out.emplace_back((*it)->GetNodeName(), t.depth(it));
+    for (auto it = t.begin(); it != t.end(); ++it)
+      out.emplace_back((*it)->GetNodeName(), t.depth(it));
     return out;
   };
   typedef std::vector<std::pair<std::string, int>> Listing;
 
-  EXPECT_EQ(names(KestrumNode::CreateTreeFull(&sim)),
-            (Listing{{"MySim", 0}, {"scene", 1}, {"kept", 2}, {"human", 1}, {"torso", 2},
-                     {"spine", 3}, {"spineGeom", 4}, {"spinePoi", 4}, {"neck", 4}, {"arm", 2},
-                     {"elbow", 3}, {"upper", 3}}));
+  EXPECT_EQ(names(KestrumNode::CreateTreeFull(&sim)), (Listing{{"MySim", 0},
+                                                               {"scene", 1},
+                                                               {"kept", 2},
+                                                               {"human", 1},
+                                                               {"torso", 2},
+                                                               {"spine", 3},
+                                                               {"spineGeom", 4},
+                                                               {"spinePoi", 4},
+                                                               {"neck", 4},
+                                                               {"arm", 2},
+                                                               {"elbow", 3},
+                                                               {"upper", 3}}));
   EXPECT_EQ(names(KestrumNode::CreateTreeFull_noHuman(&sim)),
             (Listing{{"MySim", 0}, {"scene", 1}, {"kept", 2}}));
-  EXPECT_EQ(names(KestrumNode::CreateTreeAvatarGrouped(&sim)),
-            (Listing{{"human", 0}, {"torso", 1}, {"spine", 2}, {"spinePoi", 3}, {"neck", 3},
-                     {"arm", 1}, {"upper", 2}}));
-  EXPECT_EQ(names(KestrumNode::CreateTreeAvatarBonesGrouped(&sim)),
-            (Listing{{"human", 0}, {"torso", 1}, {"spine", 2}, {"spinePoi", 3}, {"neck", 2},
-                     {"arm", 1}, {"upper", 2}}));
+  EXPECT_EQ(names(KestrumNode::CreateTreeAvatarGrouped(&sim)), (Listing{{"human", 0},
+                                                                        {"torso", 1},
+                                                                        {"spine", 2},
+                                                                        {"spinePoi", 3},
+                                                                        {"neck", 3},
+                                                                        {"arm", 1},
+                                                                        {"upper", 2}}));
+  EXPECT_EQ(names(KestrumNode::CreateTreeAvatarBonesGrouped(&sim)), (Listing{{"human", 0},
+                                                                             {"torso", 1},
+                                                                             {"spine", 2},
+                                                                             {"spinePoi", 3},
+                                                                             {"neck", 2},
+                                                                             {"arm", 1},
+                                                                             {"upper", 2}}));
   EXPECT_TRUE(KestrumNode::CreateTreeAvatarGrouped(scene).empty());
   EXPECT_TRUE(KestrumNode::CreateTreeAvatarBonesGrouped(kept).empty());
 
@@ -556,8 +561,7 @@ TEST_F(NodeTest, TreeCopiesLeaveOutFlaggedSkippedAndStoppedNodes) {
   const std::string printed = Printed(m_dir, [&](std::ofstream& out) {
     KestrumNode::PrintTree(KestrumNode::CreateTreeAvatarGrouped(&sim), out);
   });
-  EXPECT_EQ(printed.substr(0, printed.find('\n') + 1),
-            "HumanModel:human(" + Addr(human) + ") {\n");
+  EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "HumanModel:human(" + Addr(human) + ") {\n");
   EXPECT_NE(printed.find("\t\t\tBonePoi:spinePoi(" + Addr(spinePoi) + ") {\n"), std::string::npos);
   EXPECT_NE(printed.find("\t\tBone:upper(" + Addr(upper) + ") {\n"), std::string::npos);
   EXPECT_EQ(printed.find('}'), std::string::npos);

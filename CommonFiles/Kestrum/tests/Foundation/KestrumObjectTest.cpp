@@ -43,8 +43,8 @@ TEST(KestrumObjectLog, InitializeStartsTheLogAndTheWorld) {
                                "ODE properties: ODE [^\n]*ODE_double_precision\n"))
       << log;
 
-  const double expected[] = {0.005, 0, 0, 1, 0, 1, 0, 0.05235987755982988, 0.017453292519943295,
-                             5000, 1.0};
+  const double expected[] = {0.005, 0,  0, 1, 0, 1, 0, 0.05235987755982988, 0.017453292519943295,
+                             5000,  1.0};
   for (int i = 0; i < KestrumObject::SP_Count; ++i)
     EXPECT_DOUBLE_EQ(KestrumObject::GetParam(static_cast<KestrumObject::SimulationParam>(i)),
                      expected[i])
@@ -150,7 +150,8 @@ TEST(KestrumObjectLog, FatalErrorHandlersCanBeReplaced) {
   } catch (const KestrumFatalError& e) {
     EXPECT_STREQ(e.what(), "ERROR 0557\n");
   }
-  EXPECT_EQ(KestrumObject::SetFatalErrorHandler(nullptr), &KestrumObject::ThrowingFatalErrorHandler);
+  EXPECT_EQ(KestrumObject::SetFatalErrorHandler(nullptr),
+            &KestrumObject::ThrowingFatalErrorHandler);
 }
 
 TEST(KestrumObjectParams, ParamsString) {
@@ -249,11 +250,11 @@ TEST(KestrumObjectTrees, SpaceTreeNamesOwnersAndNesting) {
   a2 << static_cast<const void*>(loose);
   // Geometries follow the space's index order (a simple space puts the newest first).
   ASSERT_EQ(dSpaceGetGeom(KestrumObject::GetOdeSpaceGlobal(), 0), loose);
-  EXPECT_EQ(out.str(),
-            "Space: MySim (Simulation) [LVL: " +
-                std::to_string(dSpaceGetSublevel(KestrumObject::GetOdeSpaceGlobal())) + "]\n" +
-                "\tGeom: " + a2.str() + "\n" + "\tSpace: table (StaticObject_space) [LVL: " +
-                std::to_string(dSpaceGetSublevel(objectSpace)) + "]\n" + "\t\tGeom: " + a1.str() +
-                "\n");
+  EXPECT_EQ(out.str(), "Space: MySim (Simulation) [LVL: " +
+                           std::to_string(dSpaceGetSublevel(KestrumObject::GetOdeSpaceGlobal())) +
+                           "]\n" + "\tGeom: " + a2.str() + "\n" +
+                           "\tSpace: table (StaticObject_space) [LVL: " +
+                           std::to_string(dSpaceGetSublevel(objectSpace)) + "]\n" +
+                           "\t\tGeom: " + a1.str() + "\n");
   dGeomSetData(reinterpret_cast<dGeomID>(objectSpace), nullptr);
 }

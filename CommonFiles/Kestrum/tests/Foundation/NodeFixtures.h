@@ -58,7 +58,7 @@ class TestNode : public KestrumNode {
   dSpaceID m_space = nullptr;  // own space of an object node
   bool m_floor = false;
   unsigned m_region = 0;
-  std::string m_objectName;    // what getObjectName returns when set
+  std::string m_objectName;  // what getObjectName returns when set
 
   std::string m_name;
   std::vector<KestrumNode*> m_own;

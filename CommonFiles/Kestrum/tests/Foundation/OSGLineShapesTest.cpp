@@ -98,19 +98,19 @@ TEST(OSGLineShapes, DashesAreCutAtTheEndPointAndShadedAlongTheLine) {
 }
 
 TEST(OSGLineShapes, DashedLineEndsAtItsEndColourAndDegenerateCallsReturn) {
-  auto dashed = OSGShapeCreator::CreateOSGLineDashed("d", {0, 0, 0}, {1, 0, 0}, 0.3, 0.1, kRed,
-                                                     kBlue);
+  auto dashed =
+      OSGShapeCreator::CreateOSGLineDashed("d", {0, 0, 0}, {1, 0, 0}, 0.3, 0.1, kRed, kBlue);
   osg::Geometry* geometry = probe::GeometryOf(dashed.get());
   EXPECT_EQ(probe::Colour(geometry, 0), kRed);
   ExpectColourNear(probe::Colour(geometry, probe::NumColours(geometry) - 1), kBlue);
 
   // Start equal to end: nothing to draw.
-  auto point = OSGShapeCreator::CreateOSGLineDashed("p", {1, 1, 1}, {1, 1, 1}, 0.3, 0.1, kRed,
-                                                    kBlue);
+  auto point =
+      OSGShapeCreator::CreateOSGLineDashed("p", {1, 1, 1}, {1, 1, 1}, 0.3, 0.1, kRed, kBlue);
   EXPECT_EQ(point->getNumChildren(), 0u);
   // No pattern: one solid dash from start to end.
-  auto solid = OSGShapeCreator::CreateOSGLineDashed("s", {0, 0, 0}, {1, 0, 0}, 0.0, 0.0, kRed,
-                                                    kBlue);
+  auto solid =
+      OSGShapeCreator::CreateOSGLineDashed("s", {0, 0, 0}, {1, 0, 0}, 0.0, 0.0, kRed, kBlue);
   osg::Geometry* solidGeometry = probe::GeometryOf(solid.get());
   ASSERT_NE(solidGeometry, nullptr);
   ASSERT_EQ(probe::NumVertices(solidGeometry), 2u);

@@ -116,7 +116,8 @@ TEST(OSGSceneGraphUtilities, GetOsgChildNodeSearchesDepthFirstNodeBeforeChildren
   EXPECT_EQ(OSGShapeCreator::GetOsgChildNode(root.get(), "root"), root.get());
   EXPECT_EQ(OSGShapeCreator::GetOsgChildNode(root.get(), "target"), deep.get());
   EXPECT_EQ(OSGShapeCreator::GetOsgChildNode(root.get(), "missing"), nullptr);
-  EXPECT_EQ(OSGShapeCreator::GetOsgChildNode(root.get(), "mesh"), nullptr);  // drawables are not nodes here
+  EXPECT_EQ(OSGShapeCreator::GetOsgChildNode(root.get(), "mesh"),
+            nullptr);  // drawables are not nodes here
   EXPECT_EQ(OSGShapeCreator::GetOsgChildNode(nullptr, "target"), nullptr);
 }
 

@@ -46,7 +46,10 @@ struct SolidCase {
 TEST(OSGShapeCreatorSolids, ShapeInOneGeodeBlendedUnlitInTransparentBin) {
   const osg::Vec3d centre(1, 2, 3);
   const std::vector<SolidCase> cases = {
-      {"box", [&] { return OSGShapeCreator::CreateOSGBox("s", centre, {2, 4, 6}, kColour); },
+      {"box",
+       [&] {
+         return OSGShapeCreator::CreateOSGBox("s", centre, {2, 4, 6}, kColour);
+       },
        [](const osg::Shape* s) {
          auto* box = dynamic_cast<const osg::Box*>(s);
          ASSERT_NE(box, nullptr);
@@ -214,13 +217,24 @@ struct FaceCase {
 TEST(OSGShapeCreatorGeometry, FacesDrawAnOpaqueOutlineAndATranslucentFill) {
   const osg::Vec4d colour(1, 0, 0, 0.3);
   const std::vector<FaceCase> cases = {
-      {"triangle", OSGShapeCreator::CreateOSGTriangle("f", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, colour),
-       3, GL_TRIANGLES, {0, 1, 2}, {0, 1, 2}},
+      {"triangle",
+       OSGShapeCreator::CreateOSGTriangle("f", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, colour),
+       3,
+       GL_TRIANGLES,
+       {0, 1, 2},
+       {0, 1, 2}},
       {"quad",
-       OSGShapeCreator::CreateOSGQuad("f", {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, colour), 4,
-       GL_TRIANGLE_FAN, {0, 1, 2, 3}, {0, 1, 2, 3}},
-      {"disc", OSGShapeCreator::CreateOSGDisc("f", 2.0, colour, 4), 6, GL_TRIANGLE_FAN,
-       {1, 2, 3, 4}, {0, 1, 2, 3, 4, 5}},
+       OSGShapeCreator::CreateOSGQuad("f", {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, colour),
+       4,
+       GL_TRIANGLE_FAN,
+       {0, 1, 2, 3},
+       {0, 1, 2, 3}},
+      {"disc",
+       OSGShapeCreator::CreateOSGDisc("f", 2.0, colour, 4),
+       6,
+       GL_TRIANGLE_FAN,
+       {1, 2, 3, 4},
+       {0, 1, 2, 3, 4, 5}},
   };
   for (const FaceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -333,8 +347,7 @@ TEST(OSGShapeCreatorWireframe, ExistingPolygonModeKeepsTheCopysColour) {
   auto copy = OSGShapeCreator::CreateWireframe("w", source.get(), osg::Vec4d(0, 1, 0, 1));
   EXPECT_EQ(PolygonModeOf(copy.get())->getMode(osg::PolygonMode::FRONT), osg::PolygonMode::LINE);
   EXPECT_EQ(MaterialOf(copy.get()), nullptr);
-  EXPECT_EQ(PolygonModeOf(source.get())->getMode(osg::PolygonMode::FRONT),
-            osg::PolygonMode::FILL);
+  EXPECT_EQ(PolygonModeOf(source.get())->getMode(osg::PolygonMode::FRONT), osg::PolygonMode::FILL);
 }
 
 TEST(OSGShapeCreatorWireframe, OtherNodesAreCopiedUnderATransformOfTheirName) {

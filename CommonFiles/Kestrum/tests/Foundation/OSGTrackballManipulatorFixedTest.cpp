@@ -33,15 +33,20 @@ struct RecordingActionAdapter : osgGA::GUIActionAdapter {
 class Trackball : public OSGTrackballManipulatorFixed {
  public:
   Trackball() = default;
-  Trackball(const Trackball& other) : osg::Object(other), osg::Callback(other), OSGTrackballManipulatorFixed(other) {}
+  Trackball(const Trackball& other)
+      : osg::Object(other), osg::Callback(other), OSGTrackballManipulatorFixed(other) {}
   bool Thrown() const { return m_thrown; }
   double ModelScale() const { return m_modelScale; }
   const osgGA::GUIEventAdapter* Latest() const { return m_gaLatest.get(); }
 };
 
 osg::Vec3d eyeOf(const OSGTrackballManipulatorFixed& m) { return m.getMatrix().getTrans(); }
-osg::Vec3d upOf(const OSGTrackballManipulatorFixed& m) { return m.getRotation() * osg::Vec3d(0, 1, 0); }
-osg::Vec3d rightOf(const OSGTrackballManipulatorFixed& m) { return m.getRotation() * osg::Vec3d(1, 0, 0); }
+osg::Vec3d upOf(const OSGTrackballManipulatorFixed& m) {
+  return m.getRotation() * osg::Vec3d(0, 1, 0);
+}
+osg::Vec3d rightOf(const OSGTrackballManipulatorFixed& m) {
+  return m.getRotation() * osg::Vec3d(1, 0, 0);
+}
 
 void expectVec(const osg::Vec3d& actual, const osg::Vec3d& expected, double tolerance) {
   EXPECT_NEAR(actual.x(), expected.x(), tolerance);
@@ -58,7 +63,8 @@ class TrackballEvents : public ::testing::Test {
     m_queue->getCurrentEventState()->setMouseYOrientation(GEA::Y_INCREASING_UPWARDS);
     m_trackball = new Trackball;
     // Camera 10 in front of the origin, looking along +y, z up.
-    m_trackball->setHomePosition(osg::Vec3d(0, -10, 0), osg::Vec3d(0, 0, 0), osg::Vec3d(0, 0, 1), false);
+    m_trackball->setHomePosition(osg::Vec3d(0, -10, 0), osg::Vec3d(0, 0, 0), osg::Vec3d(0, 0, 1),
+                                 false);
     m_trackball->home(0.0);
   }
 
@@ -253,11 +259,13 @@ TEST(OSGTrackballManipulatorFixed, SettingsNamesAndCopies) {
   m->setTrackballSize(0.5f);
   EXPECT_FLOAT_EQ(m->getTrackballSize(), 0.5f);
   osg::setNotifyHandler(previous.get());
-  EXPECT_NE(capture->text.find("Warning: TrackballManipulator::setTrackballSize(float) of 2 is above "
-                               "permitted maximum, clampping to 1."),
-            std::string::npos)
+  EXPECT_NE(
+      capture->text.find("Warning: TrackballManipulator::setTrackballSize(float) of 2 is above "
+                         "permitted maximum, clampping to 1."),
+      std::string::npos)
       << capture->text;
-  EXPECT_NE(capture->text.find("of 0.05 is below permitted minimum, clampping to 0.1."), std::string::npos);
+  EXPECT_NE(capture->text.find("of 0.05 is below permitted minimum, clampping to 0.1."),
+            std::string::npos);
   EXPECT_EQ(capture->text.find("of 0.5"), std::string::npos);
 
   osg::ref_ptr<osg::ApplicationUsage> usage = new osg::ApplicationUsage;
@@ -285,7 +293,8 @@ TEST(OSGTrackballManipulatorFixed, SettingsNamesAndCopies) {
 TEST(OSGTrackballManipulatorFixed, SetByMatrixKeepsTheDistanceAndRoundTrips) {
   osg::ref_ptr<Trackball> m = new Trackball;
   m->setDistance(4.0);
-  const osg::Quat rotation(0.7, osg::Vec3d(0, 0, 1), 0.4, osg::Vec3d(1, 0, 0), 0, osg::Vec3d(0, 1, 0));
+  const osg::Quat rotation(0.7, osg::Vec3d(0, 0, 1), 0.4, osg::Vec3d(1, 0, 0), 0,
+                           osg::Vec3d(0, 1, 0));
   const osg::Matrixd view = osg::Matrixd::translate(0, 0, 4.0) * osg::Matrixd::rotate(rotation) *
                             osg::Matrixd::translate(osg::Vec3d(1, -2, 0.5));
   m->setByMatrix(view);

@@ -6,8 +6,8 @@
 
 #include <osg/Geode>
 #include <osg/Geometry>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ struct FloatPoints {
   std::vector<float*> points;
   explicit FloatPoints(const std::vector<osg::Vec3d>& in) {
     for (const osg::Vec3d& v : in)
-      storage.push_back({static_cast<float>(v.x()), static_cast<float>(v.y()),
-                         static_cast<float>(v.z())});
+      storage.push_back(
+          {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())});
     for (std::vector<float>& p : storage) points.push_back(p.data());
   }
 };
@@ -88,10 +88,9 @@ TEST(OrientedBoundingBox, BestFitOfARotatedBlockBeatsTheAxisAlignedBox) {
   // The box's rotation carries its local axes onto the block's edges: the block's corners lie
   // inside the fitted box when taken into its frame.
   const double* r = obb.GetRotPtr();
-  const osg::Matrixd toBox =
-      osg::Matrixd::inverse(osg::Matrixd::rotate(r[0], r[1], r[2], r[3]) *
-                            osg::Matrixd::translate(obb.GetPosPtr()[0], obb.GetPosPtr()[1],
-                                                    obb.GetPosPtr()[2]));
+  const osg::Matrixd toBox = osg::Matrixd::inverse(
+      osg::Matrixd::rotate(r[0], r[1], r[2], r[3]) *
+      osg::Matrixd::translate(obb.GetPosPtr()[0], obb.GetPosPtr()[1], obb.GetPosPtr()[2]));
   for (const osg::Vec3d& c : boxCorners(2, 1, 0.5, m)) {
     const osg::Vec3d local = c * toBox;
     for (int k = 0; k < 3; ++k) EXPECT_LE(std::fabs(local[k]), obb.GetSizePtr()[k] / 2 + 1e-4);
@@ -183,8 +182,7 @@ TEST(OrientedBoundingBox, CapsuleOrientationFollowsTheLongestSide) {
     setSize(box, c.size[0], c.size[1], c.size[2]);
     double angle, ax, ay, az;
     box.GetCapsuleOrientation(angle, ax, ay, az);
-    const osg::Vec3d z =
-        osg::Quat(angle, osg::Vec3d(ax, ay, az)) * osg::Vec3d(0, 0, 1);
+    const osg::Vec3d z = osg::Quat(angle, osg::Vec3d(ax, ay, az)) * osg::Vec3d(0, 0, 1);
     EXPECT_NEAR((z - c.axis).length(), 0.0, 1e-9) << c.size[0] << c.size[1] << c.size[2];
   }
 

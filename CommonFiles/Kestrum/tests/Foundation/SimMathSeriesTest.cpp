@@ -119,7 +119,11 @@ TEST(SimMathSeries, RandomNumbersStayInTheirBoundsAndAreStandardNormal) {
   double s1 = 0, s2 = 0, q1 = 0, q2 = 0, cross = 0;
   for (int i = 0; i < n; ++i) {
     SimMath::GenerateRandom_GaussianBoxMuller2D(x, y);
-    s1 += x; s2 += y; q1 += x * x; q2 += y * y; cross += x * y;
+    s1 += x;
+    s2 += y;
+    q1 += x * x;
+    q2 += y * y;
+    cross += x * y;
   }
   EXPECT_NEAR(s1 / n, 0.0, 0.03);
   EXPECT_NEAR(s2 / n, 0.0, 0.03);
@@ -136,10 +140,12 @@ TEST(SimMathSeries, RandomNumbersStayInTheirBoundsAndAreStandardNormal) {
 }
 
 TEST(SimMathSeries, FittsLawAndComplexProduct) {
-  struct Case { double w, d, a, b, expected; };
+  struct Case {
+    double w, d, a, b, expected;
+  };
   const Case cases[] = {
-      {0, 100, 0.2, 0.1, -1},   {-5, 100, 0.2, 0.1, -1}, {10, 30, 0.1, 0.2, 0.5},
-      {1, 0, 0.3, 0.7, 0.3},    {2, 14, 0, 1, 3},
+      {0, 100, 0.2, 0.1, -1}, {-5, 100, 0.2, 0.1, -1}, {10, 30, 0.1, 0.2, 0.5},
+      {1, 0, 0.3, 0.7, 0.3},  {2, 14, 0, 1, 3},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(SimMath::GetFittsLaw(c.w, c.d, c.a, c.b), c.expected) << c.w << " " << c.d;

@@ -43,7 +43,8 @@ class Points {
 
 void ExpectVec3Near(const double* actual, const std::vector<double>& expected, double tolerance,
                     const char* what = "") {
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " [" << i << "]";
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " [" << i << "]";
 }
 
 // Same rotation: equal up to the sign of the whole quaternion.
@@ -56,8 +57,8 @@ TEST(SimMathAngles, LimitAngleInsidePI) {
   const struct {
     double in, out;
   } cases[] = {
-      {7.0, 7.0 - kTwoPi}, {-7.0, -7.0 + kTwoPi}, {-PI, -PI}, {PI, PI},
-      {0.0, 0.0},          {3.0 * PI, PI},        {-20.0, -20.0 + 3 * kTwoPi},
+      {7.0, 7.0 - kTwoPi}, {-7.0, -7.0 + kTwoPi},       {-PI, -PI}, {PI, PI}, {0.0, 0.0},
+      {3.0 * PI, PI},      {-20.0, -20.0 + 3 * kTwoPi},
   };
   for (const auto& c : cases) {
     double a = c.in;
@@ -70,7 +71,8 @@ TEST(SimMathAngles, LimitAngleInsidePI) {
     const double wrapped = SimMath::LimitAngleInsidePI_slow(far);
     EXPECT_LE(std::fabs(wrapped), PI) << far;
   }
-  EXPECT_TRUE(std::isinf(SimMath::LimitAngleInsidePI_slow(std::numeric_limits<double>::infinity())));
+  EXPECT_TRUE(
+      std::isinf(SimMath::LimitAngleInsidePI_slow(std::numeric_limits<double>::infinity())));
   EXPECT_TRUE(std::isnan(SimMath::LimitAngleInsidePI_slow(std::nan(""))));
 }
 
@@ -78,11 +80,11 @@ TEST(SimMathAngles, LimitAngleMovesToTheNearerBoundAroundTheCircle) {
   const struct {
     double a, min, max, out;
   } cases[] = {
-      {-3.0, -1.0, 2.5, 2.5},    // dMin 2.0, dMax 0.78: across the seam to max
-      {-2.0, -1.0, 1.0, -1.0},   // dMin 1.0, dMax 3.28
-      {0.5, -1.0, 1.0, 0.5},     // inside
-      {3.0, -1.0, 2.5, 2.5},     // dMax 0.5, dMin 2.28
-      {3.0, -2.5, 1.0, -2.5},    // dMax 2.0, dMin 0.78: across the seam to min
+      {-3.0, -1.0, 2.5, 2.5},                // dMin 2.0, dMax 0.78: across the seam to max
+      {-2.0, -1.0, 1.0, -1.0},               // dMin 1.0, dMax 3.28
+      {0.5, -1.0, 1.0, 0.5},                 // inside
+      {3.0, -1.0, 2.5, 2.5},                 // dMax 0.5, dMin 2.28
+      {3.0, -2.5, 1.0, -2.5},                // dMax 2.0, dMin 0.78: across the seam to min
       {7.0, -1.0, 1.0, 0.7168146928204138},  // wrapped first, then inside
   };
   for (const auto& c : cases) {
@@ -146,7 +148,8 @@ TEST(SimMathRotations, QuaternionOrdersAtTheBoundaries) {
 
   double conjugate[4];
   SimMath::GetQuaternionConjugate(wxyz, conjugate);
-  EXPECT_EQ(std::vector<double>(conjugate, conjugate + 4), std::vector<double>({0.1, -0.2, -0.3, -0.4}));
+  EXPECT_EQ(std::vector<double>(conjugate, conjugate + 4),
+            std::vector<double>({0.1, -0.2, -0.3, -0.4}));
 }
 
 TEST(SimMathRotations, RotatingVectors) {
@@ -220,9 +223,12 @@ TEST(SimMathRotations, EulerForAvatarJointsByName) {
     const char* joint;
     std::vector<double> abc;
   } cases[] = {
-      {"LeftShoulder_j", {e2, e3, e1}},  {"LeftUpperLeg_j", {-e1, 0, 0}},
-      {"RightUpperLeg_j", {-e1, 0, 0}},  {"RightShoulder_j", {e1, e2, e3}},
-      {"LeftToe_j", {e1, e2, e3}},       {"", {e1, e2, e3}},
+      {"LeftShoulder_j", {e2, e3, e1}},
+      {"LeftUpperLeg_j", {-e1, 0, 0}},
+      {"RightUpperLeg_j", {-e1, 0, 0}},
+      {"RightShoulder_j", {e1, e2, e3}},
+      {"LeftToe_j", {e1, e2, e3}},
+      {"", {e1, e2, e3}},
       {"Head_j", {0, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -257,10 +263,8 @@ TEST(SimMathRotations, AxisAngleEquality) {
   } cases[] = {
       {{0, 1, 0, 0}, {kTwoPi, 1, 0, 0}, false},  // quaternions of opposite sign: angle 2 pi
       {{0.5, 1, 0, 0}, {0.5, 2, 0, 0}, true},    // axis length does not matter
-      {{0.3, 1, 0, 0}, {-0.3, -1, 0, 0}, true},
-      {{0.5, 1, 0, 0}, {0.5001, 1, 0, 0}, false},
-      {{0.5, 1, 0, 0}, {0.500001, 1, 0, 0}, true},
-      {{0.5, 1, 0, 0}, {0.5, 0, 1, 0}, false},
+      {{0.3, 1, 0, 0}, {-0.3, -1, 0, 0}, true},    {{0.5, 1, 0, 0}, {0.5001, 1, 0, 0}, false},
+      {{0.5, 1, 0, 0}, {0.500001, 1, 0, 0}, true}, {{0.5, 1, 0, 0}, {0.5, 0, 1, 0}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SimMath::AreAxisAnglesEqual(c.a.data(), c.b.data()), c.equal)
@@ -474,8 +478,8 @@ TEST(SimMathGeometry, PointInsidePolygon) {
     std::vector<double> p;
     bool inside;
   } cases[] = {
-      {{0.5, 0.5}, true}, {{1.5, 0.5}, true}, {{0.5, 1.5}, true},
-      {{1.5, 1.5}, false}, {{3, 0.5}, false}, {{-0.5, 0.5}, false}, {{0.5, -1}, false},
+      {{0.5, 0.5}, true}, {{1.5, 0.5}, true},   {{0.5, 1.5}, true}, {{1.5, 1.5}, false},
+      {{3, 0.5}, false},  {{-0.5, 0.5}, false}, {{0.5, -1}, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SimMath::IsPointInsidePolygon2D(shape.Get(), c.p.data()), c.inside)

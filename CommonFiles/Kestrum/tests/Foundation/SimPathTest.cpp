@@ -50,8 +50,7 @@ TEST(SimPath, GenerationMethodsGiveTheExpectedPointCounts) {
   expectPoint(two->GetPoint(1), 1, 0, 0);
 
   // Open spline through three: 11 points per segment, the last raw point is not among them.
-  std::unique_ptr<SimPath> three(
-      makePath({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, SimPath::GM_Spline));
+  std::unique_ptr<SimPath> three(makePath({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, SimPath::GM_Spline));
   ASSERT_EQ(three->GetNumPoints(), 22u);
   expectPoint(three->GetPoint(0), 0, 0, 0);
   expectPoint(three->GetPoint(11), 1, 1, 0);
@@ -66,8 +65,8 @@ TEST(SimPath, GenerationMethodsGiveTheExpectedPointCounts) {
   expectPoint(loop->GetPoint(22), 0, 0, 0);
 
   // Closed spline through a square: 11 n + 1 points.
-  std::unique_ptr<SimPath> square(makePath({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-                                           SimPath::GM_ClosedSpline));
+  std::unique_ptr<SimPath> square(
+      makePath({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, SimPath::GM_ClosedSpline));
   EXPECT_EQ(square->GetNumPoints(), 45u);
   expectPoint(square->GetEnd(), 0, 0, 0);
 
@@ -92,18 +91,17 @@ TEST(SimPath, UnknownMethodLeavesThePathEmptyAndQueriesEndTheProcess) {
 }
 
 TEST(SimPath, NearestPointQueries) {
-  std::unique_ptr<SimPath> path(
-      makePath({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, SimPath::GM_RawPoints));
+  std::unique_ptr<SimPath> path(makePath({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}}, SimPath::GM_RawPoints));
   struct Case {
     double pos[3];
     double expected[3];
     unsigned nearest, other;
   };
   const Case cases[] = {
-      {{1, 1, 0}, {1, 0, 0}, 0, 1},      // beside the first segment
-      {{5, 3, 0}, {4, 3, 0}, 2, 1},      // beside the second segment
-      {{-2, 1, 0}, {0, 0, 0}, 0, 0},     // before the start
-      {{4, 6, 0}, {4, 4, 0}, 2, 2},      // beyond the end
+      {{1, 1, 0}, {1, 0, 0}, 0, 1},   // beside the first segment
+      {{5, 3, 0}, {4, 3, 0}, 2, 1},   // beside the second segment
+      {{-2, 1, 0}, {0, 0, 0}, 0, 0},  // before the start
+      {{4, 6, 0}, {4, 4, 0}, 2, 2},   // beyond the end
   };
   for (const Case& c : cases) {
     double out[3];
@@ -149,9 +147,9 @@ TEST(SimPath, DirectionAndProgress) {
   // On the way the progress vector is a unit vector heading along the path.
   double start[3] = {0.1, 0.5, 0};
   EXPECT_FALSE(path->GetProgressVector(start, 1.0, progress));
-  EXPECT_NEAR(std::sqrt(progress[0] * progress[0] + progress[1] * progress[1] +
-                        progress[2] * progress[2]),
-              1.0, 1e-9);
+  EXPECT_NEAR(
+      std::sqrt(progress[0] * progress[0] + progress[1] * progress[1] + progress[2] * progress[2]),
+      1.0, 1e-9);
   EXPECT_GT(progress[1], 0.9);
   path->GetLinearStepEndOnPath(start, 0.5, stepEnd);
   EXPECT_NEAR(std::hypot(stepEnd[0] - 0.1, stepEnd[1] - 0.5), 0.5, 1e-9);
@@ -164,9 +162,9 @@ TEST(SimPath, DeviationAreaBetweenStepAndPath) {
   EXPECT_NEAR(path->GetDeviationFromPath(start, end, nullptr), 4.0, 0.05);
 
   // A step that crosses the path in the middle encloses two triangles of area 1 each.
-  std::unique_ptr<SimPath> dense(makePath({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0},
-                                           {5, 0, 0}, {6, 0, 0}},
-                                          SimPath::GM_RawPoints));
+  std::unique_ptr<SimPath> dense(
+      makePath({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}},
+               SimPath::GM_RawPoints));
   double s2[3] = {1, 1, 0}, e2[3] = {5, -1, 0};
   EXPECT_NEAR(dense->GetDeviationFromPath(s2, e2, nullptr), 2.0, 0.05);
 
@@ -209,8 +207,7 @@ TEST(SimPath, OrientationsAndCopies) {
 }
 
 TEST(SimPath, DrawingHasOneLinePerSegment) {
-  std::unique_ptr<SimPath> path(
-      makePath({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, SimPath::GM_RawPoints));
+  std::unique_ptr<SimPath> path(makePath({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, SimPath::GM_RawPoints));
   osg::ref_ptr<osg::Group> plain = path->CreateDrawing(false, false, osg::Vec4d(1, 0, 0, 1), 2.0);
   EXPECT_EQ(plain->getNumChildren(), 2u);
   EXPECT_EQ(plain->getChild(0)->getName(), "walk_line");

@@ -18,7 +18,9 @@ namespace {
 const osg::Vec4d kRed(1, 0, 0, 1);
 const osg::Vec4d kGreen(0, 1, 0, 0.2);
 
-cv::Vec3b pixel(const SimPlotter& p, int column, int row) { return p.GetImage().at<cv::Vec3b>(row, column); }
+cv::Vec3b pixel(const SimPlotter& p, int column, int row) {
+  return p.GetImage().at<cv::Vec3b>(row, column);
+}
 
 // Anti-aliased lines spread over neighbouring pixels: the row (or column) where a line crossing
 // the given column (row) is brightest.
@@ -114,7 +116,9 @@ SimPath* rawPath(const std::vector<osg::Vec3d>& points) {
   return path;
 }
 
-bool lit(const SimPlotter& p, int column, int row) { return pixel(p, column, row) != cv::Vec3b(0, 0, 0); }
+bool lit(const SimPlotter& p, int column, int row) {
+  return pixel(p, column, row) != cv::Vec3b(0, 0, 0);
+}
 
 TEST_F(HeadlessPlotter, PathsAsLinesOrPoints) {
   // Over [0, 10] x [0, 10] on 100 by 100 pixels a value unit is ten pixels.

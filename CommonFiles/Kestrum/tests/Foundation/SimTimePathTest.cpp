@@ -93,7 +93,8 @@ TEST(SimTimePath, RepeatedTimeStamps) {
   std::vector<double> times = grid(12, 0.01);
   times[2] = times[1];
   std::unique_ptr<SimTimePath> late = linePath(times, {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 3});
-  std::unique_ptr<SimTimePath> ideal = linePath(grid(12, 0.01), {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+  std::unique_ptr<SimTimePath> ideal =
+      linePath(grid(12, 0.01), {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3});
   double windowed = -1, free = -2;
   std::vector<double> windowedDistances, freeDistances;
   late->GetDistanceTo(ideal.get(), SimTimePath::DT_DTW_Window50ms, windowed, &windowedDistances,
@@ -150,8 +151,8 @@ TEST(SimTimePath, PointByPointDistanceOnASharedGrid) {
   EXPECT_EXIT(shorter->GetDistanceTo(offset.get(), SimTimePath::DT_SimpleEuclidean, distance,
                                      nullptr, nullptr),
               testing::ExitedWithCode(1), "0733");
-  EXPECT_EXIT(shorter->GetDistanceTo(offset.get(), static_cast<SimTimePath::DistType>(4),
-                                     distance, nullptr, nullptr),
+  EXPECT_EXIT(shorter->GetDistanceTo(offset.get(), static_cast<SimTimePath::DistType>(4), distance,
+                                     nullptr, nullptr),
               testing::ExitedWithCode(1), "ERROR");
 }
 

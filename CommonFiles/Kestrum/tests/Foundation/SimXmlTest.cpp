@@ -119,7 +119,7 @@ TEST(SimXml, ParseTupleOfDoubles) {
       {"-2.5e1,3", 2, {-25.0, 3.0}},
       {"", 1, {0.0}},
       {"7 apples", 1, {7.0}},
-      {"1,2,", 3, {1.0, 2.0, 0.0}},  // a trailing comma makes an empty last number
+      {"1,2,", 3, {1.0, 2.0, 0.0}},          // a trailing comma makes an empty last number
       {"nan,inf,-INF", 3, {0.0, 0.0, 0.0}},  // not finite: unreadable, read as 0
       {"1e999", 1, {0.0}},
   };
@@ -164,7 +164,7 @@ TEST(SimXml, NumberAndTextParsers) {
     double percent;
     int integer;
   } numbers[] = {
-      {"", 0.0, 0.0, 0},     {"85", 85.0, 0.85, 85}, {"0,5", 0.0, 0.0, 0},
+      {"", 0.0, 0.0, 0},       {"85", 85.0, 0.85, 85}, {"0,5", 0.0, 0.0, 0},
       {" 2.5", 2.5, 0.025, 2}, {"abc", 0.0, 0.0, 0},   {"-3xyz", -3.0, -0.03, -3},
   };
   for (const auto& c : numbers) {

@@ -30,8 +30,8 @@ TEST(SmallHelpers, StringVectorSearch) {
 }
 
 TEST(SmallHelpers, TimeStampAndWallClock) {
-  EXPECT_TRUE(std::regex_match(GetCurrentTimeStr(),
-                               std::regex(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2})")));
+  EXPECT_TRUE(
+      std::regex_match(GetCurrentTimeStr(), std::regex(R"(\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2})")));
   const std::int64_t before = std::chrono::duration_cast<std::chrono::microseconds>(
                                   std::chrono::system_clock::now().time_since_epoch())
                                   .count();

@@ -42,8 +42,7 @@ struct Stage {
     Bone* parent = NewBone(Bone::LeftUpperArm);
     Bone* child = NewBone(Bone::LeftLowerArm);
     joints.push_back(new BoneJoint("LeftElbow_joint", parent, child, BoneJoint::Ball,
-                                   Info(BoneJoint::LeftElbow_joint, Bone::LeftLowerArm),
-                                   nullptr));
+                                   Info(BoneJoint::LeftElbow_joint, Bone::LeftLowerArm), nullptr));
     if (!poseTakesData) looseJointData.push_back(joints.back()->GetData());
     return joints.back();
   }

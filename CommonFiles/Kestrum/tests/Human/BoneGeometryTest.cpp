@@ -143,8 +143,7 @@ TEST(BoneGeometry, EachShapeWarnsWithItsOwnCodeForEverySizeItReplaces) {
       {BoneGeometry::ShapeBox, "0561: invalid ode box size parameter for boneGeometry", 3},
       {BoneGeometry::ShapeSphere, "0562: invalid ode sphere size parameter for boneGeometry", 1},
       {BoneGeometry::ShapeCapsule, "0563: invalid ode capsule size parameter for boneGeometry", 2},
-      {BoneGeometry::ShapeFlatBox, "0564: invalid ode flat-box size parameter for boneGeometry",
-       3},
+      {BoneGeometry::ShapeFlatBox, "0564: invalid ode flat-box size parameter for boneGeometry", 3},
       {BoneGeometry::ShapeFlatBoxFoot,
        "0565: invalid ode flat-box-foot size parameter for boneGeometry", 3},
   };
@@ -202,8 +201,8 @@ TEST(BoneGeometry, NullShapeHasNoPrimitiveAndATinySphereMass) {
 
 TEST(BoneGeometry, MissingInfoOrBodyIsFatal) {
   World world;
-  EXPECT_TRUE(StopsWith([] { new BoneGeometry(nullptr, BoneGeometry::ShapeBox, 1.0, nullptr); },
-                        "0375"));
+  EXPECT_TRUE(
+      StopsWith([] { new BoneGeometry(nullptr, BoneGeometry::ShapeBox, 1.0, nullptr); }, "0375"));
   std::unique_ptr<Cal3DBoneInfo> info(MakeInfo(9, 10, {0, 0, 1}, {0.1, 0.1, 0.1}));
   EXPECT_TRUE(StopsWith(
       [&] { new BoneGeometry(info.get(), BoneGeometry::ShapeSphere, 1.0, nullptr); }, "0376"));

@@ -11,11 +11,11 @@ using namespace skeletontest;
 
 TEST(BoneGroup, RegionTable) {
   const std::vector<std::pair<BoneGroup::Region, std::string>> table = {
-      {BoneGroup::Head, "Head"},         {BoneGroup::Torso, "Torso"},
-      {BoneGroup::LeftArm, "LeftArm"},   {BoneGroup::RightArm, "RightArm"},
-      {BoneGroup::LeftHand, "LeftHand"}, {BoneGroup::RightHand, "RightHand"},
-      {BoneGroup::LeftLeg, "LeftLeg"},   {BoneGroup::RightLeg, "RightLeg"},
-      {BoneGroup::Control, "Control"},   {BoneGroup::LeftFoot, "LeftFoot"},
+      {BoneGroup::Head, "Head"},          {BoneGroup::Torso, "Torso"},
+      {BoneGroup::LeftArm, "LeftArm"},    {BoneGroup::RightArm, "RightArm"},
+      {BoneGroup::LeftHand, "LeftHand"},  {BoneGroup::RightHand, "RightHand"},
+      {BoneGroup::LeftLeg, "LeftLeg"},    {BoneGroup::RightLeg, "RightLeg"},
+      {BoneGroup::Control, "Control"},    {BoneGroup::LeftFoot, "LeftFoot"},
       {BoneGroup::RightFoot, "RightFoot"}};
   for (const auto& entry : table) {
     EXPECT_EQ(BoneGroup::RegionToString(entry.first), entry.second);
@@ -45,8 +45,8 @@ TEST(BoneGroup, ConstructionAndBoneList) {
   EXPECT_DOUBLE_EQ(group.GetMass(), 0.002);
   EXPECT_DOUBLE_EQ(group.GetMassPercent(), -1.0);
   // The space carries its owner.
-  const ODEGeomUserData* data =
-      static_cast<const ODEGeomUserData*>(dGeomGetData(reinterpret_cast<dGeomID>(group.GetOdeSpace())));
+  const ODEGeomUserData* data = static_cast<const ODEGeomUserData*>(
+      dGeomGetData(reinterpret_cast<dGeomID>(group.GetOdeSpace())));
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->m_node, &group);
   EXPECT_EQ(data->m_text, "BoneGroup");
@@ -85,7 +85,7 @@ TEST(BoneGroup, TorsoSharesItsMassEquallyWhateverTheShapes) {
   std::unique_ptr<Cal3DBoneInfo> info(MakeInfo(0, 1, {0, 0, 1}, {0.3, 0.2, 0.2}));
   BoneGroup torso(BoneGroup::Torso, 0.5);
   std::vector<Bone*> bones;
-  const Bone::BID ids[7] = {Bone::Pelvis,     Bone::LowerTorso,       Bone::LowerMiddleTorso,
+  const Bone::BID ids[7] = {Bone::Pelvis,      Bone::LowerTorso,       Bone::LowerMiddleTorso,
                             Bone::MiddleTorso, Bone::MiddleUpperTorso, Bone::UpperTorso,
                             Bone::Neck};
   for (int i = 0; i < 7; ++i) {

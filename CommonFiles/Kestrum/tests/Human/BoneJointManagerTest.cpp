@@ -30,9 +30,12 @@ xercesc::DOMElement* MotorOf(xercesc::XercesDOMParser& parser, const std::string
 
 double FMaxOf(BoneJoint* joint) {
   switch (joint->GetType()) {
-    case BoneJoint::Hinge: return dJointGetHingeParam(joint->GetOdeJoint(), dParamFMax);
-    case BoneJoint::Universal: return dJointGetUniversalParam(joint->GetOdeJoint(), dParamFMax2);
-    default: return dJointGetAMotorParam(joint->GetOdeJointAMotor(), dParamFMax3);
+    case BoneJoint::Hinge:
+      return dJointGetHingeParam(joint->GetOdeJoint(), dParamFMax);
+    case BoneJoint::Universal:
+      return dJointGetUniversalParam(joint->GetOdeJoint(), dParamFMax2);
+    default:
+      return dJointGetAMotorParam(joint->GetOdeJointAMotor(), dParamFMax3);
   }
 }
 
@@ -93,11 +96,14 @@ TEST(BoneJointManager, ChainsRunUpToTheRoot) {
   const std::vector<Case> cases = {
       {arm.elbow, arm.elbow, {"LeftElbow_joint"}, 1},
       {arm.wrist, arm.shoulder, {"LeftWrist_joint", "LeftElbow_joint", "LeftShoulder_joint"}, 6},
-      {arm.wrist, right,
-       {"LeftWrist_joint", "LeftElbow_joint", "LeftShoulder_joint", "RightShoulder_joint"}, 9},
+      {arm.wrist,
+       right,
+       {"LeftWrist_joint", "LeftElbow_joint", "LeftShoulder_joint", "RightShoulder_joint"},
+       9},
       // Passing the root without meeting the end: the end's own chain follows, the common joints
       // twice.
-      {arm.elbow, arm.wrist,
+      {arm.elbow,
+       arm.wrist,
        {"LeftElbow_joint", "LeftShoulder_joint", "LeftWrist_joint", "LeftElbow_joint",
         "LeftShoulder_joint"},
        10},
@@ -130,8 +136,8 @@ TEST(BoneJointManager, JacobiansHoldThreeValuesPerDofInChainOrder) {
   arm.joints->ComputeJacobian_Positional(effector, chain, positional);
   // Rows: wrist DoF 0 (x), wrist DoF 1 (y), elbow (y), shoulder x, y, z; each axis crossed with
   // the lever from the joint to the effector.
-  const double expected[6][3] = {{0, 0.07, 0},  {-0.07, 0, 0}, {-0.37, 0, 0},
-                                 {0, 0.67, 0},  {-0.67, 0, 0}, {0, 0, 0}};
+  const double expected[6][3] = {{0, 0.07, 0}, {-0.07, 0, 0}, {-0.37, 0, 0},
+                                 {0, 0.67, 0}, {-0.67, 0, 0}, {0, 0, 0}};
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 3; ++c)
       EXPECT_NEAR(positional.at<double>(r, c), expected[r][c], 1e-12) << r << "," << c;
@@ -190,9 +196,8 @@ TEST(BoneJointManager, StrengthValuesScaleTheMaximumTorques) {
                                            BoneJoint::Ball, {-0.2, 0, 1.0}, {-0.2, 0, 0.85});
   BoneJoint* leftHip = arm.AddBranch(arm.root, Bone::LeftUpperLeg, "LeftUpperLeg_joint",
                                      BoneJoint::Ball, {0.1, 0, 0.85}, {0.1, 0, 0.6});
-  BoneJoint* leftKnee = arm.AddBranch(arm.extraBones.back(), Bone::LeftLowerLeg,
-                                      "LeftKnee_joint", BoneJoint::Hinge, {0.1, 0, 0.4},
-                                      {0.1, 0, 0.2});
+  BoneJoint* leftKnee = arm.AddBranch(arm.extraBones.back(), Bone::LeftLowerLeg, "LeftKnee_joint",
+                                      BoneJoint::Hinge, {0.1, 0, 0.4}, {0.1, 0, 0.2});
   for (BoneJoint* joint : arm.Joints()) {
     joint->SetTorqueMin(1.0);
     joint->SetTorqueBase(20.0);
@@ -236,14 +241,16 @@ TEST(BoneJointManager, StrengthValuesScaleTheMaximumTorques) {
 TEST(BoneJointManager, PoseLimitsAreCheckedAndMadeValid) {
   World world;
   Arm arm;
-  std::unique_ptr<DataConfiguration> pose(new DataConfiguration(arm.joints->GetDataConfiguration()));
+  std::unique_ptr<DataConfiguration> pose(
+      new DataConfiguration(arm.joints->GetDataConfiguration()));
   pose->GetJointData("LeftElbow_joint")->GetDof(0u)->AddToAngle(3.0);
   pose->GetJointData("LeftWrist_joint")->GetDof(1u)->SetAngleMax(0.1);
   pose->GetJointData("LeftWrist_joint")->GetDof(1u)->AddToAngle(0.5);
   std::string report;
   EXPECT_FALSE(arm.joints->IsConfigurationApplicable(pose.get(), &report));
   EXPECT_EQ(report, "LeftElbow_joint is out of limits.\nLeftWrist_joint is out of limits.\n");
-  std::unique_ptr<DataConfiguration> good(new DataConfiguration(arm.joints->GetDataConfiguration()));
+  std::unique_ptr<DataConfiguration> good(
+      new DataConfiguration(arm.joints->GetDataConfiguration()));
   EXPECT_TRUE(arm.joints->IsConfigurationApplicable(good.get(), nullptr));
 
   // The human's own angles are moved back into their limits for the joints the pose names.
@@ -266,7 +273,8 @@ TEST(BoneJointManager, UpdateKeepsTheCurrentPoseInStepWithTheBodies) {
   EXPECT_NEAR((current->GetPosAbs() - osg::Vec3d(1.0, 2.0, 0.5)).length(), 0.0, 1e-12);
   // The pose's transforms put every joint where the bodies hold it.
   for (BoneJoint* joint : arm.Joints()) {
-    const osg::Vec3d fromPose = current->GetJointData(joint->GetName())->GetGlobalTransform().getTrans();
+    const osg::Vec3d fromPose =
+        current->GetJointData(joint->GetName())->GetGlobalTransform().getTrans();
     dVector3 anchor;
     if (joint->GetType() == BoneJoint::Hinge)
       dJointGetHingeAnchor(joint->GetOdeJoint(), anchor);

@@ -71,12 +71,11 @@ TEST(BoneJoint, PoseAppliedKinematicallyPlacesEveryBoneAndReadsBackItsAngles) {
     ExpectNear(Pos(arm.upper), s + rs * (osg::Vec3d(0.2, 0, 0.85) - s), 1e-9, what + " upper");
     ExpectNear(Pos(arm.lower), elbowAt + rl * (osg::Vec3d(0.2, 0, 0.55) - e), 1e-9,
                what + " lower");
-    ExpectNear(Pos(arm.hand), wristAt + rh * (osg::Vec3d(0.2, 0, 0.33) - w), 1e-9,
-               what + " hand");
+    ExpectNear(Pos(arm.hand), wristAt + rh * (osg::Vec3d(0.2, 0, 0.33) - w), 1e-9, what + " hand");
     // The joints sit where the bones put them.
-    ExpectNear(osg::Vec3d(arm.elbow->GetPosAbs()[0], arm.elbow->GetPosAbs()[1],
-                          arm.elbow->GetPosAbs()[2]),
-               elbowAt, 1e-9, what + " elbow position");
+    ExpectNear(
+        osg::Vec3d(arm.elbow->GetPosAbs()[0], arm.elbow->GetPosAbs()[1], arm.elbow->GetPosAbs()[2]),
+        elbowAt, 1e-9, what + " elbow position");
 
     for (unsigned i = 0; i < 3; ++i)
       EXPECT_NEAR(arm.shoulder->GetAngle(i), c.shoulder[i], 1e-6) << what << " shoulder " << i;
@@ -125,8 +124,7 @@ TEST(BoneJoint, BallJointKeepsItsAnglesAtTheSingularityAndAcrossJumps) {
   EXPECT_FALSE(arm.shoulder->GetData()->GetUseEuler());
   EXPECT_DOUBLE_EQ(arm.shoulder->GetAngle(0), 0.1);
   EXPECT_DOUBLE_EQ(arm.shoulder->GetAngle(1), kPi / 2 - 0.00005);
-  EXPECT_NEAR(dJointGetAMotorAngle(arm.shoulder->GetOdeJointAMotor(), 1), kPi / 2 - 0.00005,
-              1e-12);
+  EXPECT_NEAR(dJointGetAMotorAngle(arm.shoulder->GetOdeJointAMotor(), 1), kPi / 2 - 0.00005, 1e-12);
 
   // Both Euler solutions 30 degrees or more away from the held angles: nothing changes either.
   arm.shoulder->UpdateEulerManually(0, 0.0);

@@ -84,8 +84,8 @@ TEST(BoneManagerTest, BonesBelowAreListedDepthFirst) {
   skeletontest::Arm arm;
   // A second branch on the upper arm, after the elbow: pre-order visits the whole elbow side
   // before it.
-  arm.AddBranch(arm.upper, Bone::LeftThumbA, "LeftThumbA_joint", BoneJoint::Hinge,
-                {0.25, 0, 0.9}, {0.3, 0, 0.9});
+  arm.AddBranch(arm.upper, Bone::LeftThumbA, "LeftThumbA_joint", BoneJoint::Hinge, {0.25, 0, 0.9},
+                {0.3, 0, 0.9});
   Bone* thumb = arm.extraBones.back();
   BoneManager manager(nullptr);
 

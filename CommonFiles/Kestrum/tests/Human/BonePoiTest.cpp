@@ -68,8 +68,7 @@ TEST(BonePoi, DirectionsExistByTypeAndTurnWithTheBone) {
   EXPECT_NEAR((osg::Vec3d(out[0], out[1], out[2]) - osg::Vec3d(0.2, -1, 0.43)).length(), 0.0,
               1e-12);
   eye.GetPosAbs_UpVector(out);
-  EXPECT_NEAR((osg::Vec3d(out[0], out[1], out[2]) - osg::Vec3d(0.2, 0, 1.43)).length(), 0.0,
-              1e-12);
+  EXPECT_NEAR((osg::Vec3d(out[0], out[1], out[2]) - osg::Vec3d(0.2, 0, 1.43)).length(), 0.0, 1e-12);
 
   EXPECT_TRUE(StopsWith([] { new BonePoi("LeftEye", nullptr, BonePoi::PointOnly); }, "0401"));
 }

@@ -27,13 +27,16 @@ TEST(Bone, NameTable) {
 
 TEST(Bone, ConstructionMakesBodyGeometryAndTransforms) {
   World world;
-  std::unique_ptr<Cal3DBoneInfo> info(MakeInfo(BoneJoint::Neck_joint, 8, {0, 0, 1.6}, {0.2, 0.2, 0.25}));
+  std::unique_ptr<Cal3DBoneInfo> info(
+      MakeInfo(BoneJoint::Neck_joint, 8, {0, 0, 1.6}, {0.2, 0.2, 0.25}));
   struct Case {
     Bone::BID id;
     unsigned graphicsMask;
   };
-  for (const Case& c : std::vector<Case>{{Bone::Head, 0x2000}, {Bone::Neck, 0x2000},
-                                         {Bone::Pelvis, 0x1}, {Bone::LeftHand, 0x1}}) {
+  for (const Case& c : std::vector<Case>{{Bone::Head, 0x2000},
+                                         {Bone::Neck, 0x2000},
+                                         {Bone::Pelvis, 0x1},
+                                         {Bone::LeftHand, 0x1}}) {
     Bone* bone = new Bone(c.id, info.get(), BoneGeometry::ShapeBox, 1.0);
     const std::string name = Bone::ConvertBIDToStr(c.id);
     EXPECT_EQ(bone->GetName(), name);
@@ -65,12 +68,11 @@ TEST(Bone, ConstructionMakesBodyGeometryAndTransforms) {
   delete bare->GetGeometry();
   delete bare;
 
+  EXPECT_TRUE(
+      StopsWith([] { new Bone(static_cast<Bone::BID>(54), nullptr, BoneGeometry::ShapeNull, 1.0); },
+                "0536: invalid bone name"));
   EXPECT_TRUE(StopsWith(
-      [] { new Bone(static_cast<Bone::BID>(54), nullptr, BoneGeometry::ShapeNull, 1.0); },
-      "0536: invalid bone name"));
-  EXPECT_TRUE(StopsWith(
-      [] { new Bone(static_cast<Bone::BID>(53), nullptr, BoneGeometry::ShapeNull, 1.0); },
-      "0536"));
+      [] { new Bone(static_cast<Bone::BID>(53), nullptr, BoneGeometry::ShapeNull, 1.0); }, "0536"));
 }
 
 TEST(Bone, UpdateSwitchesBodiesBySimulationLevel) {
@@ -134,9 +136,9 @@ TEST(Bone, RootUpdateWritesTheBaseOfTheCurrentPose) {
   EXPECT_NEAR(pose->GetPosAbs().x(), 0.5, 1e-12);
   // The global transformation is rotation then translation; the graphics carry the local matrix.
   const osg::Matrixd& global = arm.root->GetGlobalTransformation();
-  EXPECT_NEAR((osg::Vec3d(1, 0, 0) * global - osg::Vec3d(0.5 + cos(0.3), -1.0 + sin(0.3), 0.9))
-                  .length(),
-              0.0, 1e-12);
+  EXPECT_NEAR(
+      (osg::Vec3d(1, 0, 0) * global - osg::Vec3d(0.5 + cos(0.3), -1.0 + sin(0.3), 0.9)).length(),
+      0.0, 1e-12);
   EXPECT_EQ(arm.root->GetOsgPoi()->getMatrix(), global);
   // The previous position is the one before the last SetPosAbs.
   EXPECT_NEAR(arm.upper->GetPosAbsPrev()[2], 0.85, 1e-12);

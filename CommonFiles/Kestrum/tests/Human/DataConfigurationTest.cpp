@@ -143,8 +143,8 @@ TEST(DataConfigurationTest, PosesOfOtherCreatorsPairJointsByName) {
   stranger->SetName("Stranger_joint");
   part.AddJointData(stranger);  // index 0 now holds a joint the arm lacks
   part.AddJointData(elbow);
-  elbow->SetPosAbs(osg::Vec3d(elbow->GetPosAbs()[0] + 2.0, elbow->GetPosAbs()[1],
-                              elbow->GetPosAbs()[2]));
+  elbow->SetPosAbs(
+      osg::Vec3d(elbow->GetPosAbs()[0] + 2.0, elbow->GetPosAbs()[1], elbow->GetPosAbs()[2]));
   EXPECT_NEAR(part.GetDifferenceFrom(arm.get(), DataConfiguration::DiffPosAbs), 2.0, 1e-12);
   EXPECT_NEAR(arm->GetDifferenceFrom(&part, DataConfiguration::DiffPosAbs), 2.0, 1e-12);
 
@@ -300,8 +300,9 @@ TEST(DataConfigurationTest, BaseMoves) {
 
   DataConfiguration turn;
   turn.AddTurnLeftRight(kPi / 2, false);
-  EXPECT_LT((turn.GetQuatAbs().asVec4() - osg::Quat(kPi / 2, osg::Vec3d(0, 0, 1)).asVec4()).length(),
-            1e-12);
+  EXPECT_LT(
+      (turn.GetQuatAbs().asVec4() - osg::Quat(kPi / 2, osg::Vec3d(0, 0, 1)).asVec4()).length(),
+      1e-12);
 
   // A base tilted by 10 degrees about x: the upright flag brings its up axis back to vertical.
   DataConfiguration tilted;

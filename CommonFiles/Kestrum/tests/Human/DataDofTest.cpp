@@ -54,11 +54,8 @@ TEST(DataDofTest, SetAngleClampsAndRefreshesTheCachedRotation) {
   struct Case {
     double min, max, value, stored;
   } cases[] = {
-      {-kPi, kPi, 4.0, kPi},
-      {-kPi, kPi, -4.0, -kPi},
-      {-kPi, kPi, 1.0, 1.0},
-      {0.0, 2.0, -0.5, 0.0},
-      {0.0, 2.0, 2.0, 2.0},
+      {-kPi, kPi, 4.0, kPi}, {-kPi, kPi, -4.0, -kPi}, {-kPi, kPi, 1.0, 1.0},
+      {0.0, 2.0, -0.5, 0.0}, {0.0, 2.0, 2.0, 2.0},
   };
   for (const Case& c : cases) {
     DataDof dof;
@@ -200,7 +197,7 @@ TEST(DataDofTest, AngleStateAgainstComfortThresholdAndLimits) {
     DataDof::AngleState state;
     double percentage;
   } cases[] = {
-      {0.5, 0.0, DataDof::AngleComfortable, 0.0},     // at the comfort angle, any threshold
+      {0.5, 0.0, DataDof::AngleComfortable, 0.0},  // at the comfort angle, any threshold
       {0.5, 0.9, DataDof::AngleComfortable, 0.0},
       {1.25, 0.4, DataDof::AngleBeyondComfort, 0.5},  // half way to the maximum
       {1.25, 0.5, DataDof::AngleComfortable, 0.5},

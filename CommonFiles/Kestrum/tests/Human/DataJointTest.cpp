@@ -81,10 +81,10 @@ TEST(DataJointTest, DofByAxisName) {
     const char* name;
     DataDof* dof;
   } cases[] = {
-      {"anglex", flexion},          {"ANGLEZ", deviation},       {"angley", nullptr},
-      {"angle1", flexion},          {"Angle2", deviation},       {"angle3", nullptr},
-      {"flexion", flexion},         {"EXTENSION", flexion},      {"UlnarDeviation", deviation},
-      {"Supination", nullptr},      {"", nullptr},
+      {"anglex", flexion},     {"ANGLEZ", deviation},  {"angley", nullptr},
+      {"angle1", flexion},     {"Angle2", deviation},  {"angle3", nullptr},
+      {"flexion", flexion},    {"EXTENSION", flexion}, {"UlnarDeviation", deviation},
+      {"Supination", nullptr}, {"", nullptr},
   };
   for (const Case& c : cases) EXPECT_EQ(wrist->GetDofByAxisName(c.name), c.dof) << c.name;
 
@@ -276,12 +276,14 @@ TEST(DataJointTest, LocalTransformMultipliesSlotsFromLastToFirst) {
   EXPECT_EQ(joint->GetQuatRel(), set);
 
   // The global transform is the local one placed by the parent's.
-  osg::Matrixd parent = osg::Matrixd::rotate(kPi / 2, osg::Vec3d(0, 0, 1)) *
-                        osg::Matrixd::translate(1, 2, 3);
+  osg::Matrixd parent =
+      osg::Matrixd::rotate(kPi / 2, osg::Vec3d(0, 0, 1)) * osg::Matrixd::translate(1, 2, 3);
   joint->UpdateGlobalTransform(parent);
   const osg::Vec3d origin = osg::Vec3d(0, 0, 0.5) * parent;
-  EXPECT_LT((osg::Vec3d(joint->GetPosAbs()[0], joint->GetPosAbs()[1], joint->GetPosAbs()[2]) -
-             origin).length(), 1e-12);
+  EXPECT_LT(
+      (osg::Vec3d(joint->GetPosAbs()[0], joint->GetPosAbs()[1], joint->GetPosAbs()[2]) - origin)
+          .length(),
+      1e-12);
   EXPECT_LT(QuatDistance(joint->GetQuatAbs(), set * osg::Quat(kPi / 2, osg::Vec3d(0, 0, 1))),
             1e-12);
   delete joint;

@@ -98,8 +98,9 @@ TEST(PoseXmlTest, BaseTransform) {
   pose->SetFromXml(doc.Root());
   EXPECT_FALSE(pose->GetIgnoreGlobalTransform());
   EXPECT_EQ(pose->GetPosAbs(), osg::Vec3d(1, 2, 3));
-  EXPECT_LT((pose->GetQuatAbs().asVec4() - osg::Quat(kPi / 2, osg::Vec3d(0, 0, 1)).asVec4()).length(),
-            1e-12);
+  EXPECT_LT(
+      (pose->GetQuatAbs().asVec4() - osg::Quat(kPi / 2, osg::Vec3d(0, 0, 1)).asVec4()).length(),
+      1e-12);
 
   struct Case {
     const char* xml;
@@ -128,13 +129,20 @@ TEST(PoseXmlTest, JointAnglesByDirectionDegreesAndMax) {
     const char* value;
     double stored;  // radians on LeftElbow_joint's only DoF (-10..150 deg)
   } cases[] = {
-      {"Flexion", "30", 30 * kDeg},      {"flexion", "30", 30 * kDeg},
-      {"Extension", "5", -5 * kDeg},     {"Extension", "30", -10 * kDeg},  // clamped
-      {"Flexion", "200", 150 * kDeg},    {"angle1", "-3.5", -3.5 * kDeg},
-      {"anglex", "12", 12 * kDeg},       {"Flexion", "max", 150 * kDeg},
-      {"flexion", "max", 150 * kDeg},    {"Extension", "max", -10 * kDeg},
-      {"EXTENSION", "max", -10 * kDeg},  {"angle1", "max", 150 * kDeg},
-      {"Flexion", "", 0.0},              {"Flexion", "abc", 0.0},
+      {"Flexion", "30", 30 * kDeg},
+      {"flexion", "30", 30 * kDeg},
+      {"Extension", "5", -5 * kDeg},
+      {"Extension", "30", -10 * kDeg},  // clamped
+      {"Flexion", "200", 150 * kDeg},
+      {"angle1", "-3.5", -3.5 * kDeg},
+      {"anglex", "12", 12 * kDeg},
+      {"Flexion", "max", 150 * kDeg},
+      {"flexion", "max", 150 * kDeg},
+      {"Extension", "max", -10 * kDeg},
+      {"EXTENSION", "max", -10 * kDeg},
+      {"angle1", "max", 150 * kDeg},
+      {"Flexion", "", 0.0},
+      {"Flexion", "abc", 0.0},
   };
   for (const Case& c : cases) {
     std::unique_ptr<DataConfiguration> pose(MakeBody());
@@ -163,7 +171,8 @@ TEST(PoseXmlTest, JointAnglesByDirectionDegreesAndMax) {
 TEST(PoseXmlTest, UnknownDofIsWarnedAndSkipped) {
   std::unique_ptr<DataConfiguration> pose(MakeBody());
   pose->GetJointData("Neck_joint")->GetDof(0u)->SetAngle(0.2);
-  PoseDocument doc("<pose name=\"x\"><joint name=\"Neck_joint\" angle4=\"30\" angle2=\"5\" /></pose>");
+  PoseDocument doc(
+      "<pose name=\"x\"><joint name=\"Neck_joint\" angle4=\"30\" angle2=\"5\" /></pose>");
   testing::internal::CaptureStdout();
   pose->SetFromXml(doc.Root());
   const std::string out = testing::internal::GetCapturedStdout();
@@ -315,7 +324,8 @@ TEST(PoseDrawingTest, SpheresLinesEffectorBoxesAndTheBaseCone) {
   // Size 0: only the lines and the effector boxes.
   osg::ref_ptr<osg::MatrixTransform> bare = arm->CreateDrawing(colour, 0.0);
   names.clear();
-  for (unsigned i = 0; i < bare->getNumChildren(); ++i) names.push_back(bare->getChild(i)->getName());
+  for (unsigned i = 0; i < bare->getNumChildren(); ++i)
+    names.push_back(bare->getChild(i)->getName());
   EXPECT_EQ(names, (std::vector<std::string>{"line", "line", "line", "joint", "line"}));
 }
 

@@ -77,10 +77,10 @@ struct Arm {
     const osg::Vec3d elbowAt = bent ? osg::Vec3d(0.35, 0, 0.75) : osg::Vec3d(0.2, 0, 0.7);
     const osg::Vec3d wristAt = bent ? osg::Vec3d(0.55, 0.1, 0.55) : osg::Vec3d(0.2, 0, 0.4);
     infoRoot.reset(MakeInfo(53, 0, {0, 0, 1.0}, {0.3, 0.2, 0.3}));
-    infoUpper.reset(MakeInfo(BoneJoint::LeftShoulder_joint, 9, (shoulderAt + elbowAt) / 2,
-                             {0.08, 0.08, 0.3}));
-    infoLower.reset(MakeInfo(BoneJoint::LeftElbow_joint, 10, (elbowAt + wristAt) / 2,
-                             {0.06, 0.06, 0.3}));
+    infoUpper.reset(
+        MakeInfo(BoneJoint::LeftShoulder_joint, 9, (shoulderAt + elbowAt) / 2, {0.08, 0.08, 0.3}));
+    infoLower.reset(
+        MakeInfo(BoneJoint::LeftElbow_joint, 10, (elbowAt + wristAt) / 2, {0.06, 0.06, 0.3}));
     infoHand.reset(MakeInfo(BoneJoint::LeftWrist_joint, 11, wristAt + osg::Vec3d(0, 0, -0.07),
                             {0.05, 0.02, 0.14}));
     root = MakeBone(Bone::RootBone, infoRoot.get());
@@ -88,11 +88,12 @@ struct Arm {
     lower = MakeBone(Bone::LeftLowerArm, infoLower.get());
     hand = MakeBone(Bone::LeftHand, infoHand.get());
 
-    shoulder = new BoneJoint("LeftShoulder_joint", root, upper, BoneJoint::Ball, infoUpper.get(),
-                             nullptr);
+    shoulder =
+        new BoneJoint("LeftShoulder_joint", root, upper, BoneJoint::Ball, infoUpper.get(), nullptr);
     shoulder->SetPosAnchorInit(shoulderAt.ptr());
-    const char* shoulderNames[3][2] = {
-        {"Abduction", "Adduction"}, {"Flexion", "Extension"}, {"InwardRotation", "OutwardRotation"}};
+    const char* shoulderNames[3][2] = {{"Abduction", "Adduction"},
+                                       {"Flexion", "Extension"},
+                                       {"InwardRotation", "OutwardRotation"}};
     for (unsigned i = 0; i < 3; ++i) {
       double axis[3] = {0, 0, 0};
       axis[i] = 1.0;
@@ -100,8 +101,8 @@ struct Arm {
       shoulder->SetAxisNames(i, shoulderNames[i][0], shoulderNames[i][1]);
     }
 
-    elbow = new BoneJoint("LeftElbow_joint", upper, lower, BoneJoint::Hinge, infoLower.get(),
-                          nullptr);
+    elbow =
+        new BoneJoint("LeftElbow_joint", upper, lower, BoneJoint::Hinge, infoLower.get(), nullptr);
     elbow->SetPosAnchorInit(elbowAt.ptr());
     double elbowAxis[3] = {0, 1, 0};
     elbow->SetAxis(0, elbowAxis);

@@ -56,17 +56,17 @@ TEST(DTW, SinglePoints) {
   Points one({{0, 0, 0}});
   Points other({{3, 4, 0}});
   Points three({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
-  EXPECT_DOUBLE_EQ(GestureRecognition::DTW(one.list, other.list, false)
-                       .ComputeDistance(-1, nullptr, nullptr),
-                   5.0);
+  EXPECT_DOUBLE_EQ(
+      GestureRecognition::DTW(one.list, other.list, false).ComputeDistance(-1, nullptr, nullptr),
+      5.0);
   std::vector<double> distances;
   EXPECT_EQ(GestureRecognition::DTW(three.list, other.list, false)
                 .ComputeDistance(-1, &distances, nullptr),
             kLargest);
   EXPECT_EQ(distances.size(), 1u);
-  EXPECT_EQ(GestureRecognition::DTW(one.list, three.list, false)
-                .ComputeDistance(-1, nullptr, nullptr),
-            kLargest);
+  EXPECT_EQ(
+      GestureRecognition::DTW(one.list, three.list, false).ComputeDistance(-1, nullptr, nullptr),
+      kLargest);
 }
 
 TEST(DTW, WindowLimitsTheMatching) {

@@ -73,11 +73,15 @@ TEST(VirtualCamera, ObservationSpaceIsTheFrustumBetweenNearAndFar) {
   };
   const double tx = std::tan(rad(30)), tz = std::tan(rad(20));
   const Case cases[] = {
-      {{0, 1, 0}, true},             {{0, 0.2, 0}, false},           // nearer than near
-      {{0, 4, 0}, false},            {{0, -1, 0}, false},            // beyond far, behind
-      {{0.95 * tx, 1, 0}, true},     {{1.05 * tx, 1, 0}, false},     // across x
-      {{0, 2, 1.9 * tz}, true},      {{0, 2, -2.1 * tz}, false},     // across z
-      {{-0.9 * tx * 2.9, 2.9, 0.9 * tz * 2.9}, true},                // near a far corner
+      {{0, 1, 0}, true},
+      {{0, 0.2, 0}, false},  // nearer than near
+      {{0, 4, 0}, false},
+      {{0, -1, 0}, false},  // beyond far, behind
+      {{0.95 * tx, 1, 0}, true},
+      {{1.05 * tx, 1, 0}, false},  // across x
+      {{0, 2, 1.9 * tz}, true},
+      {{0, 2, -2.1 * tz}, false},                      // across z
+      {{-0.9 * tx * 2.9, 2.9, 0.9 * tz * 2.9}, true},  // near a far corner
   };
   for (const Case& c : cases)
     EXPECT_EQ(camera->IsPointInsideObservationSpace(c.p), c.inside)
@@ -102,7 +106,7 @@ TEST(VirtualCamera, ClippingMeasuredStraightDown) {
   std::unique_ptr<VirtualCamera> down = makeCamera();
   down->SetRotRel(-kPi / 2, x);
   down->SetParentMat(osg::Matrixd::translate(0, 0, 3));
-  const osg::Vec3d points[] = {{0, 0, 2},   {0.5, 0, 2},  {0, 0, 2.7}, {0.7, 0, 2},
+  const osg::Vec3d points[] = {{0, 0, 2},   {0.5, 0, 2},  {0, 0, 2.7},  {0.7, 0, 2},
                                {0, 0.3, 1}, {0, 0, -0.5}, {1.5, 0, 0.5}};
   std::vector<bool> alongAxis;
   down->Update();
@@ -140,8 +144,8 @@ TEST(VirtualCamera, InteractionBoxKeepsTheObjectsOrientation) {
     osg::Vec3d offset;
     bool inside;
   };
-  const Case cases[] = {{{0, 0, 0}, true},      {{0.19, 0, 0}, true},  {{0.21, 0, 0}, false},
-                        {{0, -0.09, 0}, true},  {{0, 0.11, 0}, false}, {{0, 0, 0.29}, true},
+  const Case cases[] = {{{0, 0, 0}, true},      {{0.19, 0, 0}, true},       {{0.21, 0, 0}, false},
+                        {{0, -0.09, 0}, true},  {{0, 0.11, 0}, false},      {{0, 0, 0.29}, true},
                         {{0, 0, -0.31}, false}, {{0.19, 0.09, -0.29}, true}};
   for (const Case& c : cases)
     EXPECT_EQ(camera->IsPointInsideInteractionSpace(centre + c.offset), c.inside)
@@ -190,8 +194,11 @@ TEST(VirtualGesture, KeySetsAndTheirRawPaths) {
   wave->AddPoiSet(owned.keySet("k2", {1, 1, 0}, {"hand"}));
 
   EXPECT_TRUE(StopsWith([&] { wave->AddPoiSet(owned.keySet("k1", {0, 0, 0}, {"hand"})); }, "0689"));
-  EXPECT_TRUE(
-      StopsWith([&] { wave->AddPoiSet(owned.keySet("k3", {0, 0, 0}, {"hand", "elbow"})); }, "0698"));
+  EXPECT_TRUE(StopsWith(
+      [&] {
+        wave->AddPoiSet(owned.keySet("k3", {0, 0, 0}, {"hand", "elbow"}));
+      },
+      "0698"));
   EXPECT_TRUE(StopsWith([&] { wave->AddPoiSet(owned.keySet("k4", {0, 0, 0}, {"foot"})); }, "0699"));
 
   std::vector<SimPath*> paths = wave->CreatePoiSetRawPaths(0.5);
@@ -347,8 +354,8 @@ TEST_F(GestureTracking, EveryEffectorNeedsItsPoi) {
   double offset[3] = {0, 0, 0};
   std::string wrist = "LeftWrist_j";
   m_chain->AddNode(BoneIKChainNode::CNT_EffectorPosition, "otherHand", &wrist, offset);
-  EXPECT_TRUE(StopsWith([&] { VirtualGestureTracker(m_camera.get(), m_gesture, m_chain.get()); },
-                        "0706"));
+  EXPECT_TRUE(
+      StopsWith([&] { VirtualGestureTracker(m_camera.get(), m_gesture, m_chain.get()); }, "0706"));
 }
 
 }  // namespace

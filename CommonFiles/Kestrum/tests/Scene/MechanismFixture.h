@@ -53,9 +53,9 @@ class MechanismTest : public SceneTest {
   void BuildDoor() {
     m_frame = AddStaticBox("frame", 0, 0, 0, 1, 0.1, 0.1, false);
     m_door = AddMoveableBox("door", 10, 1, 0, 1, 0.5);
-    m_hinge = MakeChain("hinge", m_door, m_frame,
-                        {MakeDof(ObjectDof::DT_Rotational, 0.55, 0, 1, 0, 0, 1, 0,
-                                 SimMath::ToRad(100))});
+    m_hinge =
+        MakeChain("hinge", m_door, m_frame,
+                  {MakeDof(ObjectDof::DT_Rotational, 0.55, 0, 1, 0, 0, 1, 0, SimMath::ToRad(100))});
     m_hinge->AddPredefinedConfigurationToPool(MakeConfiguration("closed", {0}));
     m_hinge->AddPredefinedConfigurationToPool(MakeConfiguration("open", {SimMath::PI / 2}));
     m_hinge->SetEnable(true);

@@ -26,8 +26,8 @@ double BoxInertia(double m, double b, double c) { return m * (b * b + c * c) / 1
 TEST_F(SceneTest, MassAndCentreComeFromTheGeometries) {
   struct Case {
     double secondFactor;
-    double centreX;   // of the mass distribution, in the object's frame
-    bool twoBoxes;    // whether both boxes carry mass
+    double centreX;  // of the mass distribution, in the object's frame
+    bool twoBoxes;   // whether both boxes carry mass
   } cases[] = {{1.0, 0.5, true}, {0.0, 0.0, false}, {0.0001, 0.0, false}, {3.0, 0.75, true}};
   for (const Case& c : cases) {
     MoveableObject* object = new MoveableObject("pair", 2.0);
@@ -50,8 +50,8 @@ TEST_F(SceneTest, MassAndCentreComeFromTheGeometries) {
     EXPECT_NEAR(body.I[0], edgeInertia, 1e-12);  // about x: no lever along x
     if (c.twoBoxes) {
       const double m1 = 2.0 / (1 + c.secondFactor), m2 = 2.0 - m1;
-      const double expected = edgeInertia + m1 * c.centreX * c.centreX +
-                              m2 * (1 - c.centreX) * (1 - c.centreX);
+      const double expected =
+          edgeInertia + m1 * c.centreX * c.centreX + m2 * (1 - c.centreX) * (1 - c.centreX);
       EXPECT_NEAR(body.I[5], expected, 1e-12) << c.secondFactor;  // about y
     } else {
       EXPECT_NEAR(body.I[5], edgeInertia, 1e-12);
@@ -121,8 +121,12 @@ TEST_F(SceneTest, PoseCopiesBetweenObjectAndBody) {
   EXPECT_NEAR(g[1], 2.5, 1e-9);
   EXPECT_EQ(door->GetLinearVelocity()[0], 0.5);
   // Its gesture camera rides along too.
-  const osg::Vec3d cameraAt = camera->GetOsgGraphics()->getChild(0)->asTransform()
-                                  ->asMatrixTransform()->getMatrix().getTrans();
+  const osg::Vec3d cameraAt = camera->GetOsgGraphics()
+                                  ->getChild(0)
+                                  ->asTransform()
+                                  ->asMatrixTransform()
+                                  ->getMatrix()
+                                  .getTrans();
   EXPECT_NEAR(cameraAt.x(), 1, 1e-9);
   EXPECT_NEAR(cameraAt.y(), 3, 1e-9);
   EXPECT_NEAR(cameraAt.z(), 4, 1e-9);

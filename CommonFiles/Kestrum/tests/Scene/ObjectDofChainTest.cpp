@@ -184,7 +184,8 @@ TEST_F(MechanismTest, ChainMisuseIsFatal) {
       {"0313", [&] { m_hinge->AddPredefinedConfigurationToPool(nullptr); }},
       {"0313", [&] { m_hinge->AddPredefinedConfigurationToPool(MakeConfiguration("open", {0})); }},
       {"0450", [&] { m_hinge->RemovePredefinedConfigurationFromPool(nullptr, false); }},
-      {"0452", [&] {
+      {"0452",
+       [&] {
          ObjectDofChain* twin = new ObjectDofChain("hinge");
          twin->SetChainStart(m_door);
        }},

@@ -163,7 +163,8 @@ TEST_F(MechanismTest, DrawingsFollowTheDofTypeAndArcsKeepARadiusOfAtLeastTwoTent
   BuildDrawer();
   ObjectDof* slide = m_slide->GetDof(0);
   EXPECT_EQ(slide->GetOsgGraphics()->getName(), "ObjectDof_translational");
-  EXPECT_EQ(slide->GetOsgGraphics()->getChild(0)->asGroup()->getNumChildren(), 5u);  // 2 lines, 3 labels
+  EXPECT_EQ(slide->GetOsgGraphics()->getChild(0)->asGroup()->getNumChildren(),
+            5u);  // 2 lines, 3 labels
   EXPECT_EQ(slide->GetOsgGraphics()->getChild(1)->asGroup()->getChild(0)->getName(),
             "dof_object_translational_pointer");
 }

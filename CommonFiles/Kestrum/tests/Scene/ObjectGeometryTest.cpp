@@ -315,8 +315,9 @@ TEST_F(ObjectGeometryTest, ReadingAnObjectElement) {
   floorBox.CreateFromXml(floor.Root(), objectColour, nullptr);
   EXPECT_TRUE(floorBox.IsFloor());
   EXPECT_EQ(shapeColour(floorBox.GetOsgGraphics()), osg::Vec4(1, 1, 0, 0.5));
-  XmlText coloured("<object geometry=\"sphere\" radius=\"0.5\" color=\"0.1,0.2,0.3,1\" "
-                   "rotRel=\"90,0,0,1\" posRel=\"1,2,3\" massDistributionFactor=\"\"/>");
+  XmlText coloured(
+      "<object geometry=\"sphere\" radius=\"0.5\" color=\"0.1,0.2,0.3,1\" "
+      "rotRel=\"90,0,0,1\" posRel=\"1,2,3\" massDistributionFactor=\"\"/>");
   ObjectGeometry sphere;
   sphere.CreateFromXml(coloured.Root(), objectColour, nullptr);
   EXPECT_EQ(shapeColour(sphere.GetOsgGraphics()), osg::Vec4(0.1f, 0.2f, 0.3f, 1));
@@ -331,7 +332,8 @@ TEST_F(ObjectGeometryTest, ReadingAnObjectElement) {
     const char* message;
   };
   const Bad bad[] = {
-      {"<object geometry=\"plane\"/>", "0491: Plane geometry is not supported for compound objects"},
+      {"<object geometry=\"plane\"/>",
+       "0491: Plane geometry is not supported for compound objects"},
       {"<object geometry=\"cone\"/>", "0305: Invalid geometry type!"},
       {"<object geometry=\"trimesh\" osgNode=\"missing\"/>",
        "0319: The OSG Node \"missing\" could not be found inside the OSG file."},

@@ -157,8 +157,9 @@ TEST(ObjectPoiSet, RemovingPoisAndValidation) {
   // Losing the last poi warns and leaves an empty set, which validation reports.
   set->RemovePoi(p2, false);
   delete p2;
-  EXPECT_NE(vantor::test::ReadFile(dir.File("Kestrum.log")).find("WARNING 0465: poi-set grip is empty!"),
-            std::string::npos);
+  EXPECT_NE(
+      vantor::test::ReadFile(dir.File("Kestrum.log")).find("WARNING 0465: poi-set grip is empty!"),
+      std::string::npos);
   std::stringstream errors, warnings;
   set->ValidateNodeRecursive(errors, warnings);
   EXPECT_EQ(errors.str(), "ObjectPoiSet \"grip\" does not contain any PoI!\n");

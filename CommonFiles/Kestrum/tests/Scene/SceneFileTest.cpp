@@ -212,8 +212,9 @@ TEST_F(SceneFileTest, ReadsTheSmallSceneWithItsChainRuleAndCapitalGraphicsExtens
 }
 
 TEST_F(SceneFileTest, ObjectWithoutPosAbsStandsAtItsNodeCentrePlusTransAbs) {
-  ASSERT_TRUE(ParseText(Replaced(kBase, R"(name="frame" type="static" posAbs="0,0,0")",
-                                 R"(name="frame" type="static" osgNode="table" transAbs="0,0,1")")));
+  ASSERT_TRUE(
+      ParseText(Replaced(kBase, R"(name="frame" type="static" posAbs="0,0,0")",
+                         R"(name="frame" type="static" osgNode="table" transAbs="0,0,1")")));
   // The kitchen's table node is centred at (1.5, 1, 0.375).
   const double* p = m_scene->GetStaticObject("frame")->GetPosAbsPtr();
   EXPECT_NEAR(p[0], 1.5, 1e-6);
@@ -226,11 +227,10 @@ TEST_F(SceneFileTest, RulesBeforeChainsAndObjectsReadTheSame) {
   const std::string base = kBase;
   const std::size_t rules = base.find("  <rules>");
   const std::size_t end = base.find("</scene>");
-  const std::string reordered = base.substr(0, base.find("  <compoundObjects>")) +
-                                base.substr(rules, end - rules) +
-                                base.substr(base.find("  <compoundObjects>"),
-                                            rules - base.find("  <compoundObjects>")) +
-                                "</scene>\n";
+  const std::string reordered =
+      base.substr(0, base.find("  <compoundObjects>")) + base.substr(rules, end - rules) +
+      base.substr(base.find("  <compoundObjects>"), rules - base.find("  <compoundObjects>")) +
+      "</scene>\n";
   ASSERT_TRUE(ParseText(reordered));
   ASSERT_EQ(m_scene->GetNumRules(), 1u);
   EXPECT_EQ(m_scene->GetRule(0u)->GetCondition(0)->GetElement(0),
@@ -239,9 +239,9 @@ TEST_F(SceneFileTest, RulesBeforeChainsAndObjectsReadTheSame) {
 
 TEST_F(SceneFileTest, ConfigurationValueOutsideTheRangeIsPulledInsideThroughTheNearerLimit) {
   // 200 degrees lies 70 degrees from -90 (through a whole turn) and 110 from 90.
-  ASSERT_TRUE(ParseText(Replaced(
-      Replaced(kBase, R"(rangeMin="0" rangeMax="90")", R"(rangeMin="-90" rangeMax="90")"),
-      R"(<dof idx="0" value="90" />)", R"(<dof idx="0" value="200" />)")));
+  ASSERT_TRUE(ParseText(
+      Replaced(Replaced(kBase, R"(rangeMin="0" rangeMax="90")", R"(rangeMin="-90" rangeMax="90")"),
+               R"(<dof idx="0" value="90" />)", R"(<dof idx="0" value="200" />)")));
   EXPECT_EQ(m_scene->GetDofChain("hinge")->GetPredefinedConfigurationFromPool("open")->GetValue(0),
             -SimMath::PI / 2 + SimMath::dVerySmallNumber);
 }
@@ -257,8 +257,8 @@ TEST_F(SceneFileTest, MissingRangesWarnAndGiveTheJointNoStops) {
 }
 
 TEST_F(SceneFileTest, TranslationalDofIgnoresItsPosAbsAndUsesTheStartObjectsPosition) {
-  ASSERT_TRUE(ParseText(
-      Replaced(kBase, R"(type="rotational" posAbs="0.55,0,1")", R"(type="translational" posAbs="7,7,7")")));
+  ASSERT_TRUE(ParseText(Replaced(kBase, R"(type="rotational" posAbs="0.55,0,1")",
+                                 R"(type="translational" posAbs="7,7,7")")));
   const double* p = m_scene->GetDofChain("hinge")->GetDof(0)->GetPosInitPtr();
   EXPECT_EQ(p[0], 1.0);
   EXPECT_EQ(p[1], 0.0);
@@ -266,7 +266,8 @@ TEST_F(SceneFileTest, TranslationalDofIgnoresItsPosAbsAndUsesTheStartObjectsPosi
 }
 
 TEST_F(SceneFileTest, ChainThatDoesNotStartEnabledDoesNotHoldItsObject) {
-  ASSERT_TRUE(ParseText(Replaced(kBase, R"(flagStartEnabled="true")", R"(flagStartEnabled="false")")));
+  ASSERT_TRUE(
+      ParseText(Replaced(kBase, R"(flagStartEnabled="true")", R"(flagStartEnabled="false")")));
   ObjectDofChain* hinge = m_scene->GetDofChain("hinge");
   EXPECT_FALSE(hinge->IsEnabled());
   EXPECT_FALSE(hinge->IsStartEnabled());
@@ -307,8 +308,9 @@ TEST_F(SceneFileTest, GeometryFlagsAreMatchedCaseSensitively) {
 // The door's poi sets followed by gesture cameras (GESTURE_CAMERAS wraps the cameras) and a
 // camera with one gesture of the given poi sets (CAMERA).
 #define GESTURE_CAMERAS(cameras) "</poiSets><gestureCameras>" cameras "</gestureCameras>"
-#define CAMERA(name, fov, clipping, gestures)                                             \
-  "<gestureCamera name=\"" name "\" fov=\"" fov "\" clippingNearFar=\"" clipping "\">" \
+#define CAMERA(name, fov, clipping, gestures)                                    \
+  "<gestureCamera name=\"" name "\" fov=\"" fov "\" clippingNearFar=\"" clipping \
+  "\">"                                                                          \
   "<interactionSpace size=\"1,1,1\">" gestures "</interactionSpace></gestureCamera>"
 #define GESTURE(name, poiSets) "<gesture name=\"" name "\">" poiSets "</gesture>"
 #define POI_SET(name, pois) "<poiSet name=\"" name "\">" pois "</poiSet>"
@@ -350,10 +352,11 @@ const Malformed kMalformed[] = {
      "0491: Plane geometry"},
     {"TrimeshNodeMissing", R"(geometry="box" boxSize="1,0.1,0.1")",
      R"(geometry="trimesh" osgNode="nothing")", "0319: The OSG Node \"nothing\""},
-    {"NegativeBoxSize", R"(geometry="box" boxSize="1,0.1,0.1")", R"(geometry="box" boxSize="1,-0.1,0.1")",
+    {"NegativeBoxSize", R"(geometry="box" boxSize="1,0.1,0.1")",
+     R"(geometry="box" boxSize="1,-0.1,0.1")",
      "0782: the sizes of a box geometry must be finite numbers of at least 0."},
-    {"NegativeRadius", R"(geometry="box" boxSize="1,0.1,0.1")", R"(geometry="sphere" radius="-0.5")",
-     "0782: the sizes of a sphere geometry"},
+    {"NegativeRadius", R"(geometry="box" boxSize="1,0.1,0.1")",
+     R"(geometry="sphere" radius="-0.5")", "0782: the sizes of a sphere geometry"},
     {"NegativeCylinderHeight", R"(geometry="box" boxSize="1,0.1,0.1")",
      R"(geometry="cylinder" radius="0.5" height="-2")", "0782: the sizes of a cylinder geometry"},
     {"TupleTooShort", R"(posAbs="1,0,1")", R"(posAbs="1,0")", "0415"},
@@ -364,7 +367,8 @@ const Malformed kMalformed[] = {
     {"PoiAttributeWithTwoValues", R"(<poi name="grip" posRel="0.4,0,0" />)",
      R"(<poi name="grip" posRel="0.4,0,0"><attribute radius="1" pullAxis="1,0,0" /></poi>)",
      "0416"},
-    {"DuplicatePoiSetInTheScene", R"(<objects><object geometry="box" boxSize="1,0.1,0.1" /></objects>)",
+    {"DuplicatePoiSetInTheScene",
+     R"(<objects><object geometry="box" boxSize="1,0.1,0.1" /></objects>)",
      R"(<objects><object geometry="box" boxSize="1,0.1,0.1" /></objects>
         <poiSets><poiSet name="handle"><poi name="p" posRel="0,0,0" /></poiSet></poiSets>)",
      "0337: duplicate PoiSet name."},
@@ -387,7 +391,8 @@ const Malformed kMalformed[] = {
      GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5", GESTURE("", POI_SET("g", POI("h"))))), "0687"},
     {"DuplicateGesture", "</poiSets>",
      GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
-                            GESTURE("wave", POI_SET("g", POI("h"))) GESTURE("wave", POI_SET("g", POI("h"))))),
+                            GESTURE("wave", POI_SET("g", POI("h")))
+                                GESTURE("wave", POI_SET("g", POI("h"))))),
      "0686"},
     {"GestureWithoutPoiSet", "</poiSets>",
      GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5", GESTURE("wave", ""))),
@@ -397,8 +402,9 @@ const Malformed kMalformed[] = {
                             GESTURE("wave", POI_SET("g", POI("h")) POI_SET("g", POI("h"))))),
      "0689"},
     {"GesturePoiSetsDifferInSize", "</poiSets>",
-     GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
-                            GESTURE("wave", POI_SET("g1", POI("h")) POI_SET("g2", POI("h") POI("k"))))),
+     GESTURE_CAMERAS(
+         CAMERA("cam", "40,30", "0.1,5",
+                GESTURE("wave", POI_SET("g1", POI("h")) POI_SET("g2", POI("h") POI("k"))))),
      "0698"},
     {"GesturePoiSetsDifferInPoiNames", "</poiSets>",
      GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
@@ -409,7 +415,8 @@ const Malformed kMalformed[] = {
     {"EndMissing", R"(end="frame")", R"(end="wall")", "0307"},
     {"EndIsTheStart", R"(end="frame")", R"(end="door")",
      "0783: dof chain \"hinge\" ends at its own start object \"door\"."},
-    {"NoDofs", R"(<dofs><dof type="rotational" posAbs="0.55,0,1" axisAbs="0,0,1" rangeMin="0" rangeMax="90" /></dofs>)",
+    {"NoDofs",
+     R"(<dofs><dof type="rotational" posAbs="0.55,0,1" axisAbs="0,0,1" rangeMin="0" rangeMax="90" /></dofs>)",
      "<dofs></dofs>", "0307"},
     {"WrongDofType", R"(type="rotational")", R"(type="spherical")", "0308"},
     {"AxisMissing", R"(axisAbs="0,0,1")", "", "0415"},
@@ -423,26 +430,34 @@ const Malformed kMalformed[] = {
      "0313"},
     {"ConfigurationIndexOutsideTheChain", R"(<dof idx="0" value="90" />)",
      R"(<dof idx="1" value="90" />)", "0776: dof chain \"hinge\": configuration \"open\""},
-    {"NegativeConfigurationIndex", R"(<dof idx="0" value="90" />)", R"(<dof idx="-1" value="90" />)",
-     "0776"},
-    {"RuleWithoutName", R"(name="stiffWhenOpen")", R"(name="")", "0482: parsing scene rule without name!"},
+    {"NegativeConfigurationIndex", R"(<dof idx="0" value="90" />)",
+     R"(<dof idx="-1" value="90" />)", "0776"},
+    {"RuleWithoutName", R"(name="stiffWhenOpen")", R"(name="")",
+     "0482: parsing scene rule without name!"},
     {"WrongRuleType", R"(type="AppliesAlways")", R"(type="AppliesSometimes")", "0316"},
-    {"WrongConditionType", R"(type="DofValueBiggerThanParam1")", R"(type="DofValueIsLarge")", "0317"},
+    {"WrongConditionType", R"(type="DofValueBiggerThanParam1")", R"(type="DofValueIsLarge")",
+     "0317"},
     {"WrongResultType", R"(type="DofSetParam_fResist")", R"(type="DofSetParam_colour")", "0318"},
     {"DuplicateRuleName", R"(  </rules>)", R"(<rule name="stiffWhenOpen" type="AppliesOnce" />
-  </rules>)", "0483: duplicate scene rule name \"stiffWhenOpen\" detected!"},
+  </rules>)",
+     "0483: duplicate scene rule name \"stiffWhenOpen\" detected!"},
     {"RuleNamesMissingChain", R"(<condition type="DofValueBiggerThanParam1" data1="hinge")",
      R"(<condition type="DofValueBiggerThanParam1" data1="gate")",
      "0772: scene rule \"stiffWhenOpen\" names the dof chain \"gate\""},
-    {"RuleNamesMissingChainForActivation", R"(<result type="DofSetParam_fResist" data1="hinge" data2="0" param1="1" />)",
+    {"RuleNamesMissingChainForActivation",
+     R"(<result type="DofSetParam_fResist" data1="hinge" data2="0" param1="1" />)",
      R"(<result type="DofChainActivate" data1="gate" />)", "0772"},
     {"RuleDofIndexOutsideTheChain", R"(data1="hinge" data2="0" param1="10")",
-     R"(data1="hinge" data2="3" param1="10")", "0773: scene rule \"stiffWhenOpen\": the dof chain \"hinge\" has no dof with index 3"},
-    {"RuleNamesMissingMoveable", R"(<result type="DofSetParam_fResist" data1="hinge" data2="0" param1="1" />)",
+     R"(data1="hinge" data2="3" param1="10")",
+     "0773: scene rule \"stiffWhenOpen\": the dof chain \"hinge\" has no dof with index 3"},
+    {"RuleNamesMissingMoveable",
+     R"(<result type="DofSetParam_fResist" data1="hinge" data2="0" param1="1" />)",
      R"(<result type="MoveableCannotCollideWithStatic" data1="window" data2="frame" />)", "0774"},
-    {"RuleNamesMissingStatic", R"(<result type="DofSetParam_fResist" data1="hinge" data2="0" param1="1" />)",
+    {"RuleNamesMissingStatic",
+     R"(<result type="DofSetParam_fResist" data1="hinge" data2="0" param1="1" />)",
      R"(<result type="MoveableCannotCollideWithStatic" data1="door" data2="wall" />)", "0775"},
-    {"RuleNamesStaticAsMoveable", R"(<result type="DofSetParam_fResist" data1="hinge" data2="0" param1="1" />)",
+    {"RuleNamesStaticAsMoveable",
+     R"(<result type="DofSetParam_fResist" data1="hinge" data2="0" param1="1" />)",
      R"(<result type="MoveableCannotCollideWithMoveable" data1="door" data2="frame" />)", "0774"},
 };
 
@@ -454,9 +469,10 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedSceneFileTest, ::testing::ValuesIn(kMal
 TEST_F(SceneFileTest, GestureCamerasAreReadAndTheirPoiSetsMayShareObjectPoiSetNames) {
   ASSERT_TRUE(ParseText(Replaced(
       kBase, "</poiSets>",
-      GESTURE_CAMERAS(CAMERA("cam", "40,30", "0.1,5",
-                             GESTURE("wave", POI_SET("handle", POI("h")) POI_SET("g2", POI("h"))))
-                          CAMERA("side", "20,20", "0.1,2", GESTURE("point", POI_SET("p", POI("h"))))))));
+      GESTURE_CAMERAS(
+          CAMERA("cam", "40,30", "0.1,5",
+                 GESTURE("wave", POI_SET("handle", POI("h")) POI_SET("g2", POI("h"))))
+              CAMERA("side", "20,20", "0.1,2", GESTURE("point", POI_SET("p", POI("h"))))))));
   MoveableObject* door = m_scene->GetMoveableObject("door");
   ASSERT_EQ(door->GetNumGestureCameras(), 2u);
   EXPECT_EQ(m_scene->GetNumGestureCameras(), 2u);
@@ -478,10 +494,13 @@ TEST_F(SceneFileTest, DuplicateChainNamesOnTwoObjectsEndReading) {
       R"(<compoundObjects><compoundObject name="lid" type="moveable" posAbs="0,0,2"><objects><object geometry="box" boxSize="1,1,1" /></objects></compoundObject>)";
   const std::string chain =
       R"(<dofChains><dofChain name="hinge" start="lid" end="frame"><dofs><dof type="translational" axisAbs="0,0,1" /></dofs></dofChain>)";
-  const std::string text = Replaced(Replaced(kBase, "<compoundObjects>", lid), "<dofChains>", chain);
-  EXPECT_EXIT(ParseText(text), ::testing::ExitedWithCode(1), "ERROR 0453: duplicate DofChain found!");
+  const std::string text =
+      Replaced(Replaced(kBase, "<compoundObjects>", lid), "<dofChains>", chain);
+  EXPECT_EXIT(ParseText(text), ::testing::ExitedWithCode(1),
+              "ERROR 0453: duplicate DofChain found!");
   // Two chains of one name on the same object stop while the second is listed.
-  const std::string twice = Replaced(kBase, "<dofChains>",
+  const std::string twice = Replaced(
+      kBase, "<dofChains>",
       R"(<dofChains><dofChain name="hinge" start="door" end="frame"><dofs><dof type="translational" axisAbs="0,0,1" /></dofs></dofChain>)");
   EXPECT_EXIT(ParseText(twice), ::testing::ExitedWithCode(1), "ERROR 0452");
 }
@@ -492,34 +511,45 @@ TEST_F(SceneFileTest, DuplicateChainNamesOnTwoObjectsEndReading) {
 TEST_F(SceneFileTest, WriterLayoutIsExact) {
   // Names that need escaping, a rotation, a poi-set transform, both chain kinds of values and a
   // rule of each writing form.
-  std::string text = Replaced(kBase, R"(name="Small")", R"(name="Tom &amp; Jerry's &lt;scene&gt;")");
+  std::string text =
+      Replaced(kBase, R"(name="Small")", R"(name="Tom &amp; Jerry's &lt;scene&gt;")");
   text = Replaced(text, R"(name="frame" type="static" posAbs="0,0,0")",
                   R"(name="frame" type="static" posAbs="0,0,0" rotAbs="90,0,0,1")");
-  text = Replaced(text, R"(<poiSet name="handle">)",
-                  R"(<poiSet name="handle &quot;A&quot;"><transform translate="0.5,0,0" rotate="90,0,0,1" />)");
+  text = Replaced(
+      text, R"(<poiSet name="handle">)",
+      R"(<poiSet name="handle &quot;A&quot;"><transform translate="0.5,0,0" rotate="90,0,0,1" />)");
   text = Replaced(text, R"(<configuration id="open">)", R"(<configuration id="open&amp;wide">)");
-  text = Replaced(text, "</conditions>",
-                  R"(<condition type="DofChainIsActive" data1="hinge" /><condition type="AlwaysTrue" /></conditions>)");
-  text = Replaced(text, "</results>",
-                  R"(<result type="MoveableCannotCollideWithStatic" data1="door" data2="frame" /><result type="DofSetParam_rangeMax" data1="hinge" data2="0" param1="45" /></results>)");
+  text = Replaced(
+      text, "</conditions>",
+      R"(<condition type="DofChainIsActive" data1="hinge" /><condition type="AlwaysTrue" /></conditions>)");
+  text = Replaced(
+      text, "</results>",
+      R"(<result type="MoveableCannotCollideWithStatic" data1="door" data2="frame" /><result type="DofSetParam_rangeMax" data1="hinge" data2="0" param1="45" /></results>)");
   ASSERT_TRUE(ParseText(text));
   ASSERT_TRUE(m_scene->SaveXML("out.xml"));
 
   const std::string expected =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "\n"
-      "<scene name=\"Tom &amp; Jerry&apos;s &lt;scene&gt;\" osgSceneFile=\"Data/SceneModels/Kitchen.osg\">\n"
+      "<scene name=\"Tom &amp; Jerry&apos;s &lt;scene&gt;\" "
+      "osgSceneFile=\"Data/SceneModels/Kitchen.osg\">\n"
       "\t<compoundObjects>\n"
       "\t<!-- STATIC OBJECTS: -->\n"
-      "\t\t<compoundObject name=\"frame\" type=\"static\" osgNode=\"\" posAbs=\"0,0,0\" rotAbs=\"90,0,0,1\" >\n"
+      "\t\t<compoundObject name=\"frame\" type=\"static\" osgNode=\"\" posAbs=\"0,0,0\" "
+      "rotAbs=\"90,0,0,1\" >\n"
       "\t\t\t<objects>\n"
-      "\t\t\t\t" + m_scene->GetStaticObject(0u)->GetGeometry(0)->GetXmlStr() + "\n"
+      "\t\t\t\t" +
+      m_scene->GetStaticObject(0u)->GetGeometry(0)->GetXmlStr() +
+      "\n"
       "\t\t\t</objects>\n"
       "\t\t</compoundObject>\n"
       "\t<!-- MOVEABLE OBJECTS: -->\n"
-      "\t\t<compoundObject name=\"door\" type=\"moveable\" osgNode=\"\" posAbs=\"1,0,1\" rotAbs=\"0,1,0,0\" mass=\"10\" >\n"
+      "\t\t<compoundObject name=\"door\" type=\"moveable\" osgNode=\"\" posAbs=\"1,0,1\" "
+      "rotAbs=\"0,1,0,0\" mass=\"10\" >\n"
       "\t\t\t<objects>\n"
-      "\t\t\t\t" + m_scene->GetMoveableObject(0u)->GetGeometry(0)->GetXmlStr() + "\n"
+      "\t\t\t\t" +
+      m_scene->GetMoveableObject(0u)->GetGeometry(0)->GetXmlStr() +
+      "\n"
       "\t\t\t</objects>\n"
       "\t\t\t<poiSets>\n"
       "\t\t\t\t<poiSet name=\"handle &quot;A&quot;\" >\n"
@@ -533,7 +563,8 @@ TEST_F(SceneFileTest, WriterLayoutIsExact) {
       "\t<dofChains>\n"
       "\t\t<dofChain name=\"hinge\" start=\"door\" end=\"frame\" flagStartEnabled=\"true\" >\n"
       "\t\t\t<dofs>\n"
-      "\t\t\t\t<dof type=\"rotational\" posAbs=\"0.55,0,1\" axisAbs=\"0,0,1\" rangeMin=\"0\" rangeMax=\"90\" fResist=\"0\" velocSpring=\"0\" />\n"
+      "\t\t\t\t<dof type=\"rotational\" posAbs=\"0.55,0,1\" axisAbs=\"0,0,1\" rangeMin=\"0\" "
+      "rangeMax=\"90\" fResist=\"0\" velocSpring=\"0\" />\n"
       "\t\t\t</dofs>\n"
       "\t\t\t<configurationPool>\n"
       "\t\t\t\t<configuration id=\"closed\" >\n"
@@ -549,7 +580,8 @@ TEST_F(SceneFileTest, WriterLayoutIsExact) {
       "\t<rules>\n"
       "\t\t<rule name=\"stiffWhenOpen\" type=\"AppliesAlways\">\n"
       "\t\t\t<conditions>\n"
-      "\t\t\t\t<condition type=\"DofValueBiggerThanParam1\" data1=\"hinge\" data2=\"0\" param1=\"10\" />\n"
+      "\t\t\t\t<condition type=\"DofValueBiggerThanParam1\" data1=\"hinge\" data2=\"0\" "
+      "param1=\"10\" />\n"
       "\t\t\t\t<condition type=\"DofChainIsActive\" data1=\"hinge\" />\n"
       "\t\t\t\t<condition type=\"AlwaysTrue\" />\n"
       "\t\t\t</conditions>\n"
@@ -575,21 +607,27 @@ TEST_F(SceneFileTest, WriterGivesEachDofAndConfigurationValueInItsOwnUnit) {
              <dof type="translational" axisAbs="1,0,0" rangeMin="0" rangeMax="0.5" fResist="4" velocSpring="0.2" />
              <dof type="rotational" posAbs="0.55,0,1" axisAbs="0,1,0" rangeMin="0" rangeMax="45" /></dofs>)");
   std::string pool;
-  const char* values[5][3] = {{"0", "0", "0"}, {"30", "0.1", "15"}, {"-45", "0.25", "45"},
-                              {"90", "0.5", "0"}, {"12.5", "0.125", "30"}};
+  const char* values[5][3] = {{"0", "0", "0"},
+                              {"30", "0.1", "15"},
+                              {"-45", "0.25", "45"},
+                              {"90", "0.5", "0"},
+                              {"12.5", "0.125", "30"}};
   for (int c = 0; c < 5; ++c) {
     pool += "<configuration id=\"c" + std::to_string(c) + "\">";
     for (int k = 0; k < 3; ++k)
       pool += "<dof idx=\"" + std::to_string(k) + "\" value=\"" + values[c][k] + "\" />";
     pool += "</configuration>";
   }
-  const std::size_t poolStart = text.find("<configurationPool>") + std::string("<configurationPool>").size();
+  const std::size_t poolStart =
+      text.find("<configurationPool>") + std::string("<configurationPool>").size();
   text.replace(poolStart, text.find("</configurationPool>") - poolStart, pool);
-  text = Replaced(text, R"(<condition type="DofValueBiggerThanParam1" data1="hinge" data2="0" param1="10" />)",
-                  R"(<condition type="DofValueBiggerThanParam1" data1="hinge" data2="1" param1="0.25" />)");
-  text = Replaced(text, "</results>",
-                  R"(<result type="DofSetParam_velocSpring" data1="hinge" data2="0" param1="20" />)"
-                  R"(<result type="DofSetParam_rangeMin" data1="hinge" data2="1" param1="0.05" /></results>)");
+  text = Replaced(
+      text, R"(<condition type="DofValueBiggerThanParam1" data1="hinge" data2="0" param1="10" />)",
+      R"(<condition type="DofValueBiggerThanParam1" data1="hinge" data2="1" param1="0.25" />)");
+  text = Replaced(
+      text, "</results>",
+      R"(<result type="DofSetParam_velocSpring" data1="hinge" data2="0" param1="20" />)"
+      R"(<result type="DofSetParam_rangeMin" data1="hinge" data2="1" param1="0.05" /></results>)");
   ASSERT_TRUE(ParseText(text));
   ASSERT_TRUE(m_scene->SaveXML("out.xml"));
   const std::string written = vantor::test::ReadFile(m_dir.File("out.xml"));
@@ -597,36 +635,45 @@ TEST_F(SceneFileTest, WriterGivesEachDofAndConfigurationValueInItsOwnUnit) {
   std::string expectedChain =
       "\t\t<dofChain name=\"hinge\" start=\"door\" end=\"frame\" flagStartEnabled=\"true\" >\n"
       "\t\t\t<dofs>\n"
-      "\t\t\t\t<dof type=\"rotational\" posAbs=\"0.55,0,1\" axisAbs=\"0,0,1\" rangeMin=\"-90\" rangeMax=\"90\" fResist=\"3\" velocSpring=\"10\" />\n"
-      "\t\t\t\t<dof type=\"translational\" posAbs=\"1,0,1\" axisAbs=\"1,0,0\" rangeMin=\"0\" rangeMax=\"0.5\" fResist=\"4\" velocSpring=\"0.2\" />\n"
-      "\t\t\t\t<dof type=\"rotational\" posAbs=\"0.55,0,1\" axisAbs=\"0,1,0\" rangeMin=\"0\" rangeMax=\"45\" fResist=\"0\" velocSpring=\"0\" />\n"
+      "\t\t\t\t<dof type=\"rotational\" posAbs=\"0.55,0,1\" axisAbs=\"0,0,1\" rangeMin=\"-90\" "
+      "rangeMax=\"90\" fResist=\"3\" velocSpring=\"10\" />\n"
+      "\t\t\t\t<dof type=\"translational\" posAbs=\"1,0,1\" axisAbs=\"1,0,0\" rangeMin=\"0\" "
+      "rangeMax=\"0.5\" fResist=\"4\" velocSpring=\"0.2\" />\n"
+      "\t\t\t\t<dof type=\"rotational\" posAbs=\"0.55,0,1\" axisAbs=\"0,1,0\" rangeMin=\"0\" "
+      "rangeMax=\"45\" fResist=\"0\" velocSpring=\"0\" />\n"
       "\t\t\t</dofs>\n"
       "\t\t\t<configurationPool>\n";
   for (int c = 0; c < 5; ++c) {
     expectedChain += "\t\t\t\t<configuration id=\"c" + std::to_string(c) + "\" >\n";
     for (int k = 0; k < 3; ++k)
-      expectedChain += "\t\t\t\t\t<dof idx=\"" + std::to_string(k) + "\" value=\"" + values[c][k] + "\" />\n";
+      expectedChain +=
+          "\t\t\t\t\t<dof idx=\"" + std::to_string(k) + "\" value=\"" + values[c][k] + "\" />\n";
     expectedChain += "\t\t\t\t</configuration>\n";
   }
   expectedChain += "\t\t\t</configurationPool>\n\t\t</dofChain>\n";
   EXPECT_NE(written.find(expectedChain), std::string::npos) << written;
 
   const char* expectedRule =
-      "\t\t\t\t<condition type=\"DofValueBiggerThanParam1\" data1=\"hinge\" data2=\"1\" param1=\"0.25\" />\n"
+      "\t\t\t\t<condition type=\"DofValueBiggerThanParam1\" data1=\"hinge\" data2=\"1\" "
+      "param1=\"0.25\" />\n"
       "\t\t\t</conditions>\n"
       "\t\t\t<results>\n"
       "\t\t\t\t<result type=\"DofSetParam_fResist\" data1=\"hinge\" data2=\"0\" param1=\"1\" />\n"
-      "\t\t\t\t<result type=\"DofSetParam_velocSpring\" data1=\"hinge\" data2=\"0\" param1=\"20\" />\n"
-      "\t\t\t\t<result type=\"DofSetParam_rangeMin\" data1=\"hinge\" data2=\"1\" param1=\"0.05\" />\n";
+      "\t\t\t\t<result type=\"DofSetParam_velocSpring\" data1=\"hinge\" data2=\"0\" param1=\"20\" "
+      "/>\n"
+      "\t\t\t\t<result type=\"DofSetParam_rangeMin\" data1=\"hinge\" data2=\"1\" param1=\"0.05\" "
+      "/>\n";
   EXPECT_NE(written.find(expectedRule), std::string::npos) << written;
 }
 
 TEST_F(SceneFileTest, SavedSceneReadsBackWithItsPoisInPlaceAndLosesOnlyWhatIsNotWritten) {
-  std::string text = Replaced(kBase, R"(<poiSet name="handle">)",
-                              R"(<poiSet name="handle"><transform translate="0.1,0.2,0" rotate="90,0,0,1" /><transform translate="0,0,0.3" />)");
+  std::string text = Replaced(
+      kBase, R"(<poiSet name="handle">)",
+      R"(<poiSet name="handle"><transform translate="0.1,0.2,0" rotate="90,0,0,1" /><transform translate="0,0,0.3" />)");
   text = Replaced(text, R"(<poi name="grip" posRel="0.4,0,0" />)",
                   R"(<poi name="grip" posRel="0.4,0,0"><attribute radius="0.1" /></poi>)");
-  text = Replaced(text, "</poiSets>", "</poiSets><interfaces><interface name=\"knob\" /></interfaces>");
+  text = Replaced(text, "</poiSets>",
+                  "</poiSets><interfaces><interface name=\"knob\" /></interfaces>");
   ASSERT_TRUE(ParseText(text));
   const osg::Vec3d before = m_scene->GetPoiSet("handle")->GetPoiPosLocal(0);
   ASSERT_TRUE(m_scene->SaveXML("saved.xml"));
@@ -648,19 +695,20 @@ TEST_F(SceneFileTest, SavedSceneReadsBackWithItsPoisInPlaceAndLosesOnlyWhatIsNot
 TEST_F(SceneFileTest, SaveToAFileThatCannotBeOpenedWarnsAndReportsFailure) {
   ASSERT_TRUE(ParseText(kBase));
   EXPECT_FALSE(m_scene->SaveXML("no/such/folder/out.xml"));
-  EXPECT_NE(Log().find("WARNING 0771: cannot write the scene model file \"no/such/folder/out.xml\"."),
-            std::string::npos);
+  EXPECT_NE(
+      Log().find("WARNING 0771: cannot write the scene model file \"no/such/folder/out.xml\"."),
+      std::string::npos);
 }
 
 TEST_F(SceneFileTest, WritersRefuseNullObjectsAndTypesOutsideTheirTables) {
   std::ostringstream out;
   unsigned indent = 1;
-  EXPECT_TRUE(kestrumtest::StopsWith([&] { m_scene->WriteCompoundObject(nullptr, indent, out); },
-                                     "0500"));
+  EXPECT_TRUE(
+      kestrumtest::StopsWith([&] { m_scene->WriteCompoundObject(nullptr, indent, out); }, "0500"));
   SceneModelRuleCondition condition(SceneModelRuleCondition::AlwaysTrue);
   condition.SetType(static_cast<SceneModelRuleCondition::Type>(7));
-  EXPECT_TRUE(kestrumtest::StopsWith(
-      [&] { m_scene->WriteRuleCondition(&condition, indent, out); }, "0501"));
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { m_scene->WriteRuleCondition(&condition, indent, out); },
+                                     "0501"));
   SceneModelRuleResult result(SceneModelRuleResult::DofChainActivate);
   result.SetType(static_cast<SceneModelRuleResult::Type>(-1));
   EXPECT_TRUE(

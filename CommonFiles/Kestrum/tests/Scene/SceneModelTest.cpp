@@ -53,22 +53,22 @@ TEST_F(SceneTest, NewSceneHasOnlyTheTerrainAndItsGroupsInOrder) {
 // Two floor boxes under the same point, tops at 0.4 and 0.9; a non-floor box and a moveable box
 // reach higher but never count.
 TEST_F(SceneTest, FloorHeightComesFromTheHighestFloorBelowThePoint) {
-  AddStaticBox("low", 0, 0, 0.2, 2, 2, 0.4, true);      // top 0.4
-  AddStaticBox("high", 0.5, 0, 0.8, 1, 1, 0.2, true);   // x 0 .. 1, z 0.7 .. 0.9
+  AddStaticBox("low", 0, 0, 0.2, 2, 2, 0.4, true);         // top 0.4
+  AddStaticBox("high", 0.5, 0, 0.8, 1, 1, 0.2, true);      // x 0 .. 1, z 0.7 .. 0.9
   AddStaticBox("shelf", -0.5, 0, 1.25, 1, 1, 0.1, false);  // no floor flag, top 1.3
-  AddMoveableBox("crate", 1, -0.5, 0.5, 1.5, 0.4);          // top 1.7, over shelf
+  AddMoveableBox("crate", 1, -0.5, 0.5, 1.5, 0.4);         // top 1.7, over shelf
   Connect();
 
   struct Case {
     double x, y, z;
     double height;
   } cases[] = {
-      {0.5, 0, 2, 0.9},    // over both floors: the upper one
-      {0.5, 0, 0.6, 0.4},  // starting under the upper box: only the lower one lies below
-      {-0.5, 0, 2, 0.4},   // under the shelf and the crate: the floor box alone
-      {-0.5, 0.5, 3, 0.4}, // the moveable box is not cast at
-      {5, 5, 2, 0.0},      // off every floor: the terrain
-      {0.5, 0, 0.3, 0.0},  // below the floors' tops: the terrain
+      {0.5, 0, 2, 0.9},     // over both floors: the upper one
+      {0.5, 0, 0.6, 0.4},   // starting under the upper box: only the lower one lies below
+      {-0.5, 0, 2, 0.4},    // under the shelf and the crate: the floor box alone
+      {-0.5, 0.5, 3, 0.4},  // the moveable box is not cast at
+      {5, 5, 2, 0.0},       // off every floor: the terrain
+      {0.5, 0, 0.3, 0.0},   // below the floors' tops: the terrain
   };
   for (const Case& c : cases) {
     double height = -1;
@@ -104,8 +104,8 @@ TEST_F(SceneTest, FloorHeightReportsTheNormalOfATiltedFloor) {
 }
 
 TEST_F(SceneTest, SceneAndFloorBoxes) {
-  AddStaticBox("table", 1, 2, 0.75, 2, 1, 0.1, false);   // x 0 .. 2, y 1.5 .. 2.5, z .7 .. .8
-  AddStaticBox("stage", -1, 0, 0.3, 1, 1, 0.2, true);    // x -1.5 .. -.5, z 0.2 .. 0.4
+  AddStaticBox("table", 1, 2, 0.75, 2, 1, 0.1, false);  // x 0 .. 2, y 1.5 .. 2.5, z .7 .. .8
+  AddStaticBox("stage", -1, 0, 0.3, 1, 1, 0.2, true);   // x -1.5 .. -.5, z 0.2 .. 0.4
   Connect();
 
   double centre[3], size[3], min[3], max[3];
@@ -173,8 +173,13 @@ TEST_F(SceneTest, UpdateAndResetReturnObjectsToTheirInitialPoses) {
   m_scene->Update();
   EXPECT_NEAR(ball->GetPosAbsPtr()[0], 0, 1e-12);
   EXPECT_NEAR(ball->GetPosAbsPtr()[2], 2, 1e-12);
-  EXPECT_NEAR(ball->GetOsgGraphics()->getChild(0)->asTransform()->asMatrixTransform()
-                  ->getMatrix().getTrans().z(),
+  EXPECT_NEAR(ball->GetOsgGraphics()
+                  ->getChild(0)
+                  ->asTransform()
+                  ->asMatrixTransform()
+                  ->getMatrix()
+                  .getTrans()
+                  .z(),
               2, 1e-9);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(ball->GetLinearVelocity()[i], 0);

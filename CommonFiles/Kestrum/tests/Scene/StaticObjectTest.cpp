@@ -134,8 +134,9 @@ TEST_F(SceneTest, RemovingAGeometryRenumbersTheRestAndWarnsWhenNoneIsLeft) {
   object.RemoveGeometry(boxes[0], false);
   object.RemoveGeometry(boxes[2], false);
   EXPECT_EQ(object.GetNumGeometries(), 0u);
-  EXPECT_NE(vantor::test::ReadFile("Kestrum.log").find("0472: scene object rack has not any "
-                                                        "geometry assigned!"),
+  EXPECT_NE(vantor::test::ReadFile("Kestrum.log")
+                .find("0472: scene object rack has not any "
+                      "geometry assigned!"),
             std::string::npos);
   for (ObjectGeometry* box : boxes) delete box;
 }
@@ -213,9 +214,9 @@ TEST_F(SceneTest, FatalErrorsOfStaticObjects) {
               "0454");
   EXPECT_EXIT(object.AddGestureCamera(new GestureRecognition::VirtualCamera("cam", clip, fov)),
               testing::ExitedWithCode(1), "0677");
-  EXPECT_EXIT(object.RemoveGestureCamera(
-                  new GestureRecognition::VirtualCamera("other", clip, fov), false),
-              testing::ExitedWithCode(1), "0676");
+  EXPECT_EXIT(
+      object.RemoveGestureCamera(new GestureRecognition::VirtualCamera("other", clip, fov), false),
+      testing::ExitedWithCode(1), "0676");
   delete stray;
 }
 
@@ -303,8 +304,7 @@ TEST_F(SceneTest, CompoundObjectGivesItsColourToItsGeometries) {
                 "</compoundObject>");
     StaticObject* object = StaticObject::CreateFromXml(xml.Root(), nullptr);
     ASSERT_EQ(object->GetNumGeometries(), 1u) << c.attributes;
-    osg::Geode* geode =
-        object->GetGeometry(0)->GetOsgGraphics()->getChild(0)->asGeode();
+    osg::Geode* geode = object->GetGeometry(0)->GetOsgGraphics()->getChild(0)->asGeode();
     ASSERT_NE(geode, nullptr);
     EXPECT_EQ(static_cast<osg::ShapeDrawable*>(geode->getDrawable(0))->getColor(), c.colour)
         << c.attributes;

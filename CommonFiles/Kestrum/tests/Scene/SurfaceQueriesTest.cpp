@@ -64,7 +64,7 @@ TEST_F(SurfaceTest, RaysHitTheExpectedFaces) {
 
 TEST_F(SceneTest, RayReportsTheNearerGeometryAndSkipsExcludedOnes) {
   StaticObject* object = new StaticObject("pair");
-  ObjectGeometry* far = MakeBox(-2, 0, 0, 1, 1, 1, true);   // added first, farther from start
+  ObjectGeometry* far = MakeBox(-2, 0, 0, 1, 1, 1, true);  // added first, farther from start
   ObjectGeometry* near = MakeBox(2, 0, 0, 1, 1, 1, false);
   object->AddGeometry(far);
   object->AddGeometry(near);
@@ -95,8 +95,8 @@ TEST_F(SurfaceTest, SampledPointsLieOnTheSurfaceOnceEach) {
   EXPECT_LE(points.size(), 600u);
   unsigned perFace[6] = {0};
   for (size_t i = 0; i < points.size(); ++i) {
-    ASSERT_TRUE(OnUnitCube(points[i])) << points[i][0] << "," << points[i][1] << ","
-                                       << points[i][2];
+    ASSERT_TRUE(OnUnitCube(points[i]))
+        << points[i][0] << "," << points[i][1] << "," << points[i][2];
     // The normal is the outward axis of the face the point lies on.
     const double* n = normals[i];
     EXPECT_NEAR(SimMath::GetLength(n), 1.0, 1e-9);

@@ -15,8 +15,8 @@ TEST(MessageBox, ConsolePresenterWritesCaptionAndTextToStandardError) {
 TEST(MessageBox, InstalledPresenterReplacesConsoleAndCanBeRemoved) {
   std::string seenCaption, seenText;
   MessageIcon seenIcon = MessageIcon::Information;
-  auto previous = platform::SetMessagePresenter(
-      [&](const std::string& c, const std::string& t, MessageIcon i) {
+  auto previous =
+      platform::SetMessagePresenter([&](const std::string& c, const std::string& t, MessageIcon i) {
         seenCaption = c;
         seenText = t;
         seenIcon = i;

@@ -98,7 +98,8 @@ TEST(EventTest, ManualResetReleasesEveryWaiterUntilReset) {
   Event event;
   std::atomic<int> released{0};
   std::vector<std::thread> waiters;
-  for (int i = 0; i < 3; ++i) waiters.emplace_back([&] {
+  for (int i = 0; i < 3; ++i)
+    waiters.emplace_back([&] {
       event.wait();
       ++released;
     });
