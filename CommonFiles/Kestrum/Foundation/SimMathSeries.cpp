@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Human/FFT.h"
+#include "Foundation/FFT.h"
 
 namespace {
 

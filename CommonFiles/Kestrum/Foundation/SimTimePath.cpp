@@ -8,10 +8,10 @@
 #include <osg/Group>
 #include <osg/MatrixTransform>
 
+#include "Foundation/DTW.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
-#include "Scene/DTW.h"
 
 namespace {
 

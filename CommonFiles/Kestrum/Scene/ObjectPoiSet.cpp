@@ -5,10 +5,10 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 
+#include "Body/DataConfiguration.h"
+#include "Body/DataJoint.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
-#include "Human/DataConfiguration.h"
-#include "Human/DataJoint.h"
 #include "Scene/ObjectPoi.h"
 
 ObjectPoiSet::ObjectPoiSet(std::string name)

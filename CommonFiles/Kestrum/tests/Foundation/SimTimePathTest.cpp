@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Scene/DTW.h"
+#include "Foundation/DTW.h"
 
 namespace {
 

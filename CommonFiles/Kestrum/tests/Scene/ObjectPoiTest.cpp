@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Body/DataConfiguration.h"
+#include "Body/DataJoint.h"
 #include "Foundation/KestrumObject.h"
-#include "Human/DataConfiguration.h"
-#include "Human/DataJoint.h"
 #include "Scene/ObjectPoiSet.h"
 #include "SceneTestSupport.h"
 #include "TestSupport.h"

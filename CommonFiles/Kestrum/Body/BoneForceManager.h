@@ -1,0 +1,52 @@
+#pragma once
+// Named external forces on bones for a host program: they are pushed into the bodies on request
+// and drawn as arrows under a group the host provides.
+//
+// Ownership: the manager owns its forces. Member-wise copies share them without owning them: such
+// a copy never deletes them and must not be used once the source is gone.
+#include <string>
+#include <vector>
+
+#include "Body/BoneForce.h"
+
+namespace osg {
+class MatrixTransform;
+}
+
+class Bone;
+
+class BoneForceManager {
+ public:
+  // The parent group receives the arrows; not owned.
+  explicit BoneForceManager(osg::MatrixTransform* parent);
+  // Copies share the forces and own none of them.
+  BoneForceManager(const BoneForceManager& other);
+  // A manager that owned its forces deletes those the other manager does not hold first.
+  BoneForceManager& operator=(const BoneForceManager& other);
+  ~BoneForceManager();
+
+  // Nothing for a null bone. Names need not be unique.
+  void AddForce(std::string name, double* force, BoneForce::ForceType type, Bone* bone,
+                double* point);
+  // The first force of that name, or null.
+  BoneForce* GetForce(std::string name);
+  // Absent names change nothing.
+  void SetVectorOfExistingForce(std::string name, double* force);
+  // Removes the first force of that name (deleted when owned); absent names change nothing.
+  void RemoveForce(std::string name);
+  unsigned GetNumForces() const { return static_cast<unsigned>(m_forces.size()); }
+
+  // Places every arrow at its force's point, pointing along the force.
+  void UpdateAll();
+  // Adds every force to its bone's body.
+  void ApplyAllForcesToBones();
+
+ private:
+  int getForcePositionInVectorByName(std::string name);
+  // Takes the force's arrow off the parent group and deletes the force.
+  void deleteForce(BoneForce* force);
+
+  osg::MatrixTransform* m_parent;
+  std::vector<BoneForce*> m_forces;
+  bool m_ownsForces;
+};

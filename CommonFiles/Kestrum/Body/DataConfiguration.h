@@ -1,0 +1,125 @@
+#pragma once
+// A pose: a named tree of joints (DataJoint, owned) and a base transform that places the tree in
+// the world. Poses of equal creator name (the empty name included) hold the same joints in the
+// same order and pair their joints by index; other poses pair them by joint name.
+//
+// Ownership: the deep copy DataConfiguration(DataConfiguration*) makes joints of its own. The
+// member-wise copy constructor and assignment share the source's joints without owning them:
+// such a copy never deletes them and must not be used once the source is gone.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <osg/Quat>
+#include <osg/Vec3d>
+#include <osg/Vec4d>
+#include <osg/ref_ptr>
+#include <xercesc/util/XercesDefs.hpp>
+
+#include "Body/DataJoint.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
+namespace osg {
+class MatrixTransform;
+}
+
+class DataConfiguration {
+ public:
+  enum DifferenceMetric {
+    DiffPosAbs = 0,          // mean distance of the joints' world positions (m)
+    DiffPosAbsEffector = 1,  // the same over the effector joints only (m)
+    DiffRotAbs = 2,          // world-rotation angle per Euler DoF (rad)
+    DiffQuatRel = 3          // mean relative-rotation angle of the active joints (rad)
+  };
+
+  DataConfiguration();
+  // Deep copy: names, flag, base transform and a copy of every joint.
+  explicit DataConfiguration(DataConfiguration* other);
+  DataConfiguration(const DataConfiguration& other);
+  DataConfiguration& operator=(const DataConfiguration& other);
+  virtual ~DataConfiguration();
+
+  // The pose takes the joint; a second joint of one name is fatal 0264.
+  void AddJointData(DataJoint* joint);
+  DataJoint* GetJointData(const std::string& name) const;
+  DataJoint* GetJointData(const unsigned& index) const { return m_joints[index]; }
+  unsigned GetNumJoints() const { return static_cast<unsigned>(m_joints.size()); }
+  std::vector<DataJoint*>* GetJointDataVectorPtr() { return &m_joints; }
+  unsigned GetNumRootJoints() const { return static_cast<unsigned>(m_rootJoints.size()); }
+  DataJoint* GetRootJoint(const unsigned& index) const { return m_rootJoints[index]; }
+  // Sum of the slots' DoF counts over the joints that are not effectors.
+  unsigned GetNumDofs() const;
+
+  const std::string& GetName() const { return m_name; }
+  void SetName(const std::string& name) { m_name = name; }
+  const std::string& GetCreatorName() const { return m_creatorName; }
+  void SetCreatorName(const std::string& name) { m_creatorName = name; }
+  const bool& GetIgnoreGlobalTransform() const { return m_ignoreGlobalTransform; }
+  void SetIgnoreGlobalTransform(const bool& ignore) { m_ignoreGlobalTransform = ignore; }
+  const osg::Vec3d& GetPosAbs() const { return m_posAbs; }
+  void SetPosAbs(const osg::Vec3d& p) { m_posAbs = p; }
+  const osg::Quat& GetQuatAbs() const { return m_quatAbs; }
+  void SetQuatAbs(osg::Quat q) { m_quatAbs = q; }
+
+  void UpdateLocalTransforms();
+  // Places every joint down the tree from the base transform; rebuilds the root list.
+  void UpdateGlobalTransforms();
+  void AddTranslation(const osg::Vec3d& v);
+  void AddRotation(const osg::Quat& q);
+  // Turns the pose about its own vertical axis (positive: left); with keepUpright the pose's up
+  // direction is brought back to the world vertical.
+  void AddTurnLeftRight(const double& angle, bool keepUpright);
+
+  void SetAnglesFrom(DataConfiguration* other);
+  void SetCommonAnglesFrom(DataConfiguration* other);
+  void SetAllFrom(DataConfiguration* other);
+  void SetLimitsFrom(DataConfiguration* other);
+  void SetCommonLimitsFrom(DataConfiguration* other);
+  void SetIgnoredAnglesFrom(DataConfiguration* other);
+  void SetQuatRelFrom(DataConfiguration* other);
+  void SetAnglesToComfort();
+  void FixOutOfLimits();
+  // Randomises the chain joints: uniformly for f <= 0 or f >= 1, else by at most f of the range.
+  void RandomizeAngles(double f);
+
+  // Mean difference by the metric; -1 when nothing was compared.
+  double GetDifferenceFrom(DataConfiguration* other, const DifferenceMetric& metric);
+  // Largest per-joint DoF-angle difference (metric 2 only; 0 for the others).
+  double GetMaxDifferenceFrom(DataConfiguration* other, const DifferenceMetric& metric);
+
+  // This pose := a to b at fraction t (0 gives a, 1 gives b); ignored joints and the base
+  // transform stay. All three poses must have one creator name (fatal 0553).
+  void SetRelativeRotationFromInterpolation(DataConfiguration* a, DataConfiguration* b, double t);
+  // Pose i of n is drawn towards this pose, at fraction (i + 1) / n towards itself.
+  void PropagateFadeOutToDataSeries(std::vector<DataConfiguration*>& series);
+  // Three-point moving average of every Euler DoF angle over a series of poses of one model.
+  static void SmoothSeries(std::vector<DataConfiguration*>& series);
+
+  // Reads a "pose" element into this pose, which must already hold the joints it names.
+  void SetFromXml(xercesc::DOMElement* pose);
+  // Writes the "pose" element at the given indent level.
+  void SaveToXml(std::ofstream& out, unsigned level);
+  // Stick figure of the pose as of the last UpdateGlobalTransforms: per joint a sphere (a box for
+  // an effector) and a line to its parent, and a cone at the base.
+  osg::ref_ptr<osg::MatrixTransform> CreateDrawing(osg::Vec4d colour, double size);
+
+ private:
+  // The joint of `other` that corresponds to joint i of this pose (by index for equal creator
+  // names, else by name); null when there is none.
+  DataJoint* partnerOf(DataConfiguration* other, unsigned i) const;
+  // The joints whose parent name names no joint of the pose, in joint order.
+  void rebuildRootJoints();
+  void placeRecursive(DataJoint* joint, const osg::Matrixd& parent, unsigned depth);
+
+  std::string m_name;
+  std::string m_creatorName;
+  bool m_ignoreGlobalTransform;
+  osg::Vec3d m_posAbs;
+  osg::Quat m_quatAbs;
+  std::vector<DataJoint*> m_joints;
+  std::vector<DataJoint*> m_rootJoints;
+  bool m_ownsJoints;
+};

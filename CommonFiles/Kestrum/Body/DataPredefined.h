@@ -1,0 +1,25 @@
+#pragma once
+// A named pose that lives in the node tree (class type 2): the scenario's predefined poses, which
+// task results apply to the human by name and the editor lists and edits. Everything beyond the
+// node is the DataConfiguration interface.
+//
+// The member-wise copy shares the source's joints (see DataConfiguration): it must not be used
+// once the source is deleted.
+#include "Body/DataConfiguration.h"
+#include "Foundation/KestrumNode.h"
+
+class DataPredefined : public KestrumNode, public DataConfiguration {
+ public:
+  DataPredefined();
+  // A deep copy of the pose.
+  explicit DataPredefined(DataConfiguration* pose);
+  DataPredefined(const DataPredefined& other) = default;
+  DataPredefined& operator=(const DataPredefined& other) = default;
+  ~DataPredefined() override;
+
+ protected:
+  // The node takes the pose's name.
+  void connectPersonal() override;
+  void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
+  void informRemovalOf(KestrumNode*& removed) override;
+};

@@ -1,0 +1,182 @@
+// Copies of the skeleton classes share their original's parts (rigid bodies, rigid-body joints,
+// collision spaces and primitives, trackers, poses, forces, boxes) and never free them: copies
+// and assigned copies can be destroyed before their original, which alone frees its parts. A
+// double free aborts the test process.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <osg/MatrixTransform>
+#include <osg/ref_ptr>
+
+#include "Body/BoneForceManager.h"
+#include "Body/BoneGroup.h"
+#include "Body/BonePoi.h"
+#include "Foundation/OrientedBoundingBox.h"
+#include "SkeletonTestSupport.h"
+
+namespace {
+
+// What the objects under test stand on (bones, joints, the arrows' parent), freed after them.
+struct Stage {
+  ~Stage() {
+    for (BoneJoint* joint : joints) delete joint;
+    for (DataJoint* data : looseJointData) delete data;
+    for (BoneGeometry* geometry : geometries) delete geometry;
+    for (Bone* bone : bones) delete bone;
+  }
+  Cal3DBoneInfo* Info(BoneJoint::JID joint, Bone::BID bone) {
+    infos.emplace_back(skeletontest::MakeInfo(joint, bone, {0.2, 0, 0.8}, {0.06, 0.06, 0.3}));
+    return infos.back().get();
+  }
+  // The geometry a bone makes is freed by its owner in the program; here by the stage.
+  Bone* NewBone(Bone::BID id) {
+    Bone* bone = skeletontest::MakeBone(id, Info(BoneJoint::InvalidJoint, id));
+    geometries.push_back(bone->GetGeometry());
+    bones.push_back(bone);
+    return bone;
+  }
+  // A ball joint (rigid-body joint and motor) between two new bones. Unless a joint manager's
+  // pose takes it, its pose joint is freed with the stage.
+  BoneJoint* NewJoint(bool poseTakesData) {
+    Bone* parent = NewBone(Bone::LeftUpperArm);
+    Bone* child = NewBone(Bone::LeftLowerArm);
+    joints.push_back(new BoneJoint("LeftElbow_joint", parent, child, BoneJoint::Ball,
+                                   Info(BoneJoint::LeftElbow_joint, Bone::LeftLowerArm), nullptr));
+    if (!poseTakesData) looseJointData.push_back(joints.back()->GetData());
+    return joints.back();
+  }
+
+  std::vector<std::unique_ptr<Cal3DBoneInfo>> infos;
+  std::vector<Bone*> bones;
+  std::vector<BoneGeometry*> geometries;
+  std::vector<BoneJoint*> joints;
+  std::vector<DataJoint*> looseJointData;
+  osg::ref_ptr<osg::MatrixTransform> arrows = new osg::MatrixTransform;
+};
+
+// Per class: a new object owning a part of every kind it can own, and one of its parts.
+template <class T>
+struct Subject;
+
+template <>
+struct Subject<Bone> {
+  static Bone* Make(Stage& stage) {
+    Bone* bone = new Bone(Bone::LeftHand, stage.Info(BoneJoint::InvalidJoint, Bone::LeftHand),
+                          BoneGeometry::ShapeBox, 1.0);
+    stage.geometries.push_back(bone->GetGeometry());
+    return bone;
+  }
+  static const void* Part(const Bone& b) { return b.GetTracker(); }
+};
+
+template <>
+struct Subject<BoneGeometry> {
+  static BoneGeometry* Make(Stage& stage) {
+    return new BoneGeometry(stage.Info(BoneJoint::InvalidJoint, Bone::LeftHand),
+                            BoneGeometry::ShapeCapsule, 1.0, stage.NewBone(Bone::LeftHand));
+  }
+  static const void* Part(const BoneGeometry& g) { return g.GetOdeGeom(); }
+};
+
+template <>
+struct Subject<BoneGroup> {
+  static BoneGroup* Make(Stage& stage) {
+    BoneGroup* group = new BoneGroup(BoneGroup::LeftArm, 0.05);
+    Bone* bone = stage.NewBone(Bone::LeftUpperArm);
+    group->AddBone(bone);
+    dSpaceAdd(group->GetOdeSpace(), bone->GetGeometry()->GetOdeGeom());
+    return group;
+  }
+  static const void* Part(const BoneGroup& g) { return g.GetOdeSpace(); }
+};
+
+template <>
+struct Subject<BoneJoint> {
+  // The test frees the joint, the stage its bones and pose joint.
+  static BoneJoint* Make(Stage& stage) {
+    BoneJoint* joint = stage.NewJoint(false);
+    stage.joints.pop_back();
+    return joint;
+  }
+  static const void* Part(const BoneJoint& j) { return j.GetOdeJointAMotor(); }
+};
+
+template <>
+struct Subject<BoneJointManager> {
+  static BoneJointManager* Make(Stage& stage) {
+    BoneJointManager* manager = new BoneJointManager(nullptr);
+    manager->AddJoint(stage.NewJoint(true));
+    manager->SetDataConfigurationAtStart(manager->GetDataConfiguration());
+    return manager;
+  }
+  static const void* Part(const BoneJointManager& m) { return m.GetDataConfigurationAtStart(); }
+};
+
+template <>
+struct Subject<BoneForceManager> {
+  static BoneForceManager* Make(Stage& stage) {
+    BoneForceManager* manager = new BoneForceManager(stage.arrows.get());
+    double force[3] = {0, 0, 10};
+    manager->AddForce("push", force, BoneForce::World, stage.NewBone(Bone::LeftHand), nullptr);
+    return manager;
+  }
+  static const void* Part(BoneForceManager& m) { return m.GetForce("push"); }
+};
+
+template <>
+struct Subject<BonePoi> {
+  static BonePoi* Make(Stage& stage) {
+    return new BonePoi("LeftPalm", stage.NewBone(Bone::LeftHand), BonePoi::PointLookAtUp);
+  }
+  static const void* Part(const BonePoi& p) { return p.GetUpVector(); }
+};
+
+template <>
+struct Subject<Cal3DBoneInfo> {
+  static Cal3DBoneInfo* Make(Stage&) {
+    Cal3DBoneInfo* info =
+        skeletontest::MakeInfo(BoneJoint::LeftWrist_joint, Bone::LeftHand, {0, 0, 1}, {1, 1, 1});
+    info->m_fittedBox = new OrientedBoundingBox();
+    return info;
+  }
+  static const void* Part(const Cal3DBoneInfo& i) { return i.m_fittedBox; }
+};
+
+template <class T>
+class BoneCopies : public testing::Test {};
+
+using SkeletonClasses = testing::Types<Bone, BoneGeometry, BoneGroup, BoneJoint, BoneJointManager,
+                                       BoneForceManager, BonePoi, Cal3DBoneInfo>;
+TYPED_TEST_SUITE(BoneCopies, SkeletonClasses);
+
+TYPED_TEST(BoneCopies, OnlyTheOriginalFreesWhatCopiesShare) {
+  using T = TypeParam;
+  skeletontest::World world;
+  Stage stage;
+  T* original = Subject<T>::Make(stage);
+  const void* part = Subject<T>::Part(*original);
+  ASSERT_NE(part, nullptr);
+
+  // A copy shares the part and is destroyed first.
+  T* copy = new T(*original);
+  EXPECT_EQ(Subject<T>::Part(*copy), part);
+  delete copy;
+
+  // An assigned object lets go of its own parts, shares the original's and frees none of them.
+  T* assigned = Subject<T>::Make(stage);
+  *assigned = *original;
+  EXPECT_EQ(Subject<T>::Part(*assigned), part);
+  delete assigned;
+
+  // A copy assigned back to its original (and to itself) leaves the original the owner.
+  T* again = new T(*original);
+  *original = *again;
+  T& same = *again;
+  *again = same;
+  delete again;
+  EXPECT_EQ(Subject<T>::Part(*original), part);
+  delete original;
+}
+
+}  // namespace

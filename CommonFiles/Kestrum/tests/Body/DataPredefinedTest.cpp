@@ -1,0 +1,66 @@
+// Predefined poses as nodes of the tree.
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Body/DataPredefined.h"
+#include "PoseTestSupport.h"
+
+namespace {
+
+// Any other kind of node.
+class OtherNode : public KestrumNode {
+ public:
+  OtherNode() : KestrumNode(CT_SceneModelRule) {}
+
+ protected:
+  void connectPersonal() override {}
+  void validatePersonal(std::stringstream&, std::stringstream&) override {}
+  void informRemovalOf(KestrumNode*&) override {}
+};
+
+TEST(DataPredefinedTest, NodeOfClassTwoShownUnderThePoseName) {
+  std::unique_ptr<DataConfiguration> current(posetest::MakeArm());
+  current->GetJointData("Elbow_joint")->GetDof(0u)->SetAngle(0.8);
+
+  DataPredefined* pose = new DataPredefined(current.get());
+  EXPECT_EQ(pose->GetNodeClassType(), KestrumNode::CT_DataPredefined);
+  EXPECT_EQ(pose->GetNodeClassTypeStr(), "DataPredefined");
+  ASSERT_EQ(pose->GetNumJoints(), 4u);
+  EXPECT_NE(pose->GetJointData(1u), current->GetJointData(1u));  // a copy of the pose
+  EXPECT_DOUBLE_EQ(pose->GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), 0.8);
+
+  OtherNode parent;
+  pose->SetNodeParent(&parent);
+  pose->SetName("reach");
+  EXPECT_EQ(pose->GetNodeName(), "");
+  pose->ConnectNodeRecursive();
+  EXPECT_EQ(pose->GetNodeName(), "reach");
+
+  KestrumNode* node = pose;
+  EXPECT_EQ(node->AsDataPredefined(), pose);
+  EXPECT_EQ(parent.AsDataPredefined(), nullptr);
+
+  // Deleting through the node deletes the pose part with it, and leaves the parent.
+  delete node;
+  EXPECT_EQ(parent.GetNumChildrenNodes(), 0u);
+
+  DataPredefined empty;
+  EXPECT_EQ(empty.GetNumJoints(), 0u);
+  EXPECT_TRUE(empty.GetIgnoreGlobalTransform());
+}
+
+TEST(DataPredefinedTest, MemberwiseCopySharesTheJoints) {
+  std::unique_ptr<DataConfiguration> current(posetest::MakeArm());
+  DataPredefined source(current.get());
+  source.SetName("sit");
+  {
+    DataPredefined copy(source);
+    EXPECT_EQ(copy.GetName(), "sit");
+    EXPECT_EQ(copy.GetNodeClassType(), KestrumNode::CT_DataPredefined);
+    EXPECT_EQ(copy.GetJointData(2u), source.GetJointData(2u));
+  }  // the copy goes first without deleting the shared joints
+  EXPECT_EQ(source.GetJointData(2u)->GetName(), "Wrist_joint");
+}
+
+}  // namespace
