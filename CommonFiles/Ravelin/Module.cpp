@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QString>
 
@@ -25,10 +26,11 @@ const std::string Module::s_vTypeToStr2[Module::kNumNamedTypes] = {"Haptics",
                                                                    "Symbolic",
                                                                    "Wii Head Tracker"};
 
-Module::Module(const Type& type)
-    : m_type(type),
-      m_manager(nullptr),
-      m_groupBox(new QGroupBox(QString::fromStdString(GetTypeKeyText(type)))) {}
+Module::Module(const Type& type) : m_type(type), m_manager(nullptr), m_groupBox(nullptr) {
+  // Widgets need a GUI application; a console host gets modules without a box instead of an abort.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    m_groupBox = new QGroupBox(QString::fromStdString(GetTypeKeyText(type)));
+}
 
 Module::~Module() {
   const std::string line = "Terminating Module \"" + m_name + "\"\n";

@@ -5,8 +5,8 @@
 // Ownership: the module manager (or a host) creates modules, sets name, data directory and manager,
 // calls Initialize once and Terminate once, and deletes them through Module pointers. The manager
 // is not owned. The group box is created by the constructor without a parent and is never deleted
-// by the module: copies share it, as they share the manager. A QApplication must exist before a
-// module is constructed.
+// by the module: copies share it, as they share the manager. Without a QApplication (a console
+// host) there is no group box and GetQtGroupBox returns null.
 //
 // The destructor logs "Terminating Module "<name>"" through the manager (standard output when
 // there is none). Module itself raises no numbered message; derived classes do, in their Parts.

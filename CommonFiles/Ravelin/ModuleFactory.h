@@ -9,6 +9,7 @@
 // own); lookups come from the module manager. Raises no numbered message.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <xercesc/util/XercesDefs.hpp>

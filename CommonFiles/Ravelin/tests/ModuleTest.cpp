@@ -117,3 +117,10 @@ TEST(RavelinModule, CopiesShareManagerAndGroupBox) {
   copy.SetName("other");
   EXPECT_EQ(original.GetName(), "voice");
 }
+
+TEST(RavelinModule, WithoutAGuiApplicationModulesWorkWithoutAGroupBox) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  Ravelix::ModuleBraille braille(Ravelix::ModuleBraille::Default);
+  EXPECT_EQ(braille.GetQtGroupBox(), nullptr);
+  EXPECT_EQ(braille.GetSubTypeStr(), "NVDA_v20100219");
+}
