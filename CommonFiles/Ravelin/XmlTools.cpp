@@ -204,6 +204,7 @@ XmlTools::IniValues XmlTools::ReadIniValues(std::istream& input) {
   IniValues values;
   input.clear();
   input.seekg(0, std::ios::beg);
+  input.clear();  // a stream that cannot rewind (a pipe) is read from where it stands
   std::string section;
   std::string line;
   // Reading stops at the end of the stream and at any failure, so a broken stream cannot loop.
