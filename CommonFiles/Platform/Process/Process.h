@@ -1,0 +1,53 @@
+#pragma once
+// A program started as a separate process with an argument list (no shell, so arguments reach it
+// exactly as given), in the caller's environment and current folder; and the look-ups of running
+// processes by executable file name that the modality modules use to find, and end, copies of
+// the outside programs they drive. Linux: posix_spawn, /proc, signals.
+//
+// A Process owns the child it started only in the sense that it reaps it: destroying the object
+// neither stops nor waits for the program.
+#include <sys/types.h>
+#include <string>
+#include <vector>
+
+#include "CopyPolicy.h"
+
+namespace platform {
+
+class Process {
+ public:
+  Process() = default;
+  ~Process();
+  VANTOR_NO_COPY_NO_MOVE(Process);
+
+  // Starts the program (a path, or a name looked up in PATH) with the arguments; false when it
+  // cannot be started or this object already holds a running process.
+  bool Start(const std::string& program, const std::vector<std::string>& arguments = {});
+  // True while the started process has not ended.
+  bool IsRunning();
+  // Ends the process at once (like a forced kill) and reaps it; false when there is none.
+  bool Terminate();
+  // Blocks until the process has ended; its exit status (128 + signal when a signal ended it),
+  // or -1 when no process was started.
+  int WaitForExit();
+  // The system's identifier of the started process; 0 when none was started.
+  pid_t GetId() const { return m_pid; }
+
+  // Identifiers of all running processes.
+  static std::vector<pid_t> ListProcessIds();
+  // The executable file name (without folder) of a running process; "" when it cannot be read.
+  static std::string GetExecutableFileName(pid_t pid);
+  // The identifier of a running process whose executable file name equals the name exactly, or 0.
+  static pid_t FindProcessId(const std::string& executableFileName);
+  // Ends the process with that identifier at once; false when that is not allowed or it is gone.
+  static bool TerminateProcessById(pid_t pid);
+
+ private:
+  void reap(int status);
+
+  pid_t m_pid = 0;
+  bool m_running = false;
+  int m_exitStatus = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// Placeholder module of type Braille: there is no back-end yet, so Initialize and Terminate do
+// nothing. It has a sub-type table of one entry and reports it.
+// Nothing in the library creates it (the configuration cannot name its type); the toolset dialog
+// has a page for it. Raises no numbered message.
+#include <string>
+
+#include "Module.h"
+
+namespace Ravelix {
+
+class ModuleBraille : public Module {
+ public:
+  enum SubType { Default = 0 };
+  static const unsigned kNumSubTypes = 1;
+  static const std::string s_vSubTypeToStr[kNumSubTypes];
+
+  explicit ModuleBraille(const SubType& subType);
+  VANTOR_DEFAULT_COPY_AND_MOVE(ModuleBraille);
+
+  std::string GetSubTypeStr() const override;
+  void Initialize() override {}
+  void Terminate() override {}
+  const SubType& GetSubType() const { return m_subType; }
+
+ private:
+  SubType m_subType;
+};
+
+}  // namespace Ravelix

@@ -1,0 +1,225 @@
+#include "XmlTools.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <locale>
+#include <sstream>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include "MultimodalMessages.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+const unsigned kElementNode = 1;
+
+// Parser text for a narrow name; released by the holder.
+struct XmlText {
+  explicit XmlText(const std::string& text) : m_text(XMLString::transcode(text.c_str())) {}
+  ~XmlText() { XMLString::release(&m_text); }
+  XmlText(const XmlText&) = delete;
+  XmlText& operator=(const XmlText&) = delete;
+  XMLCh* m_text;
+};
+
+bool isElementNamed(const DOMNode* node, const XMLCh* name) {
+  return node->getNodeType() == kElementNode && XMLString::equals(node->getNodeName(), name);
+}
+
+// First child element of the name, or null.
+DOMElement* firstChildNamed(DOMElement* element, const std::string& name) {
+  return XmlTools::GetSubElement(element, name, 0);
+}
+
+}  // namespace
+
+std::string XmlTools::convertToStr(const XMLCh* text) {
+  if (!text) return "";
+  TranscodeToStr utf8(text, "UTF-8");
+  const char* bytes = reinterpret_cast<const char*>(utf8.str());
+  return bytes ? std::string(bytes, utf8.length()) : std::string();
+}
+
+XmlTools::DOMElement* XmlTools::GetXmlFileRootElement(XercesDOMParser& parser, std::string filePath,
+                                                      unsigned siblingSteps) {
+  parser.setValidationScheme(XercesDOMParser::Val_Never);
+  parser.setDoNamespaces(false);
+  parser.setDoSchema(false);
+  parser.setLoadExternalDTD(false);
+  try {
+    parser.parse(filePath.c_str());
+  } catch (...) {
+    return nullptr;
+  }
+  // A malformed file leaves a partial document behind; it is no configuration to act on.
+  DOMDocument* document = parser.getDocument();
+  if (!document || parser.getErrorCount() > 0) return nullptr;
+  DOMNode* node = document->getDocumentElement();
+  for (unsigned i = 0; node && i < siblingSteps; ++i) node = node->getNextSibling();
+  if (!node || node->getNodeType() != kElementNode) return nullptr;
+  return static_cast<DOMElement*>(node);
+}
+
+XmlTools::DOMElement* XmlTools::GetSubElement(DOMNode* node, const std::string& elementName,
+                                              unsigned index) {
+  if (!node) return nullptr;
+  XmlText name(elementName);
+  unsigned count = 0;
+  for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+    if (!isElementNamed(child, name.m_text)) continue;
+    if (count == index) return static_cast<DOMElement*>(child);
+    ++count;
+  }
+  return nullptr;
+}
+
+unsigned XmlTools::GetNumSubElements(DOMNode* node, const std::string& elementName) {
+  if (!node) return 0;
+  XmlText name(elementName);
+  unsigned count = 0;
+  for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling())
+    if (isElementNamed(child, name.m_text)) ++count;
+  return count;
+}
+
+std::string XmlTools::GetElementAttribute(DOMElement* element, const std::string& attributeName) {
+  if (!element) return "";
+  XmlText name(attributeName);
+  const DOMAttr* attribute = element->getAttributeNode(name.m_text);
+  return attribute ? convertToStr(attribute->getValue()) : std::string();
+}
+
+std::string XmlTools::GetElementValue(DOMElement* element) {
+  if (!element || !element->getFirstChild()) return "";
+  return convertToStr(element->getFirstChild()->getNodeValue());
+}
+
+std::string XmlTools::GetNodeName(DOMNode* node) {
+  return node ? convertToStr(node->getNodeName()) : std::string();
+}
+
+std::vector<std::string> XmlTools::GetAttributesList(DOMElement* element) {
+  std::vector<std::string> names;
+  if (!element) return names;
+  DOMNamedNodeMap* attributes = element->getAttributes();
+  for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i)
+    names.push_back(convertToStr(attributes->item(i)->getNodeName()));
+  return names;
+}
+
+std::string XmlTools::GetValueFromPattern(DOMElement* element, const std::string& pattern) {
+  DOMElement* current = element;
+  for (const std::string& segment : SplitPattern(pattern, "/")) {
+    if (!current) return "";
+    const std::string::size_type question = segment.find('?');
+    const std::string name = segment.substr(0, question);
+    if (question == std::string::npos) {
+      current = firstChildNamed(current, name);
+      continue;
+    }
+    const std::string condition = segment.substr(question + 1);
+    const std::string::size_type equals = condition.find('=');
+    if (equals == std::string::npos)
+      return GetElementAttribute(firstChildNamed(current, name), condition);
+    const std::string attribute = condition.substr(0, equals);
+    const std::string value = condition.substr(equals + 1);
+    const unsigned count = GetNumSubElements(current, name);
+    if (count == 0) continue;
+    DOMElement* chosen = GetSubElement(current, name, count - 1);
+    for (unsigned i = 0; i < count; ++i) {
+      DOMElement* child = GetSubElement(current, name, i);
+      if (GetElementAttribute(child, attribute) == value) {
+        chosen = child;
+        break;
+      }
+    }
+    current = chosen;
+  }
+  // The path never named the attribute to read.
+  return "";
+}
+
+std::vector<std::string> XmlTools::SplitPattern(std::string text, std::string separator) {
+  std::vector<std::string> pieces;
+  if (separator.empty()) {
+    pieces.push_back(text);
+    return pieces;
+  }
+  std::string::size_type start = 0;
+  for (;;) {
+    const std::string::size_type found = text.find(separator, start);
+    if (found == std::string::npos) break;
+    pieces.push_back(text.substr(start, found - start));
+    start = found + separator.size();
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+void XmlTools::ParseTupleOfDoubles(const std::string& text, const unsigned& n, double* values) {
+  const std::vector<std::string> pieces = SplitPattern(text, ",");
+  for (unsigned i = 0; i < n && i < pieces.size(); ++i) values[i] = ParseDoubleParameter(pieces[i]);
+  if (pieces.size() != n) {
+    ShowWarning("0415: string: \"" + text + "\" does not have " + std::to_string(n) + " elements!");
+  }
+}
+
+double XmlTools::ParseDoubleParameter(const std::string& text) {
+  // Numbers in files use the point whatever locale the host has set.
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  double value = 0.0;
+  in >> value;
+  return value;
+}
+
+int XmlTools::ParseIntParameter(const std::string& text) {
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::string XmlTools::ConvertToLowercase(const std::string& text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+std::string XmlTools::ConvertToUppercase(const std::string& text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+std::string XmlTools::AddTabs(unsigned count) { return std::string(count, '\t'); }
+
+XmlTools::IniValues XmlTools::ReadIniValues(std::istream& input) {
+  IniValues values;
+  input.clear();
+  input.seekg(0, std::ios::beg);
+  input.clear();  // a stream that cannot rewind (a pipe) is read from where it stands
+  std::string section;
+  std::string line;
+  // Reading stops at the end of the stream and at any failure, so a broken stream cannot loop.
+  while (std::getline(input, line)) {
+    if (line.empty()) continue;
+    if (line[0] == '[') {
+      section = line;
+      values[section].clear();
+      continue;
+    }
+    const std::string::size_type equals = line.find('=');
+    if (equals == std::string::npos)
+      values[section][line] = "";
+    else
+      values[section][line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return values;
+}

@@ -1,0 +1,220 @@
+#include "XmlTools.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "support/RavelinTestSupport.h"
+
+XERCES_CPP_NAMESPACE_USE
+
+namespace {
+
+// Parses an XML text written to a file named after the running test.
+class XmlToolsDom : public testing::Test {
+ protected:
+  void SetUp() override {
+    XMLPlatformUtils::Initialize();
+    m_parser = new XercesDOMParser;
+  }
+  void TearDown() override {
+    delete m_parser;
+    XMLPlatformUtils::Terminate();
+  }
+  DOMElement* Parse(const std::string& xml, unsigned siblingSteps = 0) {
+    const std::string path =
+        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".xml";
+    ravelintest::WriteFile(path, xml);
+    return XmlTools::GetXmlFileRootElement(*m_parser, path, siblingSteps);
+  }
+  XercesDOMParser* m_parser = nullptr;
+};
+
+}  // namespace
+
+TEST_F(XmlToolsDom, SubElementsCountOnlyElementsOfTheExactName) {
+  DOMElement* root = Parse(
+      "<root><item n='0'/><!-- note --><Item n='x'/>text<item n='1'/><other/>"
+      "<item n='2'/></root>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(XmlTools::GetNodeName(root), "root");
+  EXPECT_EQ(XmlTools::GetNumSubElements(root, "item"), 3u);
+  EXPECT_EQ(XmlTools::GetElementAttribute(XmlTools::GetSubElement(root, "item", 2), "n"), "2");
+  EXPECT_EQ(XmlTools::GetSubElement(root, "item", 3), nullptr);
+  EXPECT_EQ(XmlTools::GetNumSubElements(nullptr, "item"), 0u);
+  EXPECT_EQ(XmlTools::GetSubElement(nullptr, "item", 0), nullptr);
+}
+
+TEST_F(XmlToolsDom, ValuesAndAttributesAreUntrimmedUtf8AndEmptyWhenMissing) {
+  const std::string longText(3000, 'x');
+  DOMElement* root = Parse(
+      "<root b='2' a=' 1 '><word> blank </word><empty/><nested><inner/>tail</nested>"
+      "<umlaut>Gr\xC3\xBC\xC3\x9F"
+      "e \xE2\x82\xAC</umlaut><long>" +
+      longText + "</long></root>");
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(XmlTools::GetElementValue(XmlTools::GetSubElement(root, "word", 0)), " blank ");
+  EXPECT_EQ(XmlTools::GetElementValue(XmlTools::GetSubElement(root, "empty", 0)), "");
+  EXPECT_EQ(XmlTools::GetElementValue(XmlTools::GetSubElement(root, "nested", 0)), "");
+  EXPECT_EQ(XmlTools::GetElementValue(XmlTools::GetSubElement(root, "umlaut", 0)),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e \xE2\x82\xAC");
+  EXPECT_EQ(XmlTools::GetElementValue(XmlTools::GetSubElement(root, "long", 0)), longText);
+  EXPECT_EQ(XmlTools::GetElementValue(nullptr), "");
+  EXPECT_EQ(XmlTools::GetElementAttribute(root, "a"), " 1 ");
+  EXPECT_EQ(XmlTools::GetElementAttribute(root, "missing"), "");
+  EXPECT_EQ(XmlTools::GetElementAttribute(nullptr, "a"), "");
+  const std::vector<std::string> names = XmlTools::GetAttributesList(root);
+  EXPECT_EQ(names.size(), 2u);
+  EXPECT_NE(std::find(names.begin(), names.end(), "a"), names.end());
+  EXPECT_NE(std::find(names.begin(), names.end(), "b"), names.end());
+}
+
+TEST_F(XmlToolsDom, RootIsNullForMissingOrMalformedFilesAndSiblingStepsPastTheEnd) {
+  EXPECT_EQ(XmlTools::GetXmlFileRootElement(*m_parser, "no/such/file.xml", 0), nullptr);
+  EXPECT_EQ(Parse("<root><module><type>Symbolic</type></module>"), nullptr);
+  EXPECT_EQ(Parse("not xml at all"), nullptr);
+  EXPECT_NE(Parse("<root/>"), nullptr);
+  EXPECT_EQ(Parse("<root/><!-- after -->", 1), nullptr);  // a comment, not an element
+  EXPECT_EQ(Parse("<root/>", 3), nullptr);
+}
+
+TEST_F(XmlToolsDom, PathPatternsWalkChildrenByNameAndAttribute) {
+  DOMElement* root = Parse(
+      "<uiModel>"
+      "<a><b kind='y'><c v='from-y'/></b><b kind='x'><c v='from-x'/><c v='second'/></b>"
+      "<b kind='z'><c v='from-z'/></b></a>"
+      "<a><c v='second-a'/></a>"
+      "<c v='top'/>"
+      "</uiModel>");
+  ASSERT_NE(root, nullptr);
+  struct Case {
+    const char* pattern;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"a/b?kind=x/c?v", "from-x"},  // matching attribute
+      {"a/b?kind=q/c?v", "from-z"},  // no match: the last child of that name
+      {"a/none?kind=x/c?v", ""},     // no child of that name: stays on a, which has no c
+      {"none?kind=x/c?v", "top"},    // stays on the root, whose first c is "top"
+      {"a/b?v", ""},                 // b has no attribute v
+      {"c?v", "top"},                // a single final segment
+      {"a/b?kind", "y"},             // the first b
+      {"missing/c?v", ""},           // a bare name that is not there
+      {"a/b", ""},                   // no final attribute segment
+      {"", ""},                      // empty pattern
+      {"a/b?kind=x/c?v=1", ""},      // ends on a selection, not an attribute
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(XmlTools::GetValueFromPattern(root, c.pattern), c.value) << c.pattern;
+}
+
+TEST(RavelinXmlTools, SplitPatternKeepsEmptyPieces) {
+  struct Case {
+    const char* text;
+    const char* separator;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {"1,2,3", ",", {"1", "2", "3"}},
+      {"1,,3", ",", {"1", "", "3"}},
+      {"1,2,", ",", {"1", "2", ""}},
+      {",", ",", {"", ""}},
+      {"", ",", {""}},
+      {"whole", ",", {"whole"}},
+      {"a::b::", "::", {"a", "b", ""}},
+      {"a,b", "", {"a,b"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(XmlTools::SplitPattern(c.text, c.separator), c.pieces) << c.text;
+}
+
+TEST(RavelinXmlTools, TuplesFillAtMostTheCallersValuesAndWarnOnMismatch) {
+  const double kUntouched = -7.0;
+  struct Case {
+    const char* text;
+    std::vector<double> expected;  // three slots, then a guard slot that must stay untouched
+    bool warns;
+  };
+  const Case cases[] = {
+      {"1.5,-2,3e2", {1.5, -2.0, 300.0, kUntouched}, false},
+      {"1,,abc", {1.0, 0.0, 0.0, kUntouched}, false},
+      {" 4 , 5 ,6x", {4.0, 5.0, 6.0, kUntouched}, false},
+      {"1,2,3,4,5", {1.0, 2.0, 3.0, kUntouched}, true},
+      {"1,2", {1.0, 2.0, kUntouched, kUntouched}, true},
+  };
+  for (const Case& c : cases) {
+    ravelintest::BoxRecorder recorder;
+    double values[4] = {kUntouched, kUntouched, kUntouched, kUntouched};
+    XmlTools::ParseTupleOfDoubles(c.text, 3, values);
+    EXPECT_EQ(std::vector<double>(values, values + 4), c.expected) << c.text;
+    ASSERT_EQ(recorder.boxes.size(), c.warns ? 1u : 0u) << c.text;
+    if (c.warns) {
+      EXPECT_EQ(recorder.boxes[0].text, "WARNING M0415: string: \"" + std::string(c.text) +
+                                            "\" does not have 3 elements!\n");
+    }
+  }
+}
+
+TEST(RavelinXmlTools, NumbersCaseAndTabs) {
+  EXPECT_EQ(XmlTools::ParseDoubleParameter("  2.25 trailing"), 2.25);
+  EXPECT_EQ(XmlTools::ParseDoubleParameter("-1e-3"), -0.001);
+  EXPECT_EQ(XmlTools::ParseDoubleParameter("abc"), 0.0);
+  EXPECT_EQ(XmlTools::ParseDoubleParameter(""), 0.0);
+  EXPECT_EQ(XmlTools::ParseIntParameter(" 42px"), 42);
+  EXPECT_EQ(XmlTools::ParseIntParameter("-17"), -17);
+  EXPECT_EQ(XmlTools::ParseIntParameter("x1"), 0);
+  EXPECT_EQ(XmlTools::ParseIntParameter("99999999999"), std::numeric_limits<int>::max());
+  EXPECT_EQ(XmlTools::ConvertToLowercase("MiXeD 1-Z\xC3\x9C"), "mixed 1-z\xC3\x9C");
+  EXPECT_EQ(XmlTools::ConvertToUppercase("MiXeD 1-z"), "MIXED 1-Z");
+  EXPECT_EQ(XmlTools::AddTabs(0), "");
+  EXPECT_EQ(XmlTools::AddTabs(3), "\t\t\t");
+}
+
+TEST(RavelinXmlTools, IniSectionsKeysAndValuesAreKeptAsWritten) {
+  std::istringstream in(
+      "loose=1\n"
+      "[General]\n"
+      "xSquare=10\n"
+      "\n"
+      "[Windows]\n"
+      "HotKeyKey=m\n"
+      "formula=a=b\n"
+      " spaced = v \n"
+      ";comment\n"
+      "flag\n"
+      "HotKeyKey=n\n"
+      "[General]\n"
+      "ySquare=20");
+  in.seekg(0, std::ios::end);  // reading starts from the beginning whatever the position
+  const XmlTools::IniValues ini = XmlTools::ReadIniValues(in);
+  const XmlTools::IniValues expected = {
+      {"", {{"loose", "1"}}},
+      {"[General]", {{"ySquare", "20"}}},  // a repeated header starts its section afresh
+      {"[Windows]",
+       {{"HotKeyKey", "n"},
+        {"formula", "a=b"},
+        {" spaced ", " v "},
+        {";comment", ""},
+        {"flag", ""}}},
+  };
+  EXPECT_EQ(ini, expected);
+}
+
+TEST(RavelinXmlTools, IniReadingEndsOnFailedStreamsAndKeepsLongLines) {
+  std::ifstream closed;  // never opened: every read fails
+  EXPECT_TRUE(XmlTools::ReadIniValues(closed).empty());
+
+  const std::string longValue(5000, 'v');
+  std::istringstream in("[S]\nkey=" + longValue + "\nnext=1\n");
+  in.setstate(std::ios::failbit);
+  const XmlTools::IniValues ini = XmlTools::ReadIniValues(in);
+  ASSERT_EQ(ini.count("[S]"), 1u);
+  EXPECT_EQ(ini.at("[S]").at("key"), longValue);
+  EXPECT_EQ(ini.at("[S]").at("next"), "1");
+}
