@@ -9,20 +9,20 @@
 // named deep copy (for example `DeepCopy()`), never an implicit copy that shares what it owns.
 #pragma once
 
-#define VANTOR_NO_COPY_NO_MOVE(Class)        \
-  Class(const Class&) = delete;              \
-  Class& operator=(const Class&) = delete;   \
-  Class(Class&&) = delete;                   \
+#define VANTOR_NO_COPY_NO_MOVE(Class)      \
+  Class(const Class&) = delete;            \
+  Class& operator=(const Class&) = delete; \
+  Class(Class&&) = delete;                 \
   Class& operator=(Class&&) = delete
 
-#define VANTOR_DEFAULT_COPY_AND_MOVE(Class)     \
-  Class(const Class&) = default;                \
-  Class& operator=(const Class&) = default;     \
-  Class(Class&&) = default;                     \
+#define VANTOR_DEFAULT_COPY_AND_MOVE(Class) \
+  Class(const Class&) = default;            \
+  Class& operator=(const Class&) = default; \
+  Class(Class&&) = default;                 \
   Class& operator=(Class&&) = default
 
-#define VANTOR_NO_COPY_DEFAULT_MOVE(Class)   \
-  Class(const Class&) = delete;              \
-  Class& operator=(const Class&) = delete;   \
-  Class(Class&&) = default;                  \
+#define VANTOR_NO_COPY_DEFAULT_MOVE(Class) \
+  Class(const Class&) = delete;            \
+  Class& operator=(const Class&) = delete; \
+  Class(Class&&) = default;                \
   Class& operator=(Class&&) = default
