@@ -1,0 +1,159 @@
+// vantor-senses: shows a designer what a virtual user sees and hears.
+//
+//   vantor-senses <user model .usi> <image .png> <sound .wav> <output folder>
+//
+// Reads the vision and hearing capabilities of the user model, filters the image once per eye
+// and the sound once per ear, and writes "<image>_left.png", "<image>_right.png" and
+// "<sound>_heard.wav" (stereo: left ear, right ear) into the output folder. The sound must be
+// sampled at 44100 Hz; a stereo sound gives each ear its own channel, a mono sound both. Blind
+// spots are placed from a fixed seed, so a run is repeatable. Exit status 1 on any error (the
+// user model's numbered errors 0293 and 0294 through the library's fatal-error path).
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include "Foundation/KestrumObject.h"
+#include "Foundation/SimXml.h"
+#include "Human/Senses/HearingModel.h"
+#include "Human/Senses/UserModelSenses.h"
+#include "Human/Senses/VisionModel.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fills the two models from the user model's "capabilityModel".
+void readUserModel(const std::string& path, VisionModel& vision, HearingModel& hearing) {
+  SimXml::InitializeXml();
+  xercesc::XercesDOMParser parser;
+  xercesc::DOMElement* root = SimXml::GetXmlFileRootElement(parser, path, 0);
+  if (!root) KestrumObject::SimLogError("0293: Virtual User Model file does not exist!");
+  if (SimXml::GetNodeName(root) != "uiModel") KestrumObject::SimLogError("0294");
+  xercesc::DOMElement* capabilities = SimXml::GetSubElement(root, "capabilityModel", 0);
+  if (!capabilities) return;
+  UserModelSenses::ReadVision(SimXml::GetSubElement(capabilities, "vision", 0), vision);
+  UserModelSenses::ReadHearing(SimXml::GetSubElement(capabilities, "hearing", 0), hearing);
+}
+
+bool filterImage(VisionModel& vision, const fs::path& input, const fs::path& folder) {
+  const cv::Mat image = cv::imread(input.string(), cv::IMREAD_COLOR);
+  if (image.empty()) {
+    std::cerr << "Cannot read the image " << input << ".\n";
+    return false;
+  }
+  const char* names[2] = {"_left.png", "_right.png"};
+  for (int eye = 0; eye < 2; ++eye) {
+    vision.SetVisualField(eye, static_cast<float>(image.cols), static_cast<float>(image.rows));
+    vision.SetInputImage(eye, image);
+    vision.Update(eye);
+    const fs::path output = folder / (input.stem().string() + names[eye]);
+    if (!cv::imwrite(output.string(), vision.GetVisionImage(eye))) {
+      std::cerr << "Cannot write " << output << ".\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// The ear's samples as the user hears them. The model outputs a block one update after it
+// arrives when it passes sound through, four when it filters (it waits for five blocks and
+// filters the second-oldest), so the stream is framed by silence and the output realigned.
+std::vector<float> filterEar(HearingModel& hearing, int ear, const std::vector<float>& samples) {
+  const int block = HearingModel::BLOCK_SIZE;
+  const int blocks = static_cast<int>((samples.size() + block - 1) / block);
+  bool passThrough = true;
+  for (int k = 0; k < HearingModel::NUM_BANDS; ++k)
+    passThrough = passThrough && hearing.GetAttribute(ear, k) == 0.0;
+  const int delay = passThrough ? 1 : 4;
+  std::vector<float> heard(static_cast<size_t>(blocks) * block, 0.0f);
+  std::vector<float> next(block);
+  for (int fed = 0; fed < blocks + 4; ++fed) {
+    std::fill(next.begin(), next.end(), 0.0f);
+    const long first = static_cast<long>(fed - 1) * block;
+    if (fed >= 1 && fed <= blocks)
+      std::copy(samples.begin() + first,
+                samples.begin() + std::min<long>(first + block, samples.size()), next.begin());
+    hearing.SetInputData(ear, next.data(), block);
+    hearing.Update(ear);
+    const int out = fed - delay;
+    if (out >= 0 && out < blocks)
+      std::copy_n(hearing.GetHearingData(ear), block,
+                  heard.begin() + static_cast<long>(out) * block);
+  }
+  heard.resize(samples.size());
+  return heard;
+}
+
+bool filterSound(HearingModel& hearing, const fs::path& input, const fs::path& folder) {
+  SF_INFO info{};
+  SNDFILE* in = sf_open(input.string().c_str(), SFM_READ, &info);
+  if (!in) {
+    std::cerr << "Cannot read the sound " << input << ": " << sf_strerror(nullptr) << "\n";
+    return false;
+  }
+  if (info.samplerate != 44100 || info.channels < 1) {
+    std::cerr << "The sound " << input << " is not sampled at 44100 Hz.\n";
+    sf_close(in);
+    return false;
+  }
+  std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
+  const sf_count_t frames = sf_readf_float(in, interleaved.data(), info.frames);
+  sf_close(in);
+  std::vector<float> channel[2];
+  for (int ear = 0; ear < 2; ++ear) {
+    const int source = std::min(ear, info.channels - 1);
+    for (sf_count_t f = 0; f < frames; ++f)
+      channel[ear].push_back(interleaved[static_cast<size_t>(f) * info.channels + source]);
+    channel[ear] = filterEar(hearing, ear, channel[ear]);
+  }
+
+  SF_INFO outInfo{};
+  outInfo.samplerate = 44100;
+  outInfo.channels = 2;
+  outInfo.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  const fs::path output = folder / (input.stem().string() + "_heard.wav");
+  SNDFILE* out = sf_open(output.string().c_str(), SFM_WRITE, &outInfo);
+  if (!out) {
+    std::cerr << "Cannot write " << output << ": " << sf_strerror(nullptr) << "\n";
+    return false;
+  }
+  sf_command(out, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  std::vector<float> stereo(static_cast<size_t>(frames) * 2);
+  for (sf_count_t f = 0; f < frames; ++f) {
+    stereo[2 * f] = channel[0][f];
+    stereo[2 * f + 1] = channel[1][f];
+  }
+  const bool written = sf_writef_float(out, stereo.data(), frames) == frames;
+  sf_close(out);
+  return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::cerr
+        << "usage: vantor-senses <user model .usi> <image .png> <sound .wav> <output folder>\n";
+    return 1;
+  }
+  KestrumObject::Initialize();
+  std::srand(1);
+  VisionModel vision;
+  HearingModel hearing;
+  readUserModel(argv[1], vision, hearing);
+  const fs::path folder = argv[4];
+  std::error_code error;
+  fs::create_directories(folder, error);
+  const bool ok = filterImage(vision, argv[2], folder) && filterSound(hearing, argv[3], folder);
+  KestrumObject::EndSimulation();
+  return ok ? 0 : 1;
+}
