@@ -1,11 +1,13 @@
 #pragma once
 // Follows the end effectors of one of the virtual human's inverse-kinematics chains while the
 // human performs a gesture, records their paths against the global time, and compares the
-// performed path with the gesture's ideal one through the timed-path distance.
+// performed path with the gesture's ideal one through the timed-path distance. Timed-motion
+// events switch its recording (the event flag) on and off.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Body/DataKinematicEventTarget.h"
 #include "Foundation/SimTimePath.h"
 
 class BoneIKChain;
@@ -16,7 +18,7 @@ namespace GestureRecognition {
 class VirtualCamera;
 class VirtualGesture;
 
-class VirtualGestureTracker {
+class VirtualGestureTracker : public DataKinematicEventTarget {
  public:
   // The ideal paths are the gesture's paths in the scene, one point per simulation time step
   // (key poses about one second apart); one empty real path per chain effector. The gesture must
@@ -25,10 +27,12 @@ class VirtualGestureTracker {
   // Copies share the paths with their source; the last of them deletes the paths.
   VirtualGestureTracker(const VirtualGestureTracker& other) = default;
   VirtualGestureTracker& operator=(const VirtualGestureTracker& other) = default;
-  ~VirtualGestureTracker() = default;
+  ~VirtualGestureTracker() override = default;
 
   void Start() { m_bActive = true; }
   void Stop() { m_bActive = false; }
+  // Recording on (Start) or off (Stop).
+  void SetEventFlag(bool on) override { m_bActive = on; }
   // While active: records the global time and the position of every effector.
   void Update();
   // Per-point distances of the first effector's performed path from the first poi's ideal path,

@@ -1,0 +1,132 @@
+#include "Body/DataKinematicSequence.h"
+
+#include <iostream>
+
+#include "Body/BoneJointManager.h"
+#include "Body/DataKinematic.h"
+#include "Body/DataKinematicEvent.h"
+#include "Foundation/KestrumObject.h"
+
+namespace {
+
+// The tolerance of a sequence's target: one degree of mean relative rotation.
+const double kOneDegree = 0.017453292519943295;
+// Each retry has this share of the previous window.
+const double kRetryShare = 0.8;
+
+}  // namespace
+
+DataKinematicSequence::DataKinematicSequence(const char* id, DataKinematic* target,
+                                             double delayBefore, double delayAfter)
+    : m_type(SingleTarget),
+      m_id(id),
+      m_state(Waiting),
+      m_target(target),
+      m_sequenceBefore(nullptr),
+      m_delayBefore(delayBefore),
+      m_delayAfter(delayAfter),
+      m_retries(0) {
+  m_target->SetTargetAvgAngleError(kOneDegree);
+  m_target->UpdateLocalTransforms();
+  m_target->UpdateGlobalTransforms();
+  m_target->SetTimeDuration(m_target->GetDuration() + delayAfter);
+  m_target->SetTimeStart(m_target->GetTimeStart() + delayBefore);
+}
+
+DataKinematicSequence::DataKinematicSequence(const char* id, std::vector<DataKinematic*>& list)
+    : m_type(TimedPoseList),
+      m_id(id),
+      m_state(Waiting),
+      m_target(nullptr),
+      m_sequenceBefore(nullptr),
+      m_delayBefore(0.0),
+      m_delayAfter(0.0),
+      m_retries(0) {
+  if (list.empty()) {
+    m_target = new DataKinematic();
+  } else {
+    DataKinematic* first = list.front();
+    DataKinematic* last = list.back();
+    m_target =
+        new DataKinematic(last, first->GetTimeStart(), last->GetTimeEnd() - first->GetTimeStart());
+  }
+  m_target->SetTargetAvgAngleError(kOneDegree);
+  m_target->UpdateLocalTransforms();
+  m_target->UpdateGlobalTransforms();
+  m_steps.swap(list);
+}
+
+DataKinematicSequence::~DataKinematicSequence() {
+  deleteSteps();
+  delete m_target;
+}
+
+void DataKinematicSequence::UpdateStatus(BoneJointManager* joints) {
+  if (m_state == Reached || m_state == Failed) return;
+  const double t = KestrumObject::GetGlobalTime();
+  DataConfiguration* current = joints->GetDataConfiguration();
+
+  // The moment the sequence leaves waiting for its delay.
+  double waitEnd;
+  if (m_sequenceBefore) {
+    waitEnd = m_sequenceBefore->m_target->GetTimeEnd();
+    // A retry's window stands: the retry set it from the time of the failed check.
+    if (m_retries == 0) m_target->SetTimeStart(waitEnd + m_delayBefore);
+  } else {
+    waitEnd = m_target->GetTimeStart() - m_delayBefore;
+  }
+
+  if (t < waitEnd) {
+    m_state = Waiting;
+    return;
+  }
+  if (t < m_target->GetTimeStart()) {
+    m_state = Delay;
+    return;
+  }
+  if (t <= m_target->GetTimeEnd()) {
+    if ((m_state == Waiting || m_state == Delay) && m_type == SingleTarget) cutSteps(current);
+    m_state = Running;
+    for (DataKinematicEvent* event : m_preEvents) event->Act();
+    return;
+  }
+
+  // The window has closed: check the human against the target (nothing compared counts as
+  // reached).
+  const double difference = m_target->GetDifferenceFrom(current, DataConfiguration::DiffQuatRel);
+  if (difference <= m_target->GetTargetAvgAngleError()) {
+    m_state = Reached;
+    for (DataKinematicEvent* event : m_postEvents) event->Act();
+    return;
+  }
+  ++m_retries;
+  if (m_retries > kMaxRetries || m_type == TimedPoseList)
+    m_state = Failed;
+  else
+    retry(current);
+}
+
+DataKinematic* DataKinematicSequence::GetCurrentConfiguration(double t) const {
+  if (m_state != Running) return nullptr;
+  for (DataKinematic* step : m_steps)
+    if (step->GetTimeStart() <= t && t <= step->GetTimeEnd()) return step;
+  return nullptr;
+}
+
+void DataKinematicSequence::retry(DataConfiguration* current) {
+  m_target->SetTimeStart(KestrumObject::GetGlobalTime());
+  m_target->SetTimeDuration(kRetryShare * m_target->GetDuration());
+  cutSteps(current);
+  std::cout << "Retrying: " << m_retries << "\n";
+}
+
+void DataKinematicSequence::cutSteps(DataConfiguration* current) {
+  deleteSteps();
+  m_steps = m_target->ChopData(current, KestrumObject::GetGlobalTimeStep(),
+                               m_target->GetPreferredVelocityType());
+}
+
+void DataKinematicSequence::deleteSteps() {
+  for (DataKinematic* step : m_steps) delete step;
+  m_steps.clear();
+}
