@@ -1,13 +1,19 @@
-# vantor_add_test_folder(<name> <folder> LIBS <libs...> [PCH <headers...>] [FIXTURES <dir>])
-# Builds every *.cpp of <folder> into one test program and registers each test case with CTest,
-# so every case runs in a process of its own (the core keeps one root and one world per process).
+# vantor_add_test_folder(<name> <folder> LIBS <libs...> [PCH <headers...>] [FIXTURES <dir>]
+#                        [RECURSE])
+# Builds every *.cpp of <folder> (with RECURSE, of its sub-folders too) into one test program and
+# registers each test case with CTest, so every case runs in a process of its own (the core keeps
+# one root and one world per process).
 # Tests start in a working folder of their own under the build tree, with "Data" linked to the
 # repository's Data folder; TEST_FIXTURES_DIR and VANTOR_SOURCE_DIR are compiled in.
 # GoogleTest and the PCH headers (the heavy third-party headers the tests use) are precompiled
 # once per test program.
 function(vantor_add_test_folder name folder)
-  cmake_parse_arguments(ARG "" "FIXTURES" "LIBS;PCH" ${ARGN})
-  file(GLOB _srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  cmake_parse_arguments(ARG "RECURSE" "FIXTURES" "LIBS;PCH" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  else()
+    file(GLOB _srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
+  endif()
   if(NOT _srcs)
     return()
   endif()

@@ -1,0 +1,12 @@
+#pragma once
+#include "navigation/NoneNavigation.h"
+
+namespace Pelmo {
+
+// First-person navigation: as inert as NoneNavigation, under its own mode.
+class FirstPersonNavigation : public NoneNavigation {
+ public:
+  FirstPersonNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+};
+
+}  // namespace Pelmo
