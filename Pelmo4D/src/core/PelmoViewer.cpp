@@ -21,13 +21,14 @@
 #include <iostream>
 #include <sstream>
 
-#include "scene/CameraObject.h"
+#include "Threads/Sleep.h"
+#include "core/EngineContext.h"
 #include "core/PelmoException.h"
+#include "scene/CameraObject.h"
 #include "scene/PelmoScene.h"
-#include "threading/RenderThread.h"
 #include "scene/SceneObject.h"
 #include "sound/SoundManager.h"
-#include "Threads/Sleep.h"
+#include "threading/RenderThread.h"
 
 namespace Pelmo {
 
@@ -68,11 +69,9 @@ PelmoViewer::PelmoViewer()
       renderWindow(nullptr),
       viewport(nullptr),
       defaultCamera(nullptr),
-      activeCamera(nullptr),
       objectCounter(1),
       showConfigDialog(false),
       engineLog(nullptr),
-      currentScene(nullptr),
       recording(false),
       recordingPrefix("frame"),
       recordingFrame(0),
@@ -107,11 +106,15 @@ PelmoViewer::PelmoViewer()
   engineLog = Ogre::LogManager::getSingleton().createLog("pelmo.log", false, true, false);
   soundManager.reset(new SoundManager());
   renderThread.reset(new RenderThread(this));
+  context.reset(new EngineContext(this, *renderThread, *this));
+  context->setLog(engineLog);
+  context->setSoundManager(soundManager.get());
 }
 
 PelmoViewer::~PelmoViewer() {
   stopRendering();  // a thread that still runs shuts the viewer down
   if (isInitialized()) shutdown();
+  context.reset();
   renderThread.reset();
   root.reset();
   engineLog = nullptr;
@@ -161,16 +164,17 @@ void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
     logPrint("Ogre Initialise ok");
     setupResources("resources.cfg");
     sceneManager = root->createSceneManager();
+    context->setSceneManager(sceneManager);
     sceneManager->addRenderQueueListener(overlaySystem);
     loadPelmoConfig();
 
-    defaultCamera = new CameraObject(this, "default");
-    defaultCamera->setNavigationMode(NavigationController::VIEWER);
+    defaultCamera = context->createCamera("default", NavigationController::VIEWER);
     sceneManager->getRootSceneNode()->addChild(defaultCamera->getHighestAttachNode());
-    activeCamera = defaultCamera;
-    interSceneObject = new SceneObject(this, "InterSceneObject");
+    context->setActiveCamera(defaultCamera);
+    interSceneObject = context->createObject("InterSceneObject");
     sceneManager->getRootSceneNode()->addChild(interSceneObject->getHighestAttachNode());
-    viewport = renderWindow->addViewport(activeCamera->getOgreCamera(), 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    viewport =
+        renderWindow->addViewport(getActiveCamera()->getOgreCamera(), 0, 0.0f, 0.0f, 1.0f, 1.0f);
 
     initSound();
     sceneManager->setAmbientLight(Ogre::ColourValue::Black);
@@ -257,8 +261,9 @@ void PelmoViewer::setWindow(const std::string& windowHandle, int width, int heig
   parameters["macAPICocoaUseNSView"] = "true";
   renderWindow = root->createRenderWindow("Pelmo4D", width, height, false, &parameters);
   if (renderWindow == nullptr) fail(this, "Unable to initialize Pelmo4D render window");
-  if (activeCamera != nullptr)
-    viewport = renderWindow->addViewport(activeCamera->getOgreCamera(), 0, 0.0f, 0.0f, 1.0f, 1.0f);
+  if (getActiveCamera() != nullptr)
+    viewport =
+        renderWindow->addViewport(getActiveCamera()->getOgreCamera(), 0, 0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 void PelmoViewer::setWindow(const std::string& windowHandle) { setWindow(windowHandle, 100, 100); }
@@ -268,13 +273,14 @@ void PelmoViewer::resize(int width, int height) {
   logPrint("resizing to " + std::to_string(width) + "x" + std::to_string(height));
   renderWindow->resize(width, height);
   renderWindow->windowMovedOrResized();
-  if (activeCamera == nullptr) return;
-  if (activeCamera->getGateEnabled())
-    updateGateMask(static_cast<int>(viewport->getActualHeight() * activeCamera->getGateHeight()),
-                   activeCamera->getGateAspectRatio());
-  if (activeCamera->getSafeActionEnabled()) {
+  if (getActiveCamera() == nullptr) return;
+  if (getActiveCamera()->getGateEnabled())
+    updateGateMask(
+        static_cast<int>(viewport->getActualHeight() * getActiveCamera()->getGateHeight()),
+        getActiveCamera()->getGateAspectRatio());
+  if (getActiveCamera()->getSafeActionEnabled()) {
     float w = 0.0f, h = 0.0f;
-    activeCamera->getSafeActionSize(w, h);
+    getActiveCamera()->getSafeActionSize(w, h);
     updateSafeActionMask(w, h);
   }
 }
@@ -313,9 +319,7 @@ void PelmoViewer::deactivateOffLineMode() { renderThread->setOffLineMode(false);
 
 void PelmoViewer::SleepMillis(int milliseconds) { platform::SleepMillis(milliseconds); }
 
-void PelmoViewer::logPrint(const std::string& message) {
-  if (engineLog != nullptr) engineLog->logMessage(message, Ogre::LML_NORMAL);
-}
+void PelmoViewer::logPrint(const std::string& message) { context->logPrint(message); }
 
 // Clear and shutdown -----------------------------------------------------------------------------
 
@@ -323,7 +327,7 @@ void PelmoViewer::clear() {
   if (soundManager->isInitialised()) soundManager->stopAllSilenced();
   useCamera(defaultCamera);
   while (!scenes.empty()) destroyScene(0);
-  currentScene = nullptr;
+  context->setCurrentScene(nullptr);
 }
 
 bool PelmoViewer::shutdown() {
@@ -338,7 +342,7 @@ bool PelmoViewer::shutdown() {
     delete defaultCamera;
   }
   defaultCamera = nullptr;
-  activeCamera = nullptr;
+  context->setActiveCamera(nullptr);
   delete interSceneObject;
   interSceneObject = nullptr;
   grid = gridXLine = gridZLine = nullptr;
@@ -348,6 +352,7 @@ bool PelmoViewer::shutdown() {
   delete overlaySystem;
   overlaySystem = nullptr;
   sceneManager = nullptr;
+  context->setSceneManager(nullptr);
   renderWindow = nullptr;
   viewport = nullptr;
   return true;
@@ -366,8 +371,9 @@ void PelmoViewer::update(float time) {
   if (dt > 0.0f) {
     renderThread->processMessages();
     if (renderWindow == nullptr || viewport == nullptr) return;
-    if (activeCamera != nullptr) activeCamera->getNavigationController()->update(time, dt);
-    if (currentScene != nullptr) currentScene->update(time, dt);
+    if (getActiveCamera() != nullptr)
+      getActiveCamera()->getNavigationController()->update(time, dt);
+    if (context->getShownScene() != nullptr) context->getShownScene()->update(time, dt);
     updateSound(time, dt);
   }
   if (renderWindow == nullptr || viewport == nullptr) return;  // nothing to draw into
@@ -428,7 +434,7 @@ void PelmoViewer::saveRenderToFile(const std::string& fileName, const std::strin
 // Scenes ------------------------------------------------------------------------------------------
 
 PelmoScene* PelmoViewer::createScene(const std::string& name) {
-  PelmoScene* scene = new PelmoScene(this);
+  PelmoScene* scene = new PelmoScene(context.get());
   scene->setName(name);
   scenes.push_back(scene);
   return scene;
@@ -436,10 +442,11 @@ PelmoScene* PelmoViewer::createScene(const std::string& name) {
 
 int PelmoViewer::getSceneCount() const { return static_cast<int>(scenes.size()); }
 
-PelmoScene* PelmoViewer::getCurrentScene() {
-  if (currentScene == nullptr) throw PelmoException("There is not an active scene");
-  return currentScene;
-}
+PelmoScene* PelmoViewer::getCurrentScene() { return context->getCurrentScene(); }
+
+bool PelmoViewer::isSceneShown() const { return context->isSceneShown(); }
+
+CameraObject* PelmoViewer::getActiveCamera() const { return context->getActiveCamera(); }
 
 PelmoScene* PelmoViewer::getScene(int index) {
   if (index < 0 || index >= getSceneCount())
@@ -455,7 +462,7 @@ int PelmoViewer::getSceneIndex(PelmoScene* scene) const {
 }
 
 int PelmoViewer::getCurrentSceneNumber() const {
-  return currentScene == nullptr ? -1 : getSceneIndex(currentScene);
+  return context->getShownScene() == nullptr ? -1 : getSceneIndex(context->getShownScene());
 }
 
 int PelmoViewer::searchScene(const std::string& name) {
@@ -465,20 +472,20 @@ int PelmoViewer::searchScene(const std::string& name) {
 }
 
 void PelmoViewer::hideScene() {
-  if (currentScene == nullptr) return;
-  Ogre::SceneNode* node = currentScene->getSceneNode();
+  if (context->getShownScene() == nullptr) return;
+  Ogre::SceneNode* node = context->getShownScene()->getSceneNode();
   if (node->getParent() != nullptr) {
     node->getParent()->removeChild(node);
-    currentScene->onSceneHide();
+    context->getShownScene()->onSceneHide();
   }
-  currentScene = nullptr;
+  context->setCurrentScene(nullptr);
 }
 
 void PelmoViewer::showScene(int index) {
   PelmoScene* scene = getScene(index);
-  if (scene == currentScene) return;
+  if (scene == context->getShownScene()) return;
   hideScene();
-  currentScene = scene;
+  context->setCurrentScene(scene);
   Ogre::SceneNode* node = scene->getSceneNode();
   if (node->getParent() == nullptr) {
     sceneManager->getRootSceneNode()->addChild(node);
@@ -496,7 +503,7 @@ void PelmoViewer::hideCurrentScene() { hideScene(); }
 
 void PelmoViewer::destroyScene(int index) {
   PelmoScene* scene = getScene(index);
-  if (scene == currentScene) hideScene();
+  if (scene == context->getShownScene()) hideScene();
   scenes.erase(scenes.begin() + index);
   delete scene;
 }
@@ -510,7 +517,7 @@ std::string PelmoViewer::generateUniqueObjectName() {
 SceneObject* PelmoViewer::createObject() { return createObject(generateUniqueObjectName()); }
 
 SceneObject* PelmoViewer::createObject(const std::string& name) {
-  return new SceneObject(this, name);
+  return context->createObject(name);
 }
 
 CameraObject* PelmoViewer::createCamera() {
@@ -519,35 +526,16 @@ CameraObject* PelmoViewer::createCamera() {
 
 CameraObject* PelmoViewer::createCamera(const std::string& name,
                                         NavigationController::NavigationMode mode) {
-  CameraObject* camera = new CameraObject(this, name);
-  try {
-    camera->setNavigationMode(mode);
-  } catch (...) {
-    delete camera;
-    throw;
-  }
-  return camera;
+  return context->createCamera(name, mode);
 }
 
-void PelmoViewer::destroyObject(SceneObject* object) {
-  if (object == nullptr) return;
-  // An object still in a tree leaves its parent's child list first, so the parent (and the scene
-  // walking it) is not left with a deleted child.
-  if (object->getParent() != nullptr) object->getParent()->removeChild(object);
-  if (object == activeCamera) useCamera(defaultCamera);
-  while (object->getChildrenCount() > 0) {
-    SceneObject* child = object->children.back();
-    object->removeChild(child);
-    destroyObject(child);
-  }
-  delete object;
-}
+void PelmoViewer::destroyObject(SceneObject* object) { context->destroyObject(object); }
 
 void PelmoViewer::useCamera(CameraObject* camera) {
   if (viewport == nullptr || camera == nullptr) return;
   viewport->setCamera(camera->getOgreCamera());
   viewport->_updateDimensions();
-  activeCamera = camera;
+  context->setActiveCamera(camera);
   if (camera->getGateEnabled()) {
     gateMask->show();
     updateGateMask(static_cast<int>(viewport->getActualHeight() * camera->getGateHeight()),
@@ -572,31 +560,33 @@ void PelmoViewer::enqueueMessage(SynchMessage* message) { renderThread->dispatch
 // Input -------------------------------------------------------------------------------------------
 
 void PelmoViewer::mouseMoved(int x, int y) {
-  if (activeCamera != nullptr) activeCamera->getNavigationController()->mouseMoved(x, y);
+  if (getActiveCamera() != nullptr) getActiveCamera()->getNavigationController()->mouseMoved(x, y);
 }
 
 void PelmoViewer::mouseDragged(int buttons, int dx, int dy) {
-  if (activeCamera != nullptr)
-    activeCamera->getNavigationController()->mouseDragged(buttons, dx, dy);
+  if (getActiveCamera() != nullptr)
+    getActiveCamera()->getNavigationController()->mouseDragged(buttons, dx, dy);
 }
 
 void PelmoViewer::mouseClicked(int button) {
-  if (activeCamera != nullptr) activeCamera->getNavigationController()->mouseClicked(button);
+  if (getActiveCamera() != nullptr)
+    getActiveCamera()->getNavigationController()->mouseClicked(button);
 }
 
 void PelmoViewer::mouseWheelMoved(int delta) {
-  if (activeCamera != nullptr) activeCamera->getNavigationController()->mouseWheelMoved(delta);
+  if (getActiveCamera() != nullptr)
+    getActiveCamera()->getNavigationController()->mouseWheelMoved(delta);
 }
 
 void PelmoViewer::keyReleased(int key) {
-  if (activeCamera != nullptr) activeCamera->getNavigationController()->keyReleased(key);
+  if (getActiveCamera() != nullptr) getActiveCamera()->getNavigationController()->keyReleased(key);
 }
 
 void PelmoViewer::keyPressed(int key) {
-  if (activeCamera == nullptr) return;
-  activeCamera->getNavigationController()->keyPressed(key);
+  if (getActiveCamera() == nullptr) return;
+  getActiveCamera()->getNavigationController()->keyPressed(key);
   if (key == 77) {
-    const Ogre::Camera* camera = activeCamera->getOgreCamera();
+    const Ogre::Camera* camera = getActiveCamera()->getOgreCamera();
     const Ogre::Vector3 p = camera->getDerivedPosition();
     const Ogre::Quaternion q = camera->getDerivedOrientation();
     std::ostringstream text;

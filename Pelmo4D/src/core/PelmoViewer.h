@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "navigation/NavigationController.h"
+#include "Support/CopyPolicy.h"
+#include "core/CameraDisplay.h"
 #include "core/UserInputHandler.h"
+#include "navigation/NavigationController.h"
 
 class AudioSource;
 class SoundManager;
@@ -27,6 +29,7 @@ namespace Pelmo {
 
 class CameraObject;
 class Color3;
+class EngineContext;
 class PelmoScene;
 class RenderThread;
 class SceneObject;
@@ -39,14 +42,15 @@ class SynchMessage;
 //
 // Reads "plugins.cfg" and "ogre.cfg" (renderer), "resources.cfg" (resource locations) and
 // "pelmo.cfg" (engine settings) from the working folder; writes "Ogre.log" and "pelmo.log".
-class PelmoViewer : public UserInputHandler {
+// Scenes, objects and navigation controllers reach the engine through the viewer's engine
+// context, which the viewer creates and owns.
+class PelmoViewer : public UserInputHandler, public CameraDisplay {
  public:
   PelmoViewer();
   // Deletes the renderer and the render thread object; a running render thread is stopped first.
-  ~PelmoViewer();
-  // A viewer owns its renderer and threads: it cannot be copied.
-  PelmoViewer(const PelmoViewer&) = delete;
-  PelmoViewer& operator=(const PelmoViewer&) = delete;
+  ~PelmoViewer() override;
+  // A viewer owns its renderer and threads: it can be neither copied nor moved.
+  VANTOR_NO_COPY_NO_MOVE(PelmoViewer);
 
   // Start-up, configuration and shutdown. init throws PelmoException (or the renderer's own
   // exception for broken resource files).
@@ -59,7 +63,7 @@ class PelmoViewer : public UserInputHandler {
   void resize(int width, int height);
   void resize();
   // The viewport's size in pixels (0 and 0 without a viewport).
-  void getSize(int& width, int& height);
+  void getSize(int& width, int& height) override;
   // Starts the render thread and returns once init has run in it; throws PelmoException with
   // init's error when it failed.
   void startRendering(bool ownWindow, const std::string& windowHandle = "");
@@ -91,7 +95,7 @@ class PelmoViewer : public UserInputHandler {
   // Scenes, objects and cameras.
   PelmoScene* createScene(const std::string& name);
   int getSceneCount() const;
-  bool isSceneShown() const { return currentScene != nullptr; }
+  bool isSceneShown() const;
   PelmoScene* getCurrentScene();
   PelmoScene* getScene(int index);
   int getSceneIndex(PelmoScene* scene) const;
@@ -107,25 +111,27 @@ class PelmoViewer : public UserInputHandler {
   CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode);
   // Destroys an object that has no parent, with all its descendants.
   void destroyObject(SceneObject* object);
-  CameraObject* getActiveCamera() const { return activeCamera; }
+  CameraObject* getActiveCamera() const;
   void useCamera(CameraObject* camera);
   CameraObject* getDefaultCamera() const { return defaultCamera; }
-  void useDefaultCamera();
+  void useDefaultCamera() override;
   SceneObject* getInterSceneObject() const { return interSceneObject; }
   // Runs the message now on the render thread, else queues it without waiting.
   void enqueueMessage(SynchMessage* message);
   RenderThread* getRenderThread() const { return renderThread.get(); }
+  // What scenes, objects and navigation controllers reach the engine through.
+  EngineContext& getEngineContext() const { return *context; }
 
   // Overlays and background.
   void setGrid(float size, int divisions);
   void showGrid(bool visible);
   bool isGridVisible() const;
-  void enableGateMask(bool enable);
+  void enableGateMask(bool enable) override;
   void obscureGateMask(bool obscure);
-  void updateGateMask(int gateHeight, float aspectRatio);
+  void updateGateMask(int gateHeight, float aspectRatio) override;
   void updateGateMask(float unused, float aspectRatio);
-  void enableSafeActionMask(bool enable);
-  void updateSafeActionMask(float width, float height);
+  void enableSafeActionMask(bool enable) override;
+  void updateSafeActionMask(float width, float height) override;
   void setBackgroundColor(const Color3& colour);
   void getBackgroundColor(Color3& out);
 
@@ -202,13 +208,12 @@ class PelmoViewer : public UserInputHandler {
   Ogre::RenderWindow* renderWindow;
   Ogre::Viewport* viewport;
   CameraObject* defaultCamera;
-  CameraObject* activeCamera;
   int objectCounter;
   bool showConfigDialog;
   Ogre::Log* engineLog;
   std::vector<PelmoScene*> scenes;
-  PelmoScene* currentScene;
   std::unique_ptr<RenderThread> renderThread;
+  std::unique_ptr<EngineContext> context;
 
   std::atomic<bool> recording;
   std::mutex recordingLock;  // guards the three recording texts and the frame number

@@ -13,9 +13,9 @@
 
 #include <cmath>
 
-#include "scene/CameraObject.h"
-#include "math/Color3.h"
 #include "core/PelmoViewer.h"
+#include "math/Color3.h"
+#include "scene/CameraObject.h"
 
 namespace Pelmo {
 
@@ -158,14 +158,14 @@ void PelmoViewer::updateGateMask(int a, float r) {
 void PelmoViewer::updateGateMask(float, float r) {
   int width = 0, height = 0;
   getSize(width, height);
-  updateGateMask(static_cast<int>(height * activeCamera->getGateHeight()), r);
+  updateGateMask(static_cast<int>(height * getActiveCamera()->getGateHeight()), r);
 }
 
 void PelmoViewer::updateSafeActionMask(float fw, float fh) {
   int width = 0, height = 0;
   getSize(width, height);
-  const float gh = activeCamera->getGateHeight() * height;
-  const float gw = activeCamera->getGateAspectRatio() * gh;
+  const float gh = getActiveCamera()->getGateHeight() * height;
+  const float gw = getActiveCamera()->getGateAspectRatio() * gh;
   const int w = static_cast<int>(gw * fw);
   const int h = static_cast<int>(gh * fh);
   const int L = static_cast<int>((width - w) * 0.5f);

@@ -2,10 +2,11 @@
 #include <AL/al.h>
 #include <OgreCamera.h>
 
-#include "sound/AudioSource.h"
-#include "scene/CameraObject.h"
+#include "core/EngineContext.h"
 #include "core/PelmoException.h"
 #include "core/PelmoViewer.h"
+#include "scene/CameraObject.h"
+#include "sound/AudioSource.h"
 #include "sound/SoundErrors.h"
 #include "sound/SoundManager.h"
 
@@ -48,8 +49,8 @@ void PelmoViewer::shutdownSound() {
 }
 
 void PelmoViewer::updateSound(float, float) {
-  if (activeCamera == nullptr || !soundManager->isInitialised()) return;
-  const Ogre::Camera* camera = activeCamera->getOgreCamera();
+  if (getActiveCamera() == nullptr || !soundManager->isInitialised()) return;
+  const Ogre::Camera* camera = getActiveCamera()->getOgreCamera();
   const Ogre::Vector3 p = camera->getDerivedPosition();
   const Ogre::Quaternion q = camera->getDerivedOrientation();
   const Ogre::Vector3 facing = q * Ogre::Vector3::NEGATIVE_UNIT_Z;

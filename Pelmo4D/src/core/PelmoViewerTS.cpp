@@ -1,8 +1,8 @@
 // Thread-safe twins of the viewer: each runs its plain operation on the render thread.
-#include "scene/CameraObject.h"
-#include "math/Color3.h"
-#include "scene/PelmoScene.h"
 #include "core/PelmoViewer.h"
+#include "math/Color3.h"
+#include "scene/CameraObject.h"
+#include "scene/PelmoScene.h"
 #include "threading/SynchCall.h"
 
 namespace Pelmo {

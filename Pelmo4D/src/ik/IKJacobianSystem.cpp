@@ -7,10 +7,10 @@
 #include <cmath>
 #include <map>
 
+#include "animation/Pose.h"
+#include "core/PelmoException.h"
 #include "ik/DampedLeastSquaresSolver.h"
 #include "ik/IKChainNode.h"
-#include "core/PelmoException.h"
-#include "animation/Pose.h"
 
 namespace Pelmo {
 

@@ -2,7 +2,7 @@
 
 namespace Pelmo {
 
-FirstPersonNavigation::FirstPersonNavigation(PelmoViewer* viewer_, Ogre::SceneNode* baseNode_)
-    : NoneNavigation(FIRST_PERSON, viewer_, baseNode_) {}
+FirstPersonNavigation::FirstPersonNavigation(EngineContext* context_, Ogre::SceneNode* baseNode_)
+    : NoneNavigation(FIRST_PERSON, context_, baseNode_) {}
 
 }  // namespace Pelmo

@@ -6,7 +6,7 @@ namespace Pelmo {
 // First-person navigation: as inert as NoneNavigation, under its own mode.
 class FirstPersonNavigation : public NoneNavigation {
  public:
-  FirstPersonNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+  FirstPersonNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 };
 
 }  // namespace Pelmo

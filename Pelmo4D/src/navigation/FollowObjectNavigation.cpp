@@ -5,18 +5,18 @@
 
 #include <cmath>
 
+#include "core/EngineContext.h"
 #include "scene/PelmoScene.h"
-#include "core/PelmoViewer.h"
 #include "scene/SceneObject.h"
 
 namespace Pelmo {
 
-FollowObjectNavigation::FollowObjectNavigation(PelmoViewer* viewer_, Ogre::SceneNode* baseNode_)
-    : NoneNavigation(FOLLOW_OBJECT, viewer_, baseNode_) {}
+FollowObjectNavigation::FollowObjectNavigation(EngineContext* context_, Ogre::SceneNode* baseNode_)
+    : NoneNavigation(FOLLOW_OBJECT, context_, baseNode_) {}
 
 void FollowObjectNavigation::update(float, float dt) {
-  if (!viewer->isSceneShown()) return;
-  PelmoScene* scene = viewer->getCurrentScene();
+  if (!context->isSceneShown()) return;
+  PelmoScene* scene = context->getCurrentScene();
   if (!scene->containsObject(targetName)) return;
   const Ogre::SceneNode* target = scene->searchObject(targetName)->getHighestAttachNode();
 

@@ -10,7 +10,7 @@ namespace Pelmo {
 // towards the target without roll. Idles while there is no such object; ignores input.
 class FollowObjectNavigation : public NoneNavigation {
  public:
-  FollowObjectNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+  FollowObjectNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 
   void update(float time, float dt) override;
 

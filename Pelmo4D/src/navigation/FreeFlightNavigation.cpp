@@ -4,8 +4,8 @@
 
 namespace Pelmo {
 
-FreeFlightNavigation::FreeFlightNavigation(PelmoViewer* viewer_, Ogre::SceneNode* baseNode_)
-    : NavigationController(FREE_FLIGHT, viewer_, baseNode_) {}
+FreeFlightNavigation::FreeFlightNavigation(EngineContext* context_, Ogre::SceneNode* baseNode_)
+    : NavigationController(FREE_FLIGHT, context_, baseNode_) {}
 
 void FreeFlightNavigation::keyPressed(int key) {
   switch (key) {

@@ -7,7 +7,7 @@ namespace Pelmo {
 // down along the parent's Y axis, 300/301 pitch and 302/303 yaw while held; a drag turns the view.
 class FreeFlightNavigation : public NavigationController {
  public:
-  FreeFlightNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+  FreeFlightNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 
   void mouseMoved(int, int) override {}
   void mouseDragged(int buttons, int dx, int dy) override;

@@ -1,34 +1,34 @@
 #include "navigation/NavigationController.h"
 
+#include "core/PelmoException.h"
 #include "navigation/FirstPersonNavigation.h"
 #include "navigation/FollowObjectNavigation.h"
 #include "navigation/FreeFlightNavigation.h"
 #include "navigation/NoneNavigation.h"
-#include "core/PelmoException.h"
 #include "navigation/ViewerNavigation.h"
 
 namespace Pelmo {
 
-NavigationController* NavigationController::create(NavigationMode mode, PelmoViewer* viewer,
+NavigationController* NavigationController::create(NavigationMode mode, EngineContext* context,
                                                    Ogre::SceneNode* baseNode) {
   switch (mode) {
     case NONE:
-      return new NoneNavigation(viewer, baseNode);
+      return new NoneNavigation(context, baseNode);
     case VIEWER:
-      return new ViewerNavigation(viewer, baseNode);
+      return new ViewerNavigation(context, baseNode);
     case FIRST_PERSON:
-      return new FirstPersonNavigation(viewer, baseNode);
+      return new FirstPersonNavigation(context, baseNode);
     case FREE_FLIGHT:
-      return new FreeFlightNavigation(viewer, baseNode);
+      return new FreeFlightNavigation(context, baseNode);
     case FOLLOW_OBJECT:
-      return new FollowObjectNavigation(viewer, baseNode);
+      return new FollowObjectNavigation(context, baseNode);
   }
   throw PelmoException("Unknown Navigation Controller type");
 }
 
-NavigationController::NavigationController(NavigationMode mode_, PelmoViewer* viewer_,
+NavigationController::NavigationController(NavigationMode mode_, EngineContext* context_,
                                            Ogre::SceneNode* baseNode_)
-    : mode(mode_), viewer(viewer_), baseNode(baseNode_) {}
+    : mode(mode_), context(context_), baseNode(baseNode_) {}
 
 NavigationController::~NavigationController() = default;
 

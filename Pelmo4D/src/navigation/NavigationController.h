@@ -7,7 +7,7 @@ class SceneNode;
 
 namespace Pelmo {
 
-class PelmoViewer;
+class EngineContext;
 
 // Turns input events into camera motion. A camera object owns exactly one controller, which moves
 // the camera object's scene node (the base node) or nodes it creates below it.
@@ -23,7 +23,7 @@ class NavigationController : public UserInputHandler {
 
   // A new controller of the mode on the base node; the caller owns it. Throws PelmoException
   // "Unknown Navigation Controller type" for any other mode.
-  static NavigationController* create(NavigationMode mode, PelmoViewer* viewer,
+  static NavigationController* create(NavigationMode mode, EngineContext* context,
                                       Ogre::SceneNode* baseNode);
 
   virtual ~NavigationController();
@@ -35,10 +35,10 @@ class NavigationController : public UserInputHandler {
   NavigationMode getMode() const { return mode; }
 
  protected:
-  NavigationController(NavigationMode mode, PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+  NavigationController(NavigationMode mode, EngineContext* context, Ogre::SceneNode* baseNode);
 
   const NavigationMode mode;
-  PelmoViewer* viewer;
+  EngineContext* context;
   Ogre::SceneNode* baseNode;
 };
 

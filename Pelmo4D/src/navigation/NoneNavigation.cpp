@@ -2,11 +2,11 @@
 
 namespace Pelmo {
 
-NoneNavigation::NoneNavigation(PelmoViewer* viewer_, Ogre::SceneNode* baseNode_)
-    : NavigationController(NONE, viewer_, baseNode_) {}
+NoneNavigation::NoneNavigation(EngineContext* context_, Ogre::SceneNode* baseNode_)
+    : NavigationController(NONE, context_, baseNode_) {}
 
-NoneNavigation::NoneNavigation(NavigationMode mode_, PelmoViewer* viewer_,
+NoneNavigation::NoneNavigation(NavigationMode mode_, EngineContext* context_,
                                Ogre::SceneNode* baseNode_)
-    : NavigationController(mode_, viewer_, baseNode_) {}
+    : NavigationController(mode_, context_, baseNode_) {}
 
 }  // namespace Pelmo

@@ -6,7 +6,7 @@ namespace Pelmo {
 // Inert: leaves the camera wherever the camera object's own transform puts it.
 class NoneNavigation : public NavigationController {
  public:
-  NoneNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+  NoneNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 
   void mouseMoved(int, int) override {}
   void mouseDragged(int, int, int) override {}
@@ -19,7 +19,7 @@ class NoneNavigation : public NavigationController {
 
  protected:
   // An inert controller that reports another mode.
-  NoneNavigation(NavigationMode mode, PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+  NoneNavigation(NavigationMode mode, EngineContext* context, Ogre::SceneNode* baseNode);
 };
 
 }  // namespace Pelmo

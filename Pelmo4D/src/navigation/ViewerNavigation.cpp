@@ -11,8 +11,8 @@ namespace {
 const float kDragDegrees = 0.13f;
 }  // namespace
 
-ViewerNavigation::ViewerNavigation(PelmoViewer* viewer_, Ogre::SceneNode* baseNode_)
-    : NavigationController(VIEWER, viewer_, baseNode_) {
+ViewerNavigation::ViewerNavigation(EngineContext* context_, Ogre::SceneNode* baseNode_)
+    : NavigationController(VIEWER, context_, baseNode_) {
   pivotNode = baseNode->createChildSceneNode(Ogre::Vector3::ZERO, Ogre::Quaternion::IDENTITY);
   eyeNode = pivotNode->createChildSceneNode(Ogre::Vector3(0, 0, 10), Ogre::Quaternion::IDENTITY);
 }

@@ -8,7 +8,7 @@ namespace Pelmo {
 // the camera.
 class ViewerNavigation : public NavigationController {
  public:
-  ViewerNavigation(PelmoViewer* viewer, Ogre::SceneNode* baseNode);
+  ViewerNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
   // Removes the pivot and eye nodes from the scene graph.
   ~ViewerNavigation() override;
 

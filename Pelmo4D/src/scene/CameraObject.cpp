@@ -8,9 +8,10 @@
 
 #include <cmath>
 
-#include "navigation/FollowObjectNavigation.h"
+#include "core/CameraDisplay.h"
+#include "core/EngineContext.h"
 #include "core/PelmoException.h"
-#include "core/PelmoViewer.h"
+#include "navigation/FollowObjectNavigation.h"
 #include "threading/SynchCall.h"
 
 namespace Pelmo {
@@ -18,8 +19,8 @@ namespace Pelmo {
 const float CameraObject::DEFAULT_NEAR_CLIP_DISTANCE = 0.2f;
 const float CameraObject::DEFAULT_FAR_CLIP_DISTANCE = 1000.0f;
 
-CameraObject::CameraObject(PelmoViewer* viewer_, const std::string& name_)
-    : SceneObject(viewer_, name_),
+CameraObject::CameraObject(EngineContext* context_, const std::string& name_)
+    : SceneObject(context_, name_),
       camera(nullptr),
       navigationController(nullptr),
       headLight(nullptr),
@@ -30,7 +31,7 @@ CameraObject::CameraObject(PelmoViewer* viewer_, const std::string& name_)
       safeActionHeight(0.93f),
       safeActionEnabled(false) {
   objectType = CAMERA;
-  Ogre::SceneManager* manager = viewer->getSceneManager();
+  Ogre::SceneManager* manager = context->getSceneManager();
   camera = manager->createCamera(generateUniqueEntityName());
   camera->setNearClipDistance(DEFAULT_NEAR_CLIP_DISTANCE);
   camera->setFarClipDistance(DEFAULT_FAR_CLIP_DISTANCE);
@@ -48,7 +49,7 @@ CameraObject::CameraObject(PelmoViewer* viewer_, const std::string& name_)
 CameraObject::~CameraObject() {
   removeMesh();
   removeNavigationController();
-  Ogre::SceneManager* manager = viewer->getSceneManager();
+  Ogre::SceneManager* manager = context->getSceneManager();
   manager->destroyCamera(camera);
   manager->destroyLight(headLight);
 }
@@ -63,7 +64,7 @@ NavigationController::NavigationMode CameraObject::getNavigationMode() const {
 
 void CameraObject::setNavigationMode(NavigationController::NavigationMode mode) {
   // The new controller is made first, so a bad mode leaves the camera as it was.
-  NavigationController* created = NavigationController::create(mode, viewer, sceneNode);
+  NavigationController* created = NavigationController::create(mode, context, sceneNode);
 
   const bool visibleMesh = hasMesh() && visible;
   const std::string file = meshFile;
@@ -132,7 +133,7 @@ void CameraObject::setHeadLightStatus(bool on) { headLight->setVisible(on); }
 
 bool CameraObject::getHeadLightStatus() const { return headLight->getVisible(); }
 
-bool CameraObject::isActive() const { return viewer->getActiveCamera() == this; }
+bool CameraObject::isActive() const { return context->getActiveCamera() == this; }
 
 void CameraObject::frameBox(const BBox& box, Ogre::Vector3& centre, float& distance) const {
   const Ogre::Vector3 lower(box.getLower().x, box.getLower().y, box.getLower().z);
@@ -204,16 +205,17 @@ void CameraObject::getSafeActionSize(float& width, float& height) const {
 
 void CameraObject::updateViewerGate() {
   if (!isActive()) return;
-  viewer->enableGateMask(gateEnabled);
+  context->getCameraDisplay().enableGateMask(gateEnabled);
   int width = 0, height = 0;
-  viewer->getSize(width, height);
-  viewer->updateGateMask(static_cast<int>(height * gateHeight), gateAspectRatio);
+  context->getCameraDisplay().getSize(width, height);
+  context->getCameraDisplay().updateGateMask(static_cast<int>(height * gateHeight),
+                                             gateAspectRatio);
 }
 
 void CameraObject::updateViewerSafeAction() {
   if (!isActive()) return;
-  viewer->enableSafeActionMask(safeActionEnabled);
-  viewer->updateSafeActionMask(safeActionWidth, safeActionHeight);
+  context->getCameraDisplay().enableSafeActionMask(safeActionEnabled);
+  context->getCameraDisplay().updateSafeActionMask(safeActionWidth, safeActionHeight);
 }
 
 // Thread-safe twins -------------------------------------------------------------------------------

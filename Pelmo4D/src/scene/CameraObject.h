@@ -82,8 +82,8 @@ class CameraObject : public SceneObject {
   void getSafeActionSizeTS(float& width, float& height);
 
  protected:
-  friend class PelmoViewer;
-  CameraObject(PelmoViewer* viewer, const std::string& name);
+  friend class EngineContext;
+  CameraObject(EngineContext* context, const std::string& name);
 
   // The controller's camera node, which carries the renderer camera and any mesh.
   Ogre::SceneNode* getLowestAttachNode() override;

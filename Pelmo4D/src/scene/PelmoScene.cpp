@@ -4,26 +4,26 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
-#include "scene/CameraObject.h"
+#include "core/EngineContext.h"
 #include "core/PelmoException.h"
-#include "core/PelmoViewer.h"
-#include "threading/RenderThread.h"
+#include "scene/CameraObject.h"
 #include "scene/SceneObject.h"
+#include "threading/RenderThread.h"
 
 namespace Pelmo {
 
-PelmoScene::PelmoScene(PelmoViewer* viewer_)
+PelmoScene::PelmoScene(EngineContext* context_)
     : sunElevation(0.0f),
       sunDirection(0.0f),
-      viewer(viewer_),
+      context(context_),
       sceneNode(nullptr),
       ambientEnabled(false),
       sunLight(nullptr),
       sunNode(nullptr),
       root(nullptr) {
-  Ogre::SceneManager* manager = viewer->getSceneManager();
+  Ogre::SceneManager* manager = context->getSceneManager();
   sceneNode = manager->createSceneNode();
-  SceneObject* newRoot = viewer->createObject("root");
+  SceneObject* newRoot = context->createObject("root");
   sceneNode->addChild(newRoot->getHighestAttachNode());
   root = newRoot;
 
@@ -39,9 +39,9 @@ PelmoScene::PelmoScene(PelmoViewer* viewer_)
 PelmoScene::~PelmoScene() {
   clear();
   sceneNode->removeChild(root->getHighestAttachNode());
-  viewer->destroyObject(root);
+  context->destroyObject(root);
   root = nullptr;
-  Ogre::SceneManager* manager = viewer->getSceneManager();
+  Ogre::SceneManager* manager = context->getSceneManager();
   sunLight->detachFromParent();
   manager->destroyLight(sunLight);
   manager->destroySceneNode(sunNode);
@@ -49,7 +49,7 @@ PelmoScene::~PelmoScene() {
   manager->destroySceneNode(sceneNode);
 }
 
-RenderThread& PelmoScene::getRenderThread() const { return *viewer->getRenderThread(); }
+RenderThread& PelmoScene::getRenderThread() const { return context->getRenderThread(); }
 
 void PelmoScene::enqueueMessage(SynchMessage* message) { getRenderThread().dispatch(message); }
 
@@ -59,12 +59,12 @@ void PelmoScene::setName(const std::string& name_) { name = name_; }
 
 void PelmoScene::applyAmbientLight() {
   try {
-    if (viewer->getCurrentScene() != this) return;
+    if (context->getCurrentScene() != this) return;
     const Ogre::ColourValue colour =
         ambientEnabled ? ambientColour.toOgreColour() : Ogre::ColourValue(0.0f, 0.0f, 0.0f, 1.0f);
-    viewer->getSceneManager()->setAmbientLight(colour);
+    context->getSceneManager()->setAmbientLight(colour);
   } catch (const PelmoException& e) {
-    viewer->logPrint(std::string("Exception: ") + e.what());
+    context->logPrint(std::string("Exception: ") + e.what());
   }
 }
 
@@ -151,13 +151,13 @@ void PelmoScene::checkParent(SceneObject* parent) const {
 
 SceneObject* PelmoScene::createObject(const std::string& objectName, SceneObject* parent) {
   checkParent(parent);
-  SceneObject* object = viewer->createObject(objectName);
+  SceneObject* object = context->createObject(objectName);
   parent->addChild(object);
   return object;
 }
 
 SceneObject* PelmoScene::createObject(const std::string& objectName) {
-  SceneObject* object = viewer->createObject(objectName);
+  SceneObject* object = context->createObject(objectName);
   root->addChild(object);
   return object;
 }
@@ -166,14 +166,14 @@ CameraObject* PelmoScene::createCamera(const std::string& objectName,
                                        NavigationController::NavigationMode mode,
                                        SceneObject* parent) {
   checkParent(parent);
-  CameraObject* camera = viewer->createCamera(objectName, mode);
+  CameraObject* camera = context->createCamera(objectName, mode);
   parent->addChild(camera);
   return camera;
 }
 
 CameraObject* PelmoScene::createCamera(const std::string& objectName,
                                        NavigationController::NavigationMode mode) {
-  CameraObject* camera = viewer->createCamera(objectName, mode);
+  CameraObject* camera = context->createCamera(objectName, mode);
   root->addChild(camera);
   return camera;
 }
@@ -197,7 +197,7 @@ void PelmoScene::renameObject(const std::string& objectName, const std::string& 
 void PelmoScene::destroyObject_R(SceneObject* object) {
   while (object->getChildrenCount() > 0) destroyObject_R(object->getChild(0));
   if (object->getParent() != nullptr) object->getParent()->removeChild(object);
-  viewer->destroyObject(object);
+  context->destroyObject(object);
 }
 
 void PelmoScene::destroyObject(SceneObject* object) {
@@ -259,7 +259,7 @@ void PelmoScene::setRoot(SceneObject* object) {
   root = object;
 }
 
-void PelmoScene::clear() { setRoot(viewer->createObject("root")); }
+void PelmoScene::clear() { setRoot(context->createObject("root")); }
 
 // Frame -------------------------------------------------------------------------------------------
 

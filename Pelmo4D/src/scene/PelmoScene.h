@@ -13,6 +13,7 @@ class SceneNode;
 namespace Pelmo {
 
 class CameraObject;
+class EngineContext;
 class PelmoViewer;
 class RenderThread;
 class SceneObject;
@@ -114,7 +115,7 @@ class PelmoScene {
 
  private:
   friend class PelmoViewer;
-  explicit PelmoScene(PelmoViewer* viewer);
+  explicit PelmoScene(EngineContext* context);
 
   // One frame of every object, in pre-order.
   void update(float time, float dt);
@@ -135,7 +136,7 @@ class PelmoScene {
   std::string name;
   float sunElevation;
   float sunDirection;
-  PelmoViewer* viewer;
+  EngineContext* context;
   Ogre::SceneNode* sceneNode;
   bool ambientEnabled;
   Color3 ambientColour;

@@ -1,4 +1,5 @@
 // Thread-safe twins of the scene: each runs its plain operation on the render thread.
+#include "core/EngineContext.h"
 #include "scene/CameraObject.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
@@ -13,7 +14,7 @@ void PelmoScene::setNameTS(const std::string& name_) {
   callOnRenderThread(getRenderThread(), [&] { setName(name_); });
 }
 PelmoViewer* PelmoScene::getViewerTS() {
-  return callOnRenderThread(getRenderThread(), [&] { return viewer; });
+  return callOnRenderThread(getRenderThread(), [&] { return context->getViewer(); });
 }
 SceneObject* PelmoScene::getRootTS() {
   return callOnRenderThread(getRenderThread(), [&] { return getRoot(); });

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "scene/ObjectListener.h"
+#include "core/EngineContext.h"
 #include "core/PelmoException.h"
-#include "core/PelmoViewer.h"
+#include "scene/ObjectListener.h"
 #include "threading/RenderThread.h"
 
 namespace Pelmo {
@@ -19,9 +19,9 @@ int SceneObject::s_uniqueEntityNameCounter = 1;
 int SceneObject::s_uniqueMeshNameCounter = 1;
 int SceneObject::s_uniqueMeshAnimationNameCounter = 1;
 
-SceneObject::SceneObject(PelmoViewer* viewer_, const std::string& name_)
+SceneObject::SceneObject(EngineContext* context_, const std::string& name_)
     : objectType(OBJECT),
-      viewer(viewer_),
+      context(context_),
       sceneNode(nullptr),
       visible(true),
       name(name_),
@@ -31,7 +31,7 @@ SceneObject::SceneObject(PelmoViewer* viewer_, const std::string& name_)
       castShadows(false),
       lookingDirection(0.0f, 0.0f, 1.0f),
       trackingTarget(nullptr) {
-  sceneNode = viewer->getSceneManager()->createSceneNode();
+  sceneNode = context->getSceneManager()->createSceneNode();
 }
 
 SceneObject::~SceneObject() {
@@ -45,16 +45,18 @@ SceneObject::~SceneObject() {
     meshFile.clear();
     Ogre::Entity* old = entity;
     entity = nullptr;
-    viewer->getSceneManager()->destroyEntity(old);
+    context->getSceneManager()->destroyEntity(old);
   }
   children.clear();
   if (sceneNode->getParent() != nullptr) sceneNode->getParent()->removeChild(sceneNode);
-  viewer->getSceneManager()->destroySceneNode(sceneNode);
+  context->getSceneManager()->destroySceneNode(sceneNode);
 }
 
 SceneObject::ObjectType SceneObject::getObjectType() const { return objectType; }
 
-RenderThread& SceneObject::getRenderThread() const { return *viewer->getRenderThread(); }
+PelmoViewer* SceneObject::getViewer() const { return context->getViewer(); }
+
+RenderThread& SceneObject::getRenderThread() const { return context->getRenderThread(); }
 
 void SceneObject::enqueueMessage(SynchMessage* message) const {
   getRenderThread().dispatch(message);
@@ -304,7 +306,7 @@ Ogre::SceneNode* SceneObject::getLowestAttachNode() { return sceneNode; }
 std::string SceneObject::generateUniqueEntityName() { return generateUniqueEntityName("entity_"); }
 
 std::string SceneObject::generateUniqueEntityName(const std::string& prefix) {
-  Ogre::SceneManager* manager = viewer->getSceneManager();
+  Ogre::SceneManager* manager = context->getSceneManager();
   for (;;) {
     const std::string candidate = prefix + std::to_string(s_uniqueEntityNameCounter++);
     if (!manager->hasMovableObject(candidate, "Entity")) return candidate;

@@ -16,6 +16,7 @@ class SceneNode;
 namespace Pelmo {
 
 class ObjectListener;
+class EngineContext;
 class PelmoViewer;
 class RenderThread;
 class SynchMessage;
@@ -44,7 +45,7 @@ class SceneObject {
 
   // Identity and client data.
   std::string getName() const;
-  PelmoViewer* getViewer() const { return viewer; }
+  PelmoViewer* getViewer() const;
   std::string getUserData() const;
   void setUserData(const std::string& data);
   void setUserProperty(const std::string& key, const std::string& value);
@@ -155,7 +156,7 @@ class SceneObject {
   void getBBoxTS(BBox& out);
 
  protected:
-  SceneObject(PelmoViewer* viewer, const std::string& name);
+  SceneObject(EngineContext* context, const std::string& name);
 
   // The node that carries the entity.
   virtual Ogre::SceneNode* getLowestAttachNode();
@@ -181,13 +182,14 @@ class SceneObject {
   RenderThread& getRenderThread() const;
 
   ObjectType objectType;
-  PelmoViewer* viewer;
+  EngineContext* context;
   std::string meshFile;
   Ogre::SceneNode* sceneNode;
   bool visible;
 
  private:
   friend class PelmoScene;
+  friend class EngineContext;
   friend class PelmoViewer;
 
   void setName(const std::string& name);

@@ -13,8 +13,8 @@
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
+#include "core/EngineContext.h"
 #include "core/PelmoException.h"
-#include "core/PelmoViewer.h"
 #include "scene/SceneObject.h"
 
 namespace Pelmo {
@@ -57,7 +57,7 @@ Ogre::Entity* SceneObject::createOgreEntity(const std::string& file) {
                          Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
       addDummyPoseAnimation(mesh.get());
     }
-    return viewer->getSceneManager()->createEntity(generateUniqueEntityName(baseName), mesh);
+    return context->getSceneManager()->createEntity(generateUniqueEntityName(baseName), mesh);
   } catch (const Ogre::Exception& e) {
     throw PelmoException("Exception loading mesh from file '" + baseName + "': " + e.what());
   }
@@ -80,7 +80,7 @@ void SceneObject::loadMesh(const std::string& file) {
 
 void SceneObject::removeMesh() {
   Ogre::Entity* old = detachMesh();
-  if (old != nullptr) viewer->getSceneManager()->destroyEntity(old);
+  if (old != nullptr) context->getSceneManager()->destroyEntity(old);
 }
 
 void SceneObject::attachMesh(Ogre::Entity* newEntity) {

@@ -18,7 +18,7 @@ class SynchCall final : public SynchMessage {
  public:
   using Result = std::decay_t<std::invoke_result_t<Body&>>;
 
-  explicit SynchCall(Body& body) : body(body) {}
+  explicit SynchCall(Body& body_) : body(body_) {}
 
   void run() override {
     if constexpr (std::is_void_v<Result>)

@@ -7,9 +7,9 @@
 
 #include <limits>
 
-#include "support/HeadlessOgre.h"
-#include "core/PelmoException.h"
 #include "animation/Pose.h"
+#include "core/PelmoException.h"
+#include "support/HeadlessOgre.h"
 
 using namespace Pelmo;
 

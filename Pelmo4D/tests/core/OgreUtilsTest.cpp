@@ -9,9 +9,9 @@
 #include <fstream>
 #include <limits>
 
-#include "support/EngineTestSupport.h"
 #include "core/OgreUtils.h"
 #include "core/PelmoException.h"
+#include "support/EngineTestSupport.h"
 
 using namespace Pelmo;
 namespace fs = std::filesystem;

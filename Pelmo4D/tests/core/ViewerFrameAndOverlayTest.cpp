@@ -12,13 +12,13 @@
 #include <functional>
 #include <thread>
 
-#include "scene/CameraObject.h"
-#include "math/Color3.h"
-#include "support/EngineTestSupport.h"
 #include "core/PelmoException.h"
+#include "math/Color3.h"
+#include "scene/CameraObject.h"
 #include "scene/PelmoScene.h"
-#include "support/ReasonOf.h"
 #include "scene/SceneObject.h"
+#include "support/EngineTestSupport.h"
+#include "support/ReasonOf.h"
 
 using namespace Pelmo;
 using pelmo_test::reasonOf;

@@ -8,16 +8,16 @@
 #include <thread>
 #include <vector>
 
-#include "scene/CameraObject.h"
-#include "support/EngineTestSupport.h"
-#include "scene/ObjectListener.h"
-#include "core/PelmoException.h"
-#include "scene/PelmoScene.h"
-#include "core/PelmoViewer.h"
-#include "threading/RenderThread.h"
-#include "scene/SceneObject.h"
-#include "threading/SynchCall.h"
 #include "Threads/Sleep.h"
+#include "core/PelmoException.h"
+#include "core/PelmoViewer.h"
+#include "scene/CameraObject.h"
+#include "scene/ObjectListener.h"
+#include "scene/PelmoScene.h"
+#include "scene/SceneObject.h"
+#include "support/EngineTestSupport.h"
+#include "threading/RenderThread.h"
+#include "threading/SynchCall.h"
 
 using namespace Pelmo;
 namespace fs = std::filesystem;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ik/DampedLeastSquaresSolver.h"
-#include "math/DenseMatrix.h"
-#include "math/DenseVector.h"
 #include "ik/IKChainNode.h"
 #include "ik/IKChainTree.h"
+#include "math/DenseMatrix.h"
+#include "math/DenseVector.h"
 
 using namespace Pelmo;
 

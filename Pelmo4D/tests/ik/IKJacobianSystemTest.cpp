@@ -8,11 +8,11 @@
 #include <map>
 #include <random>
 
-#include "support/HeadlessOgre.h"
+#include "animation/Pose.h"
+#include "core/PelmoException.h"
 #include "ik/IKChainNode.h"
 #include "ik/IKJacobianSystem.h"
-#include "core/PelmoException.h"
-#include "animation/Pose.h"
+#include "support/HeadlessOgre.h"
 
 using namespace Pelmo;
 

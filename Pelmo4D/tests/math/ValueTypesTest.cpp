@@ -8,13 +8,13 @@
 #include <functional>
 #include <limits>
 
-#include "math/BBox.h"
-#include "physics/CollisionInfo.h"
-#include "math/Color3.h"
 #include "core/PelmoException.h"
-#include "support/ReasonOf.h"
+#include "math/BBox.h"
+#include "math/Color3.h"
 #include "math/Rotation.h"
 #include "math/Vect3.h"
+#include "physics/CollisionInfo.h"
+#include "support/ReasonOf.h"
 
 using namespace Pelmo;
 using pelmo_test::reasonOf;

@@ -9,15 +9,15 @@
 #include <cmath>
 #include <functional>
 
-#include "scene/CameraObject.h"
-#include "support/EngineTestSupport.h"
+#include "core/PelmoException.h"
 #include "navigation/FollowObjectNavigation.h"
 #include "navigation/FreeFlightNavigation.h"
-#include "support/HeadlessOgre.h"
-#include "core/PelmoException.h"
+#include "navigation/ViewerNavigation.h"
+#include "scene/CameraObject.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
-#include "navigation/ViewerNavigation.h"
+#include "support/EngineTestSupport.h"
+#include "support/HeadlessOgre.h"
 
 using namespace Pelmo;
 
@@ -108,7 +108,8 @@ TEST_F(CameraNavigationTest, FactoryAndInertControllers) {
     EXPECT_TRUE(cam->getHighestAttachNode()->getOrientation() == Ogre::Quaternion::IDENTITY);
   }
   try {
-    NavigationController::create(static_cast<NavigationController::NavigationMode>(5), &*viewer,
+    NavigationController::create(static_cast<NavigationController::NavigationMode>(5),
+                                 &viewer->getEngineContext(),
                                  scene->getRoot()->getHighestAttachNode());
     FAIL();
   } catch (const PelmoException& e) {

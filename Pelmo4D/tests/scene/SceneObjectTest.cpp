@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <functional>
 
-#include "scene/CameraObject.h"
-#include "support/EngineTestSupport.h"
-#include "scene/ObjectListener.h"
 #include "core/PelmoException.h"
+#include "scene/CameraObject.h"
+#include "scene/ObjectListener.h"
 #include "scene/PelmoScene.h"
-#include "support/ReasonOf.h"
 #include "scene/SceneObject.h"
+#include "support/EngineTestSupport.h"
+#include "support/ReasonOf.h"
 
 using namespace Pelmo;
 using pelmo_test::reasonOf;

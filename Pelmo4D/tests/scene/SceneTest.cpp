@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "scene/CameraObject.h"
-#include "support/EngineTestSupport.h"
-#include "scene/ObjectListener.h"
 #include "core/PelmoException.h"
+#include "scene/CameraObject.h"
+#include "scene/ObjectListener.h"
 #include "scene/PelmoScene.h"
-#include "support/ReasonOf.h"
 #include "scene/SceneObject.h"
+#include "support/EngineTestSupport.h"
+#include "support/ReasonOf.h"
 
 using namespace Pelmo;
 using pelmo_test::reasonOf;
@@ -25,8 +25,8 @@ namespace {
 // Appends "<name>:<event>" to a shared journal.
 class Journal : public ObjectListener {
  public:
-  Journal(std::vector<std::string>& entries, const std::string& name)
-      : entries(entries), name(name) {}
+  Journal(std::vector<std::string>& entries_, const std::string& name_)
+      : entries(entries_), name(name_) {}
   void updating(float time, float dt) override { entries.push_back(name + ":update"); }
   void destroying() override { entries.push_back(name + ":destroy"); }
 
@@ -85,7 +85,7 @@ TEST_F(SceneTest, FailedChecksThrowTheirMessagesAndChangeNothing) {
       {[&] { scene->detachObject(loose); }, "Parent object ' loose 'not in this scene."},
       {[&] { scene->searchCamera("b"); }, "The object named 'b' is not a camera"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.reason, reasonOf(c.call));
+  for (const auto& check : cases) EXPECT_EQ(check.reason, reasonOf(check.call));
   EXPECT_EQ(before, scene->sceneTreeToString());
   viewer->destroyObject(loose);
 }
@@ -187,15 +187,16 @@ TEST_F(SceneTest, SunShinesAlongTheRotatedZAxis) {
   const struct {
     float elevation, direction;
   } cases[] = {{0, 0}, {0.6f, 0}, {0, 1.2f}, {-0.4f, 2.5f}};
-  for (const auto& c : cases) {
-    scene->setSunLightElevation(c.elevation);
-    scene->setSunLightDirection(c.direction);
+  for (const auto& sunCase : cases) {
+    scene->setSunLightElevation(sunCase.elevation);
+    scene->setSunLightDirection(sunCase.direction);
     const Ogre::Vector3 expected =
-        Ogre::Quaternion(Ogre::Radian(c.direction), Ogre::Vector3::UNIT_Y) *
-        Ogre::Quaternion(Ogre::Radian(c.elevation), Ogre::Vector3::UNIT_X) * Ogre::Vector3::UNIT_Z;
+        Ogre::Quaternion(Ogre::Radian(sunCase.direction), Ogre::Vector3::UNIT_Y) *
+        Ogre::Quaternion(Ogre::Radian(sunCase.elevation), Ogre::Vector3::UNIT_X) *
+        Ogre::Vector3::UNIT_Z;
     scene->getSceneNode()->_update(true, false);
     EXPECT_LT(sun->getDerivedDirection().distance(expected), 1e-5f)
-        << c.elevation << " " << c.direction;
+        << sunCase.elevation << " " << sunCase.direction;
   }
   scene->setSunLightColor(Color3(0.2f, 0.4f, 0.6f));
   Color3 colour;

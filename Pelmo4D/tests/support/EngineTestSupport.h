@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "core/PelmoViewer.h"
 #include "TestSupport.h"
+#include "core/PelmoViewer.h"
 
 namespace pelmo_test {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <thread>
 
+#include "Threads/Sleep.h"
 #include "core/PelmoException.h"
 #include "threading/RenderClock.h"
 #include "threading/RenderThread.h"
 #include "threading/SynchCall.h"
-#include "Threads/Sleep.h"
 
 using namespace Pelmo;
 
