@@ -27,14 +27,6 @@ void applyPoseReferences(const Ogre::VertexPoseKeyFrame* keyFrame, Pose& pose) {
 
 Pose::Pose() : rootTranslation(kNotSet, 0.0f, 0.0f) {}
 
-Pose& Pose::operator=(const Pose& other) {
-  if (this == &other) return *this;
-  boneRotations = other.boneRotations;
-  blendShapeWeights = other.blendShapeWeights;
-  rootTranslation = other.rootTranslation;
-  return *this;
-}
-
 bool Pose::hasRootTranslation() const { return rootTranslation.x != kNotSet; }
 
 void Pose::sampleSkeletalAnimation(const Ogre::Animation* animation, unsigned short rootHandle,

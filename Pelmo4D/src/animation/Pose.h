@@ -1,6 +1,7 @@
 #pragma once
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
+#include "Support/CopyPolicy.h"
 
 #include <map>
 #include <string>
@@ -13,9 +14,8 @@ namespace Pelmo {
 // the root bone. Bones and blend shapes absent from the maps are not animated.
 class Pose {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(Pose);
   Pose();
-  Pose(const Pose& other) = default;
-  Pose& operator=(const Pose& other);
 
   bool hasRootTranslation() const;
 

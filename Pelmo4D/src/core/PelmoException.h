@@ -1,6 +1,7 @@
 #pragma once
 #include <exception>
 #include <string>
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
@@ -8,9 +9,9 @@ namespace Pelmo {
 // calling thread and thrown there as a PelmoException with the same reason.
 class PelmoException : public std::exception {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(PelmoException);
   explicit PelmoException(const std::string& reason);
-  PelmoException(const PelmoException& other) = default;
-  PelmoException& operator=(const PelmoException& other) = default;
+
   ~PelmoException() override;
 
   const std::string& getReason() const { return m_reason; }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
@@ -10,10 +11,6 @@ class UserInputHandler {
   static constexpr int MOUSE_MMB = 2;
   static constexpr int MOUSE_RMB = 4;
 
-  UserInputHandler() {}
-  UserInputHandler(const UserInputHandler&) {}
-  UserInputHandler& operator=(const UserInputHandler&) { return *this; }
-
   virtual void mouseMoved(int x, int y) = 0;
   virtual void mouseDragged(int buttons, int dx, int dy) = 0;
   virtual void mouseClicked(int button) = 0;
@@ -22,7 +19,10 @@ class UserInputHandler {
   virtual void keyReleased(int key) = 0;
 
  protected:
-  ~UserInputHandler() {}
+  // An interface: implementations decide whether they copy.
+  UserInputHandler() {}
+  VANTOR_DEFAULT_COPY_AND_MOVE(UserInputHandler);
+  virtual ~UserInputHandler() {}
 };
 
 }  // namespace Pelmo

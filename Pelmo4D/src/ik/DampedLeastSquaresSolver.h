@@ -1,5 +1,6 @@
 #pragma once
 #include <vector>
+#include "Support/CopyPolicy.h"
 
 #include "math/DenseMatrix.h"
 #include "math/DenseVector.h"
@@ -15,9 +16,8 @@ class IKChainTree;
 // solvers on different threads share no state.
 class DampedLeastSquaresSolver {
  public:
+  VANTOR_NO_COPY_NO_MOVE(DampedLeastSquaresSolver);
   explicit DampedLeastSquaresSolver(IKChainTree* tree);
-  DampedLeastSquaresSolver(const DampedLeastSquaresSolver&) = delete;
-  DampedLeastSquaresSolver& operator=(const DampedLeastSquaresSolver&) = delete;
 
   // One update of every joint angle (each change at most maxAngle, each angle clamped to its
   // limits), then the tree's positions and axes are computed again. The Jacobian is built from

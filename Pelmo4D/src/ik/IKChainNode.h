@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "Support/CopyPolicy.h"
 
 #include "ik/IKVector.h"
 
@@ -9,6 +10,7 @@ namespace Pelmo {
 // Links to parent, first child and next sibling are not owned.
 class IKChainNode {
  public:
+  VANTOR_NO_COPY_NO_MOVE(IKChainNode);
   enum Purpose { JOINT = 0, EFFECTOR = 1 };
 
   IKChainNode(const std::string& name, Purpose purpose, double minTheta, double maxTheta,

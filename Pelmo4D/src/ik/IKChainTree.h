@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
@@ -8,9 +9,8 @@ class IKChainNode;
 // numbers joints and effectors in insertion order. Does not own the nodes.
 class IKChainTree {
  public:
+  VANTOR_NO_COPY_NO_MOVE(IKChainTree);
   IKChainTree() = default;
-  IKChainTree(const IKChainTree&) = delete;
-  IKChainTree& operator=(const IKChainTree&) = delete;
 
   void insertRoot(IKChainNode* node);
   // `parent` must have no child yet.

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Support/CopyPolicy.h"
 
 #include "ik/IKChainTree.h"
 #include "ik/IKSystem.h"
@@ -18,11 +19,10 @@ class IKChainNode;
 // "spine2" as its origin; each bone turns about the skeleton's y, x and z axes in that order.
 class IKJacobianSystem : public IKSystem {
  public:
+  VANTOR_NO_COPY_NO_MOVE(IKJacobianSystem);
   // The skeleton must outlive the system. A missing bone raises the renderer's lookup error.
   explicit IKJacobianSystem(Ogre::Skeleton* skeleton);
   ~IKJacobianSystem() override;
-  IKJacobianSystem(const IKJacobianSystem&) = delete;
-  IKJacobianSystem& operator=(const IKJacobianSystem&) = delete;
 
   std::vector<std::string> getEffectorNames() const override;
   std::vector<std::string> getBoneNames() const override;

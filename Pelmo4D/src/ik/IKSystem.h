@@ -1,5 +1,6 @@
 #pragma once
 #include <OgrePrerequisites.h>
+#include "Support/CopyPolicy.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@ class IKSystem {
   virtual void applyToPose(Pose& pose) = 0;
   // Takes the joint angles and the chain's base position from the pose.
   virtual void readFromPose(const Pose& pose) = 0;
+
+ protected:
+  // An interface: implementations decide whether they copy.
+  IKSystem() = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(IKSystem);
 };
 
 }  // namespace Pelmo

@@ -1,10 +1,12 @@
 #pragma once
 #include <cmath>
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
 // Three doubles: positions and axes of the inverse-kinematics chains.
 struct IKVector {
+  VANTOR_DEFAULT_COPY_AND_MOVE(IKVector);
   double x = 0.0;
   double y = 0.0;
   double z = 0.0;

@@ -13,12 +13,6 @@ BBox::BBox() : lower(kMax, kMax, kMax), higher(-kMax, -kMax, -kMax) {}
 
 BBox::BBox(const Vect3& lower_, const Vect3& higher_) : lower(lower_), higher(higher_) {}
 
-BBox& BBox::operator=(const BBox& b) {
-  lower = b.lower;
-  higher = b.higher;
-  return *this;
-}
-
 void BBox::combine(const BBox& b) {
   lower.set(std::min(lower.x, b.lower.x), std::min(lower.y, b.lower.y),
             std::min(lower.z, b.lower.z));

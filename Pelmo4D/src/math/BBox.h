@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "Support/CopyPolicy.h"
 
 #include "math/Vect3.h"
 
@@ -9,11 +10,10 @@ namespace Pelmo {
 // and its higher corner the lowest, so the first extendTo or combine sets both corners.
 class BBox {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(BBox);
   BBox();
   BBox(const Vect3& lower, const Vect3& higher);
-  BBox(const BBox& b) = default;
   ~BBox() {}
-  BBox& operator=(const BBox& b);
 
   const Vect3& getLower() const { return lower; }
   const Vect3& getHigher() const { return higher; }

@@ -1,12 +1,14 @@
 #pragma once
 #include <OgrePrerequisites.h>
 #include <string>
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
 // A colour of three channels, 0 to 1 for ordinary colours.
 class Color3 {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(Color3);
   Color3();
   Color3(float r, float g, float b);
   // Reads the text as fromString does; throws PelmoException.

@@ -1,5 +1,6 @@
 #pragma once
 #include <vector>
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
@@ -9,6 +10,7 @@ class DenseVector;
 // grows: growing to n elements allocates max(n, twice the old allocation) and drops the contents.
 class DenseMatrix {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(DenseMatrix);
   DenseMatrix() = default;
   DenseMatrix(int rows, int columns);
 

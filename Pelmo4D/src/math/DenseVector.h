@@ -1,11 +1,13 @@
 #pragma once
 #include <vector>
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
 // A vector of doubles whose buffer only grows (see DenseMatrix).
 class DenseVector {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(DenseVector);
   DenseVector() = default;
   explicit DenseVector(int length);
 

@@ -24,14 +24,6 @@ Rotation::Rotation(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_)
 
 Rotation::Rotation(float ax, float ay, float az) : Rotation() { fromEAR(ax, ay, az); }
 
-Rotation& Rotation::operator=(const Rotation& r) {
-  x = r.x;
-  y = r.y;
-  z = r.z;
-  w = r.w;
-  return *this;
-}
-
 void Rotation::fromEAR(float ax, float ay, float az) {
   const Ogre::Quaternion qx(Ogre::Radian(ax), Ogre::Vector3::UNIT_X);
   const Ogre::Quaternion qy(Ogre::Radian(ay), Ogre::Vector3::UNIT_Y);

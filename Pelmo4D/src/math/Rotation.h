@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
@@ -10,12 +11,11 @@ class Vect3;
 // EAR angles are rotations about X, Y and Z composed as qY * qX * qZ (Z applied first).
 class Rotation {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(Rotation);
   Rotation();
   Rotation(float x, float y, float z, float w);
   Rotation(float ax, float ay, float az);
-  Rotation(const Rotation& r) = default;
   ~Rotation() {}
-  Rotation& operator=(const Rotation& r);
 
   void fromEAR(float ax, float ay, float az);
   void fromEAR(const Vect3& angles);

@@ -32,13 +32,6 @@ Vect3::Vect3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
 
 Vect3::Vect3(const Ogre::Vector3& v) : x(v.x), y(v.y), z(v.z) {}
 
-Vect3& Vect3::operator=(const Vect3& v) {
-  x = v.x;
-  y = v.y;
-  z = v.z;
-  return *this;
-}
-
 void Vect3::set(float x_, float y_, float z_) {
   x = x_;
   y = y_;

@@ -1,21 +1,21 @@
 #pragma once
 #include <OgrePrerequisites.h>
 #include <string>
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
 // A point, direction, scale or attenuation triple of the engine's interface.
 class Vect3 {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(Vect3);
   // Significant digits of toString.
   static constexpr int stringDecimals = 4;
 
   Vect3();
   Vect3(float x, float y, float z);
   Vect3(const Ogre::Vector3& v);
-  Vect3(const Vect3& v) = default;
   ~Vect3() {}
-  Vect3& operator=(const Vect3& v);
 
   void set(float x, float y, float z);
   void scale(float f);

@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 #include "navigation/NoneNavigation.h"
 
 namespace Pelmo {
@@ -6,6 +7,7 @@ namespace Pelmo {
 // First-person navigation: as inert as NoneNavigation, under its own mode.
 class FirstPersonNavigation : public NoneNavigation {
  public:
+  VANTOR_NO_COPY_NO_MOVE(FirstPersonNavigation);
   FirstPersonNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "Support/CopyPolicy.h"
 
 #include "navigation/NoneNavigation.h"
 
@@ -10,6 +11,7 @@ namespace Pelmo {
 // towards the target without roll. Idles while there is no such object; ignores input.
 class FollowObjectNavigation : public NoneNavigation {
  public:
+  VANTOR_NO_COPY_NO_MOVE(FollowObjectNavigation);
   FollowObjectNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 
   void update(float time, float dt) override;

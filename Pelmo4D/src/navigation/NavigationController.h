@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 #include "core/UserInputHandler.h"
 
 namespace Ogre {
@@ -13,6 +14,7 @@ class EngineContext;
 // the camera object's scene node (the base node) or nodes it creates below it.
 class NavigationController : public UserInputHandler {
  public:
+  VANTOR_NO_COPY_NO_MOVE(NavigationController);
   enum NavigationMode {
     NONE = 0,
     VIEWER = 1,

@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 #include "navigation/NavigationController.h"
 
 namespace Pelmo {
@@ -8,6 +9,7 @@ namespace Pelmo {
 // the camera.
 class ViewerNavigation : public NavigationController {
  public:
+  VANTOR_NO_COPY_NO_MOVE(ViewerNavigation);
   ViewerNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
   // Removes the pivot and eye nodes from the scene graph.
   ~ViewerNavigation() override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
@@ -6,6 +7,7 @@ namespace Pelmo {
 // contact surface parameters.
 class CollisionInfo {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(CollisionInfo);
   static constexpr int MODE_DEFAULT = 0;
   static constexpr int MODE_BOUNCE = 4;
   // Approximate friction in both directions (the rigid-body library's 0x1000 | 0x2000).

@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 #include "navigation/NavigationController.h"
 #include "scene/SceneObject.h"
 
@@ -14,6 +15,7 @@ namespace Pelmo {
 // camera is the active one.
 class CameraObject : public SceneObject {
  public:
+  VANTOR_NO_COPY_NO_MOVE(CameraObject);
   enum RenderMode { SOLID = 0, WIREFRAME = 1, POINTS = 2 };
 
   ~CameraObject() override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
@@ -6,10 +7,14 @@ namespace Pelmo {
 // destruction. Listeners stay owned by whoever registers them.
 class ObjectListener {
  public:
-  ObjectListener() {}
   virtual ~ObjectListener() {}
   virtual void updating(float time, float dt) = 0;
   virtual void destroying() = 0;
+
+ protected:
+  // An interface: implementations decide whether they copy.
+  ObjectListener() {}
+  VANTOR_DEFAULT_COPY_AND_MOVE(ObjectListener);
 };
 
 }  // namespace Pelmo

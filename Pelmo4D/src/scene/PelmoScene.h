@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "Support/CopyPolicy.h"
 
 #include "math/Color3.h"
 #include "navigation/NavigationController.h"
@@ -26,6 +27,7 @@ class Vect3;
 // its objects. Plain operations run on the render thread; other threads use the TS twins.
 class PelmoScene {
  public:
+  VANTOR_NO_COPY_NO_MOVE(PelmoScene);
   virtual ~PelmoScene();
 
   std::string getName() const { return name; }

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Support/CopyPolicy.h"
 
 #include "math/BBox.h"
 #include "math/Rotation.h"
@@ -28,6 +29,7 @@ class SynchMessage;
 // operation there, wait for it and rethrow its error as a PelmoException.
 class SceneObject {
  public:
+  VANTOR_NO_COPY_NO_MOVE(SceneObject);
   enum ObjectType { OBJECT = 0, CAMERA = 1, LIGHT = 2, PATH = 3, ANIMATED_OBJECT = 4 };
   static const int ObjectTypeCount = 5;
 

@@ -1,14 +1,14 @@
 #pragma once
 #include <string>
+#include "Support/CopyPolicy.h"
 
 // One source of the sound library, kept by the sound manager. Static sources play without position
 // (listener-relative, no distance attenuation); moving ones are placed by scene objects.
 class AudioSource {
  public:
+  VANTOR_NO_COPY_NO_MOVE(AudioSource);
   AudioSource(const std::string& name, bool isStatic);
   ~AudioSource();
-  AudioSource(const AudioSource&) = delete;
-  AudioSource& operator=(const AudioSource&) = delete;
 
   const std::string& getName() const { return name; }
   bool isStaticSource() const { return isStatic; }

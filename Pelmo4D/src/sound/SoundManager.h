@@ -1,16 +1,16 @@
 #pragma once
 #include <map>
 #include <string>
+#include "Support/CopyPolicy.h"
 
 class AudioSource;
 
 // Opens the sound library on the default output device and keeps its sources by name.
 class SoundManager {
  public:
+  VANTOR_NO_COPY_NO_MOVE(SoundManager);
   SoundManager();
   ~SoundManager();
-  SoundManager(const SoundManager&) = delete;
-  SoundManager& operator=(const SoundManager&) = delete;
 
   // Opens the library, the default device and a context; false (with a printed reason) when any
   // of them fails.

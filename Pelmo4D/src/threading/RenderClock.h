@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "Support/CopyPolicy.h"
 
 namespace Pelmo {
 
@@ -7,6 +8,7 @@ namespace Pelmo {
 // back in time, and no single step advances it by more than maxStep (0.1 s).
 class RenderClock {
  public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(RenderClock);
   static constexpr std::uint64_t maxStep = 100000;
 
   RenderClock() = default;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include "Support/CopyPolicy.h"
 
 #include "Threads/Event.h"
 #include "Threads/Thread.h"
@@ -24,6 +25,7 @@ class SynchMessage;
 // PelmoException instead of waiting for ever.
 class RenderThread : public platform::Thread {
  public:
+  VANTOR_NO_COPY_NO_MOVE(RenderThread);
   explicit RenderThread(PelmoViewer* viewer);
   // Stops and joins a thread that is still running.
   ~RenderThread() override;

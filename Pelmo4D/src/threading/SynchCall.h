@@ -1,4 +1,5 @@
 #pragma once
+#include "Support/CopyPolicy.h"
 // The one mechanism behind every thread-safe (TS) twin: the twin wraps the plain call in a lambda
 // that captures the caller's arguments by reference, and callOnRenderThread runs it on the render
 // thread (at once when the caller already is the render thread), waits for it and hands back its
@@ -16,6 +17,7 @@ namespace Pelmo {
 template <typename Body>
 class SynchCall final : public SynchMessage {
  public:
+  VANTOR_NO_COPY_NO_MOVE(SynchCall);
   using Result = std::decay_t<std::invoke_result_t<Body&>>;
 
   explicit SynchCall(Body& body_) : body(body_) {}

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include "Support/CopyPolicy.h"
 
 #include "Threads/Semaphore.h"
 
@@ -11,10 +12,9 @@ namespace Pelmo {
 // for ever.
 class SynchMessage {
  public:
+  VANTOR_NO_COPY_NO_MOVE(SynchMessage);
   SynchMessage();
   virtual ~SynchMessage();
-  SynchMessage(const SynchMessage&) = delete;
-  SynchMessage& operator=(const SynchMessage&) = delete;
 
   // The body.
   virtual void run() = 0;
