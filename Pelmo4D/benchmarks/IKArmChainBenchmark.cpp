@@ -14,9 +14,9 @@
 #include <random>
 #include <vector>
 
-#include "DampedLeastSquaresSolver.h"
-#include "IKChainNode.h"
-#include "IKChainTree.h"
+#include "ik/DampedLeastSquaresSolver.h"
+#include "ik/IKChainNode.h"
+#include "ik/IKChainTree.h"
 
 using namespace Pelmo;
 

@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include "Support/CopyPolicy.h"
+
+#include "ik/IKVector.h"
+
+namespace Pelmo {
+
+// One single-axis rotational joint or one effector of an inverse-kinematics tree.
+// Links to parent, first child and next sibling are not owned.
+class IKChainNode {
+ public:
+  VANTOR_NO_COPY_NO_MOVE(IKChainNode);
+  enum Purpose { JOINT = 0, EFFECTOR = 1 };
+
+  IKChainNode(const std::string& name, Purpose purpose, double minTheta, double maxTheta,
+              const IKVector& attach, const IKVector& axis);
+
+  bool isJoint() const { return purpose == JOINT; }
+  bool isEffector() const { return purpose == EFFECTOR; }
+
+  // Forward kinematics: the ancestors' rest-frame axes turned by their angles, applied from the
+  // nearest ancestor outwards.
+  void computePosition();
+  void computeWorldAxis();
+
+  std::string name;
+  Purpose purpose;
+  int jointNumber = -1;
+  int effectorNumber = -1;
+  IKVector attach;
+  IKVector relativePosition;
+  IKVector axis;
+  IKVector position;
+  IKVector worldAxis;
+  double theta = 0.0;
+  double minTheta;
+  double maxTheta;
+  IKChainNode* leftChild = nullptr;
+  IKChainNode* rightSibling = nullptr;
+  IKChainNode* parent = nullptr;
+  IKVector target;
+  double weight = 1.0;
+};
+
+}  // namespace Pelmo

@@ -1,0 +1,150 @@
+#pragma once
+#include <string>
+#include <vector>
+#include "Support/CopyPolicy.h"
+
+#include "math/Color3.h"
+#include "navigation/NavigationController.h"
+
+namespace Ogre {
+class Light;
+class SceneNode;
+}  // namespace Ogre
+
+namespace Pelmo {
+
+class CameraObject;
+class EngineContext;
+class PelmoViewer;
+class RenderThread;
+class SceneObject;
+class SynchMessage;
+class Vect3;
+
+// One scene of the viewer: a tree of scene objects under a root object named "root", its own
+// renderer node (shown while hung below the scene manager's root), a sun and an ambient light.
+// Name lookups walk the tree depth first in pre-order and take the first match. The scene owns
+// its objects. Plain operations run on the render thread; other threads use the TS twins.
+class PelmoScene {
+ public:
+  VANTOR_NO_COPY_NO_MOVE(PelmoScene);
+  virtual ~PelmoScene();
+
+  std::string getName() const { return name; }
+  void setName(const std::string& name);
+  SceneObject* getRoot() const { return root; }
+
+  // Lights.
+  void setAmbientLightEnabled(bool enabled);
+  bool getAmbientLightEnabled() const { return ambientEnabled; }
+  void setAmbientLightColor(const Color3& colour);
+  void getAmbientLightColor(Color3& out) const { out = ambientColour; }
+  void setSunLightEnabled(bool enabled);
+  bool getSunLightEnabled() const;
+  void setSunLightColor(const Color3& colour);
+  void getSunLightColor(Color3& out) const;
+  void setSunLightElevation(float radians);
+  float getSunLightElevation() const { return sunElevation; }
+  void setSunLightDirection(float radians);
+  float getSunLightDirection() const { return sunDirection; }
+  // Called by the viewer when the scene becomes, or stops being, the shown scene.
+  void onSceneShow();
+  void onSceneHide();
+
+  // Objects. Failures throw PelmoException.
+  SceneObject* searchObject(const std::string& name);
+  bool containsObject(const SceneObject* object) const;
+  bool containsObject(const std::string& name);
+  SceneObject* createObject(const std::string& name, SceneObject* parent);
+  SceneObject* createObject(const std::string& name);
+  CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode,
+                             SceneObject* parent);
+  CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode);
+  CameraObject* searchCamera(const std::string& name);
+  void renameObject(SceneObject* object, const std::string& newName);
+  void renameObject(const std::string& name, const std::string& newName);
+  void destroyObject(SceneObject* object);
+  void attachObject(SceneObject* object);
+  void attachObject(SceneObject* object, SceneObject* parent);
+  // Takes the object with its subtree out of the tree; the caller owns it from then on.
+  void detachObject(SceneObject* object);
+  // One line per object, two blanks of indentation per level below the root.
+  std::string sceneTreeToString();
+  // Clears the vector, then lists every object in pre-order, root first.
+  void listObjects(std::vector<SceneObject*>& out);
+  void listCameras(std::vector<CameraObject*>& out);
+  // Destroys every object and leaves a new empty root.
+  void clear();
+
+  // Thread-safe twins.
+  std::string getNameTS();
+  void setNameTS(const std::string& name);
+  PelmoViewer* getViewerTS();
+  SceneObject* getRootTS();
+  void clearTS();
+  void setAmbientLightEnabledTS(bool enabled);
+  bool getAmbientLightEnabledTS();
+  void setAmbientLightColorTS(const Color3& colour);
+  void getAmbientLightColorTS(Color3& out);
+  void setSunLightEnabledTS(bool enabled);
+  bool getSunLightEnabledTS();
+  void setSunLightElevationTS(float radians);
+  float getSunLightElevationTS();
+  void setSunLightDirectionTS(float radians);
+  float getSunLightDirectionTS();
+  void setSunLightColorTS(const Color3& colour);
+  void getSunLightColorTS(Color3& out);
+  SceneObject* searchObjectTS(const std::string& name);
+  SceneObject* createObjectTS(const std::string& name, SceneObject* parent);
+  SceneObject* createObjectTS(const std::string& name);
+  CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode,
+                               SceneObject* parent);
+  CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode);
+  CameraObject* searchCameraTS(const std::string& name);
+  bool containsObjectTS(const SceneObject* object);
+  bool containsObjectTS(const std::string& name);
+  void renameObjectTS(SceneObject* object, const std::string& newName);
+  void renameObjectTS(const std::string& name, const std::string& newName);
+  void destroyObjectTS(SceneObject* object);
+  void attachObjectTS(SceneObject* object);
+  void attachObjectTS(SceneObject* object, SceneObject* parent);
+  void detachObjectTS(SceneObject* object);
+  std::string sceneTreeToStringTS();
+  void listObjectsTS(std::vector<SceneObject*>& out);
+  void listCamerasTS(std::vector<CameraObject*>& out);
+
+  Ogre::SceneNode* getSceneNode() const { return sceneNode; }
+
+ private:
+  friend class PelmoViewer;
+  explicit PelmoScene(EngineContext* context);
+
+  // One frame of every object, in pre-order.
+  void update(float time, float dt);
+  void enqueueMessage(SynchMessage* message);
+  RenderThread& getRenderThread() const;
+  void applyAmbientLight();
+  void updateSunLightOrientation();
+  // Makes the object the new root, destroying the old root with its subtree.
+  void setRoot(SceneObject* object);
+  void checkParent(SceneObject* parent) const;
+
+  SceneObject* searchObject_R(SceneObject* object, const std::string& name);
+  bool containsObject_R(const SceneObject* object, const SceneObject* wanted) const;
+  void destroyObject_R(SceneObject* object);
+  void sceneTreeToString_R(int depth, SceneObject* object, std::string& out);
+  void update_R(SceneObject* object, float time, float dt);
+
+  std::string name;
+  float sunElevation;
+  float sunDirection;
+  EngineContext* context;
+  Ogre::SceneNode* sceneNode;
+  bool ambientEnabled;
+  Color3 ambientColour;
+  Ogre::Light* sunLight;
+  Ogre::SceneNode* sunNode;
+  SceneObject* root;
+};
+
+}  // namespace Pelmo

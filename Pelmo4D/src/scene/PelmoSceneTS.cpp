@@ -1,0 +1,117 @@
+// Thread-safe twins of the scene: each runs its plain operation on the render thread.
+#include "core/EngineContext.h"
+#include "scene/CameraObject.h"
+#include "scene/PelmoScene.h"
+#include "scene/SceneObject.h"
+#include "threading/SynchCall.h"
+
+namespace Pelmo {
+
+std::string PelmoScene::getNameTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return getName(); });
+}
+void PelmoScene::setNameTS(const std::string& name_) {
+  callOnRenderThread(getRenderThread(), [&] { setName(name_); });
+}
+PelmoViewer* PelmoScene::getViewerTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return context->getViewer(); });
+}
+SceneObject* PelmoScene::getRootTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return getRoot(); });
+}
+void PelmoScene::clearTS() {
+  callOnRenderThread(getRenderThread(), [&] { clear(); });
+}
+void PelmoScene::setAmbientLightEnabledTS(bool enabled) {
+  callOnRenderThread(getRenderThread(), [&] { setAmbientLightEnabled(enabled); });
+}
+bool PelmoScene::getAmbientLightEnabledTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return getAmbientLightEnabled(); });
+}
+void PelmoScene::setAmbientLightColorTS(const Color3& colour) {
+  callOnRenderThread(getRenderThread(), [&] { setAmbientLightColor(colour); });
+}
+void PelmoScene::getAmbientLightColorTS(Color3& out) {
+  callOnRenderThread(getRenderThread(), [&] { getAmbientLightColor(out); });
+}
+void PelmoScene::setSunLightEnabledTS(bool enabled) {
+  callOnRenderThread(getRenderThread(), [&] { setSunLightEnabled(enabled); });
+}
+bool PelmoScene::getSunLightEnabledTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return getSunLightEnabled(); });
+}
+void PelmoScene::setSunLightElevationTS(float radians) {
+  callOnRenderThread(getRenderThread(), [&] { setSunLightElevation(radians); });
+}
+float PelmoScene::getSunLightElevationTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return getSunLightElevation(); });
+}
+void PelmoScene::setSunLightDirectionTS(float radians) {
+  callOnRenderThread(getRenderThread(), [&] { setSunLightDirection(radians); });
+}
+float PelmoScene::getSunLightDirectionTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return getSunLightDirection(); });
+}
+void PelmoScene::setSunLightColorTS(const Color3& colour) {
+  callOnRenderThread(getRenderThread(), [&] { setSunLightColor(colour); });
+}
+void PelmoScene::getSunLightColorTS(Color3& out) {
+  callOnRenderThread(getRenderThread(), [&] { getSunLightColor(out); });
+}
+SceneObject* PelmoScene::searchObjectTS(const std::string& wanted) {
+  return callOnRenderThread(getRenderThread(), [&] { return searchObject(wanted); });
+}
+SceneObject* PelmoScene::createObjectTS(const std::string& objectName, SceneObject* parent) {
+  return callOnRenderThread(getRenderThread(), [&] { return createObject(objectName, parent); });
+}
+SceneObject* PelmoScene::createObjectTS(const std::string& objectName) {
+  return callOnRenderThread(getRenderThread(), [&] { return createObject(objectName); });
+}
+CameraObject* PelmoScene::createCameraTS(const std::string& objectName,
+                                         NavigationController::NavigationMode mode,
+                                         SceneObject* parent) {
+  return callOnRenderThread(getRenderThread(),
+                            [&] { return createCamera(objectName, mode, parent); });
+}
+CameraObject* PelmoScene::createCameraTS(const std::string& objectName,
+                                         NavigationController::NavigationMode mode) {
+  return callOnRenderThread(getRenderThread(), [&] { return createCamera(objectName, mode); });
+}
+CameraObject* PelmoScene::searchCameraTS(const std::string& wanted) {
+  return callOnRenderThread(getRenderThread(), [&] { return searchCamera(wanted); });
+}
+bool PelmoScene::containsObjectTS(const SceneObject* object) {
+  return callOnRenderThread(getRenderThread(), [&] { return containsObject(object); });
+}
+bool PelmoScene::containsObjectTS(const std::string& wanted) {
+  return callOnRenderThread(getRenderThread(), [&] { return containsObject(wanted); });
+}
+void PelmoScene::renameObjectTS(SceneObject* object, const std::string& newName) {
+  callOnRenderThread(getRenderThread(), [&] { renameObject(object, newName); });
+}
+void PelmoScene::renameObjectTS(const std::string& objectName, const std::string& newName) {
+  callOnRenderThread(getRenderThread(), [&] { renameObject(objectName, newName); });
+}
+void PelmoScene::destroyObjectTS(SceneObject* object) {
+  callOnRenderThread(getRenderThread(), [&] { destroyObject(object); });
+}
+void PelmoScene::attachObjectTS(SceneObject* object) {
+  callOnRenderThread(getRenderThread(), [&] { attachObject(object); });
+}
+void PelmoScene::attachObjectTS(SceneObject* object, SceneObject* parent) {
+  callOnRenderThread(getRenderThread(), [&] { attachObject(object, parent); });
+}
+void PelmoScene::detachObjectTS(SceneObject* object) {
+  callOnRenderThread(getRenderThread(), [&] { detachObject(object); });
+}
+std::string PelmoScene::sceneTreeToStringTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return sceneTreeToString(); });
+}
+void PelmoScene::listObjectsTS(std::vector<SceneObject*>& out) {
+  callOnRenderThread(getRenderThread(), [&] { listObjects(out); });
+}
+void PelmoScene::listCamerasTS(std::vector<CameraObject*>& out) {
+  callOnRenderThread(getRenderThread(), [&] { listCameras(out); });
+}
+
+}  // namespace Pelmo

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "core/PelmoViewer.h"
+
+namespace pelmo_test {
+
+// A fresh working folder holding the engine's configuration files and media, with sound on
+// OpenAL's null output, for tests that build a viewer (they need an X display).
+class EngineWorkDir {
+ public:
+  EngineWorkDir();
+  const std::string& path() const { return m_dir.Path(); }
+  std::string file(const std::string& name) const { return m_dir.File(name); }
+  // Replaces a configuration file of the working folder.
+  void writeFile(const std::string& name, const std::string& content) const;
+
+ private:
+  vantor::test::ScopedWorkDir m_dir;
+};
+
+// A viewer driven by the test's own thread (which so is its render thread), initialised with its
+// own window in a fresh engine working folder. Plain operations may be called directly.
+class HostedViewer {
+ public:
+  HostedViewer();
+  ~HostedViewer();
+  Pelmo::PelmoViewer& operator*() { return *viewer; }
+  Pelmo::PelmoViewer* operator->() { return viewer.get(); }
+  // Frames with a positive step of dt seconds each.
+  void frames(int count, float dt = 0.04f);
+
+  EngineWorkDir dir;
+  std::unique_ptr<Pelmo::PelmoViewer> viewer;
+  float time = 0.0f;
+};
+
+// Writes a unit cube (edge 1, centred at the origin, with normals) as a mesh file. Runs on the
+// render thread of an initialised viewer; the mesh is not kept in the renderer's mesh list.
+void writeCubeMesh(Pelmo::PelmoViewer& viewer, const std::string& path);
+
+// Fraction of the image's pixels whose colour differs from the colour of its first pixel.
+double nonUniformFraction(const std::string& imageFile);
+
+}  // namespace pelmo_test
