@@ -1,8 +1,8 @@
 #include "ICFParser.h"
 
-#include <xercesc/dom/DOM.hpp>
-
 #include <sstream>
+
+#include <xercesc/dom/DOM.hpp>
 
 #include "MultimodalMessages.h"
 #include "XmlFileScope.h"

@@ -1,8 +1,8 @@
 #include "MInteractionModel.h"
 
-#include <xercesc/dom/DOM.hpp>
-
 #include <iostream>
+
+#include <xercesc/dom/DOM.hpp>
 
 #include "MTask.h"
 #include "MultimodalMessages.h"

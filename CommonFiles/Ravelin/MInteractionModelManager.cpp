@@ -1,8 +1,8 @@
 #include "MInteractionModelManager.h"
 
-#include <xercesc/dom/DOM.hpp>
-
 #include <memory>
+
+#include <xercesc/dom/DOM.hpp>
 
 #include "MultimodalMessages.h"
 #include "XmlFileScope.h"
