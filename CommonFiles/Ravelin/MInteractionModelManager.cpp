@@ -58,14 +58,15 @@ bool MInteractionModelManager::ParseXmlFile(const std::string& path) {
 
 const std::vector<MInteractionModel*>& MInteractionModelManager::GetModels(
     MInteractionModel::ApplicationArea area) const {
-  return m_models[area];
+  static const std::vector<MInteractionModel*> none;
+  return area >= 0 && area < MInteractionModel::NumApplicationAreas ? m_models[area] : none;
 }
 
 std::vector<MInteractionModel*> MInteractionModelManager::SearchModel(
     const std::string& text, MInteractionModel::ApplicationArea area) const {
   const std::string lowered = XmlTools::ConvertToLowercase(text);
   std::vector<MInteractionModel*> found;
-  for (MInteractionModel* model : m_models[area])
+  for (MInteractionModel* model : GetModels(area))
     if (XmlTools::ConvertToLowercase(model->GetStrName()).find(lowered) != std::string::npos)
       found.push_back(model);
   return found;

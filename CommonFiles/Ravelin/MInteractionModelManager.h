@@ -25,10 +25,10 @@ class MInteractionModelManager {
   // Replaces every model by those of the list; false (and no models) when the list file gives no
   // root element.
   bool ParseXmlFile(const std::string& path);
-  // The models of an area, in list order; area is 0 to 5.
+  // The models of an area (0 to 5), in list order; an empty list for any other value.
   const std::vector<MInteractionModel*>& GetModels(MInteractionModel::ApplicationArea area) const;
-  // The models of the area (0 to 5), in list order, whose name contains the text; both are
-  // compared in lower case.
+  // The models of the area, in list order, whose name contains the text; both are compared in
+  // lower case.
   std::vector<MInteractionModel*> SearchModel(const std::string& text,
                                               MInteractionModel::ApplicationArea area) const;
 

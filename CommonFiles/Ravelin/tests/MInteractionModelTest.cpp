@@ -286,6 +286,8 @@ TEST(RavelinInteractionModelManager, ModelsAreReadRelativeToTheListAndSearchedBy
   EXPECT_EQ(found[1], automotive[2]);
   EXPECT_EQ(manager.SearchModel("door", MInteractionModel::Workplace).size(), 1u);
   EXPECT_TRUE(manager.SearchModel("door", MInteractionModel::Generic).empty());
+  EXPECT_TRUE(manager.SearchModel("door", MInteractionModel::NullArea).empty());
+  EXPECT_TRUE(manager.GetModels(MInteractionModel::NumApplicationAreas).empty());
   // A bare list-file name lies in the current folder.
   ASSERT_TRUE(manager.ParseXmlFile(list));
   EXPECT_EQ(manager.GetModels(MInteractionModel::Automotive)[0]->GetStrUsi(), "./" + door);
