@@ -1,0 +1,79 @@
+#include "MInterfaceManager.h"
+
+#include <memory>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "MultimodalMessages.h"
+#include "XmlFileScope.h"
+
+namespace Ravelix {
+namespace {
+
+// The modality elements of an interface, read in this order, with the error code of a "type"
+// that names no modality and the list the modality goes to.
+struct ModalityElement {
+  const char* name;
+  const char* code;
+  void (MInterface::*add)(MTask::Modality);
+};
+const ModalityElement kModalityElements[] = {
+    {"InputModality", "0012", &MInterface::AddInputModality},
+    {"OutputModality", "0013", &MInterface::AddOutputModality},
+    {"RequiredModality", "0013", &MInterface::AddRequiredModality},
+    {"AddressedModality", "0014", &MInterface::AddAddressedModality}};
+
+}  // namespace
+
+MInterfaceManager::~MInterfaceManager() { destroyInterfaces(); }
+
+void MInterfaceManager::destroyInterfaces() {
+  for (MInterface* interface : m_interfaces) delete interface;
+  m_interfaces.clear();
+}
+
+bool MInterfaceManager::ParseXmlFile(const std::string& path) {
+  destroyInterfaces();
+  m_path = path;
+  XmlFileScope xml;
+  XmlTools::DOMElement* root = xml.ReadRoot(path);
+  if (!root) return false;
+  const unsigned numInterfaces = XmlTools::GetNumSubElements(root, "Interface");
+  for (unsigned i = 0; i < numInterfaces; ++i) {
+    XmlTools::DOMElement* element = XmlTools::GetSubElement(root, "Interface", i);
+    const std::string names = XmlTools::GetElementAttribute(element, "name");
+    if (names.empty())
+      ShowError("0011: interface " + std::to_string(i + 1) + " of the list has no name");
+    auto interface = std::make_unique<MInterface>(names);
+    for (const ModalityElement& kind : kModalityElements) {
+      const unsigned count = XmlTools::GetNumSubElements(element, kind.name);
+      for (unsigned k = 0; k < count; ++k) {
+        const std::string type =
+            XmlTools::GetElementAttribute(XmlTools::GetSubElement(element, kind.name, k), "type");
+        const MTask::Modality modality = MTask::ConvertStrToModality(type);
+        if (modality == MTask::NoModality)
+          ShowError(std::string(kind.code) + ": the " + kind.name + " \"" + type +
+                    "\" of interface \"" + interface->GetName() + "\" names no modality");
+        ((*interface).*(kind.add))(modality);
+      }
+    }
+    m_interfaces.push_back(interface.release());
+  }
+  return true;
+}
+
+MInterface* MInterfaceManager::GetInterfaceByName(const std::string& text) const {
+  for (MInterface* interface : m_interfaces)
+    if (interface->HasNameLike(text)) return interface;
+  return nullptr;
+}
+
+std::vector<MInterface*> MInterfaceManager::GetInterfaceListByAddressedModality(
+    MTask::Modality m) const {
+  std::vector<MInterface*> found;
+  for (MInterface* interface : m_interfaces)
+    if (interface->HasAddressedModality(m)) found.push_back(interface);
+  return found;
+}
+
+}  // namespace Ravelix
