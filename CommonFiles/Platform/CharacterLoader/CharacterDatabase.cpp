@@ -1,0 +1,103 @@
+#include "CharacterDatabase.h"
+
+#include <cal3d/cal3d.h>
+#include <tinyxml.h>
+
+#include <vector>
+
+#include "CharacterModel.h"
+
+namespace platform {
+
+namespace {
+
+// The folder of a path, with its trailing separator ("" for a bare file name).
+std::string FolderOf(const std::string& path) {
+  const std::string::size_type slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The "file" attribute of an element as a path beside the character file; empty when missing.
+std::string FileOf(const TiXmlElement* element, const std::string& folder) {
+  const char* file = element->Attribute("file");
+  if (!file || !*file) return std::string();
+  return file[0] == '/' ? std::string(file) : folder + file;
+}
+
+std::string CalReason() {
+  return CalError::getLastErrorDescription() + " (" + CalError::getLastErrorText() + ")";
+}
+
+// Whether every vertex influence of the mesh names a bone of the core skeleton (skinning reads
+// the bone by that id unchecked).
+bool InfluencesNameBones(CalCoreModel& core, int meshId) {
+  const int bones = static_cast<int>(core.getCoreSkeleton()->getVectorCoreBone().size());
+  CalCoreMesh* mesh = core.getCoreMesh(meshId);
+  for (int s = 0; s < mesh->getCoreSubmeshCount(); ++s)
+    for (const CalCoreSubmesh::Vertex& v : mesh->getCoreSubmesh(s)->getVectorVertex())
+      for (const CalCoreSubmesh::Influence& influence : v.vectorInfluence)
+        if (influence.boneId < 0 || influence.boneId >= bones) return false;
+  return true;
+}
+
+}  // namespace
+
+CharacterDatabase& CharacterDatabase::GetInstance() {
+  static CharacterDatabase instance;
+  return instance;
+}
+
+std::unique_ptr<CharacterModel> CharacterDatabase::fail(const std::string& reason) {
+  m_lastError = reason;
+  return nullptr;
+}
+
+std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path) {
+  m_lastError.clear();
+  TiXmlDocument doc;
+  if (!doc.LoadFile(path.c_str())) return fail("cannot read \"" + path + "\": " + doc.ErrorDesc());
+  const TiXmlElement* root = doc.RootElement();
+  if (!root || std::string(root->Value()) != "character")
+    return fail("\"" + path + "\" is not a character file");
+  const std::string folder = FolderOf(path);
+  const char* name = root->Attribute("name");
+  auto core = std::make_unique<CalCoreModel>(name ? name : "");
+
+  const TiXmlElement* skeleton = root->FirstChildElement("skeleton");
+  if (!skeleton || skeleton->NextSiblingElement("skeleton"))
+    return fail("\"" + path + "\" must name exactly one skeleton");
+  const std::string skeletonFile = FileOf(skeleton, folder);
+  if (skeletonFile.empty() || !core->loadCoreSkeleton(skeletonFile))
+    return fail("cannot load skeleton \"" + skeletonFile + "\": " + CalReason());
+
+  std::vector<int> meshes;
+  for (const TiXmlElement* m = root->FirstChildElement("mesh"); m;
+       m = m->NextSiblingElement("mesh")) {
+    const std::string file = FileOf(m, folder);
+    const int id = file.empty() ? -1 : core->loadCoreMesh(file);
+    if (id < 0) return fail("cannot load mesh \"" + file + "\": " + CalReason());
+    if (!InfluencesNameBones(*core, id))
+      return fail("mesh \"" + file + "\" binds a vertex to a bone the skeleton lacks");
+    meshes.push_back(id);
+  }
+  if (meshes.empty()) return fail("\"" + path + "\" names no mesh");
+
+  int thread = 0;
+  for (const TiXmlElement* m = root->FirstChildElement("material"); m;
+       m = m->NextSiblingElement("material"), ++thread) {
+    const std::string file = FileOf(m, folder);
+    const int id = file.empty() ? -1 : core->loadCoreMaterial(file);
+    if (id < 0) return fail("cannot load material \"" + file + "\": " + CalReason());
+    core->createCoreMaterialThread(thread);
+    core->setCoreMaterialId(thread, 0, id);
+  }
+
+  auto model = std::make_unique<CalModel>(core.get());
+  for (int id : meshes)
+    if (!model->attachMesh(id)) return fail("cannot attach a mesh: " + CalReason());
+  model->setMaterialSet(0);
+  model->update(0.0f);
+  return std::make_unique<CharacterModel>(std::move(core), std::move(model));
+}
+
+}  // namespace platform

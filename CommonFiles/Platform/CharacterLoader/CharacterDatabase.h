@@ -1,0 +1,45 @@
+#pragma once
+// Loads skinned characters from character files: an XML file (root "character") naming one Cal3D
+// skeleton, one or more Cal3D meshes and optional materials, relative to the file's folder:
+//
+//   <character name="...">
+//     <skeleton file="Man.xsf"/>
+//     <mesh name="Body" file="Man.xmf"/>
+//     <material name="Skin" file="Man_Skin.xrf"/>
+//   </character>
+//
+// The skeleton, the meshes and the materials are loaded into one new core model (material i
+// fills material thread i in material set 0); the model attaches the meshes in file order and
+// selects material set 0. Every load reads the files again: characters share nothing, so one
+// character's added animations never reach another.
+//
+// Ownership: the caller owns what Load returns. One process-wide instance (GetInstance), though
+// separate instances behave the same. Failures return null and leave a reason in GetLastError.
+#include <memory>
+#include <string>
+
+#include "CopyPolicy.h"
+
+namespace platform {
+
+class CharacterModel;
+
+class CharacterDatabase {
+ public:
+  VANTOR_NO_COPY_NO_MOVE(CharacterDatabase);
+  CharacterDatabase() = default;
+  ~CharacterDatabase() = default;
+
+  static CharacterDatabase& GetInstance();
+
+  // Null when the character file or one of the Cal3D files it names cannot be read.
+  std::unique_ptr<CharacterModel> Load(const std::string& path);
+  const std::string& GetLastError() const { return m_lastError; }
+
+ private:
+  std::unique_ptr<CharacterModel> fail(const std::string& reason);
+
+  std::string m_lastError;
+};
+
+}  // namespace platform
