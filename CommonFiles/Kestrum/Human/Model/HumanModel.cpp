@@ -1,0 +1,23 @@
+#include "Human/Model/HumanModel.h"
+
+#include "Human/Avatar/Cal3DModule.h"
+#include "Human/BoneJointManager.h"
+#include "Human/BoneManager.h"
+
+HumanModel::HumanModel()
+    : KestrumNode(CT_HumanModel),
+      m_enabled(true),
+      m_osgRoot(new osg::Group()),
+      m_boneManager(new BoneManager(this)),
+      m_jointManager(new BoneJointManager(this)),
+      m_cal3DModule(new Cal3DModule()) {
+  m_osgRoot->setName("HumanModel");
+  m_osgRoot->addChild(m_cal3DModule->GetOsgGraphics());
+}
+
+HumanModel::~HumanModel() {
+  delete m_boneManager;
+  delete m_jointManager;
+  m_osgRoot->removeChild(m_cal3DModule->GetOsgGraphics());
+  delete m_cal3DModule;
+}
