@@ -106,6 +106,8 @@ void Cal3DModule::Update() {
 }
 
 void Cal3DModule::Update(DataConfiguration* pose) {
+  // Before a load there is no avatar to pose (the editor may ask after importing a model).
+  if (!m_drawable.valid()) return;
   if (pose && !pose->GetIgnoreGlobalTransform())
     m_avatarTransform->setMatrix(osg::Matrixd::rotate(pose->GetQuatAbs()) *
                                  osg::Matrixd::translate(pose->GetPosAbs()));

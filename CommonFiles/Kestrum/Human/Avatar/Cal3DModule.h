@@ -66,7 +66,7 @@ class Cal3DModule {
   // Loads the character file and builds the bone records and their boxes; false (with warning
   // "0499" or "0501") without human or when already loaded.
   bool LoadCal3DCharacter(const char* path);
-  // Poses the avatar from the pose (null: only runs the mixer). Only after a load.
+  // Poses the avatar from the pose (null: only runs the mixer); nothing before a load.
   void Update(DataConfiguration* pose);
   // Update with the owning human's current pose.
   void Update();

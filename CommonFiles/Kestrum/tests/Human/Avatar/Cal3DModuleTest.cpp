@@ -344,6 +344,9 @@ TEST(Cal3DModule, RefusalsAndFatalMessages) {
   Cal3DModule lone;
   lone.SetCal3DCharacterModelType(Cal3DModule::MT_QuelpWoman);
   EXPECT_FALSE(lone.LoadCal3DCharacter(good.c_str()));
+  lone.Update();  // nothing to pose yet
+  lone.Update(nullptr);
+  EXPECT_EQ(lone.GetUpdateNode_debug(), nullptr);
   Human human(Cal3DModule::MT_QuelpWoman);
   ASSERT_TRUE(human.Load(good));
   EXPECT_FALSE(human.Load(good));
