@@ -43,6 +43,14 @@ void StandOnJoints(Cal3DBoneInfo* info, const osg::Vec3d& top, const osg::Vec3d&
   c[1] = top.y();
 }
 
+// The two segments of a limb (upper arm and forearm, thigh and shank) from the limb's three
+// joints: the records of the segments and of the part below them.
+void StandLimb(Cal3DBoneInfo* upper, Cal3DBoneInfo* lower, Cal3DBoneInfo* end,
+               double upperWidthFactor, double lowerWidthFactor) {
+  StandOnJoints(upper, JointAt(upper), JointAt(lower), upperWidthFactor);
+  StandOnJoints(lower, JointAt(lower), JointAt(end), lowerWidthFactor);
+}
+
 void SetRotation(OrientedBoundingBox* box, const osg::Quat& q) {
   double angle, x, y, z;
   q.getRotate(angle, x, y, z);
@@ -122,9 +130,8 @@ void Cal3DModule::correctCollisionBB_Legs() {
     Cal3DBoneInfo* lower = leg(BoneJoint::LeftKnee_joint);
     Cal3DBoneInfo* foot = leg(BoneJoint::LeftAnkle_joint);
     Cal3DBoneInfo* toe = leg(BoneJoint::LeftToe_joint);
-    const osg::Vec3d hip = JointAt(upper), knee = JointAt(lower), ankle = JointAt(foot);
-    StandOnJoints(upper, hip, knee, 0.75);
-    StandOnJoints(lower, knee, ankle, 0.75);
+    StandLimb(upper, lower, foot, 0.75, 0.75);
+    const osg::Vec3d ankle = JointAt(foot);
     // Foot and toe stand on the sole.
     const double sole = Bottom(foot);
     Size(foot)[2] = (ankle.z() - sole) * 0.8;
@@ -155,9 +162,8 @@ void Cal3DModule::correctCollisionBB_Arms() {
     Cal3DBoneInfo* upper = arm(BoneJoint::LeftShoulder_joint);
     Cal3DBoneInfo* lower = arm(BoneJoint::LeftElbow_joint);
     Cal3DBoneInfo* hand = arm(BoneJoint::LeftWrist_joint);
-    const osg::Vec3d shoulder = JointAt(upper), elbow = JointAt(lower), wrist = JointAt(hand);
-    StandOnJoints(upper, shoulder, elbow, 0.75);
-    StandOnJoints(lower, elbow, wrist, 0.65);
+    StandLimb(upper, lower, hand, 0.75, 0.65);
+    const osg::Vec3d wrist = JointAt(hand);
     // The hand reaches down to the highest knuckle.
     double knuckle = -1e300;
     for (int a : {BoneJoint::LeftIndexA_joint, BoneJoint::LeftMiddleA_joint,
