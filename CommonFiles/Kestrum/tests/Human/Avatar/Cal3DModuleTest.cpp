@@ -356,3 +356,37 @@ TEST(Cal3DModule, RefusalsAndFatalMessages) {
   EXPECT_EQ(FatalMessageOf([&] { human.avatar()->SetHumanModel(human.human.get()); }),
             "ERROR 0500: The human model has been already assigned to the Cal3DModule\n");
 }
+
+TEST(Cal3DModule, BoxCorrectionEdgeCases) {
+  World world;
+  const std::vector<CharacterBone> bones = StandardBonesInHumanFrame();
+  const int head = IndexOf(bones, "Head_j");
+  const CharacterBone& neckBone = bones[IndexOf(bones, "Neck_j")];
+  const CharacterBone& headBone = bones[head];
+  // Every raw box is a 4 cm cube: the blended trunk boxes come out as deep as wide. The neck's
+  // box (between its joint and the head's) reaches lower than the head's (at the head joint).
+  const std::string plain = WriteSmallAvatar(world.dir.Path(), "Plain", bones);
+  // A head vertex far down makes the head's box reach lower than the neck's.
+  const std::string lowHead =
+      WriteSmallAvatar(world.dir.Path(), "LowHead", bones, {{{0.0, 0.0, 0.5}, {{head, 1.0}}}});
+  const double neckBottom = (neckBone.at[2] + headBone.at[2]) / 2.0 - 0.02;
+  const double headTop = headBone.at[2] + 0.02;
+  const struct {
+    std::string path;
+    double bottom;  // of the head and neck together
+  } cases[] = {{plain, neckBottom}, {lowHead, 0.5}};
+  for (const auto& c : cases) {
+    Human small(Cal3DModule::MT_QuelpWoman);
+    ASSERT_TRUE(small.Load(c.path));
+    Cal3DModule* a = small.avatar();
+    for (BoneJoint::JID j : {BoneJoint::UpperTorso_joint, BoneJoint::Pelvis_joint})
+      EXPECT_NEAR(Size(Record(a, j))[1], Size(Record(a, j))[0] - 0.001, 1e-7);
+    Cal3DBoneInfo* h = Record(a, BoneJoint::Head_joint);
+    Cal3DBoneInfo* n = Record(a, BoneJoint::Neck_joint);
+    const double length = headTop - c.bottom;
+    EXPECT_NEAR(Centre(h)[2] + Size(h)[2] / 2.0, headTop, 1e-6);
+    EXPECT_NEAR(Size(h)[2], 0.8 * length, 1e-6);
+    EXPECT_NEAR(Centre(n)[2] - Size(n)[2] / 2.0, c.bottom, 1e-6);
+    EXPECT_NEAR(Size(n)[0], 0.4 * length, 1e-6);
+  }
+}
