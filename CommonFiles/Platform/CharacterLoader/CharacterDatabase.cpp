@@ -28,15 +28,21 @@ std::string CalReason() {
   return CalError::getLastErrorDescription() + " (" + CalError::getLastErrorText() + ")";
 }
 
-// Whether every vertex influence of the mesh names a bone of the core skeleton (skinning reads
-// the bone by that id unchecked).
-bool InfluencesNameBones(CalCoreModel& core, int meshId) {
+// Whether every vertex influence of the mesh names a bone of the core skeleton and every face
+// vertices of its submesh (skinning and drawing use both ids unchecked).
+bool MeshIsConsistent(CalCoreModel& core, int meshId) {
   const int bones = static_cast<int>(core.getCoreSkeleton()->getVectorCoreBone().size());
   CalCoreMesh* mesh = core.getCoreMesh(meshId);
-  for (int s = 0; s < mesh->getCoreSubmeshCount(); ++s)
-    for (const CalCoreSubmesh::Vertex& v : mesh->getCoreSubmesh(s)->getVectorVertex())
+  for (int s = 0; s < mesh->getCoreSubmeshCount(); ++s) {
+    CalCoreSubmesh* submesh = mesh->getCoreSubmesh(s);
+    for (const CalCoreSubmesh::Vertex& v : submesh->getVectorVertex())
       for (const CalCoreSubmesh::Influence& influence : v.vectorInfluence)
         if (influence.boneId < 0 || influence.boneId >= bones) return false;
+    const long vertices = static_cast<long>(submesh->getVectorVertex().size());
+    for (const CalCoreSubmesh::Face& face : submesh->getVectorFace())
+      for (CalIndex id : face.vertexId)
+        if (static_cast<long>(id) < 0 || static_cast<long>(id) >= vertices) return false;
+  }
   return true;
 }
 
@@ -76,8 +82,8 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
     const std::string file = FileOf(m, folder);
     const int id = file.empty() ? -1 : core->loadCoreMesh(file);
     if (id < 0) return fail("cannot load mesh \"" + file + "\": " + CalReason());
-    if (!InfluencesNameBones(*core, id))
-      return fail("mesh \"" + file + "\" binds a vertex to a bone the skeleton lacks");
+    if (!MeshIsConsistent(*core, id))
+      return fail("mesh \"" + file + "\" names a bone or a vertex it lacks");
     meshes.push_back(id);
   }
   if (meshes.empty()) return fail("\"" + path + "\" names no mesh");

@@ -95,6 +95,10 @@ TEST(CharacterLoader, RefusesBrokenCharacterFilesWithAReason) {
   const double centre[3] = {0, 0, 0}, size[3] = {1, 1, 1};
   stray.AddBox(7, centre, size);  // bone 7 does not exist
   WriteMesh(dir.File("Stray.xmf"), stray);
+  CharacterMesh holed;
+  holed.AddBox(1, centre, size);
+  holed.faces[4] = 9;  // there are 8 vertices
+  WriteMesh(dir.File("Holed.xmf"), holed);
   const struct {
     const char* name;
     std::string text;
@@ -113,6 +117,8 @@ TEST(CharacterLoader, RefusesBrokenCharacterFilesWithAReason) {
       {"mesh without file", "<character><skeleton file=\"Two.xsf\"/><mesh/></character>"},
       {"vertex bound to a missing bone",
        "<character><skeleton file=\"Two.xsf\"/><mesh file=\"Stray.xmf\"/></character>"},
+      {"face naming a missing vertex",
+       "<character><skeleton file=\"Two.xsf\"/><mesh file=\"Holed.xmf\"/></character>"},
       {"missing material",
        "<character><skeleton file=\"Two.xsf\"/><mesh file=\"Two.xmf\"/>"
        "<material file=\"None.xrf\"/></character>"},
