@@ -43,18 +43,6 @@ osg::Vec3f CharacterModel::GetBoneAbsoluteTranslation(int boneId) const {
   return osg::Vec3f(t.x, t.y, t.z);
 }
 
-void CharacterModel::GetBoneAbsoluteRotation(int boneId, float out[4]) const {
-  out[0] = out[1] = out[2] = 0.0f;
-  out[3] = 1.0f;
-  CalSkeleton* skeleton = m_model->getSkeleton();
-  if (boneId < 0 || boneId >= static_cast<int>(skeleton->getVectorBone().size())) return;
-  const CalQuaternion& q = skeleton->getBone(boneId)->getRotationAbsolute();
-  out[0] = q.x;
-  out[1] = q.y;
-  out[2] = q.z;
-  out[3] = q.w;
-}
-
 int CharacterModel::GetMeshCount() const {
   return static_cast<int>(m_model->getVectorMesh().size());
 }

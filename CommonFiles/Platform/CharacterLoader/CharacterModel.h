@@ -40,8 +40,6 @@ class CharacterModel {
   // Absolute translation of the bone in the skeleton state of the last update; zero for an
   // unknown id.
   osg::Vec3f GetBoneAbsoluteTranslation(int boneId) const;
-  // Absolute rotation (x, y, z, w as Cal3D stores them) of the bone after the last update.
-  void GetBoneAbsoluteRotation(int boneId, float out[4]) const;
 
   int GetMeshCount() const;
   // -1 when the mesh is not attached.

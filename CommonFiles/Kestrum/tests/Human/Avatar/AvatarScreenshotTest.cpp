@@ -48,7 +48,7 @@ TEST(AvatarScreenshot, StandingManIsAboutOneSeventyFiveTall) {
   ASSERT_EQ(image->s(), width);
   ASSERT_EQ(image->t(), height);
 
-  int lowest = height, highest = -1, lit = 0;
+  int lowest = height, highest = -1, lit = 0, left = width, right = -1;
   for (int row = 0; row < height; ++row)
     for (int column = 0; column < width; ++column) {
       const unsigned char* p = image->data(column, row);
@@ -56,10 +56,14 @@ TEST(AvatarScreenshot, StandingManIsAboutOneSeventyFiveTall) {
         ++lit;
         lowest = std::min(lowest, row);
         highest = std::max(highest, row);
+        left = std::min(left, column);
+        right = std::max(right, column);
       }
     }
   ASSERT_GT(lit, 1000) << "the frame is blank";
   const double tall = (highest - lowest + 1) * 0.01;
   EXPECT_NEAR(tall, 1.75, 0.03);
   EXPECT_NEAR(lowest * 0.01 - 0.25, 0.0, 0.02) << "the soles stand on the floor";
+  // The skin follows the corrected skeleton: arms hang beside the body, not held out.
+  EXPECT_LT((right - left + 1) * 0.01, 0.7);
 }
