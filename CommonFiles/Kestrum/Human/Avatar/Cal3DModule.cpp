@@ -7,16 +7,16 @@
 #include <cmath>
 #include <iostream>
 
+#include "Body/BoneJointManager.h"
+#include "Body/Cal3DBoneInfo.h"
+#include "Body/DataConfiguration.h"
+#include "Body/DataJoint.h"
 #include "CharacterLoader/CharacterDatabase.h"
 #include "CharacterLoader/CharacterDrawable.h"
 #include "CharacterLoader/CharacterModel.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OrientedBoundingBox.h"
 #include "Human/Avatar/Cal3DBoneRotator.h"
-#include "Human/BoneJointManager.h"
-#include "Human/Cal3DBoneInfo.h"
-#include "Human/DataConfiguration.h"
-#include "Human/DataJoint.h"
 #include "Human/Model/HumanModel.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include <osg/Quat>
 #include <osg/ref_ptr>
 
+#include "Body/Bone.h"
+#include "Body/BoneJoint.h"
 #include "CopyPolicy.h"
-#include "Human/Bone.h"
-#include "Human/BoneJoint.h"
 
 class Cal3DBoneInfo;
 class Cal3DBoneRotator;

@@ -7,10 +7,10 @@
 #include <osg/Matrixd>
 #include <osg/Quat>
 
+#include "Body/Cal3DBoneInfo.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OrientedBoundingBox.h"
 #include "Human/Avatar/Cal3DModule.h"
-#include "Human/Cal3DBoneInfo.h"
 
 namespace {
 

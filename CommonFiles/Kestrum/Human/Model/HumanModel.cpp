@@ -1,8 +1,8 @@
 #include "Human/Model/HumanModel.h"
 
+#include "Body/BoneJointManager.h"
+#include "Body/BoneManager.h"
 #include "Human/Avatar/Cal3DModule.h"
-#include "Human/BoneJointManager.h"
-#include "Human/BoneManager.h"
 
 HumanModel::HumanModel()
     : KestrumNode(CT_HumanModel),

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "AvatarTestSupport.h"
-#include "Human/Cal3DBoneInfo.h"
-#include "Human/DataConfiguration.h"
-#include "Human/DataJoint.h"
+#include "Body/Cal3DBoneInfo.h"
+#include "Body/DataConfiguration.h"
+#include "Body/DataJoint.h"
 
 using namespace avatartest;
 

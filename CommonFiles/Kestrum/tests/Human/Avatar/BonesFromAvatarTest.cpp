@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "AvatarTestSupport.h"
+#include "Body/Bone.h"
+#include "Body/BoneGeometry.h"
+#include "Body/BoneJoint.h"
+#include "Body/Cal3DBoneInfo.h"
 #include "Foundation/OrientedBoundingBox.h"
-#include "Human/Bone.h"
-#include "Human/BoneGeometry.h"
-#include "Human/BoneJoint.h"
-#include "Human/Cal3DBoneInfo.h"
 
 using namespace avatartest;
 

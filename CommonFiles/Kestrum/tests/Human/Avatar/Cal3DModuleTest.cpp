@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "AvatarTestSupport.h"
+#include "Body/Cal3DBoneInfo.h"
+#include "Body/DataConfiguration.h"
+#include "Body/DataJoint.h"
 #include "Foundation/OrientedBoundingBox.h"
 #include "Human/Avatar/Cal3DBoneRotator.h"
-#include "Human/Cal3DBoneInfo.h"
-#include "Human/DataConfiguration.h"
-#include "Human/DataJoint.h"
 
 using namespace avatartest;
 using vantor::test::CharacterBone;
