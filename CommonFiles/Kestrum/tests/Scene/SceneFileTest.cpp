@@ -462,8 +462,8 @@ const Malformed kMalformed[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedSceneFileTest, ::testing::ValuesIn(kMalformed),
-                         [](const ::testing::TestParamInfo<Malformed>& info) {
-                           return std::string(info.param.label);
+                         [](const ::testing::TestParamInfo<Malformed>& test) {
+                           return std::string(test.param.label);
                          });
 
 TEST_F(SceneFileTest, GestureCamerasAreReadAndTheirPoiSetsMayShareObjectPoiSetNames) {
