@@ -39,10 +39,7 @@ class BoneGroup : public KestrumNode, public KestrumObject {
   // Region 0 is the fatal error "0372". A negative mass share asks for an estimate from the
   // group's volume.
   BoneGroup(const Region& region, const double& massShare);
-  // Copies share the space and the bones, and own neither.
-  BoneGroup(const BoneGroup& other);
-  // A group that owned its space destroys it first, unless the other group shares it.
-  BoneGroup& operator=(const BoneGroup& other);
+  VANTOR_NO_COPY_NO_MOVE(BoneGroup);
   ~BoneGroup() override;
 
   // The empty text for values outside the table.
@@ -83,12 +80,11 @@ class BoneGroup : public KestrumNode, public KestrumObject {
   void connectOdeGeometryPersonal() override;
 
  private:
-  // Destroys the space when this group owns it.
+  // Destroys the space (the destructor).
   void releaseSpace();
 
   Region m_region;
   dSpaceID m_odeSpace;
   std::vector<Bone*> m_bones;
   double m_massPercent;
-  bool m_ownsSpace;
 };

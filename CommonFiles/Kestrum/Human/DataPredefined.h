@@ -13,8 +13,8 @@ class DataPredefined : public KestrumNode, public DataConfiguration {
   DataPredefined();
   // A deep copy of the pose.
   explicit DataPredefined(DataConfiguration* pose);
-  DataPredefined(const DataPredefined& other) = default;
-  DataPredefined& operator=(const DataPredefined& other) = default;
+  // A node of the tree: DataPredefined(DataConfiguration*) is the copy.
+  VANTOR_NO_COPY_NO_MOVE(DataPredefined);
   ~DataPredefined() override;
 
  protected:

@@ -2,6 +2,8 @@
 // Follows the end effectors of one of the virtual human's inverse-kinematics chains while the
 // human performs a gesture, records their paths against the global time, and compares the
 // performed path with the gesture's ideal one through the timed-path distance.
+#include "CopyPolicy.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +25,7 @@ class VirtualGestureTracker {
   // have one poi per effector ("0706").
   VirtualGestureTracker(VirtualCamera* camera, VirtualGesture* gesture, BoneIKChain* chain);
   // Copies share the paths with their source; the last of them deletes the paths.
-  VirtualGestureTracker(const VirtualGestureTracker& other) = default;
-  VirtualGestureTracker& operator=(const VirtualGestureTracker& other) = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(VirtualGestureTracker);
   ~VirtualGestureTracker() = default;
 
   void Start() { m_bActive = true; }

@@ -22,6 +22,7 @@
 #include "Scene/VirtualCamera.h"
 #include "Scene/VirtualGesture.h"
 #include "SceneFixture.h"
+#include "tests/support/CopyChecks.h"
 #include "tests/support/FatalMessages.h"
 
 namespace {
@@ -718,3 +719,15 @@ TEST_F(SceneFileTest, WritersRefuseNullObjectsAndTypesOutsideTheirTables) {
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(indent, 1u);
 }
+
+namespace {
+
+// Scene nodes own rigid bodies, joints, collision spaces and their links in the node tree:
+// none of them is copied or moved.
+static_assert(kestrumtest::kNeitherCopiedNorMoved<
+              SceneModel, StaticObject, MoveableObject, ObjectGeometry, ObjectDof, ObjectDofChain,
+              ObjectConfiguration, ObjectPoi, ObjectPoiSet, SceneModelRule, SceneModelRuleCondition,
+              SceneModelRuleResult, GestureRecognition::VirtualCamera,
+              GestureRecognition::VirtualGesture>);
+
+}  // namespace
