@@ -7,9 +7,8 @@
 // The bone owns its rigid body and its tracker. Its geometry, joints and points of interest are
 // nodes of the node tree and belong to the human model's parts.
 //
-// Ownership: member-wise copies share the body, tracker and transforms without owning them: such
-// a copy never frees them and must not be used once the source is gone. Only the constructed
-// bone frees them.
+// Ownership: the bone owns its body, tracker and transforms and frees them once; it is neither
+// copied nor moved.
 #include <sstream>
 #include <string>
 #include <vector>

@@ -2,8 +2,7 @@
 // Named external forces on bones for a host program: they are pushed into the bodies on request
 // and drawn as arrows under a group the host provides.
 //
-// Ownership: the manager owns its forces. Member-wise copies share them without owning them: such
-// a copy never deletes them and must not be used once the source is gone.
+// Ownership: the manager owns its forces and deletes them once; it is neither copied nor moved.
 #include "CopyPolicy.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 // rigid body with a fixed offset rotation (mode 1); inverse-kinematics planning detaches it and
 // places it directly (mode 2).
 //
-// Ownership: the geometry owns its primitive and its box. Member-wise copies share them without
-// owning them: such a copy never frees them and must not be used once the source is gone.
+// Ownership: the geometry owns its primitive and its box and frees them once; it is neither
+// copied nor moved.
 #include <sstream>
 #include <string>
 

@@ -4,8 +4,7 @@
 // receives a share of the human's mass and distributes it over its bones, and tests collisions
 // between regions.
 //
-// Ownership: member-wise copies share the space without owning it: such a copy never destroys it
-// and must not be used once the source is gone.
+// Ownership: the group owns its space and destroys it once; it is neither copied nor moved.
 #include <sstream>
 #include <string>
 #include <vector>

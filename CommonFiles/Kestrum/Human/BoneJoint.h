@@ -12,9 +12,8 @@
 // The pose joint lives in the joint manager's current pose, which deletes it; the joint owns its
 // tracker and world-axis vectors.
 //
-// Ownership: the joint also owns its rigid-body joints. Member-wise copies share them, the
-// tracker and the world-axis vectors without owning them: such a copy never frees them and must
-// not be used once the source is gone.
+// Ownership: the joint also owns its rigid-body joints, the tracker and the world-axis vectors
+// and frees them once; it is neither copied nor moved.
 #include <sstream>
 #include <string>
 

@@ -8,8 +8,7 @@
 // The manager owns both poses (and through the current pose the joints' pose data); it never
 // deletes the joints.
 //
-// Ownership: member-wise copies share both poses without owning them: such a copy never deletes
-// them and must not be used once the source is gone. A start pose set on a copy is the copy's.
+// Ownership: the manager owns both poses and deletes them once; it is neither copied nor moved.
 #include "CopyPolicy.h"
 
 #include <string>

@@ -4,8 +4,8 @@
 // (type 2) that turn with the bone. Inverse kinematics, look-at, grasping and walking aim at these
 // points; each owns a tracker of its world position.
 //
-// Ownership: the point owns its direction vectors and its tracker. Member-wise copies share them
-// without owning them: such a copy never frees them and must not be used once the source is gone.
+// Ownership: the point owns its direction vectors and its tracker and frees them once; it is
+// neither copied nor moved.
 #include <sstream>
 #include <string>
 

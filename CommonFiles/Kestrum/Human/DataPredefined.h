@@ -3,8 +3,8 @@
 // task results apply to the human by name and the editor lists and edits. Everything beyond the
 // node is the DataConfiguration interface.
 //
-// The member-wise copy shares the source's joints (see DataConfiguration): it must not be used
-// once the source is deleted.
+// A node of the tree: it is neither copied nor moved; DataPredefined(DataConfiguration*) makes a
+// deep copy of a pose, of a predefined pose as well.
 #include "Foundation/KestrumNode.h"
 #include "Human/DataConfiguration.h"
 
@@ -13,7 +13,6 @@ class DataPredefined : public KestrumNode, public DataConfiguration {
   DataPredefined();
   // A deep copy of the pose.
   explicit DataPredefined(DataConfiguration* pose);
-  // A node of the tree: DataPredefined(DataConfiguration*) is the copy.
   VANTOR_NO_COPY_NO_MOVE(DataPredefined);
   ~DataPredefined() override;
 
