@@ -3,8 +3,8 @@
 // task results apply to the human by name and the editor lists and edits. Everything beyond the
 // node is the DataConfiguration interface.
 //
-// A node of the tree: it is neither copied nor moved; DataPredefined(DataConfiguration*) makes a
-// deep copy of a pose, of a predefined pose as well.
+// A node of the tree, neither copied nor moved; its deep copy DataPredefined(&source) stays valid
+// once the source is deleted.
 #include "Foundation/KestrumNode.h"
 #include "Human/DataConfiguration.h"
 
