@@ -1,4 +1,6 @@
 #pragma once
+#include "CopyPolicy.h"
+
 #include <string>
 
 namespace vantor {
@@ -14,8 +16,7 @@ class ScopedWorkDir {
  public:
   ScopedWorkDir();
   ~ScopedWorkDir();
-  ScopedWorkDir(const ScopedWorkDir&) = delete;
-  ScopedWorkDir& operator=(const ScopedWorkDir&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(ScopedWorkDir);
 
   const std::string& Path() const { return m_path; }
   std::string File(const std::string& name) const { return m_path + "/" + name; }

@@ -258,11 +258,11 @@ const std::vector<std::string>& ChainNames() {
   return names;
 }
 
-int Joint::DofByName(const std::string& name, bool ignoreCase) const {
+int Joint::DofByName(const std::string& movement, bool ignoreCase) const {
   for (size_t i = 0; i < dofs.size(); ++i) {
     const Dof& d = dofs[i];
-    if (ignoreCase ? (Lower(d.moveNeg) == Lower(name) || Lower(d.movePos) == Lower(name))
-                   : (d.moveNeg == name || d.movePos == name))
+    if (ignoreCase ? (Lower(d.moveNeg) == Lower(movement) || Lower(d.movePos) == Lower(movement))
+                   : (d.moveNeg == movement || d.movePos == movement))
       return static_cast<int>(i);
   }
   return -1;

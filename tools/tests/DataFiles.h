@@ -46,9 +46,9 @@ struct Dof {
 struct Joint {
   std::string name, bone1, bone2;
   std::vector<Dof> dofs;
-  // Index of the DoF one of whose movement names equals the name (ignoring case when asked),
-  // or -1.
-  int DofByName(const std::string& name, bool ignoreCase) const;
+  // Index of the DoF one of whose movement names equals the given one (ignoring case when
+  // asked), or -1.
+  int DofByName(const std::string& movement, bool ignoreCase) const;
 };
 
 // The skeleton part of Data/Humanoid.xml.

@@ -84,8 +84,7 @@ Bone::Bone(BID id, Cal3DBoneInfo* info, BoneGeometry::Shape shape, double scale)
       m_velocityAngPrev{0.0, 0.0, 0.0},
       m_accelerationAng{0.0, 0.0, 0.0},
       m_parentGroup(nullptr),
-      m_tracker(nullptr),
-      m_ownsParts(true) {
+      m_tracker(nullptr) {
   // Every id outside the table would index past the bone tables.
   if (id < 0 || id >= NumBones) SimLogError("0536: invalid bone name");
   m_globalTransformation.makeIdentity();
@@ -117,53 +116,13 @@ Bone::Bone(BID id, Cal3DBoneInfo* info, BoneGeometry::Shape shape, double scale)
   m_osgPoi->setNodeMask(kMaskPoi);
 }
 
-Bone::Bone(const Bone& other) : KestrumObject(other), KestrumNode(other), m_ownsParts(false) {
-  copyMembersFrom(other);
-}
-
-Bone& Bone::operator=(const Bone& other) {
-  if (this == &other) return *this;
-  // A bone and its copies hold one body: between them nothing changes hands.
-  if (m_odeBody != other.m_odeBody) releaseParts();
-  KestrumObject::operator=(other);
-  KestrumNode::operator=(other);
-  copyMembersFrom(other);
-  return *this;
-}
-
 Bone::~Bone() {
   releaseParts();
   m_childJoints.clear();
   m_pois.clear();
 }
 
-void Bone::copyMembersFrom(const Bone& other) {
-  m_id = other.m_id;
-  m_name = other.m_name;
-  m_bCanCollide = other.m_bCanCollide;
-  m_parentJoint = other.m_parentJoint;
-  m_childJoints = other.m_childJoints;
-  m_geometry = other.m_geometry;
-  m_odeBody = other.m_odeBody;
-  m_odeMass = other.m_odeMass;
-  m_volume = other.m_volume;
-  SimMath::Copy3DPoint(other.m_posRelFromParentJoint, m_posRelFromParentJoint);
-  SimMath::Copy3DPoint(other.m_posAbsInit, m_posAbsInit);
-  SimMath::Copy3DPoint(other.m_posAbsPrev, m_posAbsPrev);
-  SimMath::Copy3DPoint(other.m_velocityAngPrev, m_velocityAngPrev);
-  SimMath::Copy3DPoint(other.m_accelerationAng, m_accelerationAng);
-  m_globalTransformation = other.m_globalTransformation;
-  m_pois = other.m_pois;
-  m_parentGroup = other.m_parentGroup;
-  m_tracker = other.m_tracker;
-  m_matLocal = other.m_matLocal;
-  m_osgGraphics = other.m_osgGraphics;
-  m_osgCollision = other.m_osgCollision;
-  m_osgPoi = other.m_osgPoi;
-}
-
 void Bone::releaseParts() {
-  if (!m_ownsParts) return;
   delete m_tracker;
   m_tracker = nullptr;
   m_osgGraphics->removeChildren(0, m_osgGraphics->getNumChildren());
@@ -171,7 +130,6 @@ void Bone::releaseParts() {
   m_osgPoi->removeChildren(0, m_osgPoi->getNumChildren());
   dBodyDestroy(m_odeBody);
   m_odeBody = nullptr;
-  m_ownsParts = false;
 }
 
 void Bone::connectPersonal() {

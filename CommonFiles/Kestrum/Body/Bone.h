@@ -7,9 +7,8 @@
 // The bone owns its rigid body and its tracker. Its geometry, joints and points of interest are
 // nodes of the node tree and belong to the human model's parts.
 //
-// Ownership: member-wise copies share the body, tracker and transforms without owning them: such
-// a copy never frees them and must not be used once the source is gone. Only the constructed
-// bone frees them.
+// Ownership: the bone owns its body, tracker and transforms and frees them once; it is neither
+// copied nor moved.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,10 +99,7 @@ class Bone : public KestrumObject, public KestrumNode {
 
   // An id of 54 is the fatal error "0536: invalid bone name".
   Bone(BID id, Cal3DBoneInfo* info, BoneGeometry::Shape shape, double scale);
-  // Copies share the body, geometry, joints, tracker and points of interest, and own none of them.
-  Bone(const Bone& other);
-  // A bone that owned its body and tracker frees them first, unless the other bone shares them.
-  Bone& operator=(const Bone& other);
+  VANTOR_NO_COPY_NO_MOVE(Bone);
   ~Bone() override;
 
   // Tree links. A second parent joint is the fatal error "0237"; a child joint of a name already
@@ -192,8 +188,7 @@ class Bone : public KestrumObject, public KestrumNode {
   void informRemovalOf(KestrumNode*& node) override;
 
  private:
-  void copyMembersFrom(const Bone& other);
-  // Frees the body and tracker when this bone owns them.
+  // Frees the body and tracker (the destructor).
   void releaseParts();
 
   BID m_id;
@@ -218,5 +213,4 @@ class Bone : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::MatrixTransform> m_osgGraphics;
   osg::ref_ptr<osg::MatrixTransform> m_osgCollision;
   osg::ref_ptr<osg::MatrixTransform> m_osgPoi;
-  bool m_ownsParts;
 };

@@ -1,6 +1,8 @@
 #pragma once
 // A named external force on one bone, with its point of application in the bone's frame and the
 // arrow that draws it. Held by the force manager.
+#include "CopyPolicy.h"
+
 #include <string>
 
 #include <osg/MatrixTransform>
@@ -16,8 +18,7 @@ class BoneForce {
   };
 
   BoneForce(const std::string& name, const double* force, const ForceType& type, Bone* bone);
-  BoneForce(const BoneForce& other) = default;
-  BoneForce& operator=(const BoneForce& other) = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(BoneForce);
 
   void SetVector(const double* force);
   void SetPoint(const double* point);

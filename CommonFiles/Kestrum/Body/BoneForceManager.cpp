@@ -9,30 +9,10 @@
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 
-BoneForceManager::BoneForceManager(osg::MatrixTransform* parent)
-    : m_parent(parent), m_ownsForces(true) {}
-
-BoneForceManager::BoneForceManager(const BoneForceManager& other)
-    : m_parent(other.m_parent), m_forces(other.m_forces), m_ownsForces(false) {}
-
-BoneForceManager& BoneForceManager::operator=(const BoneForceManager& other) {
-  if (this == &other) return *this;
-  // A manager and its copies hold the same forces: between them nothing changes hands.
-  if (m_forces != other.m_forces) {
-    if (m_ownsForces)
-      for (BoneForce* force : m_forces)
-        if (std::find(other.m_forces.begin(), other.m_forces.end(), force) == other.m_forces.end())
-          deleteForce(force);
-    m_ownsForces = false;
-  }
-  m_parent = other.m_parent;
-  m_forces = other.m_forces;
-  return *this;
-}
+BoneForceManager::BoneForceManager(osg::MatrixTransform* parent) : m_parent(parent) {}
 
 BoneForceManager::~BoneForceManager() {
-  if (m_ownsForces)
-    for (BoneForce* force : m_forces) deleteForce(force);
+  for (BoneForce* force : m_forces) deleteForce(force);
   m_forces.clear();
 }
 
@@ -72,7 +52,7 @@ void BoneForceManager::SetVectorOfExistingForce(std::string name, double* force)
 void BoneForceManager::RemoveForce(std::string name) {
   const int i = getForcePositionInVectorByName(name);
   if (i < 0) return;
-  if (m_ownsForces) deleteForce(m_forces[i]);
+  deleteForce(m_forces[i]);
   m_forces.erase(m_forces.begin() + i);
 }
 

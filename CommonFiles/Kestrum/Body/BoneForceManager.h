@@ -2,8 +2,9 @@
 // Named external forces on bones for a host program: they are pushed into the bodies on request
 // and drawn as arrows under a group the host provides.
 //
-// Ownership: the manager owns its forces. Member-wise copies share them without owning them: such
-// a copy never deletes them and must not be used once the source is gone.
+// Ownership: the manager owns its forces and deletes them once; it is neither copied nor moved.
+#include "CopyPolicy.h"
+
 #include <string>
 #include <vector>
 
@@ -19,10 +20,7 @@ class BoneForceManager {
  public:
   // The parent group receives the arrows; not owned.
   explicit BoneForceManager(osg::MatrixTransform* parent);
-  // Copies share the forces and own none of them.
-  BoneForceManager(const BoneForceManager& other);
-  // A manager that owned its forces deletes those the other manager does not hold first.
-  BoneForceManager& operator=(const BoneForceManager& other);
+  VANTOR_NO_COPY_NO_MOVE(BoneForceManager);
   ~BoneForceManager();
 
   // Nothing for a null bone. Names need not be unique.
@@ -48,5 +46,4 @@ class BoneForceManager {
 
   osg::MatrixTransform* m_parent;
   std::vector<BoneForce*> m_forces;
-  bool m_ownsForces;
 };

@@ -42,8 +42,7 @@ BoneGeometry::BoneGeometry(Cal3DBoneInfo* info, const Shape& shape, double scale
       m_obb(nullptr),
       m_sizes{0.0, 0.0, 0.0},
       m_currentMode(ModeNone),
-      m_bone(bone),
-      m_ownsParts(true) {
+      m_bone(bone) {
   m_matShapeRotation.makeIdentity();
   m_matLocal.makeIdentity();
 
@@ -112,36 +111,9 @@ BoneGeometry::BoneGeometry(Cal3DBoneInfo* info, const Shape& shape, double scale
   dGeomSetData(m_odeGeom, new ODEGeomUserData(this, GetNodeClassTypeStr()));
 }
 
-BoneGeometry::BoneGeometry(const BoneGeometry& other) : KestrumNode(other), m_ownsParts(false) {
-  copyMembersFrom(other);
-}
-
-BoneGeometry& BoneGeometry::operator=(const BoneGeometry& other) {
-  if (this == &other) return *this;
-  // A geometry and its copies hold one box: between them nothing changes hands.
-  if (m_obb != other.m_obb) releaseParts();
-  KestrumNode::operator=(other);
-  copyMembersFrom(other);
-  return *this;
-}
-
 BoneGeometry::~BoneGeometry() { releaseParts(); }
 
-void BoneGeometry::copyMembersFrom(const BoneGeometry& other) {
-  m_shape = other.m_shape;
-  m_matShapeRotation = other.m_matShapeRotation;
-  m_matLocal = other.m_matLocal;
-  m_odeGeom = other.m_odeGeom;
-  m_odeBody = other.m_odeBody;
-  m_obb = other.m_obb;
-  SimMath::Copy3DPoint(other.m_sizes, m_sizes);
-  m_currentMode = other.m_currentMode;
-  m_osgGraphics = other.m_osgGraphics;
-  m_bone = other.m_bone;
-}
-
 void BoneGeometry::releaseParts() {
-  if (!m_ownsParts) return;
   if (m_odeGeom) {
     delete static_cast<ODEGeomUserData*>(dGeomGetData(m_odeGeom));
     dGeomSetData(m_odeGeom, nullptr);
@@ -150,7 +122,6 @@ void BoneGeometry::releaseParts() {
   }
   delete m_obb;
   m_obb = nullptr;
-  m_ownsParts = false;
 }
 
 std::string BoneGeometry::ShapeToString(const Shape& shape) {

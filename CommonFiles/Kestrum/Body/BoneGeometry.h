@@ -5,8 +5,8 @@
 // rigid body with a fixed offset rotation (mode 1); inverse-kinematics planning detaches it and
 // places it directly (mode 2).
 //
-// Ownership: the geometry owns its primitive and its box. Member-wise copies share them without
-// owning them: such a copy never frees them and must not be used once the source is gone.
+// Ownership: the geometry owns its primitive and its box and frees them once; it is neither
+// copied nor moved.
 #include <sstream>
 #include <string>
 
@@ -42,10 +42,7 @@ class BoneGeometry : public KestrumNode {
   // A null info for a shape other than null is the fatal error "0375", a bone without body
   // "0376". Sizes that are not positive become 0.001 with the warnings "0561" to "0565".
   BoneGeometry(Cal3DBoneInfo* info, const Shape& shape, double scale, Bone* bone);
-  // Copies share the primitive, the body and the box, and own none of them.
-  BoneGeometry(const BoneGeometry& other);
-  // A geometry that owned its primitive and box frees them first, unless the other shares them.
-  BoneGeometry& operator=(const BoneGeometry& other);
+  VANTOR_NO_COPY_NO_MOVE(BoneGeometry);
   ~BoneGeometry() override;
 
   // The empty text for values outside the table; Null for texts outside it (exact match).
@@ -83,8 +80,7 @@ class BoneGeometry : public KestrumNode {
   unsigned getBoneGroupRegion() const override;
 
  private:
-  void copyMembersFrom(const BoneGeometry& other);
-  // Frees the primitive and the box when this geometry owns them.
+  // Frees the primitive and the box (the destructor).
   void releaseParts();
 
   Shape m_shape;
@@ -97,5 +93,4 @@ class BoneGeometry : public KestrumNode {
   Mode m_currentMode;
   osg::ref_ptr<osg::MatrixTransform> m_osgGraphics;
   Bone* m_bone;
-  bool m_ownsParts;
 };

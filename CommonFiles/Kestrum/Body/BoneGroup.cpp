@@ -38,37 +38,11 @@ double boxVolumeOf(const Bone* bone) {
 }  // namespace
 
 BoneGroup::BoneGroup(const Region& region, const double& massShare)
-    : KestrumNode(CT_BoneGroup),
-      m_region(region),
-      m_odeSpace(nullptr),
-      m_massPercent(massShare),
-      m_ownsSpace(true) {
+    : KestrumNode(CT_BoneGroup), m_region(region), m_odeSpace(nullptr), m_massPercent(massShare) {
   if (region == Undefined) SimLogError("0372");
   m_odeSpace = dSimpleSpaceCreate(nullptr);
   dGeomSetData(reinterpret_cast<dGeomID>(m_odeSpace),
                new ODEGeomUserData(this, GetNodeClassTypeStr()));
-}
-
-BoneGroup::BoneGroup(const BoneGroup& other)
-    : KestrumNode(other),
-      KestrumObject(other),
-      m_region(other.m_region),
-      m_odeSpace(other.m_odeSpace),
-      m_bones(other.m_bones),
-      m_massPercent(other.m_massPercent),
-      m_ownsSpace(false) {}
-
-BoneGroup& BoneGroup::operator=(const BoneGroup& other) {
-  if (this == &other) return *this;
-  // A group and its copies hold one space: between them nothing changes hands.
-  if (m_odeSpace != other.m_odeSpace) releaseSpace();
-  KestrumNode::operator=(other);
-  KestrumObject::operator=(other);
-  m_region = other.m_region;
-  m_odeSpace = other.m_odeSpace;
-  m_bones = other.m_bones;
-  m_massPercent = other.m_massPercent;
-  return *this;
 }
 
 BoneGroup::~BoneGroup() {
@@ -77,7 +51,6 @@ BoneGroup::~BoneGroup() {
 }
 
 void BoneGroup::releaseSpace() {
-  if (!m_ownsSpace) return;
   dGeomID space = reinterpret_cast<dGeomID>(m_odeSpace);
   delete static_cast<ODEGeomUserData*>(dGeomGetData(space));
   dGeomSetData(space, nullptr);
@@ -85,7 +58,6 @@ void BoneGroup::releaseSpace() {
   dSpaceSetCleanup(m_odeSpace, 0);
   dSpaceDestroy(m_odeSpace);
   m_odeSpace = nullptr;
-  m_ownsSpace = false;
 }
 
 std::string BoneGroup::RegionToString(const Region& region) {

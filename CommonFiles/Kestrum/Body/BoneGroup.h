@@ -4,8 +4,7 @@
 // receives a share of the human's mass and distributes it over its bones, and tests collisions
 // between regions.
 //
-// Ownership: member-wise copies share the space without owning it: such a copy never destroys it
-// and must not be used once the source is gone.
+// Ownership: the group owns its space and destroys it once; it is neither copied nor moved.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,10 +38,7 @@ class BoneGroup : public KestrumNode, public KestrumObject {
   // Region 0 is the fatal error "0372". A negative mass share asks for an estimate from the
   // group's volume.
   BoneGroup(const Region& region, const double& massShare);
-  // Copies share the space and the bones, and own neither.
-  BoneGroup(const BoneGroup& other);
-  // A group that owned its space destroys it first, unless the other group shares it.
-  BoneGroup& operator=(const BoneGroup& other);
+  VANTOR_NO_COPY_NO_MOVE(BoneGroup);
   ~BoneGroup() override;
 
   // The empty text for values outside the table.
@@ -83,12 +79,11 @@ class BoneGroup : public KestrumNode, public KestrumObject {
   void connectOdeGeometryPersonal() override;
 
  private:
-  // Destroys the space when this group owns it.
+  // Destroys the space (the destructor).
   void releaseSpace();
 
   Region m_region;
   dSpaceID m_odeSpace;
   std::vector<Bone*> m_bones;
   double m_massPercent;
-  bool m_ownsSpace;
 };

@@ -138,8 +138,7 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
       m_angVelocityRel{0.0, 0.0, 0.0},
       m_anchor1{0.0, 0.0, 0.0},
       m_anchor2{0.0, 0.0, 0.0},
-      m_pos{0.0, 0.0, 0.0},
-      m_ownsParts(true) {
+      m_pos{0.0, 0.0, 0.0} {
   if (m_id == InvalidJoint) SimLogError("0532: invalid bone joint name");
   if (!info) SimLogError("0550");
   if (info->m_jointId != m_id) SimLogError("0551");
@@ -209,50 +208,9 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
   child->SetParent(this);
 }
 
-BoneJoint::BoneJoint(const BoneJoint& other)
-    : KestrumObject(other), KestrumNode(other), m_ownsParts(false) {
-  copyMembersFrom(other);
-}
-
-BoneJoint& BoneJoint::operator=(const BoneJoint& other) {
-  if (this == &other) return *this;
-  // A joint and its copies hold one rigid-body joint: between them nothing changes hands.
-  if (m_odeJoint != other.m_odeJoint) releaseParts();
-  KestrumObject::operator=(other);
-  KestrumNode::operator=(other);
-  copyMembersFrom(other);
-  return *this;
-}
-
 BoneJoint::~BoneJoint() { releaseParts(); }
 
-void BoneJoint::copyMembersFrom(const BoneJoint& other) {
-  m_name = other.m_name;
-  m_id = other.m_id;
-  m_type = other.m_type;
-  m_calBoneInfo = other.m_calBoneInfo;
-  m_numDof = other.m_numDof;
-  m_odeJoint = other.m_odeJoint;
-  m_odeJointAMotor = other.m_odeJointAMotor;
-  m_odeFeedback = other.m_odeFeedback;
-  m_boneParent = other.m_boneParent;
-  m_boneChild = other.m_boneChild;
-  m_data = other.m_data;
-  m_tracker = other.m_tracker;
-  SimMath::Copy3DPoint(other.m_posAnchorInit, m_posAnchorInit);
-  m_axisAbs = other.m_axisAbs;
-  SimMath::Copy3DPoint(other.m_angVelocityRel, m_angVelocityRel);
-  SimMath::Copy3DPoint(other.m_anchor1, m_anchor1);
-  SimMath::Copy3DPoint(other.m_anchor2, m_anchor2);
-  SimMath::Copy3DPoint(other.m_pos, m_pos);
-  m_osgGraphics = other.m_osgGraphics;
-  m_osgAxis = other.m_osgAxis;
-  m_osgSphereOfLimits = other.m_osgSphereOfLimits;
-  m_osgTorqueArrow = other.m_osgTorqueArrow;
-}
-
 void BoneJoint::releaseParts() {
-  if (!m_ownsParts) return;
   if (m_odeJoint) dJointDestroy(m_odeJoint);
   if (m_odeJointAMotor) dJointDestroy(m_odeJointAMotor);
   m_odeJoint = nullptr;
@@ -264,7 +222,6 @@ void BoneJoint::releaseParts() {
     delete[] m_axisAbs;
     m_axisAbs = nullptr;
   }
-  m_ownsParts = false;
 }
 
 void BoneJoint::connectPersonal() {

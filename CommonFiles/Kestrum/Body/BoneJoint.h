@@ -12,9 +12,8 @@
 // The pose joint lives in the joint manager's current pose, which deletes it; the joint owns its
 // tracker and world-axis vectors.
 //
-// Ownership: the joint also owns its rigid-body joints. Member-wise copies share them, the
-// tracker and the world-axis vectors without owning them: such a copy never frees them and must
-// not be used once the source is gone.
+// Ownership: the joint also owns its rigid-body joints, the tracker and the world-axis vectors
+// and frees them once; it is neither copied nor moved.
 #include <sstream>
 #include <string>
 
@@ -124,12 +123,7 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   // attached to valid bones.", a child bone that already has a parent joint "0237".
   BoneJoint(const char* name, Bone* parent, Bone* child, const Type& type, Cal3DBoneInfo* info,
             dJointGroupID group);
-  // Copies share the rigid-body joints, bones, data, tracker and axis vectors, and own none of
-  // them.
-  BoneJoint(const BoneJoint& other);
-  // A joint that owned its rigid-body joints, tracker and axis vectors frees them first, unless
-  // the other joint shares them.
-  BoneJoint& operator=(const BoneJoint& other);
+  VANTOR_NO_COPY_NO_MOVE(BoneJoint);
   ~BoneJoint() override;
 
   // Fatal "0505: null pointer for joint anchor position." for a null point.
@@ -218,8 +212,7 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   void informRemovalOf(KestrumNode*& node) override;
 
  private:
-  void copyMembersFrom(const BoneJoint& other);
-  // Frees the rigid-body joints, tracker and axis vectors when this joint owns them.
+  // Frees the rigid-body joints, tracker and axis vectors (the destructor).
   void releaseParts();
   void updatePosRotAttributes();
   void setStop(const unsigned& idx, int parameter, double value);
@@ -247,5 +240,4 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::MatrixTransform> m_osgAxis;
   osg::ref_ptr<osg::MatrixTransform> m_osgSphereOfLimits;
   osg::ref_ptr<osg::MatrixTransform> m_osgTorqueArrow;
-  bool m_ownsParts;
 };

@@ -73,9 +73,7 @@ BoneJointManager::BoneJointManager(HumanModel* human)
     : m_humanModel(human),
       m_joints{},
       m_dataConfiguration(new DataConfiguration()),
-      m_dataConfigurationAtStart(nullptr),
-      m_ownsDataConfiguration(true),
-      m_ownsDataConfigurationAtStart(true) {
+      m_dataConfigurationAtStart(nullptr) {
   m_dataConfiguration->SetCreatorName("BoneJointManager");
   m_dataConfiguration->SetIgnoreGlobalTransform(false);
   for (int i = 0; i < BoneJoint::NumStrengthValues; ++i) {
@@ -84,47 +82,11 @@ BoneJointManager::BoneJointManager(HumanModel* human)
   }
 }
 
-BoneJointManager::BoneJointManager(const BoneJointManager& other)
-    : m_humanModel(other.m_humanModel),
-      m_jointsActive(other.m_jointsActive),
-      m_dataConfiguration(other.m_dataConfiguration),
-      m_dataConfigurationAtStart(other.m_dataConfigurationAtStart),
-      m_ownsDataConfiguration(false),
-      m_ownsDataConfigurationAtStart(false) {
-  copyArraysFrom(other);
-}
-
-BoneJointManager& BoneJointManager::operator=(const BoneJointManager& other) {
-  if (this == &other) return *this;
-  // A manager and its copies hold the same poses: between them nothing changes hands.
-  if (m_dataConfiguration != other.m_dataConfiguration) {
-    if (m_ownsDataConfiguration) delete m_dataConfiguration;
-    m_ownsDataConfiguration = false;
-  }
-  if (m_dataConfigurationAtStart != other.m_dataConfigurationAtStart) {
-    if (m_ownsDataConfigurationAtStart) delete m_dataConfigurationAtStart;
-    m_ownsDataConfigurationAtStart = false;
-  }
-  m_humanModel = other.m_humanModel;
-  m_jointsActive = other.m_jointsActive;
-  m_dataConfiguration = other.m_dataConfiguration;
-  m_dataConfigurationAtStart = other.m_dataConfigurationAtStart;
-  copyArraysFrom(other);
-  return *this;
-}
-
 BoneJointManager::~BoneJointManager() {
   for (BoneJoint*& joint : m_joints) joint = nullptr;
-  if (m_ownsDataConfiguration) delete m_dataConfiguration;
-  if (m_ownsDataConfigurationAtStart) delete m_dataConfigurationAtStart;
+  delete m_dataConfiguration;
+  delete m_dataConfigurationAtStart;
   m_jointsActive.clear();
-}
-
-void BoneJointManager::copyArraysFrom(const BoneJointManager& other) {
-  std::copy(std::begin(other.m_joints), std::end(other.m_joints), m_joints);
-  std::copy(std::begin(other.m_strengthValues), std::end(other.m_strengthValues), m_strengthValues);
-  std::copy(std::begin(other.m_strengthValuesDefault), std::end(other.m_strengthValuesDefault),
-            m_strengthValuesDefault);
 }
 
 void BoneJointManager::AddJoint(BoneJoint* joint) {
@@ -147,10 +109,8 @@ BoneJoint* BoneJointManager::GetJoint(const BoneJoint::JID& id) const {
 }
 
 void BoneJointManager::SetDataConfigurationAtStart(DataConfiguration* pose) {
-  if (m_ownsDataConfigurationAtStart) delete m_dataConfigurationAtStart;
+  delete m_dataConfigurationAtStart;
   m_dataConfigurationAtStart = nullptr;
-  // Whatever is set from now on belongs to this manager.
-  m_ownsDataConfigurationAtStart = true;
   if (!pose) return;
   m_dataConfigurationAtStart = new DataConfiguration(pose);
   m_dataConfigurationAtStart->SetIgnoreGlobalTransform(false);

@@ -8,8 +8,9 @@
 // The manager owns both poses (and through the current pose the joints' pose data); it never
 // deletes the joints.
 //
-// Ownership: member-wise copies share both poses without owning them: such a copy never deletes
-// them and must not be used once the source is gone. A start pose set on a copy is the copy's.
+// Ownership: the manager owns both poses and deletes them once; it is neither copied nor moved.
+#include "CopyPolicy.h"
+
 #include <string>
 #include <vector>
 
@@ -31,10 +32,7 @@ class HumanModel;
 class BoneJointManager {
  public:
   explicit BoneJointManager(HumanModel* human);
-  // Copies share both poses and the joints, and own none of them.
-  BoneJointManager(const BoneJointManager& other);
-  // A pose this manager owned is deleted first, unless the other manager shares it.
-  BoneJointManager& operator=(const BoneJointManager& other);
+  VANTOR_NO_COPY_NO_MOVE(BoneJointManager);
   ~BoneJointManager();
 
   // A second joint of one name is the fatal error "0520: duplicate joint found!", a pose that
@@ -100,7 +98,6 @@ class BoneJointManager {
   }
 
  private:
-  void copyArraysFrom(const BoneJointManager& other);
   void appendChainToRoot(BoneJoint* joint, std::vector<BoneJoint*>& chain, unsigned* dofCount,
                          BoneJoint* stop) const;
   void setTorqueFactor(const BoneJoint::JID& id, double factor);
@@ -112,6 +109,4 @@ class BoneJointManager {
   DataConfiguration* m_dataConfigurationAtStart;
   double m_strengthValues[BoneJoint::NumStrengthValues];
   double m_strengthValuesDefault[BoneJoint::NumStrengthValues];
-  bool m_ownsDataConfiguration;
-  bool m_ownsDataConfigurationAtStart;
 };

@@ -4,6 +4,8 @@
 // model; the manager only refers to them. Lookups by id, name and name pattern, the body mass
 // shared out over the groups, the mass report, centre of mass and collision volume, and the
 // per-step update of every bone.
+#include "CopyPolicy.h"
+
 #include <string>
 #include <vector>
 
@@ -18,9 +20,7 @@ class BoneManager {
   static const unsigned kNumBoneSlots = 53;
 
   explicit BoneManager(HumanModel* human);
-  // Member-wise: the copy refers to the same bones and groups.
-  BoneManager(const BoneManager& other) = default;
-  BoneManager& operator=(const BoneManager& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(BoneManager);
 
   // A second bone of one id is fatal 0370.
   void AddBone(Bone* bone);

@@ -57,8 +57,7 @@ BonePoi::BonePoi(const std::string& name, Bone* parent, Type type)
       m_point{0.0, 0.0, 0.0},
       m_lookAt(nullptr),
       m_upVector(nullptr),
-      m_tracker(nullptr),
-      m_ownsParts(true) {
+      m_tracker(nullptr) {
   if (!parent) SimLogError("0401");
   if (type >= PointLookAt) m_lookAt = new double[3]{0.0, 0.0, 0.0};
   if (type == PointLookAtUp) m_upVector = new double[3]{0.0, 0.0, 0.0};
@@ -67,44 +66,15 @@ BonePoi::BonePoi(const std::string& name, Bone* parent, Type type)
   m_osgGraphics->setName(name);
 }
 
-BonePoi::BonePoi(const BonePoi& other)
-    : KestrumObject(other), KestrumNode(other), m_ownsParts(false) {
-  copyMembersFrom(other);
-}
-
-BonePoi& BonePoi::operator=(const BonePoi& other) {
-  if (this == &other) return *this;
-  // A point and its copies hold one tracker: between them nothing changes hands.
-  if (m_tracker != other.m_tracker) releaseParts();
-  KestrumObject::operator=(other);
-  KestrumNode::operator=(other);
-  copyMembersFrom(other);
-  return *this;
-}
-
 BonePoi::~BonePoi() { releaseParts(); }
 
-void BonePoi::copyMembersFrom(const BonePoi& other) {
-  m_name = other.m_name;
-  m_id = other.m_id;
-  m_parent = other.m_parent;
-  m_type = other.m_type;
-  SimMath::Copy3DPoint(other.m_point, m_point);
-  m_lookAt = other.m_lookAt;
-  m_upVector = other.m_upVector;
-  m_tracker = other.m_tracker;
-  m_osgGraphics = other.m_osgGraphics;
-}
-
 void BonePoi::releaseParts() {
-  if (!m_ownsParts) return;
   delete[] m_lookAt;
   delete[] m_upVector;
   delete m_tracker;
   m_lookAt = nullptr;
   m_upVector = nullptr;
   m_tracker = nullptr;
-  m_ownsParts = false;
 }
 
 std::string BonePoi::ConvertIdToString(Id id) {

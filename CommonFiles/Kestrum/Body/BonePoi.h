@@ -4,8 +4,8 @@
 // (type 2) that turn with the bone. Inverse kinematics, look-at, grasping and walking aim at these
 // points; each owns a tracker of its world position.
 //
-// Ownership: the point owns its direction vectors and its tracker. Member-wise copies share them
-// without owning them: such a copy never frees them and must not be used once the source is gone.
+// Ownership: the point owns its direction vectors and its tracker and frees them once; it is
+// neither copied nor moved.
 #include <sstream>
 #include <string>
 
@@ -61,11 +61,7 @@ class BonePoi : public KestrumObject, public KestrumNode {
 
   // A null bone is the fatal error "0401".
   BonePoi(const std::string& name, Bone* parent, Type type);
-  // Copies share the direction vectors, the tracker and the drawing group, and own none of them.
-  BonePoi(const BonePoi& other);
-  // A point that owned its direction vectors and tracker frees them first, unless the other
-  // point shares them.
-  BonePoi& operator=(const BonePoi& other);
+  VANTOR_NO_COPY_NO_MOVE(BonePoi);
   ~BonePoi() override;
 
   // The table entry of the id; the empty text for values outside the table.
@@ -109,8 +105,7 @@ class BonePoi : public KestrumObject, public KestrumNode {
   void informRemovalOf(KestrumNode*& node) override;
 
  private:
-  void copyMembersFrom(const BonePoi& other);
-  // Frees the direction vectors and the tracker when this point owns them.
+  // Frees the direction vectors and the tracker (the destructor).
   void releaseParts();
   void getDirectionAbs(const double* direction, double* out) const;
 
@@ -123,5 +118,4 @@ class BonePoi : public KestrumObject, public KestrumNode {
   double* m_upVector;
   BoneTracker* m_tracker;
   osg::ref_ptr<osg::Group> m_osgGraphics;
-  bool m_ownsParts;
 };

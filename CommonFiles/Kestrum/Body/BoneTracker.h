@@ -2,6 +2,8 @@
 // Records the path of one bone, joint or body point of interest: while tracking is on, every
 // Update appends the global time and the tracked object's world position. Every bone, joint and
 // body point of interest owns one.
+#include "CopyPolicy.h"
+
 #include <vector>
 
 #include <osg/Vec3d>
@@ -17,9 +19,8 @@ class BoneTracker {
   // is the fatal error "0682".
   explicit BoneTracker(KestrumNode* node);
   ~BoneTracker();
-  // Copies share the tracked object and copy both series.
-  BoneTracker(const BoneTracker& other) = default;
-  BoneTracker& operator=(const BoneTracker& other) = default;
+  // Copies refer to the same tracked object and copy both series.
+  VANTOR_DEFAULT_COPY_AND_MOVE(BoneTracker);
 
   void StartTracking() { m_bTracking = true; }
   void StopTracking() { m_bTracking = false; }

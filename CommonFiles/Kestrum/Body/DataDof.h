@@ -6,6 +6,8 @@
 // Only SetAngle (and what goes through it) refreshes the cached rotation; AddToAngle,
 // MultiplyAngle, SetAngleToComfort, FixOutOfLimits and SetLimitsFrom write the angle directly and
 // leave the rotation as it was until the next SetAngle.
+#include "CopyPolicy.h"
+
 #include <string>
 
 #include <osg/Quat>
@@ -29,8 +31,7 @@ class DataDof : public DataDofSlot {
   DataDof();
   // Deep copy: the slot fields, then SetAllFrom.
   explicit DataDof(DataDof* other);
-  DataDof(const DataDof& other) = default;
-  DataDof& operator=(const DataDof& other) = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(DataDof);
 
   void SetAllFrom(DataDof* other);
   void SetAxisNames(const std::string& positive, const std::string& negative);

@@ -3,7 +3,7 @@
 // task results apply to the human by name and the editor lists and edits. Everything beyond the
 // node is the DataConfiguration interface.
 //
-// The member-wise copy shares the source's joints (see DataConfiguration): it must not be used
+// A node of the tree, neither copied nor moved; its deep copy DataPredefined(&source) stays valid
 // once the source is deleted.
 #include "Body/DataConfiguration.h"
 #include "Foundation/KestrumNode.h"
@@ -13,8 +13,7 @@ class DataPredefined : public KestrumNode, public DataConfiguration {
   DataPredefined();
   // A deep copy of the pose.
   explicit DataPredefined(DataConfiguration* pose);
-  DataPredefined(const DataPredefined& other) = default;
-  DataPredefined& operator=(const DataPredefined& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(DataPredefined);
   ~DataPredefined() override;
 
  protected:

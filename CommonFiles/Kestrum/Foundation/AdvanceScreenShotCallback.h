@@ -7,6 +7,7 @@
 
 class AdvanceScreenShotCallback : public platform::ScreenShotCallback {
  public:
+  VANTOR_NO_COPY_NO_MOVE(AdvanceScreenShotCallback);
   AdvanceScreenShotCallback() : m_armed(false), m_imageMode(0) {}
 
   void operator()(platform::Camera& camera, osg::RenderInfo& renderInfo) override;

@@ -2,6 +2,8 @@
 // Dynamic time warping of two sequences of 3-D points: the cheapest monotone matching of the
 // points of a first path to those of a second, reported as the mean distance of the matched
 // pairs, optionally with every pair's distance (in path order) and the pairs themselves.
+#include "CopyPolicy.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -22,9 +24,8 @@ class DTW {
   // With copy true the object keeps copies of the points; otherwise the caller's points must
   // outlive it. An empty first path is "0726", an empty second path "0727" (fatal).
   DTW(const std::vector<double*>& first, const std::vector<double*>& second, bool copy);
-  // Copies share the cell table (and any copied points) with their source.
-  DTW(const DTW& other) = default;
-  DTW& operator=(const DTW& other) = default;
+  // Copies share the cell table (and any copied points); the last of them frees them.
+  VANTOR_DEFAULT_COPY_AND_MOVE(DTW);
   ~DTW() = default;
 
   // window > 0 limits the matching to a band around the diagonal, counted in points (raised to

@@ -3,6 +3,8 @@
 // (used with TriangleRecorder). Every triangle reaches the collector in the frame of the root's
 // parent: the collector's current matrix is set, before each drawable, to the product of the
 // transforms from the root (inclusive) down to the drawable.
+#include "CopyPolicy.h"
+
 #include <algorithm>
 
 #include <osg/Drawable>
@@ -14,6 +16,7 @@
 template <class T>
 class DrawableVisitor : public osg::NodeVisitor {
  public:
+  VANTOR_NO_COPY_NO_MOVE(DrawableVisitor);
   explicit DrawableVisitor(osg::Node* root)
       : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ACTIVE_CHILDREN), m_root(root) {}
 

@@ -22,16 +22,6 @@ osg::Group* asNodeGroup(osg::Node* node) {
 
 GraphicsObject::GraphicsObject() : m_fileType(FT_None), m_rootGroup(nullptr) {}
 
-GraphicsObject::GraphicsObject(const GraphicsObject& other)
-    : m_fileType(other.m_fileType), m_root(other.m_root), m_rootGroup(other.m_rootGroup) {}
-
-GraphicsObject& GraphicsObject::operator=(const GraphicsObject& other) {
-  m_fileType = other.m_fileType;
-  m_root = other.m_root;
-  m_rootGroup = other.m_rootGroup;
-  return *this;
-}
-
 GraphicsObject::~GraphicsObject() { m_root = nullptr; }
 
 bool GraphicsObject::LoadFromFile(const std::string& path) {

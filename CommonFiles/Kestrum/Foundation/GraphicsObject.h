@@ -2,6 +2,8 @@
 // A 3-D model file loaded into the scene graph, whose first-level nodes can be regrouped under
 // matrix transforms so that the parts of an imported model can become scene objects. An object
 // loads one file in its life.
+#include "CopyPolicy.h"
+
 #include <string>
 #include <vector>
 
@@ -19,8 +21,8 @@ class GraphicsObject {
   enum FileType { FT_Osg = 0, FT_Obj = 1, FT_None = 3 };
 
   GraphicsObject();
-  GraphicsObject(const GraphicsObject& other);
-  GraphicsObject& operator=(const GraphicsObject& other);
+  // Copies share the loaded root by reference count.
+  VANTOR_DEFAULT_COPY_AND_MOVE(GraphicsObject);
   ~GraphicsObject();
 
   bool IsValid() const { return m_root.valid(); }

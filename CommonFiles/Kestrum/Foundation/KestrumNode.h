@@ -8,6 +8,8 @@
 // CleanUp tells every node about the doomed ones, deletes them, rebuilds all links, places all
 // collision geometries into their collision spaces, gives them their collision bits, renews the
 // text labels and validates the tree.
+#include "CopyPolicy.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -113,9 +115,7 @@ class KestrumNode {
   static const std::string t_vClassToStr[CT_NumClassTypes];
 
   explicit KestrumNode(const ClassType& type);
-  // Member-wise copies; the copy is not entered in the parent's child list.
-  KestrumNode(const KestrumNode& other) = default;
-  KestrumNode& operator=(const KestrumNode& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(KestrumNode);
   // Detaches the node from its parent; children, dependency partners and the label are left.
   virtual ~KestrumNode();
 

@@ -4,6 +4,8 @@
 // table, the simulated global time, the current simulation, the collision scheme and the render
 // callback. Every member is static; model classes name this class as a base to call them
 // unqualified.
+#include "CopyPolicy.h"
+
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -20,12 +22,14 @@ class Simulation;
 class KestrumFatalError : public std::runtime_error {
  public:
   explicit KestrumFatalError(const std::string& message) : std::runtime_error(message) {}
+  VANTOR_DEFAULT_COPY_AND_MOVE(KestrumFatalError);
 };
 
 // The record attached as user data to every collision geometry and collision space that a model
 // class creates: the owning node and a text (its class text or a space name).
 struct ODEGeomUserData {
   ODEGeomUserData(KestrumNode* node, const std::string& text) : m_node(node), m_text(text) {}
+  VANTOR_DEFAULT_COPY_AND_MOVE(ODEGeomUserData);
   KestrumNode* m_node;
   std::string m_text;
 };
@@ -91,8 +95,7 @@ class KestrumObject {
   static std::ofstream& GetSimLog() { return m_ofsLog; }
 
   KestrumObject() = default;
-  KestrumObject(const KestrumObject&) = default;
-  KestrumObject& operator=(const KestrumObject&) { return *this; }
+  VANTOR_DEFAULT_COPY_AND_MOVE(KestrumObject);
 
   static std::ofstream m_ofsLog;
   static std::time_t m_time;

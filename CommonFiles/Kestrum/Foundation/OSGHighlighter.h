@@ -2,6 +2,8 @@
 // Highlight of the selected object in the editor's 3-D view: a wire box around the object's
 // axis-aligned bounds and three coloured axis lines through the box centre, all under one switch
 // that the view inserts into its scene once and then shows, hides and moves.
+#include "CopyPolicy.h"
+
 #include <osg/MatrixTransform>
 #include <osg/Switch>
 #include <osg/Vec4d>
@@ -18,9 +20,8 @@ class OSGHighlighter {
   OSGHighlighter();
   // Releases the box, the axes and the switch; nodes still held by a scene live on there.
   ~OSGHighlighter();
-  // A copy shares the three nodes of the source.
-  OSGHighlighter(const OSGHighlighter& other) = default;
-  OSGHighlighter& operator=(const OSGHighlighter& other) = default;
+  // A copy shares the three nodes of the source by reference count.
+  VANTOR_DEFAULT_COPY_AND_MOVE(OSGHighlighter);
 
   // The switch to insert into a scene (not owned by the caller).
   osg::Switch* GetOsgNode() { return m_switch.get(); }

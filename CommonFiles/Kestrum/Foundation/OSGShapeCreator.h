@@ -7,6 +7,8 @@
 // with the identity matrix; the caller owns the subtree through that reference. Colours are
 // red, green, blue, alpha in 0..1. Nothing is reported: callers keep to the preconditions noted
 // per function.
+#include "CopyPolicy.h"
+
 #include <string>
 #include <vector>
 
@@ -22,7 +24,7 @@ class Shape;
 
 class OSGShapeCreator {
  public:
-  OSGShapeCreator& operator=(const OSGShapeCreator&) { return *this; }
+  VANTOR_DEFAULT_COPY_AND_MOVE(OSGShapeCreator);
 
   // --- Solid shapes: a shape drawable in a geode, blended, unlit, in the transparent bin. -----
   // size holds the full edge lengths along x, y, z.

@@ -2,6 +2,8 @@
 // A box fitted to a point set or to the triangles of a scene-graph subgraph: the axis-aligned box
 // or a best-fit oriented box found by a coarse-to-fine search over rotations. From the box come
 // the sizes of simpler collision primitives (capsule, cylinder, sphere, flat box) and drawings.
+#include "CopyPolicy.h"
+
 #include <vector>
 
 #include <osg/Vec4d>
@@ -16,8 +18,7 @@ class OrientedBoundingBox {
  public:
   OrientedBoundingBox();
   explicit OrientedBoundingBox(const OrientedBoundingBox* other);
-  OrientedBoundingBox(const OrientedBoundingBox& other) = default;
-  OrientedBoundingBox& operator=(const OrientedBoundingBox& other) = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(OrientedBoundingBox);
   ~OrientedBoundingBox() = default;
 
   // Centre (x, y, z), rotation (angle, axis x, y, z) and full edge lengths (x, y, z).

@@ -51,6 +51,3 @@ SimOsgText::~SimOsgText() {
   m_osgText = nullptr;
   m_osgTransform = nullptr;
 }
-
-SimOsgText::SimOsgText(const SimOsgText& other) = default;
-SimOsgText& SimOsgText::operator=(const SimOsgText& other) = default;

@@ -2,6 +2,8 @@
 // A text label for the 3-D view: an osgText::Text in a geode under its own matrix transform,
 // facing the viewer, drawn without lighting, with the library's default font. Users set the
 // text, colour, backdrop, node mask and position through the two nodes the label exposes.
+#include "CopyPolicy.h"
+
 #include <osg/ref_ptr>
 
 namespace osg {
@@ -17,9 +19,8 @@ class SimOsgText {
   SimOsgText();
   // Releases the text, then the transform; nodes still held by a scene live on there.
   ~SimOsgText();
-  // The copy shares the source's transform and text.
-  SimOsgText(const SimOsgText& other);
-  SimOsgText& operator=(const SimOsgText& other);
+  // A copy shares the source's transform and text by reference count.
+  VANTOR_DEFAULT_COPY_AND_MOVE(SimOsgText);
 
   osg::MatrixTransform* GetMatrixTransform() { return m_osgTransform.get(); }
   osgText::Text* GetOsgText() { return m_osgText.get(); }

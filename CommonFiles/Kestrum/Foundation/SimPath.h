@@ -26,6 +26,7 @@ class SimPath {
 
   SimPath();
   explicit SimPath(SimPath* other);
+  // A path owns its points: copies and assignments are deep.
   SimPath(const SimPath& other);
   SimPath& operator=(const SimPath& other);
   ~SimPath();

@@ -4,6 +4,8 @@
 // the two axes map onto the image's width and height, with y pointing up.
 //
 // Without a display the plotter still draws into its image; it only never opens the window.
+#include "CopyPolicy.h"
+
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -18,9 +20,8 @@ class SimPlotter {
              double yMin, double yMax);
   // The window stays open.
   ~SimPlotter();
-  // A copy shares the image buffer with the source.
-  SimPlotter(const SimPlotter& other) = default;
-  SimPlotter& operator=(const SimPlotter& other) = default;
+  // A copy shares the image buffer with the source (reference counted).
+  VANTOR_DEFAULT_COPY_AND_MOVE(SimPlotter);
 
   void DrawLine(const double& x1, const double& y1, const double& x2, const double& y2,
                 osg::Vec4d color);

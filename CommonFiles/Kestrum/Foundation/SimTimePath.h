@@ -25,6 +25,7 @@ class SimTimePath {
   SimTimePath(const std::vector<double>& times, const std::vector<double*>& points);
   SimTimePath(double* times, double (*points)[3], int count);
   explicit SimTimePath(SimTimePath* other);
+  // A path owns its points: copies and assignments are deep.
   SimTimePath(const SimTimePath& other);
   SimTimePath& operator=(const SimTimePath& other);
   ~SimTimePath();

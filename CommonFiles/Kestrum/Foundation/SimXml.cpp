@@ -30,6 +30,7 @@ class XmlText {
  public:
   explicit XmlText(const std::string& text)
       : m_text(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "UTF-8") {}
+  VANTOR_NO_COPY_NO_MOVE(XmlText);
   const XMLCh* get() const { return m_text.str(); }
 
  private:
@@ -40,6 +41,8 @@ class XmlText {
 // the parser only partly understood is rejected as a whole.
 class CountingErrorHandler : public ErrorHandler {
  public:
+  CountingErrorHandler() = default;
+  VANTOR_NO_COPY_NO_MOVE(CountingErrorHandler);
   void warning(const SAXParseException&) override {}
   void error(const SAXParseException& e) override { record(e); }
   void fatalError(const SAXParseException& e) override { record(e); }
@@ -76,13 +79,12 @@ class ParseScope {
     m_parser.setSecurityManager(&m_manager);
     m_parser.setDisableDefaultEntityResolution(true);
   }
+  VANTOR_NO_COPY_NO_MOVE(ParseScope);
   ~ParseScope() {
     m_parser.setErrorHandler(m_previousHandler);
     m_parser.setSecurityManager(m_previousManager);
     m_parser.setDisableDefaultEntityResolution(m_previousNoEntityResolution);
   }
-  ParseScope(const ParseScope&) = delete;
-  ParseScope& operator=(const ParseScope&) = delete;
 
  private:
   XercesDOMParser& m_parser;

@@ -3,6 +3,8 @@
 // the current matrix. Vertices are never shared: triangle i uses vertices 3i, 3i + 1, 3i + 2.
 // The vertex layout (four doubles, the fourth unset) is the one the rigid-body library's
 // triangle meshes read.
+#include "CopyPolicy.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -12,6 +14,8 @@
 
 class TriangleRecorder {
  public:
+  TriangleRecorder() = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(TriangleRecorder);
   typedef std::array<double, 4> Vertex;
   typedef std::array<std::uint32_t, 3> Triangle;
 

@@ -3,6 +3,8 @@
 // human performs a gesture, records their paths against the global time, and compares the
 // performed path with the gesture's ideal one through the timed-path distance. Timed-motion
 // events switch its recording (the event flag) on and off.
+#include "CopyPolicy.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,8 +27,7 @@ class VirtualGestureTracker : public DataKinematicEventTarget {
   // have one poi per effector ("0706").
   VirtualGestureTracker(VirtualCamera* camera, VirtualGesture* gesture, BoneIKChain* chain);
   // Copies share the paths with their source; the last of them deletes the paths.
-  VirtualGestureTracker(const VirtualGestureTracker& other) = default;
-  VirtualGestureTracker& operator=(const VirtualGestureTracker& other) = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(VirtualGestureTracker);
   ~VirtualGestureTracker() override = default;
 
   void Start() { m_bActive = true; }

@@ -21,9 +21,7 @@ class MoveableObject : public StaticObject {
  public:
   // Creates the body in the global world; mass is the total mass in kilograms.
   MoveableObject(const std::string& name, const double& mass);
-  // The object owns a rigid body; copies are refused so that it is destroyed exactly once.
-  MoveableObject(const MoveableObject&) = delete;
-  MoveableObject& operator=(const MoveableObject&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(MoveableObject);
   ~MoveableObject() override;
 
   static MoveableObject* GetFromVectorByName(std::vector<MoveableObject*>& objects,

@@ -12,8 +12,4 @@ ObjectConfiguration::ObjectConfiguration(ObjectConfiguration* other)
   m_values = other->m_values;
 }
 
-ObjectConfiguration::ObjectConfiguration(const ObjectConfiguration& other) = default;
-
-ObjectConfiguration& ObjectConfiguration::operator=(const ObjectConfiguration& other) = default;
-
 void ObjectConfiguration::connectPersonal() { SetNodeName(m_id); }

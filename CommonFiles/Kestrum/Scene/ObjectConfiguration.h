@@ -14,9 +14,8 @@ class ObjectConfiguration : public KestrumNode, public KestrumObject {
   explicit ObjectConfiguration(unsigned n);
   // A copy of other with values of its own; null is the fatal error "0310".
   explicit ObjectConfiguration(ObjectConfiguration* other);
-  // Copies have values of their own.
-  ObjectConfiguration(const ObjectConfiguration& other);
-  ObjectConfiguration& operator=(const ObjectConfiguration& other);
+  // A node of the tree: ObjectConfiguration(ObjectConfiguration*) is the copy.
+  VANTOR_NO_COPY_NO_MOVE(ObjectConfiguration);
   ~ObjectConfiguration() override = default;
 
   std::string GetId() { return m_id; }

@@ -35,10 +35,7 @@ class ObjectDof : public KestrumObject, public KestrumNode {
 
   // A hinge for rotational dofs, a slider for translational ones, in the global world.
   explicit ObjectDof(const DofType& type);
-  // A dof owns its joint, its intermediate body and its labels; copies are refused so that each
-  // is destroyed exactly once.
-  ObjectDof(const ObjectDof&) = delete;
-  ObjectDof& operator=(const ObjectDof&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(ObjectDof);
   ~ObjectDof() override;
 
   // The previous body becomes the moveable object's body ("0298" for null).

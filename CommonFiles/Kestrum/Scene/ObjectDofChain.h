@@ -35,9 +35,7 @@ class SimPath;
 class ObjectDofChain : public KestrumNode, public KestrumObject {
  public:
   explicit ObjectDofChain(const std::string& name);
-  // Copies share the dofs, the configurations and the drawing with their source.
-  ObjectDofChain(const ObjectDofChain& other) = default;
-  ObjectDofChain& operator=(const ObjectDofChain& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(ObjectDofChain);
   // Empties both lists (deleting nothing) and releases the drawing.
   ~ObjectDofChain() override;
 

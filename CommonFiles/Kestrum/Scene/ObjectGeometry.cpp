@@ -75,10 +75,6 @@ ObjectGeometry::ObjectGeometry()
   constructName();
 }
 
-ObjectGeometry::ObjectGeometry(const ObjectGeometry& other) = default;
-
-ObjectGeometry& ObjectGeometry::operator=(const ObjectGeometry& other) = default;
-
 ObjectGeometry::~ObjectGeometry() {
   // The drawings are emptied only by the last geometry that shares them.
   if (m_ode.use_count() <= 1) {

@@ -42,10 +42,7 @@ class ObjectGeometry : public KestrumNode, public KestrumObject {
   static const std::string s_vShapeToStr[6];
 
   ObjectGeometry();
-  // Copies share the rigid-body geometry, the mesh data and the user-data record with their
-  // source; the last holder releases them.
-  ObjectGeometry(const ObjectGeometry& other);
-  ObjectGeometry& operator=(const ObjectGeometry& other);
+  VANTOR_NO_COPY_NO_MOVE(ObjectGeometry);
   ~ObjectGeometry() override;
 
   // Builds the shape once ("0466" when it already has one, "0467" for ST_Null). size is required

@@ -27,9 +27,7 @@ class ObjectPoi : public KestrumNode, public KestrumObject {
 
   // The cube drawn for the poi has the edge length radius.
   ObjectPoi(const std::string& name, double* posRel, osg::Vec4d color, double radius);
-  // Copies share the attribute values with their source.
-  ObjectPoi(const ObjectPoi& other) = default;
-  ObjectPoi& operator=(const ObjectPoi& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(ObjectPoi);
   ~ObjectPoi() override;
 
   // With values: copies s_vAttributeSize values; with null: the attribute becomes absent.

@@ -26,8 +26,7 @@ class ObjectPoi;
 class ObjectPoiSet : public KestrumNode, public KestrumObject {
  public:
   explicit ObjectPoiSet(std::string name);
-  ObjectPoiSet(const ObjectPoiSet& other) = default;
-  ObjectPoiSet& operator=(const ObjectPoiSet& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(ObjectPoiSet);
   // Empties the list without deleting the pois.
   ~ObjectPoiSet() override;
 

@@ -49,9 +49,7 @@ class SceneModel : public KestrumNode, public KestrumObject {
  public:
   // An empty scene: both collision spaces, the terrain plane, the drawing groups and the axes.
   explicit SceneModel(const std::string& name);
-  // The scene owns two collision spaces; copies are refused so that each is destroyed once.
-  SceneModel(const SceneModel&) = delete;
-  SceneModel& operator=(const SceneModel&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(SceneModel);
   // Destroys both spaces and empties the lists and groups; deletes no object or rule.
   ~SceneModel() override;
 

@@ -1,6 +1,8 @@
 #pragma once
 // A plain record that a scene model can carry for its host; the library gives its fields no
 // meaning of its own and never creates one.
+#include "CopyPolicy.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,8 +16,7 @@ class SceneModelInfo {
         m_text3(other->m_text3),
         m_number1(other->m_number1),
         m_number2(other->m_number2) {}
-  SceneModelInfo(const SceneModelInfo& other) = default;
-  SceneModelInfo& operator=(const SceneModelInfo& other) = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(SceneModelInfo);
   ~SceneModelInfo() = default;
 
   std::string m_text1;

@@ -30,9 +30,7 @@ class SceneModelRule : public KestrumNode, public KestrumObject {
   static const std::string s_vTypeToStr[NumTypes];
 
   SceneModelRule(const std::string& name, const Type& type);
-  // A rule owns its conditions and results; copies are refused so that each is deleted once.
-  SceneModelRule(const SceneModelRule&) = delete;
-  SceneModelRule& operator=(const SceneModelRule&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(SceneModelRule);
   ~SceneModelRule() override;
 
   // Reads a "rule" element of a scene file. Every chain, dof and object it names must exist in

@@ -29,8 +29,7 @@ class SceneModelRuleCondition : public SceneModelRuleEntry {
   // Index none, elements null and parameters 0 in the numbers the type asks for; named
   // "?_" + the type's text.
   explicit SceneModelRuleCondition(Type type);
-  SceneModelRuleCondition(const SceneModelRuleCondition& other) = default;
-  SceneModelRuleCondition& operator=(const SceneModelRuleCondition& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(SceneModelRuleCondition);
 
   bool IsConditionVerified();
 

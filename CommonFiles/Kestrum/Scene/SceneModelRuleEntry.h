@@ -34,8 +34,7 @@ class SceneModelRuleEntry : public KestrumNode, public KestrumObject {
 
  protected:
   SceneModelRuleEntry(const ClassType& classType, unsigned numElements, unsigned numParams);
-  SceneModelRuleEntry(const SceneModelRuleEntry& other) = default;
-  SceneModelRuleEntry& operator=(const SceneModelRuleEntry& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(SceneModelRuleEntry);
 
   // The text of the entry's current type.
   virtual std::string typeText() const = 0;

@@ -30,8 +30,7 @@ class SceneModelRuleResult : public SceneModelRuleEntry {
   // Index none, elements null and parameters 0 in the numbers the type asks for; named
   // "?_" + the type's text.
   explicit SceneModelRuleResult(Type type);
-  SceneModelRuleResult(const SceneModelRuleResult& other) = default;
-  SceneModelRuleResult& operator=(const SceneModelRuleResult& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(SceneModelRuleResult);
 
   void ApplyResult();
 

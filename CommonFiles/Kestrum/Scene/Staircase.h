@@ -17,8 +17,7 @@ class Staircase : public KestrumObject {
   // (local y). Zero steps is the fatal error "0294".
   Staircase(unsigned int steps, double width, double height, double depth);
   // Copies share the built object; the last staircase holding it releases it.
-  Staircase(const Staircase& other) = default;
-  Staircase& operator=(const Staircase& other) = default;
+  VANTOR_DEFAULT_COPY_AND_MOVE(Staircase);
   ~Staircase() = default;
 
   // Builds the object at the stored position and heading; a second call is the fatal error

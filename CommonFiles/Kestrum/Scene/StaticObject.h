@@ -41,10 +41,7 @@ class StaticObject : public KestrumNode, public KestrumObject {
  public:
   // An empty name is the fatal error "0321".
   explicit StaticObject(const std::string& name);
-  // An object owns a collision space and its user data; copies are refused so that both are
-  // released exactly once.
-  StaticObject(const StaticObject&) = delete;
-  StaticObject& operator=(const StaticObject&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(StaticObject);
   // Empties the part lists without deleting the parts and destroys the object space.
   ~StaticObject() override;
 

@@ -22,8 +22,7 @@ namespace GestureRecognition {
 class VirtualGesture : public KestrumNode, public KestrumObject {
  public:
   explicit VirtualGesture(const std::string& name);
-  VirtualGesture(const VirtualGesture& other) = default;
-  VirtualGesture& operator=(const VirtualGesture& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(VirtualGesture);
   // The poi sets are child nodes, released through the node tree.
   ~VirtualGesture() override;
 

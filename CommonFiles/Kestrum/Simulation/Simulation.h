@@ -21,8 +21,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   // A second simulation in one process is the fatal error "0560"; otherwise this one becomes the
   // node tree's root and the current simulation for the rest of the process.
   Simulation(std::string name, Mode mode);
-  Simulation(const Simulation& other) = default;
-  Simulation& operator=(const Simulation& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(Simulation);
   // In modes 0 and 1 the scene model is removed through the node tree first; in the other modes
   // the owned nodes are left.
   ~Simulation() override;

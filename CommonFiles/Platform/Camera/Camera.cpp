@@ -12,6 +12,7 @@ namespace platform {
 class Camera::FinalDrawHook : public osg::Camera::DrawCallback {
  public:
   explicit FinalDrawHook(Camera* owner) : m_owner(owner) {}
+  VANTOR_NO_COPY_NO_MOVE(FinalDrawHook);
   void operator()(osg::RenderInfo& renderInfo) const override {
     if (m_owner) m_owner->runPostDrawCallbacks(renderInfo);
   }

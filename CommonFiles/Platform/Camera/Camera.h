@@ -1,6 +1,8 @@
 #pragma once
 // The scene camera that the simulation core and its hosts share: a named wrapper around one
 // scene-graph camera that runs our draw callbacks after every frame the camera has drawn.
+#include "CopyPolicy.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ class Camera;
 // graphics context current (pixels can be read back).
 class CameraDrawCallback : public virtual osg::Referenced {
  public:
+  CameraDrawCallback() = default;
+  VANTOR_NO_COPY_NO_MOVE(CameraDrawCallback);
   virtual void operator()(Camera& camera, osg::RenderInfo& renderInfo) = 0;
 
  protected:
@@ -31,6 +35,8 @@ class CameraDrawCallback : public virtual osg::Referenced {
 // and when.
 class ScreenShotCallback : public CameraDrawCallback {
  public:
+  ScreenShotCallback() = default;
+  VANTOR_NO_COPY_NO_MOVE(ScreenShotCallback);
   void SetNameToOutput(const std::string& name) { m_nameToOutput = name; }
   const std::string& GetNameToOutput() const { return m_nameToOutput; }
 
@@ -48,8 +54,7 @@ class Camera {
   explicit Camera(const std::string& name, osg::Camera* osgCamera = nullptr);
   // Detaches this camera's callbacks from the scene-graph camera, which may live on elsewhere.
   ~Camera();
-  Camera(const Camera&) = delete;
-  Camera& operator=(const Camera&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(Camera);
 
   const std::string& GetName() const { return m_name; }
   osg::Camera* GetOSGCamera() const { return m_osgCamera.get(); }

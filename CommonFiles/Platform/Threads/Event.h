@@ -1,6 +1,8 @@
 #pragma once
 // A trigger that threads wait for. A manual-reset event stays set and releases every waiter until
 // reset(); an auto-reset event releases one waiter and clears itself.
+#include "CopyPolicy.h"
+
 #include <condition_variable>
 #include <mutex>
 
@@ -9,8 +11,7 @@ namespace platform {
 class Event {
  public:
   explicit Event(bool autoReset = false, bool initiallySet = false);
-  Event(const Event&) = delete;
-  Event& operator=(const Event&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(Event);
 
   void set();
   void reset();

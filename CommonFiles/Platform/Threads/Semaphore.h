@@ -1,5 +1,7 @@
 #pragma once
 // A counting semaphore with untimed and timed waits.
+#include "CopyPolicy.h"
+
 #include <condition_variable>
 #include <mutex>
 
@@ -8,8 +10,7 @@ namespace platform {
 class Semaphore {
  public:
   explicit Semaphore(unsigned int count = 0);
-  Semaphore(const Semaphore&) = delete;
-  Semaphore& operator=(const Semaphore&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(Semaphore);
 
   // Raises the count by one and wakes one waiter. The waiter may destroy the semaphore as soon as
   // its wait returns.

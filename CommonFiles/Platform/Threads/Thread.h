@@ -1,5 +1,7 @@
 #pragma once
 // A thread object with a body: started once, joined explicitly, and outliving its system thread.
+#include "CopyPolicy.h"
+
 #include <atomic>
 #include <thread>
 
@@ -11,8 +13,7 @@ class Thread {
   // Joins a thread that is still running; subclasses whose body uses their own members must
   // stop and join it in their own destructor.
   virtual ~Thread();
-  Thread(const Thread&) = delete;
-  Thread& operator=(const Thread&) = delete;
+  VANTOR_NO_COPY_NO_MOVE(Thread);
 
   // Creates the system thread, which runs execute() and then cleanup(). Throws std::logic_error
   // when the thread was started before.

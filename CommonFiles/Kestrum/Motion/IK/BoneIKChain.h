@@ -19,8 +19,7 @@ class BoneJointManager;
 class BoneIKChain : public KestrumNode, public KestrumObject {
  public:
   BoneIKChain(const std::string& name, BoneManager* bones, BoneJointManager* joints);
-  BoneIKChain(const BoneIKChain& other) = default;
-  BoneIKChain& operator=(const BoneIKChain& other) = default;
+  VANTOR_NO_COPY_NO_MOVE(BoneIKChain);
   // The nodes are child nodes, released through the node tree, not by the chain.
   ~BoneIKChain() override;
 

@@ -30,8 +30,7 @@ class BoneIKChainNode : public KestrumNode, public KestrumObject {
   // effector types are "0437".
   BoneIKChainNode(const ChainNodeType& type, const std::string& name,
                   const std::string& parentJoint, double* offset);
-  BoneIKChainNode(const BoneIKChainNode& other) = delete;
-  BoneIKChainNode& operator=(const BoneIKChainNode& other) = delete;
+  VANTOR_NO_COPY_NO_MOVE(BoneIKChainNode);
   ~BoneIKChainNode() override;
 
   const ChainNodeType& GetType() const { return m_type; }

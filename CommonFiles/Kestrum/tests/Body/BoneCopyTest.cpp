@@ -1,8 +1,10 @@
-// Copies of the skeleton classes share their original's parts (rigid bodies, rigid-body joints,
-// collision spaces and primitives, trackers, poses, forces, boxes) and never free them: copies
-// and assigned copies can be destroyed before their original, which alone frees its parts. A
+// The skeleton classes own their parts (rigid bodies, rigid-body joints, collision spaces and
+// primitives, trackers, poses, forces, boxes) alone: they can be neither copied nor moved, and
+// each frees its parts exactly once. The avatar's bone record keeps the member-wise assignment
+// of its interface: an assigned record shares the boxes and only the original frees them. A
 // double free aborts the test process.
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,38 +146,51 @@ struct Subject<Cal3DBoneInfo> {
 };
 
 template <class T>
-class BoneCopies : public testing::Test {};
+class SkeletonOwnership : public testing::Test {};
 
 using SkeletonClasses = testing::Types<Bone, BoneGeometry, BoneGroup, BoneJoint, BoneJointManager,
-                                       BoneForceManager, BonePoi, Cal3DBoneInfo>;
-TYPED_TEST_SUITE(BoneCopies, SkeletonClasses);
+                                       BoneForceManager, BonePoi>;
+TYPED_TEST_SUITE(SkeletonOwnership, SkeletonClasses);
 
-TYPED_TEST(BoneCopies, OnlyTheOriginalFreesWhatCopiesShare) {
+TYPED_TEST(SkeletonOwnership, NeitherCopiedNorMovedAndFreesItsPartsOnce) {
   using T = TypeParam;
+  static_assert(!std::is_copy_constructible_v<T>, "an owner of parts is never copied");
+  static_assert(!std::is_copy_assignable_v<T>, "an owner of parts is never copied");
+  static_assert(!std::is_move_constructible_v<T>, "an owner of parts is never moved");
+  static_assert(!std::is_move_assignable_v<T>, "an owner of parts is never moved");
+
   skeletontest::World world;
   Stage stage;
-  T* original = Subject<T>::Make(stage);
-  const void* part = Subject<T>::Part(*original);
+  T* object = Subject<T>::Make(stage);
+  ASSERT_NE(Subject<T>::Part(*object), nullptr);
+  delete object;
+}
+
+TEST(Cal3DBoneInfoCopies, OnlyTheOriginalFreesWhatAssignedRecordsShare) {
+  skeletontest::World world;
+  Stage stage;
+  Cal3DBoneInfo* original = Subject<Cal3DBoneInfo>::Make(stage);
+  const void* part = Subject<Cal3DBoneInfo>::Part(*original);
   ASSERT_NE(part, nullptr);
 
   // A copy shares the part and is destroyed first.
-  T* copy = new T(*original);
-  EXPECT_EQ(Subject<T>::Part(*copy), part);
+  Cal3DBoneInfo* copy = new Cal3DBoneInfo(*original);
+  EXPECT_EQ(Subject<Cal3DBoneInfo>::Part(*copy), part);
   delete copy;
 
-  // An assigned object lets go of its own parts, shares the original's and frees none of them.
-  T* assigned = Subject<T>::Make(stage);
+  // An assigned record lets go of its own boxes, shares the original's and frees none of them.
+  Cal3DBoneInfo* assigned = Subject<Cal3DBoneInfo>::Make(stage);
   *assigned = *original;
-  EXPECT_EQ(Subject<T>::Part(*assigned), part);
+  EXPECT_EQ(Subject<Cal3DBoneInfo>::Part(*assigned), part);
   delete assigned;
 
   // A copy assigned back to its original (and to itself) leaves the original the owner.
-  T* again = new T(*original);
+  Cal3DBoneInfo* again = new Cal3DBoneInfo(*original);
   *original = *again;
-  T& same = *again;
+  Cal3DBoneInfo& same = *again;
   *again = same;
   delete again;
-  EXPECT_EQ(Subject<T>::Part(*original), part);
+  EXPECT_EQ(Subject<Cal3DBoneInfo>::Part(*original), part);
   delete original;
 }
 

@@ -1,6 +1,7 @@
 // The bone table: slots and lookups, groups, the mass shared out over the groups and its report,
 // centre of mass, collision volume and geometry mode, on bodies built in code.
 #include <memory>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,12 @@ TEST(BoneManagerTest, SlotsByIdAndLookupsByName) {
                         "0370: cannot add bone: a bone with the same id already exists"));
   EXPECT_EQ(manager.GetNumBonesPresent(), 4u);
 
-  // A copy refers to the same bones.
-  BoneManager copy(manager);
-  EXPECT_EQ(copy.GetBone(Bone::LeftHand), arm.hand);
-  EXPECT_EQ(copy.GetNumBonesPresent(), 4u);
+  // The manager is the one index of the human's bones: it is neither copied nor moved.
+  static_assert(!std::is_copy_constructible_v<BoneManager> &&
+                !std::is_copy_assignable_v<BoneManager>);
+  static_assert(!std::is_move_constructible_v<BoneManager> &&
+                !std::is_move_assignable_v<BoneManager>);
+  EXPECT_EQ(manager.GetBone(Bone::LeftHand), arm.hand);
 }
 
 TEST(BoneManagerTest, BonesBelowAreListedDepthFirst) {

@@ -1,5 +1,6 @@
 // Predefined poses as nodes of the tree.
 #include <memory>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,22 @@ TEST(DataPredefinedTest, NodeOfClassTwoShownUnderThePoseName) {
   EXPECT_TRUE(empty.GetIgnoreGlobalTransform());
 }
 
-TEST(DataPredefinedTest, MemberwiseCopySharesTheJoints) {
+TEST(DataPredefinedTest, NodesAreNotCopiedTheirPoseIsCopiedDeeply) {
+  // A predefined pose is a node of the tree: only its explicit deep copy exists.
+  static_assert(!std::is_copy_constructible_v<DataPredefined> &&
+                !std::is_copy_assignable_v<DataPredefined>);
+  static_assert(!std::is_move_constructible_v<DataPredefined> &&
+                !std::is_move_assignable_v<DataPredefined>);
   std::unique_ptr<DataConfiguration> current(posetest::MakeArm());
   DataPredefined source(current.get());
   source.SetName("sit");
   {
-    DataPredefined copy(source);
+    DataPredefined copy(&source);
     EXPECT_EQ(copy.GetName(), "sit");
     EXPECT_EQ(copy.GetNodeClassType(), KestrumNode::CT_DataPredefined);
-    EXPECT_EQ(copy.GetJointData(2u), source.GetJointData(2u));
-  }  // the copy goes first without deleting the shared joints
+    EXPECT_NE(copy.GetJointData(2u), source.GetJointData(2u));
+    EXPECT_EQ(copy.GetJointData(2u)->GetName(), "Wrist_joint");
+  }  // the copy frees its own joints only
   EXPECT_EQ(source.GetJointData(2u)->GetName(), "Wrist_joint");
 }
 

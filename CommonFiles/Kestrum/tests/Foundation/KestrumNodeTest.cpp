@@ -14,6 +14,7 @@
 #include "Foundation/SimOsgText.h"
 #include "NodeFixtures.h"
 #include "TestSupport.h"
+#include "tests/support/CopyChecks.h"
 
 using nodetest::TestNode;
 using nodetest::TestSimulation;
@@ -596,3 +597,12 @@ TEST(TreeContainer, PreOrderCopiesAndTopLevelSiblings) {
   t.set_head(7);
   EXPECT_EQ(listing(t), (std::vector<std::pair<int, int>>{{7, 0}}));
 }
+
+namespace {
+
+// A node is one place in the tree: neither copied nor moved. Labels share their nodes by
+// reference count and copy freely.
+static_assert(kestrumtest::kNeitherCopiedNorMoved<KestrumNode>);
+static_assert(std::is_copy_constructible_v<SimOsgText> && std::is_copy_assignable_v<SimOsgText>);
+
+}  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -170,8 +171,12 @@ TEST_F(SceneTest, ConfigurationsHoldTheirOwnValues) {
   config.SetValue(1, -1);
   EXPECT_EQ(copy.GetId(), "open");
   EXPECT_EQ(copy.GetValue(1), 1.5);
-  ObjectConfiguration assigned(1);
-  assigned = copy;
+  // A node of the tree: copied only through its explicit copy, never by value.
+  static_assert(!std::is_copy_constructible_v<ObjectConfiguration> &&
+                !std::is_copy_assignable_v<ObjectConfiguration>);
+  static_assert(!std::is_move_constructible_v<ObjectConfiguration> &&
+                !std::is_move_assignable_v<ObjectConfiguration>);
+  ObjectConfiguration assigned(&copy);
   copy.GetStateVectorPtr()[1] = 7;
   EXPECT_EQ(assigned.GetValue(1), 1.5);
   EXPECT_EQ(assigned.GetNodeClassType(), KestrumNode::CT_ObjectConfiguration);

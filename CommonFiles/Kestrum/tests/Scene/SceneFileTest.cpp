@@ -22,6 +22,7 @@
 #include "Scene/VirtualCamera.h"
 #include "Scene/VirtualGesture.h"
 #include "SceneFixture.h"
+#include "tests/support/CopyChecks.h"
 #include "tests/support/FatalMessages.h"
 
 namespace {
@@ -462,8 +463,8 @@ const Malformed kMalformed[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, MalformedSceneFileTest, ::testing::ValuesIn(kMalformed),
-                         [](const ::testing::TestParamInfo<Malformed>& info) {
-                           return std::string(info.param.label);
+                         [](const ::testing::TestParamInfo<Malformed>& test) {
+                           return std::string(test.param.label);
                          });
 
 TEST_F(SceneFileTest, GestureCamerasAreReadAndTheirPoiSetsMayShareObjectPoiSetNames) {
@@ -718,3 +719,15 @@ TEST_F(SceneFileTest, WritersRefuseNullObjectsAndTypesOutsideTheirTables) {
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(indent, 1u);
 }
+
+namespace {
+
+// Scene nodes own rigid bodies, joints, collision spaces and their links in the node tree:
+// none of them is copied or moved.
+static_assert(kestrumtest::kNeitherCopiedNorMoved<
+              SceneModel, StaticObject, MoveableObject, ObjectGeometry, ObjectDof, ObjectDofChain,
+              ObjectConfiguration, ObjectPoi, ObjectPoiSet, SceneModelRule, SceneModelRuleCondition,
+              SceneModelRuleResult, GestureRecognition::VirtualCamera,
+              GestureRecognition::VirtualGesture>);
+
+}  // namespace

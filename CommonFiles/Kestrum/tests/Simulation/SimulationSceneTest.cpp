@@ -13,6 +13,7 @@
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
 #include "TestSupport.h"
+#include "tests/support/CopyChecks.h"
 
 namespace {
 
@@ -97,3 +98,10 @@ TEST(SimulationScene, DestructionRemovesTheSceneInModesZeroAndOne) {
   // The scene was deleted with its two collision spaces.
   EXPECT_EQ(dSpaceGetNumGeoms(KestrumObject::GetOdeSpaceGlobal()), 0);
 }
+
+namespace {
+
+// The simulation root and every node class under it are neither copied nor moved.
+static_assert(kestrumtest::kNeitherCopiedNorMoved<Simulation, KestrumNode>);
+
+}  // namespace
