@@ -1,14 +1,15 @@
-# vantor_add_test_folder(<name> <folder> [RECURSE] LIBS <libs...> [PCH <headers...>]
-#                        [FIXTURES <dir>])
+# vantor_add_test_folder(<name> <folder> [RECURSE] LIBS <libs...>
+#                        [PCH <headers...> | REUSE_PCH <test program>] [FIXTURES <dir>])
 # Builds every *.cpp of <folder> (with RECURSE, of its sub-folders too) into one test program and
 # registers each test case with CTest, so every case runs in a process of its own (the core keeps
 # one root and one world per process).
 # Tests start in a working folder of their own under the build tree, with "Data" linked to the
 # repository's Data folder; TEST_FIXTURES_DIR and VANTOR_SOURCE_DIR are compiled in.
 # GoogleTest and the PCH headers (the heavy third-party headers the tests use) are precompiled
-# once per test program.
+# once per test program, or taken over from another test program with the same compile settings
+# (REUSE_PCH).
 function(vantor_add_test_folder name folder)
-  cmake_parse_arguments(ARG "RECURSE" "FIXTURES" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "FIXTURES;REUSE_PCH" "LIBS;PCH" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   else()
@@ -20,7 +21,11 @@ function(vantor_add_test_folder name folder)
   add_executable(${name} ${_srcs})
   vantor_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vantor_test_support GTest::gtest_main GTest::gmock Threads::Threads)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
+  if(ARG_REUSE_PCH)
+    target_precompile_headers(${name} REUSE_FROM ${ARG_REUSE_PCH})
+  else()
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
+  endif()
   if(ARG_FIXTURES)
     target_compile_definitions(${name} PRIVATE TEST_FIXTURES_DIR="${ARG_FIXTURES}")
   endif()

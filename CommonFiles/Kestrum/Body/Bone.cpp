@@ -4,13 +4,14 @@
 
 #include <ode/ode.h>
 
+#include "Body/BoneHuman.h"
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
 #include "Body/BonePoi.h"
 #include "Body/BoneTracker.h"
-#include "Body/CurrentHuman.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataJoint.h"
+#include "Foundation/NodeMask.h"
 #include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
 
@@ -32,11 +33,6 @@ const char* const kBoneNames[Bone::NumBones] = {
     "RightPinkyC",   "RightUpperLeg",    "RightLowerLeg", "RightFoot",
     "RightToe"};
 
-// Node masks of the three transforms.
-const unsigned kMaskGraphics = 0x1;
-const unsigned kMaskGraphicsHead = 0x2000;
-const unsigned kMaskCollision = 0x2;
-const unsigned kMaskPoi = 0x20000;
 // Total mass every shaped bone starts with, before the groups share out the human's mass.
 const double kInitialMass = 0.001;
 
@@ -104,16 +100,16 @@ Bone::Bone(BID id, Cal3DBoneInfo* info, BoneGeometry::Shape shape, double scale)
 
   m_osgGraphics = new osg::MatrixTransform;
   m_osgGraphics->setName("Bone_" + m_name + "_Graphics");
-  m_osgGraphics->setNodeMask(m_name == "Head" || m_name == "Neck" ? kMaskGraphicsHead
-                                                                  : kMaskGraphics);
+  m_osgGraphics->setNodeMask(m_name == "Head" || m_name == "Neck" ? NM_BoneGraphicsHead
+                                                                  : NM_BoneGraphics);
   m_osgCollision = new osg::MatrixTransform;
   m_osgCollision->setName("Bone_" + m_name + "_Collsion");
-  m_osgCollision->setNodeMask(kMaskCollision);
+  m_osgCollision->setNodeMask(NM_BoneCollision);
   if (osg::MatrixTransform* drawing = m_geometry->GetOsgGraphics())
     m_osgCollision->addChild(drawing);
   m_osgPoi = new osg::MatrixTransform;
   m_osgPoi->setName("Bone_" + m_name + "_Poi");
-  m_osgPoi->setNodeMask(kMaskPoi);
+  m_osgPoi->setNodeMask(NM_BonePoi);
 }
 
 Bone::~Bone() {
@@ -312,13 +308,14 @@ void Bone::Update() {
     m_velocityAngPrev[i] = w[i];
   }
 
-  if (m_simulationLevel == 2 && CurrentHuman::IsEnabled())
+  BoneHuman* human = BoneHuman::GetCurrent();
+  if (m_simulationLevel == 2 && human && human->IsEnabled())
     Enable();
   else
     Disable();
 
   if (!m_parentJoint) {
-    if (BoneJointManager* joints = CurrentHuman::GetJointManager()) {
+    if (BoneJointManager* joints = human ? human->GetJointManager() : nullptr) {
       DataConfiguration* pose = joints->GetDataConfiguration();
       pose->SetPosAbs(bodyPos(m_odeBody));
       pose->SetQuatAbs(bodyQuat(m_odeBody));

@@ -7,11 +7,12 @@
 #include <opencv2/core/matx.hpp>
 
 #include "Body/Bone.h"
+#include "Body/BoneHuman.h"
 #include "Body/BoneTracker.h"
 #include "Body/Cal3DBoneInfo.h"
-#include "Body/CurrentHuman.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
+#include "Foundation/NodeMask.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimOsgText.h"
@@ -78,10 +79,6 @@ const double kGimbalTolerance = 0.0001;
 // ... or when both Euler solutions are at least this far (30 degrees) from its angles.
 const double kEulerJumpLimit = 0.5235987755982988;
 const double kGravity = 9.80665;
-
-const unsigned kMaskAxis = 0x2;
-const unsigned kMaskSphereOfLimits = 0x400;
-const unsigned kMaskTorqueArrow = 0x800;
 
 // ODE parameter numbers of axis 1, 2, 3 of a joint (dParamX, dParamX2, dParamX3).
 int onAxis(int parameter, unsigned axis) {
@@ -160,7 +157,7 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
   m_osgTorqueArrow = OSGShapeCreator::CreateOSGArrow("jointTorque", osg::Vec3d(0, 0, 0), 0.01, 0.3,
                                                      osg::Vec4d(0, 1, 0, 0.5));
   m_osgTorqueArrow->setName("jointTorque");
-  m_osgTorqueArrow->setNodeMask(kMaskTorqueArrow);
+  m_osgTorqueArrow->setNodeMask(NM_JointTorqueArrow);
   m_osgGraphics->addChild(m_osgTorqueArrow.get());
 
   dBodyID body1 = child->GetOdeBody();
@@ -262,7 +259,7 @@ void BoneJoint::SetPosAnchorInit(const double* p) {
                                   SimMath::GetDistance3D(m_boneChild->GetPosAbs(), p)});
   m_osgSphereOfLimits = OSGShapeCreator::CreateOSGSphere("jointSphereOfLimits", osg::Vec3d(0, 0, 0),
                                                          radius, osg::Vec4d(1, 1, 1, 0.5));
-  m_osgSphereOfLimits->setNodeMask(kMaskSphereOfLimits);
+  m_osgSphereOfLimits->setNodeMask(NM_JointSphereOfLimits);
   m_osgGraphics->addChild(m_osgSphereOfLimits.get());
 }
 
@@ -290,7 +287,7 @@ void BoneJoint::SetAxis(const unsigned& idx, double* axis) {
   if (m_osgAxis.valid()) m_osgGraphics->removeChild(m_osgAxis.get());
   m_osgAxis =
       OSGShapeCreator::CreateOSGSphere("", osg::Vec3d(0, 0, 0), 0.01, osg::Vec4d(1, 0.5, 0, 1));
-  m_osgAxis->setNodeMask(kMaskAxis);
+  m_osgAxis->setNodeMask(NM_JointAxis);
   m_osgGraphics->addChild(m_osgAxis.get());
 
   if (m_type == Hinge)
@@ -558,7 +555,8 @@ void BoneJoint::updatePosRotAttributes() {
 void BoneJoint::Update() {
   updatePosRotAttributes();
 
-  if (m_simulationLevel == 2 && CurrentHuman::IsEnabled())
+  const BoneHuman* human = BoneHuman::GetCurrent();
+  if (m_simulationLevel == 2 && human && human->IsEnabled())
     Enable();
   else
     Disable();
@@ -572,7 +570,7 @@ void BoneJoint::Update() {
       m_osgSphereOfLimits->setNodeMask(0);
     } else {
       const double b = (p - 0.8) * 10.0;
-      m_osgSphereOfLimits->setNodeMask(kMaskSphereOfLimits);
+      m_osgSphereOfLimits->setNodeMask(NM_JointSphereOfLimits);
       m_osgSphereOfLimits->setMatrix(m);
       OSGShapeCreator::ChangeColor(m_osgSphereOfLimits.get(),
                                    osg::Vec4d(1.0, 1.0 - b, 0.0, 0.5 * b));
@@ -580,7 +578,7 @@ void BoneJoint::Update() {
   }
 
   if (m_simulationLevel == 2) {
-    m_osgTorqueArrow->setNodeMask(kMaskTorqueArrow);
+    m_osgTorqueArrow->setNodeMask(NM_JointTorqueArrow);
     double t[3];
     ComputeOdeTorqueToChildBone(t);
     SimMath::MultiplyByScalar(t, -1.0);

@@ -19,7 +19,7 @@
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
-#include "Simulation/Simulation.h"
+#include "Foundation/ViewContext.h"
 
 namespace {
 
@@ -242,8 +242,7 @@ void BoneJointManager::AlignLimbJoints() {
     const osg::Vec3d b2 = a + down * u1.length();
     const osg::Vec3d c2 = b2 + down * u2.length();
 
-    if (Simulation* simulation = KestrumObject::m_simulationPtr) {
-      osg::Group* tmp = simulation->GetOsgTmp();
+    if (osg::Group* tmp = ViewContext::Current().GetOsgTmp()) {
       tmp->addChild(OSGShapeCreator::CreateOSGSphere("", b2, 0.01, osg::Vec4d(1, 0, 0, 1)).get());
       tmp->addChild(OSGShapeCreator::CreateOSGSphere("", c2, 0.01, osg::Vec4d(0, 1, 0, 1)).get());
     }

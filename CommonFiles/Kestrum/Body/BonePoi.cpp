@@ -6,17 +6,15 @@
 #include "Body/Bone.h"
 #include "Body/BoneTracker.h"
 #include "Camera/Camera.h"
+#include "Foundation/NodeMask.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimOsgText.h"
-#include "Simulation/Simulation.h"
+#include "Foundation/ViewContext.h"
 
 namespace {
 
 const osg::Vec4d kMarkerColour(1.0, 0.0, 1.0, 0.5);
-// Cull-mask bit of the view camera that shows node labels.
-const unsigned kLabelCullBit = 0x20000;
-const unsigned kLabelNodeMask = 0x4000000;
 
 }  // namespace
 
@@ -137,11 +135,10 @@ void BonePoi::GetPosAbs_UpVector(double* out) const {
 void BonePoi::Update(const osg::Matrixd& boneMatrix) {
   if (m_osgLabel) {
     osg::MatrixTransform* label = m_osgLabel->GetMatrixTransform();
-    Simulation* simulation = m_simulationPtr;
-    platform::Camera* camera = simulation ? simulation->GetCamera() : nullptr;
+    platform::Camera* camera = ViewContext::Current().GetCamera();
     osg::Camera* osgCamera = camera ? camera->GetOSGCamera() : nullptr;
-    if (osgCamera && (osgCamera->getCullMask() & kLabelCullBit)) {
-      label->setNodeMask(kLabelNodeMask);
+    if (osgCamera && (osgCamera->getCullMask() & NM_BonePoi)) {
+      label->setNodeMask(NM_Label);
       label->setMatrix(osg::Matrixd::translate(m_point[0], m_point[1], m_point[2]) * boneMatrix);
     } else {
       label->setNodeMask(0);

@@ -10,7 +10,8 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimOsgText.h"
 // The simulation root holds the group that the node labels hang under.
-#include "Simulation/Simulation.h"
+#include "Foundation/NodeMask.h"
+#include "Foundation/ViewContext.h"
 
 KestrumNode* KestrumNode::t_root = nullptr;
 
@@ -350,8 +351,7 @@ void KestrumNode::assignCollisionBitsRecursive() {
 // Labels
 
 void KestrumNode::createLabelsRecursive() {
-  Simulation* simulation = t_root ? t_root->AsSimulation() : nullptr;
-  osg::Group* labels = simulation ? simulation->GetOsgLabels() : nullptr;
+  osg::Group* labels = ViewContext::Current().GetOsgLabels();
 
   if (m_nodeClassType == CT_Simulation && labels)
     labels->removeChildren(0, labels->getNumChildren());
@@ -369,7 +369,7 @@ void KestrumNode::createLabelsRecursive() {
       m_osgLabel = new SimOsgText();
       osgText::Text* text = m_osgLabel->GetOsgText();
       text->setText(m_nodeName);
-      m_osgLabel->GetMatrixTransform()->setNodeMask(0x04000000);
+      m_osgLabel->GetMatrixTransform()->setNodeMask(NM_Label);
       text->setBackdropType(osgText::Text::OUTLINE);
       if (labels) labels->addChild(m_osgLabel->GetMatrixTransform());
       const osg::Vec4 black(0, 0, 0, 1);

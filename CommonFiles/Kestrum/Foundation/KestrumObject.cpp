@@ -7,8 +7,6 @@
 
 #include "Foundation/KestrumNode.h"
 #include "MessageBox/MessageBox.h"
-// The current simulation is the node tree's root.
-#include "Simulation/Simulation.h"
 
 std::ofstream KestrumObject::m_ofsLog;
 std::time_t KestrumObject::m_time = 0;
@@ -181,7 +179,7 @@ void KestrumObject::SimLogDependencyTree(KestrumNode* node) {
   if (!m_simulationPtr) return;
   const std::string rule(58, '=');
   SimLog("Printing Dependency Tree...\n" + rule + "\n");
-  KestrumNode* start = node ? node : static_cast<KestrumNode*>(m_simulationPtr);
+  KestrumNode* start = node ? node : KestrumNode::t_root;
   start->PrintNodeRecursive(m_ofsLog, 0);
   m_ofsLog << rule << "\n";
   m_ofsLog.flush();

@@ -5,6 +5,7 @@
 #include <ode/ode.h>
 #include <osg/Matrixd>
 
+#include "Foundation/NodeMask.h"
 #include "Foundation/SimMath.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/ObjectGeometry.h"
@@ -18,8 +19,8 @@ MoveableObject::MoveableObject(const std::string& name, const double& mass)
       m_initialDofChain(nullptr) {
   dMassSetZero(&m_massDistribution);
   m_odeBody = dBodyCreate(KestrumObject::m_odeWorldGlobal);
-  m_osgGraphics->setNodeMask(16);
-  m_osgCollision->setNodeMask(32);
+  m_osgGraphics->setNodeMask(NM_MoveableGraphics);
+  m_osgCollision->setNodeMask(NM_MoveableCollision);
   SetNodeClassType(CT_MoveableObject);
   m_osgDofChains = new osg::Group;
   m_osgDofChains->setName("DofChainsOfMoveable:" + name);

@@ -11,22 +11,20 @@
 #include <xercesc/dom/DOMElement.hpp>
 
 #include "Camera/Camera.h"
+#include "Foundation/NodeMask.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimOsgText.h"
 #include "Foundation/SimPath.h"
 #include "Foundation/SimXml.h"
+#include "Foundation/ViewContext.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
 #include "Scene/StaticObject.h"
-#include "Simulation/Simulation.h"
 
 namespace {
-
-const unsigned kChainLayer = 0x2000000;
-const unsigned kLabelLayer = 0x4000000;
 
 // The configuration's value for dof i; a configuration shorter than the chain counts as 0 there.
 double valueAt(ObjectConfiguration* configuration, unsigned i) {
@@ -57,7 +55,7 @@ ObjectDofChain::ObjectDofChain(const std::string& name)
       m_bStartEnabled(false) {
   m_osgGraphics = new osg::Group;
   m_osgGraphics->setName("ObjectDofChain");
-  m_osgGraphics->setNodeMask(kChainLayer);
+  m_osgGraphics->setNodeMask(NM_DofChain);
 }
 
 ObjectDofChain::~ObjectDofChain() {
@@ -301,13 +299,12 @@ void ObjectDofChain::Update() {
 
   if (!m_osgLabel) return;
   osg::MatrixTransform* label = m_osgLabel->GetMatrixTransform();
-  Simulation* simulation = m_simulationPtr;
-  platform::Camera* camera = simulation ? simulation->GetCamera() : nullptr;
-  if (camera && camera->GetOSGCamera() && (camera->GetOSGCamera()->getCullMask() & kChainLayer) &&
+  platform::Camera* camera = ViewContext::Current().GetCamera();
+  if (camera && camera->GetOSGCamera() && (camera->GetOSGCamera()->getCullMask() & NM_DofChain) &&
       m_chainStart && m_chainEnd) {
     double middle[3];
     SimMath::GetMeanVec3(m_chainStart->GetPosAbsPtr(), m_chainEnd->GetPosAbsPtr(), middle);
-    label->setNodeMask(kLabelLayer);
+    label->setNodeMask(NM_Label);
     label->setMatrix(osg::Matrixd::translate(SimMath::ToVec3d(middle)));
   } else {
     label->setNodeMask(0);
@@ -315,7 +312,7 @@ void ObjectDofChain::Update() {
 }
 
 void ObjectDofChain::SetVisible(const bool& visible) {
-  m_osgGraphics->setNodeMask(visible ? kChainLayer : 0u);
+  m_osgGraphics->setNodeMask(visible ? NM_DofChain : 0u);
 }
 
 void ObjectDofChain::CoutState() {

@@ -4,9 +4,10 @@
 #include <osgText/Text>
 
 #include "Camera/Camera.h"
+#include "Foundation/NodeMask.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimOsgText.h"
-#include "Simulation/Simulation.h"
+#include "Foundation/ViewContext.h"
 
 const unsigned ObjectPoi::s_vAttributeSize[5] = {3, 3, 3, 3, 1};
 
@@ -67,11 +68,10 @@ void ObjectPoi::Update(const osg::Matrixd& parent) {
   m_osgRepresentation->setMatrix(m_worldMatrix);
 
   if (!m_osgLabel) return;
-  Simulation* simulation = m_simulationPtr;
-  platform::Camera* camera = simulation ? simulation->GetCamera() : nullptr;
+  platform::Camera* camera = ViewContext::Current().GetCamera();
   osg::MatrixTransform* label = m_osgLabel->GetMatrixTransform();
-  if (camera && camera->GetOSGCamera() && (camera->GetOSGCamera()->getCullMask() & 0x1000)) {
-    label->setNodeMask(0x4000000);
+  if (camera && camera->GetOSGCamera() && (camera->GetOSGCamera()->getCullMask() & NM_ObjectPoi)) {
+    label->setNodeMask(NM_Label);
     label->setMatrix(m_worldMatrix);
   } else {
     label->setNodeMask(0);

@@ -7,6 +7,7 @@
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
 
+#include "Foundation/NodeMask.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
@@ -68,8 +69,8 @@ SceneModel::SceneModel(const std::string& name)
                             osg::Vec4d(1, 1, 1, 0.3));
   m_terrainGeometry->SetIsFloor(true);
   m_terrainGeometry->Update(osg::Matrixd::identity());
-  m_terrainGeometry->GetOsgGraphics()->setNodeMask(0x80);
-  m_terrainGeometry->GetOsgCollision()->setNodeMask(0x100);
+  m_terrainGeometry->GetOsgGraphics()->setNodeMask(NM_StaticGraphics);
+  m_terrainGeometry->GetOsgCollision()->setNodeMask(NM_StaticCollision);
 
   m_osgRoot = namedGroup("SceneModel_sceneModelRoot");
   m_osgGraphics = namedGroup("SceneModel_graphics");
@@ -79,7 +80,7 @@ SceneModel::SceneModel(const std::string& name)
   m_osgGestureCameras = namedGroup("SceneModel_GestureRecognitionCameras");
 
   osg::ref_ptr<osg::MatrixTransform> axes = OSGShapeCreator::CreateAxis(50, 0.03);
-  axes->setNodeMask(0x200);
+  axes->setNodeMask(NM_SceneAxes);
 
   m_osgRoot->addChild(m_osgGraphics.get());
   m_osgRoot->addChild(m_osgCollision.get());
@@ -257,7 +258,7 @@ void SceneModel::SetObjectCurrentChain(MoveableObject* object, ObjectDofChain* c
 
 void SceneModel::ShowDofChainsOfObject(MoveableObject* object) {
   for (ObjectDofChain* chain : GetDofChainList())
-    chain->GetOsgGraphics()->setNodeMask(object && chain->GetChainStart() == object ? 0x2000000
+    chain->GetOsgGraphics()->setNodeMask(object && chain->GetChainStart() == object ? NM_DofChain
                                                                                     : 0u);
 }
 

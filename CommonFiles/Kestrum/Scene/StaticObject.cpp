@@ -8,6 +8,7 @@
 #include <osg/Node>
 #include <xercesc/dom/DOMElement.hpp>
 
+#include "Foundation/NodeMask.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimOsgText.h"
@@ -77,16 +78,16 @@ StaticObject::StaticObject(const std::string& name)
 
   m_osgGraphics = new osg::Group;
   m_osgGraphics->setName(name + "_graphics");
-  m_osgGraphics->setNodeMask(0x80);
+  m_osgGraphics->setNodeMask(NM_StaticGraphics);
   m_osgCollision = new osg::Group;
   m_osgCollision->setName(name + "_collision");
-  m_osgCollision->setNodeMask(0x100);
+  m_osgCollision->setNodeMask(NM_StaticCollision);
   m_osgPoi = new osg::Group;
   m_osgPoi->setName(name + "_poi");
-  m_osgPoi->setNodeMask(0x1000);
+  m_osgPoi->setNodeMask(NM_ObjectPoi);
   m_osgGestureCameras = new osg::Group;
   m_osgGestureCameras->setName(name + "_gestureCameras");
-  m_osgGestureCameras->setNodeMask(0x8000000);
+  m_osgGestureCameras->setNodeMask(NM_GestureCameras);
 }
 
 StaticObject::~StaticObject() {

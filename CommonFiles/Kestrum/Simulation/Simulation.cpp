@@ -2,6 +2,7 @@
 
 #include <ode/ode.h>
 
+#include "Foundation/ViewContext.h"
 #include "Scene/SceneModel.h"
 
 Simulation::Simulation(std::string name, Mode mode)
@@ -24,6 +25,7 @@ Simulation::Simulation(std::string name, Mode mode)
   m_osgRoot->addChild(m_osgTmp.get());
   m_osgLabels = new osg::Group;
   m_osgRoot->addChild(m_osgLabels.get());
+  ViewContext::Current().SetGroups(m_osgTmp.get(), m_osgLabels.get());
 
   // Lets the contact pass tell the simulation's own space.
   if (m_odeSpaceGlobal)
@@ -41,6 +43,8 @@ Simulation::~Simulation() {
 
   SimLogDependencyTree(this);
   SimLog("Simulation is terminated. Thank you!\n");
+  ViewContext::Current().SetGroups(nullptr, nullptr);
+  ViewContext::Current().SetCamera(nullptr);
 
   if (m_odeSpaceGlobal) {
     dGeomID space = reinterpret_cast<dGeomID>(m_odeSpaceGlobal);
@@ -87,6 +91,7 @@ void Simulation::Reset() {
 
 void Simulation::SetCamera(platform::Camera* camera) {
   m_camera = camera;
+  ViewContext::Current().SetCamera(camera);
   if (m_camera) m_camera->AddPostDrawCallback(*m_screenShotCallback);
 }
 

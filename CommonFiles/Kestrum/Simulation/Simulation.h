@@ -1,7 +1,8 @@
 #pragma once
 // The root of a simulation and the only root node of the library's node tree. It owns the
 // scene-graph root under which the temporary drawings and the node labels hang, and holds the
-// view camera given by the host or the editor.
+// view camera given by the host or the editor. It fills in the process's view context with the two
+// groups and the camera, which is how the lower layers reach them.
 #include <sstream>
 #include <string>
 

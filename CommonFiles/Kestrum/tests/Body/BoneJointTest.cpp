@@ -148,7 +148,7 @@ namespace {
 double DriveElbow(Arm& arm, double velocity, int steps, double* last) {
   arm.root->ApplyConfigurationRecursive(nullptr, nullptr);
   KestrumObject::SetSimulationLevel(2);
-  CurrentHuman::SetStandIn(true, arm.joints);
+  arm.human.enabled = true;
   arm.upper->SetMass(2.0);
   arm.lower->SetMass(1.5);
   arm.hand->SetMass(0.5);
@@ -413,7 +413,7 @@ TEST(BoneJoint, ReportsTheTorqueOnTheChildAndItsEnergies) {
   EXPECT_FALSE(dJointIsEnabled(arm.elbow->GetOdeJoint()));
   EXPECT_FALSE(dJointIsEnabled(arm.shoulder->GetOdeJointAMotor()));
   KestrumObject::SetSimulationLevel(2);
-  CurrentHuman::SetStandIn(true, arm.joints);
+  arm.human.enabled = true;
   arm.upper->SetMass(2.0);
   arm.lower->SetMass(1.5);
   for (BoneJoint* joint : arm.Joints()) joint->SetTorqueBase(500.0);

@@ -92,7 +92,7 @@ TEST(Bone, UpdateSwitchesBodiesBySimulationLevel) {
   // Level 2 with the human enabled: every body enabled at rest, the root still kinematic.
   dBodySetLinearVel(arm.lower->GetOdeBody(), 1, 2, 3);
   dBodySetAngularVel(arm.lower->GetOdeBody(), 4, 5, 6);
-  CurrentHuman::SetStandIn(true, arm.joints);
+  arm.human.enabled = true;
   for (Bone* bone : arm.Bones()) bone->Update();
   for (Bone* bone : arm.Bones()) EXPECT_TRUE(dBodyIsEnabled(bone->GetOdeBody())) << bone->GetName();
   EXPECT_TRUE(dBodyIsKinematic(arm.root->GetOdeBody()));

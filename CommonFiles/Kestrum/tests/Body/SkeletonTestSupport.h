@@ -15,10 +15,10 @@
 
 #include "Body/Bone.h"
 #include "Body/BoneGeometry.h"
+#include "Body/BoneHuman.h"
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
 #include "Body/Cal3DBoneInfo.h"
-#include "Body/CurrentHuman.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
@@ -35,14 +35,14 @@ using posetest::StopsWith;
 constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = kPi / 180.0;
 
-// The process state of one test: log in a fresh folder, the world, simulation level 1.
+// The process state of one test: log in a fresh folder, the world, simulation level 1, no human.
 struct World {
   World() {
     KestrumObject::Initialize();
     KestrumObject::SetSimulationLevel(1);
-    CurrentHuman::SetStandIn(false, nullptr);
+    BoneHuman::SetCurrent(nullptr);
   }
-  ~World() { CurrentHuman::SetStandIn(false, nullptr); }
+  ~World() { BoneHuman::SetCurrent(nullptr); }
   vantor::test::ScopedWorkDir dir;
 };
 
@@ -69,6 +69,14 @@ inline Bone* MakeBone(Bone::BID id, Cal3DBoneInfo* info,
   bone->SetPosAbsInit();
   return bone;
 }
+
+// The human a test skeleton belongs to: disabled until the test enables it.
+struct TestHuman : BoneHuman {
+  bool IsEnabled() const override { return enabled; }
+  BoneJointManager* GetJointManager() const override { return jointManager; }
+  bool enabled = false;
+  BoneJointManager* jointManager = nullptr;
+};
 
 struct Arm {
   // A straight arm hanging down, or one bent outwards at the shoulder and the elbow.
@@ -125,11 +133,12 @@ struct Arm {
     joints->AddJoint(elbow);
     joints->AddJoint(wrist);
     joints->PassTreeInfoToLocalData();
-    CurrentHuman::SetStandIn(false, joints);
+    human.jointManager = joints;
+    BoneHuman::SetCurrent(&human);
   }
 
   ~Arm() {
-    CurrentHuman::SetStandIn(false, nullptr);
+    BoneHuman::SetCurrent(nullptr);
     // Out of the node tree first, so that no node is left with a deleted parent.
     for (Bone* bone : Bones()) {
       bone->SetNodeParent(nullptr);
@@ -210,6 +219,7 @@ struct Arm {
   BoneJoint* elbow;
   BoneJoint* wrist;
   BoneJointManager* joints;
+  TestHuman human;
 };
 
 inline osg::Vec3d Pos(const Bone* bone) {

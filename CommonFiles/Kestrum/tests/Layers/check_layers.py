@@ -23,8 +23,6 @@ RANK = {
     "Simulation": 5,
     "InterfaceUse": 6,
 }
-# Includes still waiting for the interfaces that replace them: (including folder, included folder).
-PENDING = {("Foundation", "Simulation"), ("Body", "Simulation"), ("Scene", "Simulation")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -42,7 +40,7 @@ def included_folder(root, including, name):
     return first if first in RANK else None
 
 
-def scan(root, pending=PENDING):
+def scan(root):
     faults = []
     for folder in RANK:
         for dirpath, _, files in os.walk(os.path.join(root, folder)):
@@ -57,8 +55,6 @@ def scan(root, pending=PENDING):
                             continue
                         target = included_folder(root, path, m.group(1))
                         if target is None or RANK[target] <= RANK[folder]:
-                            continue
-                        if (folder, target) in pending:
                             continue
                         faults.append("%s:%d: %s layer includes %s" % (
                             os.path.relpath(path, root), number, folder, m.group(1)))
@@ -79,7 +75,7 @@ def self_test():
             os.makedirs(os.path.join(root, os.path.dirname(name)), exist_ok=True)
             with open(os.path.join(root, name), "w") as f:
                 f.write(text)
-        faults = scan(root, pending=set())
+        faults = scan(root)
         expected = ["Body/ByFolder.cpp:1", "Body/ByRelativePath.cpp:1"]
         found = sorted(fault.split(": ")[0] for fault in faults)
         if found != expected:

@@ -10,6 +10,7 @@
 
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
+#include "Foundation/ViewContext.h"
 #include "OsgOffscreen.h"
 #include "TestSupport.h"
 
@@ -51,6 +52,33 @@ TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
 
   KestrumNode::CleanUp();
   EXPECT_EQ(sim.GetNodeName(), "MySim");
+}
+
+// The lower layers reach the drawing groups and the camera through the view context, which the
+// simulation keeps filled in while it lives and empties when it goes.
+TEST(SimulationRoot, FillsInTheViewContextWhileItLives) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  const ViewContext& context = ViewContext::Current();
+  EXPECT_EQ(context.GetOsgTmp(), nullptr);
+  EXPECT_EQ(context.GetOsgLabels(), nullptr);
+  EXPECT_EQ(context.GetCamera(), nullptr);
+
+  platform::Camera camera("view");
+  {
+    Simulation sim("MySim", 2);
+    EXPECT_EQ(context.GetOsgTmp(), sim.GetOsgTmp());
+    EXPECT_EQ(context.GetOsgLabels(), sim.GetOsgLabels());
+    EXPECT_EQ(context.GetCamera(), nullptr);
+    sim.SetCamera(&camera);
+    EXPECT_EQ(context.GetCamera(), &camera);
+    sim.SetCamera(nullptr);
+    EXPECT_EQ(context.GetCamera(), nullptr);
+    sim.SetCamera(&camera);
+  }
+  EXPECT_EQ(context.GetOsgTmp(), nullptr);
+  EXPECT_EQ(context.GetOsgLabels(), nullptr);
+  EXPECT_EQ(context.GetCamera(), nullptr);
 }
 
 TEST(SimulationRoot, SecondSimulationIsFatal) {

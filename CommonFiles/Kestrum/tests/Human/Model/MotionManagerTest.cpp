@@ -45,7 +45,7 @@ struct Human {
   // Dynamic simulation: the joints' motors move the bones.
   void GoDynamic() {
     KestrumObject::SetSimulationLevel(2);
-    CurrentHuman::SetStandIn(true, arm.joints);
+    arm.human.enabled = true;
     arm.upper->SetMass(2.0);
     arm.lower->SetMass(1.5);
     arm.hand->SetMass(0.5);
