@@ -20,6 +20,9 @@ function(vantor_add_test_folder name folder)
   endif()
   add_executable(${name} ${_srcs})
   vantor_warnings(${name})
+  # Test programs are checks, not the product: optimised for debugging, which roughly halves their
+  # compile time. Libraries and benchmarks keep the build type's optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vantor_test_support GTest::gtest_main GTest::gmock Threads::Threads)
   if(ARG_REUSE_PCH)
     target_precompile_headers(${name} REUSE_FROM ${ARG_REUSE_PCH})
