@@ -222,6 +222,25 @@ struct Arm {
   TestHuman human;
 };
 
+// Dynamic simulation for half a second with strong motors holding the arm's current pose: upper
+// arm 2 kg, lower arm 1.5 kg; the joints and bones are updated after the last step.
+inline void HoldByMotors(Arm& arm) {
+  KestrumObject::SetSimulationLevel(2);
+  arm.human.enabled = true;
+  arm.upper->SetMass(2.0);
+  arm.lower->SetMass(1.5);
+  for (BoneJoint* joint : arm.Joints()) joint->SetTorqueBase(500.0);
+  for (BoneJoint* joint : arm.Joints()) joint->SetTorqueFactor(1.0);
+  for (int i = 0; i < 100; ++i) {
+    for (Bone* bone : arm.Bones()) bone->Update();
+    arm.joints->Update();
+    arm.joints->StopAllMovement();
+    dWorldStep(KestrumObject::m_odeWorldGlobal, KestrumObject::GetGlobalTimeStep());
+  }
+  for (Bone* bone : arm.Bones()) bone->Update();
+  arm.joints->Update();
+}
+
 inline osg::Vec3d Pos(const Bone* bone) {
   const double* p = bone->GetPosAbs();
   return osg::Vec3d(p[0], p[1], p[2]);
