@@ -14,19 +14,26 @@ namespace {
 
 const std::size_t kMaxLineLength = 1023;
 const int kNumFields = 28;  // the leading number, 3 x 6 group numbers, 3 x 3 coordinates
+// The line pattern up to its last number; the pattern's final tab follows it ("%n" takes the
+// position after the last number, so that a line cut inside its last number can be told).
 const char* const kLinePattern =
     "\t\t\t%d\t\t\t\t%d\t%d\t%d\t%d\t%d\t%d\t%f\t%f\t%f\t\t\t\t%d\t%d\t%d\t%d\t%d\t%d\t%f\t%f\t%f"
-    "\t\t\t\t%d\t%d\t%d\t%d\t%d\t%d\t%f\t%f\t%f\t";
+    "\t\t\t\t%d\t%d\t%d\t%d\t%d\t%d\t%f\t%f\t%f%n";
 
-// Scans one line into the record; the number of fields read (EOF: none).
+// Scans one line into the record: the number of fields read (EOF: none), or one less when the
+// line ends without the final tab (its last number may be cut).
 int scanLine(const std::string& line, ReachEnvelop::Record& r) {
   int(&g)[3][6] = r.m_groups;
   float(&p)[3][3] = r.m_points;
-  return std::sscanf(line.c_str(), kLinePattern, &r.m_leading, &g[0][0], &g[0][1], &g[0][2],
-                     &g[0][3], &g[0][4], &g[0][5], &p[0][0], &p[0][1], &p[0][2], &g[1][0], &g[1][1],
-                     &g[1][2], &g[1][3], &g[1][4], &g[1][5], &p[1][0], &p[1][1], &p[1][2], &g[2][0],
-                     &g[2][1], &g[2][2], &g[2][3], &g[2][4], &g[2][5], &p[2][0], &p[2][1],
-                     &p[2][2]);
+  int end = -1;
+  const int fields =
+      std::sscanf(line.c_str(), kLinePattern, &r.m_leading, &g[0][0], &g[0][1], &g[0][2], &g[0][3],
+                  &g[0][4], &g[0][5], &p[0][0], &p[0][1], &p[0][2], &g[1][0], &g[1][1], &g[1][2],
+                  &g[1][3], &g[1][4], &g[1][5], &p[1][0], &p[1][1], &p[1][2], &g[2][0], &g[2][1],
+                  &g[2][2], &g[2][3], &g[2][4], &g[2][5], &p[2][0], &p[2][1], &p[2][2], &end);
+  if (fields == kNumFields && (end < 0 || line[static_cast<std::size_t>(end)] != '\t'))
+    return kNumFields - 1;
+  return fields;
 }
 
 bool numbersAllNonZero(const ReachEnvelop::Record& r) {

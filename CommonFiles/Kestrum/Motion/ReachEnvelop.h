@@ -5,8 +5,9 @@
 // record, and written as a point file of the first point's offsets from the third.
 //
 // A log line is tab-separated: a leading whole number, then three groups of six whole numbers
-// each followed by a point of three numbers; a line is kept only when all its fields are there
-// and its leading number and eighteen group numbers are all non-zero.
+// each followed by a point of three numbers, and a final tab; a line is kept only when all its
+// fields are there, up to the final tab, and its leading number and eighteen group numbers are
+// all non-zero.
 //
 // Ownership: the envelope owns its records; it is neither copied nor moved.
 //

@@ -100,7 +100,7 @@ void DataUserStats::WriteToFile_Horizontal(const std::string& fileName) const {
       rows = series->GetNumJointStatStructures();
       KestrumObject::SimLogWarning(
           "0826: the joint series \"" + series->GetName() + "\" of user \"" + m_userName +
-          "\" has only " + std::to_string(rows) + " samples; " + fileName + " is cut to them.");
+          "\" has only " + std::to_string(rows) + " samples; \"" + fileName + "\" is cut to them.");
     }
   }
   out << "#USER=" << m_userName << "\n";

@@ -204,6 +204,22 @@ TEST_F(ExpPostureFile, MalformedRowsAreReportedAndNeverOverrun) {
   EXPECT_EQ(hip->GetAngle(2), 0.0);
 }
 
+TEST_F(ExpPostureFile, EveryCutOfAFileReadsOrStopsWithANumberedMessage) {
+  const std::string whole = vantor::test::ReadFile(Fixture("posture_full.exp"));
+  ASSERT_GT(whole.size(), 1000u);
+  for (std::size_t length = 0; length < whole.size(); length += 37) {
+    const std::string path = Write(whole.substr(0, length));
+    testing::internal::CaptureStdout();
+    const std::string message = kestrumtest::FatalMessageOf([&] { ExpPosture p(path); });
+    testing::internal::GetCapturedStdout();
+    if (!message.empty()) {
+      EXPECT_TRUE(message.rfind("ERROR 0645", 0) == 0 || message.rfind("ERROR 0646", 0) == 0 ||
+                  message.rfind("ERROR 0647", 0) == 0 || message.rfind("ERROR 0649", 0) == 0)
+          << length << ": " << message;
+    }
+  }
+}
+
 TEST_F(ExpPostureFile, RootsAndNamesThatLoopBack) {
   // Two trees: the first joint's tree decides the root.
   std::unique_ptr<ExpPosture> posture;

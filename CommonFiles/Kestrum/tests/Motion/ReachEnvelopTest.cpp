@@ -2,6 +2,7 @@
 // logs that are missing or malformed.
 #include "Motion/ReachEnvelop.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -123,6 +124,26 @@ TEST_F(ReachEnvelope, OnlyCompleteLinesOfNonZeroNumbersAreKept) {
       EXPECT_NE(logged.find(c.warning), std::string::npos) << c.what << "\n" << logged;
     } else {
       EXPECT_EQ(logged.find("WARNING"), std::string::npos) << c.what << "\n" << logged;
+    }
+  }
+}
+
+TEST_F(ReachEnvelope, EveryCutOfALogKeepsOnlyItsCompleteLines) {
+  const std::string whole = vantor::test::ReadFile(kLog);
+  for (std::size_t length = 0; length <= whole.size(); length += 7) {
+    const std::string cut = whole.substr(0, length);
+    ReachEnvelop envelope("arm");
+    Parse(envelope, cut);
+    // The whole lines only (a cut that drops just a line end leaves the line whole): a cut line
+    // lacks at least its final tab, so even its last number may be cut short.
+    std::size_t lines = static_cast<std::size_t>(std::count(cut.begin(), cut.end(), '\n'));
+    if (length < whole.size() && whole[length] == '\n') ++lines;
+    EXPECT_EQ(envelope.GetNumRecords(), lines) << length;
+    for (unsigned i = 0; i < envelope.GetNumRecords(); ++i) {
+      const ReachEnvelop::Record* r = envelope.GetRecord(i);
+      EXPECT_EQ(r->m_leading, static_cast<int>(100 + i)) << length;
+      EXPECT_EQ(r->m_groups[2][5], 26) << length;
+      EXPECT_GT(r->m_points[2][2], 1.0f) << length;
     }
   }
 }
