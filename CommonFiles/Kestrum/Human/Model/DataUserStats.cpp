@@ -7,6 +7,7 @@
 #include "Body/BoneJointManager.h"
 #include "Body/DataJointStatsSeries.h"
 #include "Foundation/KestrumObject.h"
+#include "Human/Model/HumanModel.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ DataUserStats::~DataUserStats() {
   for (DataJointStatsSeries* series : m_series) delete series;
 }
 
-void DataUserStats::AddCurrentStats(const BoneJointManager* joints) {
+void DataUserStats::AddCurrentStats(const HumanModel* human) {
+  const BoneJointManager* joints = human->GetJointManager();
   for (DataJointStatsSeries* series : m_series) {
     const BoneJoint* joint = joints->GetJoint(series->GetName());
     if (!joint)

@@ -19,8 +19,8 @@
 
 #include "CopyPolicy.h"
 
-class BoneJointManager;
 class DataJointStatsSeries;
+class HumanModel;
 
 class DataUserStats {
  public:
@@ -40,9 +40,8 @@ class DataUserStats {
   // Appends the series; the user statistics take it.
   void AddJointStatsSeries(DataJointStatsSeries* series) { m_series.push_back(series); }
 
-  // A new sample for every series, in order, from the human's joint of the series' name (the
-  // joints of the human's joint manager).
-  void AddCurrentStats(const BoneJointManager* joints);
+  // A new sample for every series, in order, from the human's joint of the series' name.
+  void AddCurrentStats(const HumanModel* human);
   // Session statistics of every series, then the session duration.
   void Finalize();
   // This object := the average of the users: per series of the first user, a new series set

@@ -11,6 +11,7 @@
 
 #include "Body/DataJointStats.h"
 #include "Body/DataJointStatsSeries.h"
+#include "Human/Model/HumanModel.h"
 #include "tests/Body/SkeletonTestSupport.h"
 
 using namespace skeletontest;
@@ -200,12 +201,13 @@ TEST_F(UserStats, UnwritableFileIsReported) {
 
 TEST(UserStatsSampling, EverySeriesSamplesItsJoint) {
   World world;
-  Arm arm;
+  HumanModel human;
+  Arm arm(false, human.GetJointManager());
   KestrumObject::SetGlobalTime(0.5);
   DataUserStats user("u", {"LeftWrist_joint", "LeftElbow_joint"});
-  user.AddCurrentStats(arm.joints);
+  user.AddCurrentStats(&human);
   KestrumObject::SetGlobalTime(0.505);
-  user.AddCurrentStats(arm.joints);
+  user.AddCurrentStats(&human);
   for (unsigned i = 0; i < 2; ++i) {
     ASSERT_EQ(user.GetJointSeries(i)->GetNumJointStatStructures(), 2u);
     EXPECT_EQ(user.GetJointSeries(i)->GetJointStatStructure(1)->GetTime(), 0.505);
@@ -223,7 +225,7 @@ TEST(UserStatsSampling, EverySeriesSamplesItsJoint) {
       elbow);
 
   DataUserStats stranger("v", {"LeftElbow_joint", "RightKnee_joint"});
-  EXPECT_TRUE(StopsWith([&] { stranger.AddCurrentStats(arm.joints); },
+  EXPECT_TRUE(StopsWith([&] { stranger.AddCurrentStats(&human); },
                         "0824: the human has no joint \"RightKnee_joint\""));
   KestrumObject::SetGlobalTime(0);
 }
