@@ -33,7 +33,7 @@ const char* const ExpPosture::s_vStrJointMap[s_numJointMap][2] = {
 
 namespace {
 
-const double kPi = 3.141592653589793;
+const double kRightAngle = 1.5707963267948966;
 const double kFingerOffset = 0.17453292519943295;     // 10 degrees
 const double kFingerOffsetTip = 0.08726646259971647;  // 5 degrees
 const osg::Vec3d kX(1, 0, 0), kY(0, 1, 0), kZ(0, 0, 1);
@@ -98,7 +98,7 @@ bool ExpPosture::computeShoulderAngles(bool left, double* a) const {
   if (!j || !c) return false;
   // The left side turns about -z and x, the right side about z and -x.
   const double s = left ? 1.0 : -1.0;
-  const osg::Quat shoulder = osg::Quat(-s * kPi / 2, kY) * osg::Quat(j->GetAngle(0), kX * s) *
+  const osg::Quat shoulder = osg::Quat(-s * kRightAngle, kY) * osg::Quat(j->GetAngle(0), kX * s) *
                              osg::Quat(j->GetAngle(1), -kY) * osg::Quat(j->GetAngle(2), -kZ * s);
   const osg::Quat clavicle = osg::Quat(c->GetAngle(0), kX * s) * osg::Quat(c->GetAngle(1), -kY) *
                              osg::Quat(c->GetAngle(2), -kZ * s);

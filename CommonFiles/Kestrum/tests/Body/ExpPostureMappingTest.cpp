@@ -16,7 +16,8 @@
 #include "HumanoidPose.h"
 #include "TestSupport.h"
 
-namespace {
+// Named, so that the helpers stay apart from those of other tests in a unity batch.
+namespace exppostmappingtest {
 
 const double kPi = 3.141592653589793;
 const double kDeg = kPi / 180.0;
@@ -147,4 +148,4 @@ TEST_F(ExpPostureMapping, PostureWithoutJointsLeavesTheBaseAlone) {
   ExpectKept("MiddleTorso_joint");
 }
 
-}  // namespace
+}  // namespace exppostmappingtest

@@ -17,7 +17,8 @@
 #include "TestSupport.h"
 #include "tests/support/FatalMessages.h"
 
-namespace {
+// Named, so that the helpers stay apart from those of other tests in a unity batch.
+namespace expposturetest {
 
 const double kDeg = 3.141592653589793 / 180.0;
 
@@ -260,4 +261,4 @@ TEST_F(ExpPostureFile, DrawingHasABoxALabelAndAParentLinePerJoint) {
   EXPECT_EQ(group->getChild(4)->getName(), "Gradient_Line");
 }
 
-}  // namespace
+}  // namespace expposturetest

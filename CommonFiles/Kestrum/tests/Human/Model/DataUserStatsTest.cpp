@@ -14,9 +14,10 @@
 #include "Human/Model/HumanModel.h"
 #include "tests/Body/SkeletonTestSupport.h"
 
-using namespace skeletontest;
+// Named, so that the helpers stay apart from those of other tests in a unity batch.
+namespace userstatstest {
 
-namespace {
+using kestrumtest::StopsWith;
 
 DataJointStats* Sample(double t, double torque, double comfort) {
   DataJointStats* s = new DataJointStats();
@@ -200,9 +201,9 @@ TEST_F(UserStats, UnwritableFileIsReported) {
 }
 
 TEST(UserStatsSampling, EverySeriesSamplesItsJoint) {
-  World world;
+  skeletontest::World world;
   HumanModel human;
-  Arm arm(false, human.GetJointManager());
+  skeletontest::Arm arm(false, human.GetJointManager());
   KestrumObject::SetGlobalTime(0.5);
   DataUserStats user("u", {"LeftWrist_joint", "LeftElbow_joint"});
   user.AddCurrentStats(&human);
@@ -230,4 +231,4 @@ TEST(UserStatsSampling, EverySeriesSamplesItsJoint) {
   KestrumObject::SetGlobalTime(0);
 }
 
-}  // namespace
+}  // namespace userstatstest
