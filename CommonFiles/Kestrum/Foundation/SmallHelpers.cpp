@@ -62,3 +62,25 @@ void PrintOsgNodeToFile(std::ofstream& out, osg::Node* node, unsigned depth) {
     for (unsigned i = 0; i < group->getNumChildren(); ++i)
       PrintOsgNodeToFile(out, group->getChild(i), depth + 1);
 }
+
+bool ReadTextLine(std::istream& in, std::string& line, std::size_t maxLength, bool& tooLong) {
+  line.clear();
+  std::size_t length = 0;
+  char last = 0;
+  bool readAny = false;
+  for (std::istream::int_type c = in.get(); c != std::istream::traits_type::eof(); c = in.get()) {
+    readAny = true;
+    if (c == '\n') break;
+    ++length;
+    last = static_cast<char>(c);
+    // One character more than kept, so that a carriage return after a full line can be dropped.
+    if (line.size() <= maxLength) line.push_back(last);
+  }
+  if (last == '\r') {
+    --length;
+    if (line.size() > length) line.resize(length);
+  }
+  tooLong = length > maxLength;
+  if (line.size() > maxLength) line.resize(maxLength);
+  return readAny;
+}

@@ -3,6 +3,7 @@
 // wall clock, and two debug printouts of the collision-space and scene-graph trees.
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ class Node;
 // Index of the first element equal to the text; 0xFFFFFFFF when there is none.
 unsigned GetIdxInStringVector(const std::vector<std::string>& list, const std::string& text);
 bool IsInStringVector(const std::vector<std::string>& list, const std::string& text);
+
+// Reads one line of text (up to a line feed, which is dropped, as is a carriage return before
+// it) and keeps at most maxLength characters of it; tooLong tells whether the line held more.
+// False at the end of the input when no character was left to read.
+bool ReadTextLine(std::istream& in, std::string& line, std::size_t maxLength, bool& tooLong);
 
 // The local time as "%Y-%m-%d_%H-%M-%S".
 std::string GetCurrentTimeStr();

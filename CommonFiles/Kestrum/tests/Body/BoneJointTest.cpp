@@ -412,20 +412,7 @@ TEST(BoneJoint, ReportsTheTorqueOnTheChildAndItsEnergies) {
   arm.root->ApplyConfigurationRecursive(pose.get(), nullptr);
   EXPECT_FALSE(dJointIsEnabled(arm.elbow->GetOdeJoint()));
   EXPECT_FALSE(dJointIsEnabled(arm.shoulder->GetOdeJointAMotor()));
-  KestrumObject::SetSimulationLevel(2);
-  arm.human.enabled = true;
-  arm.upper->SetMass(2.0);
-  arm.lower->SetMass(1.5);
-  for (BoneJoint* joint : arm.Joints()) joint->SetTorqueBase(500.0);
-  for (BoneJoint* joint : arm.Joints()) joint->SetTorqueFactor(1.0);
-  for (int i = 0; i < 100; ++i) {
-    for (Bone* bone : arm.Bones()) bone->Update();
-    arm.joints->Update();
-    arm.joints->StopAllMovement();
-    dWorldStep(KestrumObject::m_odeWorldGlobal, KestrumObject::GetGlobalTimeStep());
-  }
-  for (Bone* bone : arm.Bones()) bone->Update();
-  arm.joints->Update();
+  HoldByMotors(arm);
   EXPECT_TRUE(dJointIsEnabled(arm.elbow->GetOdeJoint()));
   EXPECT_TRUE(dJointIsEnabled(arm.shoulder->GetOdeJointAMotor()));
   EXPECT_NEAR(arm.elbow->GetAngle(0), kPi / 2, 0.01);

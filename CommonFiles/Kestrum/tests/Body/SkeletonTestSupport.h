@@ -80,7 +80,9 @@ struct TestHuman : BoneHuman {
 
 struct Arm {
   // A straight arm hanging down, or one bent outwards at the shoulder and the elbow.
-  explicit Arm(bool bent = false) : joints(nullptr) {
+  // The joints join the given joint manager (a human's), else one of the arm's own.
+  explicit Arm(bool bent = false, BoneJointManager* jointManager = nullptr)
+      : joints(nullptr), ownsJointManager(jointManager == nullptr) {
     const osg::Vec3d shoulderAt(0.2, 0, 1.0);
     const osg::Vec3d elbowAt = bent ? osg::Vec3d(0.35, 0, 0.75) : osg::Vec3d(0.2, 0, 0.7);
     const osg::Vec3d wristAt = bent ? osg::Vec3d(0.55, 0.1, 0.55) : osg::Vec3d(0.2, 0, 0.4);
@@ -128,7 +130,7 @@ struct Arm {
     wrist->SetAxisNames(0, "RadialDeviation", "UlnarDeviation");
     wrist->SetAxisNames(1, "Flexion", "Extension");
 
-    joints = new BoneJointManager(nullptr);
+    joints = jointManager ? jointManager : new BoneJointManager(nullptr);
     joints->AddJoint(shoulder);
     joints->AddJoint(elbow);
     joints->AddJoint(wrist);
@@ -146,7 +148,7 @@ struct Arm {
     }
     for (BoneJoint* joint : Joints()) joint->SetNodeParent(nullptr);
     for (BoneJoint* joint : Joints()) delete joint;
-    delete joints;
+    if (ownsJointManager) delete joints;
     for (Bone* bone : Bones()) {
       delete bone->GetGeometry();
       delete bone;
@@ -219,8 +221,28 @@ struct Arm {
   BoneJoint* elbow;
   BoneJoint* wrist;
   BoneJointManager* joints;
+  bool ownsJointManager;
   TestHuman human;
 };
+
+// Dynamic simulation for half a second with strong motors holding the arm's current pose: upper
+// arm 2 kg, lower arm 1.5 kg; the joints and bones are updated after the last step.
+inline void HoldByMotors(Arm& arm) {
+  KestrumObject::SetSimulationLevel(2);
+  arm.human.enabled = true;
+  arm.upper->SetMass(2.0);
+  arm.lower->SetMass(1.5);
+  for (BoneJoint* joint : arm.Joints()) joint->SetTorqueBase(500.0);
+  for (BoneJoint* joint : arm.Joints()) joint->SetTorqueFactor(1.0);
+  for (int i = 0; i < 100; ++i) {
+    for (Bone* bone : arm.Bones()) bone->Update();
+    arm.joints->Update();
+    arm.joints->StopAllMovement();
+    dWorldStep(KestrumObject::m_odeWorldGlobal, KestrumObject::GetGlobalTimeStep());
+  }
+  for (Bone* bone : arm.Bones()) bone->Update();
+  arm.joints->Update();
+}
 
 inline osg::Vec3d Pos(const Bone* bone) {
   const double* p = bone->GetPosAbs();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <regex>
+#include <sstream>
 
 #include <ode/ode.h>
 #include <osg/Geode>
@@ -27,6 +28,26 @@ TEST(SmallHelpers, StringVectorSearch) {
     EXPECT_EQ(GetIdxInStringVector(c.list, c.text), c.index);
     EXPECT_EQ(IsInStringVector(c.list, c.text), c.index != 0xFFFFFFFFu);
   }
+}
+
+TEST(SmallHelpers, TextLinesAreReadWithinTheLimit) {
+  // Lines of a text with a limit of 5 characters: the kept text and whether it was longer.
+  std::istringstream in("abc\r\nabcde\r\nabcdefgh\n\nabcde\rx\nlast");
+  const struct {
+    const char* text;
+    bool tooLong;
+  } expected[] = {{"abc", false}, {"abcde", false}, {"abcde", true},
+                  {"", false},    {"abcde", true},  {"last", false}};
+  std::string line = "stale";
+  bool tooLong = true;
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.text);
+    ASSERT_TRUE(ReadTextLine(in, line, 5, tooLong));
+    EXPECT_EQ(line, e.text);
+    EXPECT_EQ(tooLong, e.tooLong);
+  }
+  EXPECT_FALSE(ReadTextLine(in, line, 5, tooLong));
+  EXPECT_EQ(line, "");
 }
 
 TEST(SmallHelpers, TimeStampAndWallClock) {

@@ -1,0 +1,144 @@
+#include "Body/DataJointStatsSeries.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "Body/Bone.h"
+#include "Body/BoneJoint.h"
+#include "Foundation/KestrumObject.h"
+#include "Foundation/SimMath.h"
+#include "Foundation/SimMathSeries.h"
+
+namespace {
+const double kGravity = 9.80665;
+}
+
+const char* const DataJointStatsSeries::s_vStatToStr[NumSStats] = {
+    "Mean Torque",    "Angular Impulse",  "Comfort Factor",   "Torque-Comfort Factor",
+    "Kinetic Energy", "Potential Energy", "Mechanical Energy"};
+const char* const DataJointStatsSeries::s_vStatToUnit[NumSStats] = {
+    "Nm", "Nm sec", "Comfort", "Comfort", "Joules", "Joules", "Joules"};
+
+DataJointStatsSeries::DataJointStatsSeries(const std::string& jointName)
+    : m_name(jointName), m_duration(0.0), m_sessionStats{0, 0, 0, 0, 0, 0, 0} {}
+
+DataJointStatsSeries::DataJointStatsSeries(const DataJointStatsSeries* other)
+    : m_name(other->m_name), m_duration(other->m_duration) {
+  std::copy(other->m_sessionStats, other->m_sessionStats + NumSStats, m_sessionStats);
+  m_samples.reserve(other->m_samples.size());
+  for (const DataJointStats* sample : other->m_samples)
+    m_samples.push_back(new DataJointStats(sample));
+}
+
+DataJointStatsSeries::~DataJointStatsSeries() {
+  for (DataJointStats* sample : m_samples) delete sample;
+}
+
+void DataJointStatsSeries::AddNewStatsFrom(const BoneJoint* joint) {
+  DataJointStats* sample = new DataJointStats();
+  sample->SetTime(KestrumObject::GetGlobalTime());
+
+  double torque[3];
+  joint->ComputeOdeTorqueToChildBone(torque);
+  const double netTorque = SimMath::GetLength(torque);
+  sample->SetStat(DataJointStats::NetTorque, netTorque);
+
+  const Bone* child = joint->GetBoneChild();
+  const double kinetic = std::fabs(SimMath::GetDotProduct(child->GetVelocityAngPtr(), torque)) *
+                         KestrumObject::GetGlobalTimeStep();
+  const double potential =
+      (child->GetPosAbs()[2] - child->GetPosAbsPrev()[2]) * child->GetMass() * kGravity;
+  sample->SetStat(DataJointStats::KineticEnergy, kinetic);
+  sample->SetStat(DataJointStats::PotentialEnergy, potential);
+  sample->SetStat(DataJointStats::MechanicalEnergy, potential + kinetic);
+
+  double comfort = 0.0;
+  joint->ComputeRoMComfortFactor(comfort);
+  sample->SetStat(DataJointStats::ComfortFactor, comfort);
+  sample->SetStat(DataJointStats::AntiComfortTorqueFactor, (1.0 - comfort) * netTorque);
+  m_samples.push_back(sample);
+}
+
+void DataJointStatsSeries::ComputeSessionStats() {
+  std::fill(m_sessionStats, m_sessionStats + NumSStats, 0.0);
+  m_duration = 0.0;
+  if (m_samples.empty()) return;
+  const double n = static_cast<double>(m_samples.size());
+  m_duration = m_samples.back()->GetTime() - m_samples.front()->GetTime();
+
+  const double meanTorque = ComputeSumValue(DataJointStats::NetTorque) / n;
+  m_sessionStats[MeanTorque] = meanTorque;
+  m_sessionStats[AngularImpulse] = m_duration * meanTorque;
+  m_sessionStats[ComfortFactor] = ComputeSumValue(DataJointStats::ComfortFactor) / n;
+
+  const double maxTorque = ComputeMaxValue(DataJointStats::NetTorque);
+  m_sessionStats[TorqueComfortFactor] =
+      maxTorque <= 0.001
+          ? -1.0
+          : 1.0 - (ComputeSumValue(DataJointStats::AntiComfortTorqueFactor) / n) / maxTorque;
+
+  m_sessionStats[KineticEnergy] = ComputeSumValue(DataJointStats::KineticEnergy);
+  m_sessionStats[PotentialEnergy] = ComputeSumValue(DataJointStats::PotentialEnergy);
+  m_sessionStats[MechanicalEnergy] =
+      m_sessionStats[KineticEnergy] + m_sessionStats[PotentialEnergy];
+}
+
+void DataJointStatsSeries::SetAsAverageFrom(const std::vector<DataJointStatsSeries*>& series) {
+  if (series.empty()) KestrumObject::SimLogError("0594");
+  for (const DataJointStatsSeries* s : series)
+    if (s->GetName() != m_name) KestrumObject::SimLogError("0595");
+
+  const double n = static_cast<double>(series.size());
+  double duration = 0.0;
+  double sums[NumSStats] = {0, 0, 0, 0, 0, 0, 0};
+  for (const DataJointStatsSeries* s : series) {
+    duration += s->m_duration;
+    for (int i = 0; i < NumSStats; ++i) sums[i] += s->m_sessionStats[i];
+  }
+  m_duration = duration / n;
+  for (int i = 0; i < NumSStats; ++i) m_sessionStats[i] = sums[i] / n;
+}
+
+void DataJointStatsSeries::ApplyMedianFilter(const unsigned& window) { applyFilter(window, true); }
+
+void DataJointStatsSeries::ApplySmoothFilter(const unsigned& window) { applyFilter(window, false); }
+
+void DataJointStatsSeries::applyFilter(const unsigned& window, bool median) {
+  // A window of no values has no mean (the average would divide by zero).
+  if (window == 0 || m_samples.empty()) return;
+  const int n = static_cast<int>(m_samples.size());
+  const int w = static_cast<int>(std::min<unsigned>(window, INT_MAX));
+  std::vector<double> values(m_samples.size());
+  for (int stat = 0; stat < DataJointStats::NumStats; ++stat) {
+    for (int i = 0; i < n; ++i) values[i] = m_samples[i]->GetStat(stat);
+    double* filtered =
+        median ? SimMath::GetMedian(values.data(), n, w) : SimMath::GetSmooth(values.data(), n, w);
+    for (int i = 0; i < n; ++i) m_samples[i]->SetStat(stat, filtered[i]);
+    delete[] filtered;
+  }
+}
+
+double DataJointStatsSeries::ComputeAvgValue(const DataJointStats::Stat& stat) const {
+  if (m_samples.empty()) return 0.0;
+  return ComputeSumValue(stat) / static_cast<double>(m_samples.size());
+}
+
+double DataJointStatsSeries::ComputeSumValue(const DataJointStats::Stat& stat) const {
+  double sum = 0.0;
+  for (const DataJointStats* sample : m_samples) sum += sample->GetStat(stat);
+  return sum;
+}
+
+double DataJointStatsSeries::ComputeMaxValue(const DataJointStats::Stat& stat) const {
+  double largest = 0.0;
+  for (const DataJointStats* sample : m_samples) largest = std::max(largest, sample->GetStat(stat));
+  return largest;
+}
+
+void DataJointStatsSeries::WriteToFile(std::ostream& out) const {
+  if (m_samples.empty()) return;
+  out << "#JOINT=" << m_name << "\n";
+  out << "#NUM_JOINT_DATA=" << m_samples.size() - 1 << "\n";
+  for (std::size_t i = 1; i < m_samples.size(); ++i) m_samples[i]->WriteToFile(out);
+}
