@@ -1,0 +1,5 @@
+#include "InterfaceUse/CognitiveModule.h"
+
+CognitiveModule::CognitiveModule() : m_actr(std::make_unique<CognitiveACTR>()) {}
+
+CognitiveModule::~CognitiveModule() = default;

@@ -1,0 +1,55 @@
+#pragma once
+// A fresh temporary folder that becomes the working folder for the life of the object, with the
+// cognitive-model folders the runner expects: Data/ACT-R6 holding links to the model templates
+// (when asked for) and the empty Data/ACT-R6/TMP.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace interfaceusetest {
+
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(bool withTemplates) : m_previous(std::filesystem::current_path()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "interfaceuse-XXXXXX").string();
+    m_path = ::mkdtemp(pattern.data());
+    std::filesystem::create_directories(m_path / "Data/ACT-R6/TMP");
+    if (withTemplates) {
+      for (const char* name : {"Generic_Read.lisp", "Generic_Locate.lisp"}) {
+        std::filesystem::create_symlink(std::filesystem::path(ACTR_TEMPLATE_DIR) / name,
+                                        m_path / "Data/ACT-R6" / name);
+      }
+    }
+    std::filesystem::current_path(m_path);
+  }
+  ~ScratchFolder() {
+    std::filesystem::current_path(m_previous);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_previous;
+  std::filesystem::path m_path;
+};
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace interfaceusetest
