@@ -17,25 +17,14 @@ namespace {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-// Marks that a listening loop runs for as long as it lives.
-class LoopMark {
+// Holds a flag true for as long as it lives: "a listening loop runs", "a resume runs on a
+// helper thread".
+class FlagMark {
  public:
-  explicit LoopMark(std::atomic<bool>& flag) : m_flag(flag) { m_flag.store(true); }
-  ~LoopMark() { m_flag.store(false); }
-  LoopMark(const LoopMark&) = delete;
-  LoopMark& operator=(const LoopMark&) = delete;
-
- private:
-  std::atomic<bool>& m_flag;
-};
-
-// Holds the "resume runs on a helper thread" flag for as long as it lives.
-class ResumeThreadMark {
- public:
-  explicit ResumeThreadMark(std::atomic<bool>& flag) : m_flag(flag) { m_flag.store(true); }
-  ~ResumeThreadMark() { m_flag.store(false); }
-  ResumeThreadMark(const ResumeThreadMark&) = delete;
-  ResumeThreadMark& operator=(const ResumeThreadMark&) = delete;
+  explicit FlagMark(std::atomic<bool>& flag) : m_flag(flag) { m_flag.store(true); }
+  ~FlagMark() { m_flag.store(false); }
+  FlagMark(const FlagMark&) = delete;
+  FlagMark& operator=(const FlagMark&) = delete;
 
  private:
   std::atomic<bool>& m_flag;
@@ -75,7 +64,7 @@ void ModuleSpeechRecognition::RecognizeContinuousPrepare() {
 }
 
 void ModuleSpeechRecognition::RecognizeContinuous(PhraseCallback callback, void* userData) {
-  LoopMark running(m_loopRunning);
+  FlagMark running(m_loopRunning);
   // Never prepared, or already finished: there is no device to listen to.
   if (m_state.load() == Stopped) return;
   const std::string name = GetName();
@@ -212,7 +201,7 @@ void ModuleSpeechRecognition::ResumeContinuousRecognition() {
 }
 
 void ModuleSpeechRecognition::resumeContinuousRecognition(ModuleSpeechRecognition* recogniser) {
-  ResumeThreadMark mark(s_bIsInThread);
+  FlagMark mark(s_bIsInThread);
   pauseOthersAndWait(recogniser);
   recogniser->m_state.store(ResumeRequested);
 }

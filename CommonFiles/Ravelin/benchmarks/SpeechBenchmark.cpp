@@ -78,16 +78,19 @@ void BM_FestivalBare(benchmark::State& state) {
   rtf(state, seconds);
 }
 
-void BM_FestivalModule(benchmark::State& state) {
+// What SayText does, with the seconds of audio it made.
+void speakWithModule(benchmark::State& state, ModuleSpeechSynthesis& module) {
   double seconds = 0;
   for (auto _ : state) {
     unsigned rate = 0;
-    const std::vector<std::int16_t> samples = g_fixture->festival->Synthesize(kText, rate);
+    const std::vector<std::int16_t> samples = module.Synthesize(kText, rate);
     platform::PlayAudio(samples, rate);
     seconds = double(samples.size()) / rate;
   }
   rtf(state, seconds);
 }
+
+void BM_FestivalModule(benchmark::State& state) { speakWithModule(state, *g_fixture->festival); }
 
 int collectBare(short* samples, int count, espeak_EVENT* events) {
   if (samples && count > 0)
@@ -109,16 +112,7 @@ void BM_ESpeakBare(benchmark::State& state) {
   rtf(state, seconds);
 }
 
-void BM_ESpeakModule(benchmark::State& state) {
-  double seconds = 0;
-  for (auto _ : state) {
-    unsigned rate = 0;
-    const std::vector<std::int16_t> samples = g_fixture->eSpeak->Synthesize(kText, rate);
-    platform::PlayAudio(samples, rate);
-    seconds = double(samples.size()) / rate;
-  }
-  rtf(state, seconds);
-}
+void BM_ESpeakModule(benchmark::State& state) { speakWithModule(state, *g_fixture->eSpeak); }
 
 // The bare library: the recording decoded as one utterance in pieces, as the module does.
 void decodeBare(benchmark::State& state, ps_decoder_t* decoder) {

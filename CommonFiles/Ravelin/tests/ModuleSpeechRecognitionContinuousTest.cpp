@@ -59,6 +59,14 @@ struct Phrases {
   }
 };
 
+// Runs the listening loop on a thread of its own, then closes the device, as a host does.
+std::thread ListenOnThread(ModuleSpeechRecognition& recogniser, Phrases& phrases) {
+  return std::thread([&recogniser, &phrases] {
+    recogniser.RecognizeContinuous(&Phrases::Add, &phrases);
+    recogniser.RecognizeContinuousFinish();
+  });
+}
+
 // A device whose stop fails, and which never delivers anything.
 class StubbornSource : public platform::AudioSource {
  public:
@@ -105,10 +113,7 @@ TEST_F(ContinuousRecognition, WalksItsSixStatesOnAFedRecording) {
   recogniser->RecognizeContinuousPrepare();
   ASSERT_EQ(recogniser->GetContinuousState(), State::PauseRequested);
   Phrases phrases;
-  std::thread loop([&] {
-    recogniser->RecognizeContinuous(&Phrases::Add, &phrases);
-    recogniser->RecognizeContinuousFinish();
-  });
+  std::thread loop = ListenOnThread(*recogniser, phrases);
   EXPECT_TRUE(Eventually([&] { return recogniser->IsContinuousRecognitionPaused(); }));
 
   recogniser->ResumeContinuousRecognition();
@@ -173,10 +178,7 @@ TEST_F(ContinuousRecognition, WaitsEndWhenNoLoopIsLeftToAnswer) {
   // A loop still running when Terminate comes is stopped; its own thread finishes it.
   auto running = Recogniser("Running");
   running->RecognizeContinuousPrepare();
-  std::thread loop([&] {
-    running->RecognizeContinuous(&Phrases::Add, &phrases);
-    running->RecognizeContinuousFinish();
-  });
+  std::thread loop = ListenOnThread(*running, phrases);
   running->ResumeContinuousRecognition();
   EXPECT_TRUE(Eventually([&] { return running->IsContinuousRecognitionRunning(); }));
   EXPECT_TRUE(ReturnsWithin([&] { running->Terminate(); }));
@@ -198,10 +200,7 @@ TEST_F(ContinuousRecognition, ResumePausesTheListeningOthersAndWaitsForThemOnly)
   listening->RecognizeContinuousPrepare();
   resumed->RecognizeContinuousPrepare();
   Phrases phrases;
-  std::thread loop([&] {
-    listening->RecognizeContinuous(&Phrases::Add, &phrases);
-    listening->RecognizeContinuousFinish();
-  });
+  std::thread loop = ListenOnThread(*listening, phrases);
   listening->ResumeContinuousRecognition();
   ASSERT_TRUE(Eventually([&] { return listening->IsContinuousRecognitionRunning(); }));
 

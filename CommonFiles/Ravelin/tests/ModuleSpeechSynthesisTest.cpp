@@ -15,6 +15,7 @@
 #include "AudioOutput/AudioOutput.h"
 #include "AudioOutput/WaveFile.h"
 #include "ModuleManager.h"
+#include "ModuleSpeechRecognition.h"
 #include "TestSupport.h"
 #include "support/RavelinTestSupport.h"
 #include "support/SpeechTestSupport.h"
@@ -207,4 +208,26 @@ TEST(SpeechSynthesisConfiguration, ManagerAddsTheVoicesAndSelectsTheDefault) {
   EXPECT_EQ(VoiceNames(*module), (std::vector<std::string>{"en", "de"}));
   EXPECT_EQ(module->GetCurrentVoice(), "de");
   EXPECT_EQ(module->AsSpeechSynthesisModule(), module);
+}
+
+// The sample speech toolset starts working modules: eSpeak with its voice, and a recogniser on
+// the sample grammar with Debian's model behind the older model names.
+TEST(SpeechToolset, SampleConfigurationStartsWorkingSpeechModules) {
+  vantor::test::ScopedWorkDir dir;
+  ravelintest::EnsureQtApplication();
+  ASSERT_TRUE(speechtest::MakeSpeechRaw("go to the bedroom", "bedroom.raw"));
+  WaveRecorder recorder;
+  Ravelix::ModuleManager manager("Data/Ravelin/SpeechToolset.xml", "speech-toolset.log");
+  ASSERT_EQ(manager.GetNumModules(), 2u);
+  ModuleSpeechSynthesis* synthesis = manager.GetSpeechSynthesisModule(0);
+  ASSERT_NE(synthesis, nullptr);
+  EXPECT_EQ(VoiceNames(*synthesis), std::vector<std::string>{"en"});
+  synthesis->SayText("hello");
+  ASSERT_EQ(recorder.Count(), 1u);
+  EXPECT_GT(speechtest::WaveRms(recorder.files[0]), 500.0);
+  Ravelix::ModuleSpeechRecognition* recogniser = manager.GetSpeechRecognitionModule(0);
+  ASSERT_NE(recogniser, nullptr);
+  std::string phrase;
+  recogniser->RecognizeRawDataFromFile("bedroom.raw", phrase);
+  EXPECT_EQ(phrase, "go to the bedroom");
 }
