@@ -44,6 +44,14 @@ int& eSpeakSampleRate() {
   return rate;
 }
 
+// Whether the eSpeak engine has been started in this process. eSpeak NG 1.51 hangs in its own
+// termination once it has been started a second time in a process (after synthesising), so the
+// engine, once started, stays loaded for the process, as Festival does; modules share it.
+bool& eSpeakStarted() {
+  static bool started = false;
+  return started;
+}
+
 // Collects what eSpeak synthesises into the vector given as the text's user data.
 int collectESpeakSamples(short* samples, int count, espeak_EVENT* events) {
   if (samples && count > 0 && events && events->user_data) {
@@ -101,14 +109,20 @@ void ModuleSpeechSynthesis::Initialize() {
     festival_libdir = festivalLibraryDir().c_str();
     festival_initialize(1, 6400000);
     festival_eval_command("(voice_cmu_us_slt_arctic_hts)");
+    m_engineRunning = true;
   } else if (m_subType == ESpeak) {
     std::lock_guard<std::mutex> lock(eSpeakMutex());
-    // Samples come back through the callback and are played by the platform's audio output.
-    const int rate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 10000, GetDataDir().c_str(), 0x8000);
-    // eSpeak NG reports missing data with a rate of 0 rather than -1.
-    if (rate <= 0) ShowError("008: error while initializing eSpeak\n");
-    eSpeakSampleRate() = rate;
+    // Later modules share the engine, with the data of the first.
+    if (!eSpeakStarted()) {
+      // Samples come back through the callback and are played by the platform's audio output.
+      const int rate =
+          espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 10000, GetDataDir().c_str(), 0x8000);
+      // eSpeak NG reports missing data with a rate of 0 rather than -1.
+      if (rate <= 0) ShowError("008: error while initializing eSpeak\n");
+      eSpeakSampleRate() = rate;
+      eSpeakStarted() = true;
+    }
+    m_engineRunning = true;
     espeak_SetSynthCallback(&collectESpeakSamples);
   }
 }
@@ -116,10 +130,8 @@ void ModuleSpeechSynthesis::Initialize() {
 void ModuleSpeechSynthesis::Terminate() {
   joinSpeaker();
   log(("Terminating module \"" + GetName() + "\"\n").c_str());
-  if (m_subType == ESpeak) {
-    std::lock_guard<std::mutex> lock(eSpeakMutex());
-    if (espeak_Terminate() != EE_OK) log("ERROR 007: error while terminating eSpeak module\n");
-  }
+  // The engines stay loaded (see eSpeakStarted); this module no longer uses its engine.
+  m_engineRunning = false;
 }
 
 bool ModuleSpeechSynthesis::festivalCommand(const std::string& command) {
@@ -189,7 +201,7 @@ std::vector<std::int16_t> ModuleSpeechSynthesis::synthesizeESpeak(const char* te
 std::vector<std::int16_t> ModuleSpeechSynthesis::Synthesize(const char* text,
                                                             unsigned& sampleRate) {
   sampleRate = 0;
-  if (!text || !*text) return {};
+  if (!text || !*text || !m_engineRunning) return {};
   if (m_subType == Festival) return synthesizeFestival(text, sampleRate);
   if (m_subType == ESpeak) return synthesizeESpeak(text, sampleRate);
   return {};

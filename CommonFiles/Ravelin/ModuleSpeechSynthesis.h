@@ -8,12 +8,12 @@
 //
 // Ownership: the module owns its voices (AddVoice takes them over) and the helper thread of
 // SayTextAsync_buggy, which Terminate and the destructor join. It cannot be copied. Each engine
-// is process-wide: a second module of the same engine shares it, and calls into an engine are
-// serialised.
+// is process-wide and, once started, stays loaded for the process: a second module of the same
+// engine shares it, and calls into an engine are serialised.
 //
-// Messages: logged "ERROR 002", "ERROR 003", "ERROR 022" (Festival voice and amplitude) and
-// "ERROR 007" (eSpeak does not stop); fatal through ShowError "008" (eSpeak does not start),
-// "009" (eSpeak refuses a voice in SetVoice) and "070" (SayTextAsync on a Festival module).
+// Messages: logged "ERROR 002", "ERROR 003", "ERROR 022" (Festival voice and amplitude); fatal
+// through ShowError "008" (eSpeak does not start), "009" (eSpeak refuses a voice in SetVoice) and
+// "070" (SayTextAsync on a Festival module).
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -58,7 +58,8 @@ class ModuleSpeechSynthesis : public Module {
 
   // Starts the engine.
   void Initialize() override;
-  // Waits for the speaking thread; stops eSpeak (Festival stays loaded for the process).
+  // Waits for the speaking thread; the module speaks no more. Both engines stay loaded for the
+  // process (eSpeak NG cannot be stopped and started again reliably).
   void Terminate() override;
 
   // Keeps the voice when the engine accepts it (which also selects it there); deletes it
@@ -76,7 +77,7 @@ class ModuleSpeechSynthesis : public Module {
   void SayTextAsync_buggy(const char* text);
 
   // The samples the engine makes of the text and their rate, without playing them; empty when
-  // the engine is not running.
+  // the module's engine is not running (before Initialize or after Terminate).
   std::vector<std::int16_t> Synthesize(const char* text, unsigned& sampleRate);
 
  private:
@@ -94,6 +95,7 @@ class ModuleSpeechSynthesis : public Module {
   SubType m_subType;
   std::vector<Voice*> m_voices;
   std::string m_currentVoice;
+  bool m_engineRunning = false;  // between Initialize and Terminate
   std::mutex m_speakerMutex;
   std::thread m_speaker;
 

@@ -140,6 +140,25 @@ TEST(SpeechSynthesisESpeak, SpeaksWithItsVoicesAndRefusesUnknownOnes) {
   module->Terminate();
 }
 
+// Two eSpeak modules share the one engine: terminating the first leaves the second speaking; a
+// terminated module speaks no more; a module made after all were terminated speaks again.
+TEST(SpeechSynthesisESpeak, ModulesShareTheEngineUntilTheLastTerminates) {
+  vantor::test::ScopedWorkDir dir;
+  speechtest::MakeESpeakDataDir("espeak");
+  WaveRecorder recorder;
+  auto first = Synthesis(ModuleSpeechSynthesis::ESpeak, "espeak");
+  auto second = Synthesis(ModuleSpeechSynthesis::ESpeak, "espeak");
+  first->Terminate();
+  first->SayText("not spoken");
+  second->SayText("still spoken");
+  second->Terminate();
+  auto third = Synthesis(ModuleSpeechSynthesis::ESpeak, "espeak");
+  third->SayText("spoken again");
+  third->Terminate();
+  ASSERT_EQ(recorder.Count(), 2u);
+  for (const std::string& file : recorder.files) EXPECT_GT(speechtest::WaveRms(file), 500.0);
+}
+
 TEST(SpeechSynthesisESpeak, MissingDataIsFatal) {
   vantor::test::ScopedWorkDir dir;
   ModuleSpeechSynthesis module(ModuleSpeechSynthesis::ESpeak);
