@@ -179,8 +179,8 @@ BENCHMARK(BM_GrammarBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrammarBareOneCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrammarModule)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GrammarModuleMicrophone)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LanguageModelBare)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LanguageModelModule)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LanguageModelBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LanguageModelModule)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     fixture.bareLanguageModel = bareDecoder("-lm", "sr/en-us.lm.bin");
     fixture.recordingSeconds = double(speechtest::SampleCount(kRecording)) / 16000.0;
 
-    benchmark::ConsoleReporter reporter;
+    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     reporter.SetOutputStream(&report);
     reporter.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&reporter);
