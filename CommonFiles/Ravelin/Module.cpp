@@ -9,6 +9,8 @@
 #include "ModuleBraille.h"
 #include "ModuleGestureRecognition.h"
 #include "ModuleManager.h"
+#include "ModuleSpeechRecognition.h"
+#include "ModuleSpeechSynthesis.h"
 #include "ModuleTouchscreen.h"
 
 namespace Ravelix {
@@ -63,6 +65,14 @@ ModuleBraille* Module::AsBrailleModule() {
 
 ModuleGestureRecognition* Module::AsGestureRecognitionModule() {
   return m_type == GestureRecognition ? static_cast<ModuleGestureRecognition*>(this) : nullptr;
+}
+
+ModuleSpeechRecognition* Module::AsSpeechRecognitionModule() {
+  return m_type == SpeechRecognition ? static_cast<ModuleSpeechRecognition*>(this) : nullptr;
+}
+
+ModuleSpeechSynthesis* Module::AsSpeechSynthesisModule() {
+  return m_type == SpeechSynthesis ? static_cast<ModuleSpeechSynthesis*>(this) : nullptr;
 }
 
 ModuleTouchscreen* Module::AsTouchscreenModule() {

@@ -21,6 +21,8 @@ namespace Ravelix {
 class ModuleManager;
 class ModuleBraille;
 class ModuleGestureRecognition;
+class ModuleSpeechRecognition;
+class ModuleSpeechSynthesis;
 class ModuleTouchscreen;
 
 class Module {
@@ -72,6 +74,8 @@ class Module {
   // This object as its class when the type says so, null otherwise.
   ModuleBraille* AsBrailleModule();
   ModuleGestureRecognition* AsGestureRecognitionModule();
+  ModuleSpeechRecognition* AsSpeechRecognitionModule();
+  ModuleSpeechSynthesis* AsSpeechSynthesisModule();
   ModuleTouchscreen* AsTouchscreenModule();
 
  protected:

@@ -117,6 +117,16 @@ unsigned ModuleManager::GetNumModules(const Module::Type& type) const {
                                              [&](Module* m) { return m->GetType() == type; }));
 }
 
+ModuleSpeechSynthesis* ModuleManager::GetSpeechSynthesisModule(unsigned i) const {
+  Module* module = GetModule(Module::SpeechSynthesis, i);
+  return module ? module->AsSpeechSynthesisModule() : nullptr;
+}
+
+ModuleSpeechRecognition* ModuleManager::GetSpeechRecognitionModule(unsigned i) const {
+  Module* module = GetModule(Module::SpeechRecognition, i);
+  return module ? module->AsSpeechRecognitionModule() : nullptr;
+}
+
 void ModuleManager::Log(const char* message) {
   std::lock_guard<std::mutex> lock(m_logMutex);
   m_time = std::time(nullptr);

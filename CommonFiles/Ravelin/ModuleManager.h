@@ -40,6 +40,9 @@ class ModuleManager {
   // The i-th module (from 0, in list order) of the type, or null.
   Module* GetModule(const Module::Type& type, const unsigned& i) const;
   unsigned GetNumModules(const Module::Type& type) const;
+  // The i-th module of the type as its class, or null.
+  ModuleSpeechSynthesis* GetSpeechSynthesisModule(unsigned i) const;
+  ModuleSpeechRecognition* GetSpeechRecognitionModule(unsigned i) const;
 
   // Writes one log entry; the message carries its own line ends. Safe from helper threads.
   void Log(const char* message);

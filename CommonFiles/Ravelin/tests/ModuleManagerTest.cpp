@@ -20,7 +20,8 @@ namespace {
 const char* const kStamp = R"(\d{4}/\d\d/\d\d_\d\d:\d\d:\d\d \t)";
 
 // Registers recording modules for speech synthesis (two sub-types), symbolic (none) and screen
-// reader (sub-type always 0); haptics stays unregistered, like a type whose class is not built.
+// reader (sub-type always 0); haptics and speech recognition stay unregistered, like types whose
+// class is not built.
 class RavelinModuleManager : public testing::Test {
  protected:
   void SetUp() override {
@@ -29,6 +30,7 @@ class RavelinModuleManager : public testing::Test {
     Register(Module::Symbolic, {});
     Register(Module::ScreenReader, {});
     ModuleFactory::Unregister(Module::Haptics);
+    ModuleFactory::Unregister(Module::SpeechRecognition);
     m_name = testing::UnitTest::GetInstance()->current_test_info()->name();
     m_log = m_name + ".log";
   }
