@@ -18,7 +18,7 @@ namespace {
 void effectorPointAbs(const BoneIKChainNode* effector, double* out) {
   const BonePoi* poi = effector->GetBonePoi();
   if (!poi || !poi->GetParent()) {
-    effector->GetSteeredPointAbs(out);
+    effector->GetEffectorPosAbs(out);
     return;
   }
   switch (effector->GetBonePoiType()) {
@@ -34,7 +34,7 @@ void effectorPointAbs(const BoneIKChainNode* effector, double* out) {
       poi->GetPosAbs_UpVector(out);
       break;
     default:
-      effector->GetSteeredPointAbs(out);
+      effector->GetEffectorPosAbs(out);
       break;
   }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../Body/SkeletonTestSupport.h"
 #include "../Scene/SceneTestSupport.h"
 #include "Body/Bone.h"
 #include "Body/BoneGeometry.h"
@@ -44,20 +45,33 @@ class GestureTracking : public testing::Test {
     m_gesture->AddPoiSet(m_owned.keySet("end", {1, 0, 0}, {"hand"}));
     m_camera->AddGesture(m_gesture);
     m_camera->Update();
+    // A chain over the shoulder and elbow of an arm built in code, its hand at the wrist.
+    m_arm.reset(new skeletontest::Arm());
     double offset[3] = {0, 0, 0};
-    std::string wrist = "RightWrist_j";
-    m_chain.reset(new BoneIKChain("RightArm", nullptr, nullptr));
-    m_chain->AddNode(BoneIKChainNode::CNT_Root, "RightShoulder_j", nullptr, nullptr);
+    std::string wrist = "LeftWrist_joint";
+    m_chain.reset(new BoneIKChain("LeftShoulder_LeftWrist_1ef", nullptr, m_arm->joints));
+    m_chain->AddNode(BoneIKChainNode::CNT_Root, "LeftShoulder_joint", nullptr, nullptr);
     m_chain->AddNode(BoneIKChainNode::CNT_EffectorPosition, "hand", &wrist, offset);
+    m_chain->AddNode(BoneIKChainNode::CNT_Joint, "LeftWrist_joint", nullptr, nullptr);
+    m_chain->AddNode(BoneIKChainNode::CNT_Joint, "LeftElbow_joint", nullptr, nullptr);
+    m_chain->Construct();
   }
   void TearDown() override {
     for (unsigned i = 0; i < m_chain->GetNumNodes(); ++i) delete m_chain->GetNode(i);
+    m_chain.reset();
+    m_arm.reset();
+  }
+
+  // Where the chain last placed the effector: the position of its own pose joint.
+  static void placeEffector(BoneIKChainNode* effector, const double* at) {
+    effector->GetDataConfiguration()->GetJointData(0u)->SetPosAbs(osg::Vec3d(at[0], at[1], at[2]));
   }
 
   vantor::test::ScopedWorkDir m_dir;
   Owned m_owned;
   std::unique_ptr<VirtualCamera> m_camera;
   VirtualGesture* m_gesture = nullptr;
+  std::unique_ptr<skeletontest::Arm> m_arm;
   std::unique_ptr<BoneIKChain> m_chain;
 };
 
@@ -82,7 +96,7 @@ TEST_F(GestureTracking, TrackedPathComparedByTimeWarping) {
     KestrumObject::SetGlobalTime(10.0 + t);
     const double s = t / 2.0;
     const double at[3] = {s * s, 0, 0};
-    hand->SetSteeredPointAbs(at);
+    placeEffector(hand, at);
     tracker.Update();
   }
   tracker.Stop();
@@ -154,7 +168,7 @@ TEST_F(GestureTracking, EffectorWithABodyPointRecordsItByKind) {
 
   BoneIKChainNode* hand = m_chain->GetEffector("hand");
   const double elsewhere[3] = {9, 9, 9};
-  hand->SetSteeredPointAbs(elsewhere);
+  placeEffector(hand, elsewhere);
   VirtualGestureTracker tracker(m_camera.get(), m_gesture, m_chain.get());
   tracker.Start();
   const SimPath* real = tracker.GetRealPathsVector()[0];
@@ -190,7 +204,7 @@ TEST(VirtualGestureTracker, NoPathsGiveNoDeviations) {
   still->AddPoiSet(owned.keySet("b", {1, 0, 0}, {}));
   camera->AddGesture(still);
   camera->Update();
-  BoneIKChain chain("empty", nullptr, nullptr);
+  BoneIKChain chain("IK_TEST", nullptr, nullptr);
   VirtualGestureTracker tracker(camera.get(), still, &chain);
   tracker.Start();
   tracker.Update();

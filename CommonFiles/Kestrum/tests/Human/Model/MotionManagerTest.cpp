@@ -353,7 +353,7 @@ TEST(MotionManager, GestureTrackersFoundByNameAndSwitchedByMotionEvents) {
     camera.AddGesture(gestures.back().get());
   }
   camera.Update();
-  BoneIKChain chain("empty", nullptr, nullptr);
+  BoneIKChain chain("IK_TEST", nullptr, nullptr);
   using GestureRecognition::VirtualGestureTracker;
   VirtualGestureTracker* push1 = new VirtualGestureTracker(&camera, gestures[0].get(), &chain);
   VirtualGestureTracker* wave = new VirtualGestureTracker(&camera, gestures[1].get(), &chain);

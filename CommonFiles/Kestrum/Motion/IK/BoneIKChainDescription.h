@@ -1,0 +1,39 @@
+#pragma once
+// What a humanoid file says of one inverse-kinematics chain, as its reader fills it in: the chain
+// name, the root joint, the effectors on joints at fixed offsets and the effectors on body points
+// of interest. BoneIKChain::CreateFromDescription builds and constructs the chain from it.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "CopyPolicy.h"
+
+struct BoneIKChainDescription {
+  VANTOR_DEFAULT_COPY_AND_MOVE(BoneIKChainDescription);
+  BoneIKChainDescription() = default;
+
+  // An effector at an offset (metres) from a joint; a negative weight keeps the default 1.
+  struct Effector {
+    VANTOR_DEFAULT_COPY_AND_MOVE(Effector);
+    Effector() = default;
+    std::string name;
+    std::string parentJoint;
+    std::array<double, 3> offset{{0, 0, 0}};
+    double weight = -1.0;
+  };
+  // An effector on a body point of interest (found by name among the bones' points), steering
+  // the point itself (kind 0), the point plus its look-at vector (1) or plus its up vector (2).
+  struct PoiEffector {
+    VANTOR_DEFAULT_COPY_AND_MOVE(PoiEffector);
+    PoiEffector() = default;
+    std::string name;
+    std::string poi;
+    unsigned kind = 0;
+    double weight = -1.0;
+  };
+
+  std::string name;
+  std::string rootJoint;
+  std::vector<Effector> effectors;
+  std::vector<PoiEffector> poiEffectors;
+};

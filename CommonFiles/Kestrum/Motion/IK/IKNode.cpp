@@ -1,0 +1,67 @@
+#include "Motion/IK/IKNode.h"
+
+#include <osg/Quat>
+
+#include "Motion/IK/IKRandom.h"
+
+namespace {
+const double kPi = 3.14159265358979323846;
+const double kRandomSpread = 0.5;
+}  // namespace
+
+IKNode::IKNode(const std::string& name, const double* attachPoint, const double* axis,
+               const Kind& kind)
+    : m_name(name),
+      m_kind(kind),
+      m_attach(attachPoint[0], attachPoint[1], attachPoint[2]),
+      m_minTheta(-kPi),
+      m_maxTheta(kPi),
+      m_targetRotationVector(0, 1, 0) {
+  if (kind == JointDof && axis) m_axis.set(axis[0], axis[1], axis[2]);
+}
+
+IKNode::~IKNode() {
+  // Siblings are deleted in a loop, so a long sibling list does not deepen the recursion.
+  delete m_firstChild;
+  IKNode* sibling = m_nextSibling;
+  while (sibling) {
+    IKNode* next = sibling->m_nextSibling;
+    sibling->m_nextSibling = nullptr;
+    delete sibling;
+    sibling = next;
+  }
+}
+
+void IKNode::AddToTheta(const double& step) {
+  m_movingTowardComfort = ((m_comfortTheta - m_theta) >= 0.0) == (step >= 0.0);
+  m_theta += step;
+  if (m_theta > m_maxTheta) m_theta = m_maxTheta;
+  if (m_theta < m_minTheta) m_theta = m_minTheta;
+}
+
+void IKNode::RandomizeTheta(IKRandom& random) {
+  if (m_locked) return;
+  const double d = random.Gaussian(kRandomSpread);
+  if (d < 0.0)
+    m_theta = m_comfortTheta + d * (m_comfortTheta - m_minTheta);
+  else
+    m_theta = m_comfortTheta + d * (m_maxTheta - m_comfortTheta);
+}
+
+void IKNode::ComputeFrom(const osg::Matrixd& parentWorld) {
+  // Row vectors: a point is turned about the axis first, then moved by the relative position.
+  m_local = osg::Matrixd::translate(m_relative);
+  if (m_kind == JointDof) m_local = osg::Matrixd::rotate(m_theta, m_axis) * m_local;
+  m_world = m_local * parentWorld;
+  m_worldPosition = m_world.getTrans();
+  if (m_kind == JointDof) {
+    m_worldAxis = osg::Matrixd::transform3x3(m_axis, parentWorld);
+    m_rotationVector = m_worldAxis;
+  } else if (m_kind == EffectorStrictOrientation) {
+    double angle = 0.0;
+    osg::Vec3d axis;
+    m_world.getRotate().getRotate(angle, axis);
+    axis.normalize();
+    m_rotationVector = axis * angle;
+  }
+}
