@@ -1,0 +1,359 @@
+// The IK tree and the damped least-squares solver on small synthetic trees: forward kinematics,
+// the one-degree step cap, limits, locks, orientation effectors, the stall re-randomisation and
+// its seed, and the tree's insertion checks.
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <osg/Matrixd>
+
+#include "Foundation/KestrumObject.h"
+#include "Motion/IK/IKJacobian.h"
+#include "Motion/IK/IKNode.h"
+#include "Motion/IK/IKRandom.h"
+#include "Motion/IK/IKTree.h"
+#include "tests/support/FatalMessages.h"
+
+namespace {
+
+using kestrumtest::StopsWith;
+
+const double kDeg = 3.14159265358979323846 / 180.0;
+const double kDamping = std::sqrt(1.1);
+
+// A planar arm along x: joints about z at x = 0, 1, ..., the effector at x = links.
+struct Planar {
+  explicit Planar(int links, IKNode::Kind kind = IKNode::EffectorPosition) {
+    const double z[3] = {0, 0, 1};
+    IKNode* parent = nullptr;
+    for (int i = 0; i < links; ++i) {
+      const double at[3] = {static_cast<double>(i), 0, 0};
+      IKNode* node = new IKNode("j" + std::to_string(i), at, z, IKNode::JointDof);
+      if (parent)
+        tree.InsertLeftChild(parent, node);
+      else
+        tree.InsertRoot(node);
+      joints.push_back(node);
+      parent = node;
+    }
+    const double end[3] = {static_cast<double>(links), 0, 0};
+    effector = new IKNode("hand", end, nullptr, kind);
+    tree.InsertLeftChild(parent, effector);
+    tree.Compute();
+  }
+  void Target(double x, double y, double z) {
+    const double t[3] = {x, y, z};
+    effector->SetTargetPosition(t);
+  }
+  std::vector<double> Angles() const {
+    std::vector<double> out;
+    for (const IKNode* j : joints) out.push_back(j->GetTheta());
+    return out;
+  }
+
+  IKTree tree;
+  std::vector<IKNode*> joints;
+  IKNode* effector = nullptr;
+};
+
+osg::Vec3d Rounded(const osg::Vec3d& v) {
+  auto r = [](double x) { return std::fabs(x) < 1e-12 ? 0.0 : x; };
+  return osg::Vec3d(r(v.x()), r(v.y()), r(v.z()));
+}
+
+TEST(IKTree, ForwardKinematicsUnderTheBaseTransform) {
+  const struct {
+    double a0, a1;
+    osg::Matrixd base;
+    osg::Vec3d effector, axis1;
+  } cases[] = {
+      {0, 0, osg::Matrixd(), {2, 0, 0}, {0, 0, 1}},
+      {90 * kDeg, -90 * kDeg, osg::Matrixd(), {1, 1, 0}, {0, 0, 1}},
+      {90 * kDeg, 0, osg::Matrixd::translate(0, 0, 5), {0, 2, 5}, {0, 0, 1}},
+      // The base turned 90 degrees about x: the joint axes point along -y.
+      {0, 90 * kDeg, osg::Matrixd::rotate(90 * kDeg, osg::Vec3d(1, 0, 0)), {1, 0, 1}, {0, -1, 0}},
+  };
+  for (const auto& c : cases) {
+    Planar arm(2);
+    arm.joints[0]->SetTheta(c.a0);
+    arm.joints[1]->SetTheta(c.a1);
+    arm.tree.SetTreeBaseTransform(c.base);
+    arm.tree.Compute();
+    EXPECT_NEAR((arm.effector->GetWorldPosition() - c.effector).length(), 0.0, 1e-12)
+        << "angles " << c.a0 << ", " << c.a1;
+    EXPECT_NEAR((arm.joints[1]->GetWorldAxis() - c.axis1).length(), 0.0, 1e-12);
+    EXPECT_EQ(Rounded(arm.joints[1]->GetRotationVector()), Rounded(arm.joints[1]->GetWorldAxis()));
+  }
+  // Weighted mean distance over the effectors.
+  Planar arm(2);
+  arm.Target(2, 3, 0);
+  double d = 0;
+  arm.tree.ComputeAvgDistanceFromTargets(d);
+  EXPECT_DOUBLE_EQ(d, 3.0);
+}
+
+// Far from the target the largest step is exactly one degree and the others keep their ratio;
+// close to it the damped least-squares step is applied unscaled.
+TEST(IKJacobian, StepCappedAtOneDegreeKeepingRatios) {
+  const struct {
+    double dy;
+    bool capped;
+  } cases[] = {{2.0, true}, {0.001, false}};
+  for (const auto& c : cases) {
+    Planar arm(2);
+    arm.Target(2, c.dy, 0);
+    IKJacobian solver(&arm.tree, IKJacobian::Position);
+    solver.SetRandomize(false);
+    solver.Compute();
+    // J = [(0, 2, 0) (0, 1, 0)], e = (0, dy, 0): dtheta = (2, 1) dy / (5 + sqrt(1.1)).
+    const double unscaled0 = 2.0 * c.dy / (5.0 + kDamping);
+    const double unscaled1 = c.dy / (5.0 + kDamping);
+    if (c.capped) {
+      EXPECT_NEAR(arm.joints[0]->GetTheta(), 1.0 * kDeg, 1e-15);
+      EXPECT_NEAR(arm.joints[1]->GetTheta(), 0.5 * kDeg, 1e-15);
+    } else {
+      EXPECT_NEAR(arm.joints[0]->GetTheta(), unscaled0, 1e-15);
+      EXPECT_NEAR(arm.joints[1]->GetTheta(), unscaled1, 1e-15);
+    }
+    // The tree is recomputed after the step.
+    const double a = arm.joints[0]->GetTheta(), b = a + arm.joints[1]->GetTheta();
+    const osg::Vec3d expected(std::cos(a) + std::cos(b), std::sin(a) + std::sin(b), 0);
+    EXPECT_NEAR((arm.effector->GetWorldPosition() - expected).length(), 0.0, 1e-12);
+  }
+}
+
+TEST(IKJacobian, StepsEndExactlyOnTheLimits) {
+  const struct { double targetY, expected; } cases[] = {{2.0, 0.5 * kDeg}, {-2.0, -0.3 * kDeg}};
+  for (const auto& c : cases) {
+    Planar arm(2);
+    arm.joints[0]->SetMaxTheta(0.5 * kDeg);
+    arm.joints[0]->SetMinTheta(-0.3 * kDeg);
+    arm.Target(2, c.targetY, 0);
+    IKJacobian solver(&arm.tree, IKJacobian::Position);
+    solver.SetRandomize(false);
+    for (int i = 0; i < 20; ++i) {
+      solver.Compute();
+      EXPECT_GE(arm.joints[0]->GetTheta(), -0.3 * kDeg);
+      EXPECT_LE(arm.joints[0]->GetTheta(), 0.5 * kDeg);
+    }
+    EXPECT_EQ(arm.joints[0]->GetTheta(), c.expected);
+  }
+}
+
+// A locked joint never moves, neither by a step nor by a random pick; the cap then applies to
+// the largest unlocked step, and the locked column keeps what was last written into it.
+TEST(IKJacobian, LockedJointsStay) {
+  Planar arm(2);
+  arm.joints[0]->SetTheta(0.2);
+  arm.tree.Compute();
+  arm.Target(0, 2.5, 0);
+  IKJacobian solver(&arm.tree, IKJacobian::Position);
+  solver.SetRandomize(false);
+  solver.Compute();
+  const double column0 = solver.GetJacobianMatrix().at<double>(1, 0);
+  EXPECT_NE(column0, 0.0);
+  arm.joints[0]->SetLocked(true);
+  const double locked = arm.joints[0]->GetTheta();
+  const double before = arm.joints[1]->GetTheta();
+  solver.Compute();
+  EXPECT_EQ(arm.joints[0]->GetTheta(), locked);
+  EXPECT_NEAR(std::fabs(arm.joints[1]->GetTheta() - before), 1.0 * kDeg, 1e-15);
+  for (int i = 0; i < 50; ++i) solver.Compute();
+  EXPECT_EQ(arm.joints[0]->GetTheta(), locked);
+  EXPECT_EQ(solver.GetJacobianMatrix().at<double>(1, 0), column0);
+
+  IKRandom random;
+  random.Seed(3);
+  arm.joints[0]->RandomizeTheta(random);
+  EXPECT_EQ(arm.joints[0]->GetTheta(), locked);
+  arm.joints[1]->RandomizeTheta(random);
+  EXPECT_NE(arm.joints[1]->GetTheta(), before);
+}
+
+TEST(IKJacobian, LooseOrientationLeavesEveryAngle) {
+  Planar arm(3, IKNode::EffectorLooseOrientation);
+  arm.Target(0, 3, 0);
+  IKJacobian solver(&arm.tree, IKJacobian::LooseOrientation);
+  // Without the stall re-randomisation (the distance never changes, so it would fire).
+  solver.SetRandomize(false);
+  for (int i = 0; i < 30; ++i) solver.Compute();
+  EXPECT_EQ(arm.Angles(), std::vector<double>(3, 0.0));
+  EXPECT_EQ(solver.GetJacobianMatrix().rows, 6);
+}
+
+// An effector on its target contributes zero error but still its Jacobian columns, so nothing
+// moves.
+TEST(IKJacobian, EffectorOnItsTargetMovesNothing) {
+  Planar arm(2);
+  arm.Target(2, 0, 0);
+  IKJacobian solver(&arm.tree, IKJacobian::Position);
+  solver.SetRandomize(false);
+  EXPECT_EQ(solver.Compute(), 0.0);
+  EXPECT_EQ(arm.Angles(), std::vector<double>(2, 0.0));
+  EXPECT_EQ(solver.GetJacobianMatrix().at<double>(1, 0), 2.0);
+  EXPECT_EQ(solver.GetJacobianMatrix().at<double>(1, 1), 1.0);
+}
+
+// A joint that last turned away from its comfort angle has its column scaled by its agility.
+TEST(IKJacobian, AgilityScalesStepsAwayFromComfort) {
+  const struct { double comfort, factor; } cases[] = {{-1.0, 0.25}, {1.0, 1.0}};
+  for (const auto& c : cases) {
+    Planar arm(2);
+    arm.joints[0]->SetAgilityFactor(0.25);
+    arm.joints[0]->SetComfortTheta(c.comfort);
+    arm.Target(2, 0.01, 0);  // upwards: positive steps
+    IKJacobian solver(&arm.tree, IKJacobian::Position);
+    solver.SetRandomize(false);
+    solver.Compute();
+    EXPECT_EQ(arm.joints[0]->IsMovingTowardComfort(), c.comfort > 0);
+    const double lever = (arm.effector->GetWorldPosition() - arm.joints[0]->GetWorldPosition()).x();
+    solver.Compute();
+    EXPECT_NEAR(solver.GetJacobianMatrix().at<double>(1, 0), c.factor * lever, 1e-12);
+  }
+}
+
+TEST(IKJacobian, ReachesAReachableTargetWithinAMillimetre) {
+  Planar arm(3);
+  const std::vector<double> goalAngles = {0.5, 0.6, -0.9};
+  for (int i = 0; i < 3; ++i) arm.joints[i]->SetTheta(goalAngles[i]);
+  arm.tree.Compute();
+  const osg::Vec3d goal = arm.effector->GetWorldPosition();
+  for (IKNode* joint : arm.joints) joint->SetTheta(0.0);
+  arm.tree.Compute();
+  arm.effector->SetTargetPosition(goal.ptr());
+  IKJacobian solver(&arm.tree, IKJacobian::Position);
+  solver.SetRandomSeed(7);
+  double d = 1.0;
+  for (int i = 0; i < 2000 && d > 0.001; ++i) d = solver.Compute();
+  EXPECT_LE(d, 0.001);
+  EXPECT_LE((arm.effector->GetWorldPosition() - goal).length(), 0.001);
+}
+
+// Stalled on an unreachable target, the solver re-picks the angles at random: never before ten
+// steps, and the same seed gives the same run.
+TEST(IKJacobian, StallRepicksAtRandomAndASeedRepeatsTheRun) {
+  auto run = [](unsigned seed, bool randomize, int* firstJump) {
+    Planar arm(2);
+    arm.Target(0, 5, 0);
+    IKJacobian solver(&arm.tree, IKJacobian::Position);
+    solver.SetRandomSeed(seed);
+    solver.SetRandomize(randomize);
+    std::vector<double> trace;
+    *firstJump = -1;
+    for (int i = 0; i < 600; ++i) {
+      const std::vector<double> before = arm.Angles();
+      solver.Compute();
+      const std::vector<double> after = arm.Angles();
+      // A solver step moves no angle by more than one degree; a random pick does.
+      for (size_t k = 0; k < after.size(); ++k)
+        if (std::fabs(after[k] - before[k]) > 1.0 * kDeg + 1e-12 && *firstJump < 0) *firstJump = i;
+      trace.insert(trace.end(), after.begin(), after.end());
+    }
+    return trace;
+  };
+  int jumpA = -1, jumpB = -1, jumpC = -1, jumpOff = -1;
+  const std::vector<double> a = run(11, true, &jumpA);
+  const std::vector<double> b = run(11, true, &jumpB);
+  const std::vector<double> c = run(12, true, &jumpC);
+  run(11, false, &jumpOff);
+  EXPECT_EQ(a, b);
+  EXPECT_GE(jumpA, 10);
+  EXPECT_EQ(jumpA, jumpB);
+  EXPECT_NE(a, c);
+  EXPECT_EQ(jumpOff, -1);
+}
+
+TEST(IKJacobian, EffectorOfTheWrongKindIsRefused) {
+  Planar arm(2, IKNode::EffectorLooseOrientation);
+  EXPECT_TRUE(StopsWith([&] { IKJacobian(&arm.tree, IKJacobian::Position); }, "0435"));
+  Planar strict(2, IKNode::EffectorStrictOrientation);
+  EXPECT_TRUE(StopsWith([&] { IKJacobian(&strict.tree, IKJacobian::LooseOrientation); }, "0435"));
+}
+
+TEST(IKTree, InsertionChecks) {
+  const double at[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+  auto node = [&](const char* name) { return new IKNode(name, at, z, IKNode::JointDof); };
+  // Nodes given a link for the test; the tree that refuses them never owns them.
+  std::vector<std::unique_ptr<IKNode>> loose;
+  auto withChild = [&]() {
+    loose.emplace_back(node("x"));
+    loose.back()->SetFirstChild(loose.back().get());
+    return loose.back().get();
+  };
+  auto withSibling = [&]() {
+    loose.emplace_back(node("x"));
+    loose.back()->SetNextSibling(loose.back().get());
+    return loose.back().get();
+  };
+  auto withParent = [&]() {
+    loose.emplace_back(node("x"));
+    loose.back()->SetRealParent(loose.back().get());
+    return loose.back().get();
+  };
+  IKTree tree;
+  IKNode* root = node("root");
+  tree.InsertRoot(root);
+  IKTree empty;
+  const struct {
+    std::function<void()> insert;
+    const char* code;
+  } cases[] = {
+      {[&] { tree.InsertRoot(node("again")); }, "0421"},
+      {[&] { empty.InsertRoot(withChild()); }, "0422"},
+      {[&] { empty.InsertRoot(withSibling()); }, "0423"},
+      {[&] { empty.InsertRoot(withParent()); }, "0424"},
+      {[&] { tree.InsertLeftChild(nullptr, node("c")); }, "0425"},
+      {[&] { tree.InsertLeftChild(root, withParent()); }, "0426"},
+      {[&] { tree.InsertLeftChild(root, withChild()); }, "0427"},
+      {[&] { tree.InsertLeftChild(root, withSibling()); }, "0428"},
+      {[&] { tree.InsertRightSibling(nullptr, node("c")); }, "0429"},
+      {[&] { tree.InsertRightSibling(root, withParent()); }, "0430"},
+      {[&] { tree.InsertRightSibling(root, withChild()); }, "0431"},
+      {[&] { tree.InsertRightSibling(root, withSibling()); }, "0432"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(StopsWith(c.insert, c.code)) << c.code;
+  for (auto& n : loose) {
+    n->SetFirstChild(nullptr);
+    n->SetNextSibling(nullptr);
+  }
+}
+
+// Siblings: a new sibling goes after the last one and shares its real parent; joints and
+// effectors are numbered in their own lists; Print lists a node, its siblings, then children.
+TEST(IKTree, SiblingsAppendAfterTheLastAndPrintInTreeOrder) {
+  const double z[3] = {0, 0, 1};
+  const double p0[3] = {0, 0, 0}, p1[3] = {1, 0, 0}, p2[3] = {1, 1, 0}, p3[3] = {1, 2, 0};
+  IKTree tree;
+  IKNode* root = new IKNode("root", p0, z, IKNode::JointDof);
+  IKNode* a = new IKNode("a", p1, nullptr, IKNode::EffectorPosition);
+  IKNode* b = new IKNode("b", p2, z, IKNode::JointDof);
+  IKNode* c = new IKNode("c", p3, nullptr, IKNode::EffectorPosition);
+  IKNode* d = new IKNode("d", p3, nullptr, IKNode::EffectorPosition);
+  tree.InsertRoot(root);
+  tree.InsertLeftChild(root, a);
+  tree.InsertRightSibling(a, b);
+  tree.InsertRightSibling(a, c);
+  tree.InsertLeftChild(b, d);
+  EXPECT_EQ(a->GetNextSibling(), b);
+  EXPECT_EQ(b->GetNextSibling(), c);
+  EXPECT_EQ(c->GetRealParent(), root);
+  EXPECT_EQ(c->GetRelativePosition(), osg::Vec3d(1, 2, 0));
+  EXPECT_EQ(d->GetRelativePosition(), osg::Vec3d(0, 1, 0));
+  EXPECT_EQ(b->GetIndex(), 1);
+  EXPECT_EQ(c->GetIndex(), 1);
+  EXPECT_EQ(d->GetIndex(), 2);
+  EXPECT_EQ(tree.GetNumJoints(), 2u);
+  EXPECT_EQ(tree.GetNumEffectors(), 3u);
+  EXPECT_EQ(tree.GetNumTotal(), 5u);
+  testing::internal::CaptureStdout();
+  tree.Print();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "NULL/ROOT -> root\nroot -> a\nroot -> b\nroot -> c\nb -> d\n");
+  tree.Compute();
+  EXPECT_GT(tree.CreateDrawing()->getNumChildren(), 0u);
+}
+
+}  // namespace
