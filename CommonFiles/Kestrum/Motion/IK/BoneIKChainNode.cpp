@@ -116,7 +116,8 @@ double BoneIKChainNode::GetEffectorDistanceFromTarget() const {
   if (m_type != CNT_EffectorRotation) return d;
   const double* r = m_effectorRotationTarget;
   const osg::Quat target(r[0], osg::Vec3d(r[1], r[2], r[3]));
-  const osg::Quat q = m_pose->GetJointData(0u)->GetQuatAbs();
+  const osg::Quat q =
+      m_pose->GetNumJoints() > 0 ? m_pose->GetJointData(0u)->GetQuatAbs() : osg::Quat();
   return 0.9 * d + 0.1 * (1.0 - (q.asVec4() * target.asVec4()));
 }
 
