@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="
   build-essential cmake ninja-build ccache pkg-config git python3
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev liborocos-kdl-dev
   libwxgtk3.2-dev libopenscenegraph-dev libcal3d12-dev libxerces-c-dev libode-dev libompl-dev
   libboost-dev libboost-thread-dev libboost-date-time-dev libboost-graph-dev
   libboost-filesystem-dev libboost-serialization-dev libboost-system-dev
