@@ -119,6 +119,8 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   const ID& GetID() const { return m_id; }
   const std::string& GetName() const { return m_name; }
   DataConfiguration* GetConfiguration() const { return m_pose; }
+  BoneManager* GetBoneManager() const { return m_boneManager; }
+  BoneJointManager* GetJointManager() const { return m_jointManager; }
   IKTree* GetIKTree() const { return m_tree; }
   IKJacobian* GetJacobian() const { return m_solver; }
   const double& GetAvgDistFromTargets() const { return m_avgDist; }

@@ -1,0 +1,123 @@
+// The IK demo over the arm chain of a human built in code, found as the simulation's human's IK
+// manager finds it: activation, targets and their boxes, steps that pose the skeleton, reset, and
+// the messages for a missing simulation or chain.
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <osg/MatrixTransform>
+
+#include "ArmChainSupport.h"
+#include "Motion/IK/BoneIKDemo.h"
+#include "Motion/IK/BoneIKManager.h"
+#include "Simulation/Simulation.h"
+#include "tests/support/FatalMessages.h"
+
+namespace {
+
+using armchain::HandChain;
+using armchain::Human;
+using armchain::Pos;
+using kestrumtest::StopsWith;
+
+// The node a human model is in the simulation's tree: the IK manager hangs below it.
+struct HumanNode : KestrumNode {
+  HumanNode() : KestrumNode(CT_HumanModel) {}
+  void connectPersonal() override {}
+  void validatePersonal(std::stringstream&, std::stringstream&) override {}
+  void informRemovalOf(KestrumNode*&) override {}
+};
+
+// One simulation for the process (a second one is refused).
+Simulation* TheSimulation() {
+  static Simulation* simulation = new Simulation("demo", 0);
+  return simulation;
+}
+
+struct DemoWorld {
+  DemoWorld() : manager(nullptr) {
+    chain = human.Chain(HandChain());
+    manager.AddChain(chain);
+    KestrumObject::SetSimulationPointer(TheSimulation());
+    humanNode.SetNodeParent(TheSimulation());
+    manager.SetNodeParent(&humanNode);
+  }
+  ~DemoWorld() {
+    manager.SetNodeParent(nullptr);
+    humanNode.SetNodeParent(nullptr);
+  }
+  osg::Vec3d BoxAt(BoneIKDemo& demo, unsigned i) {
+    auto* box = dynamic_cast<osg::MatrixTransform*>(demo.GetOsgGraphics()->getChild(i));
+    return box->getMatrix().getTrans();
+  }
+
+  Human human;
+  BoneIKChain* chain;
+  BoneIKManager manager;
+  HumanNode humanNode;
+};
+
+TEST(BoneIKDemo, StepsPoseTheSkeletonTowardTheTargets) {
+  DemoWorld world;
+  BoneIKDemo demo(BoneIKChain::LeftShoulder_LeftWrist_1ef);
+  EXPECT_EQ(demo.GetOsgGraphics()->getName(), "boneIKDemo");
+  EXPECT_EQ(demo.GetOsgGraphics()->getNodeMask(), 8u);
+  const osg::Vec3d hand = Pos(world.human.body.hand);
+
+  // Not activated: nothing moves.
+  demo.SetTarget(0, 0, 0, 0);
+  demo.Run();
+  EXPECT_TRUE(demo.GetTargets().empty());
+  EXPECT_EQ(Pos(world.human.body.hand), hand);
+
+  // Activated: one box on the effector, at the human's pose, nothing to do.
+  demo.Activate(true);
+  ASSERT_EQ(demo.GetOsgGraphics()->getNumChildren(), 1u);
+  EXPECT_NEAR((world.BoxAt(demo, 0) - hand).length(), 0.0, 1e-9);
+  EXPECT_NEAR(world.chain->GetAvgDistFromTargets(), 0.0, 1e-9);
+  EXPECT_EQ(demo.GetCurrentIkConfiguration(), world.chain->GetConfiguration());
+
+  // Steps toward a moved target pose the skeleton: the hand follows.
+  demo.MoveTarget(0, 0.1, 0.05, 0.15);
+  const osg::Vec3d target = hand + osg::Vec3d(0.1, 0.05, 0.15);
+  EXPECT_NEAR((world.BoxAt(demo, 0) - target).length(), 0.0, 1e-12);
+  for (int i = 0; i < 300; ++i) demo.Run();
+  world.human.Place(nullptr);
+  EXPECT_LT((Pos(world.human.body.hand) - target).length(), 0.02);
+
+  // Reset: the chain and the boxes go back; the chain's target stays, so the steps go on toward
+  // it.
+  demo.Reset();
+  EXPECT_NEAR((world.BoxAt(demo, 0) - hand).length(), 0.0, 1e-9);
+  const double* kept = world.chain->GetEffector(0u)->GetEffectorTargetPos();
+  EXPECT_NEAR((osg::Vec3d(kept[0], kept[1], kept[2]) - target).length(), 0.0, 1e-12);
+  demo.Run();
+  world.human.Place(nullptr);
+  EXPECT_LT((Pos(world.human.body.hand) - target).length(), (hand - target).length());
+
+  demo.Activate(false);
+  EXPECT_FALSE(demo.IsActivated());
+}
+
+TEST(BoneIKDemo, MissingSimulationOrChain) {
+  DemoWorld world;
+  Simulation* simulation = KestrumObject::GetSimulationPointer();
+  KestrumObject::SetSimulationPointer(nullptr);
+  EXPECT_TRUE(StopsWith([] { BoneIKDemo(BoneIKChain::IK_TEST); }, "0366"));
+  KestrumObject::SetSimulationPointer(simulation);
+
+  BoneIKDemo missing(BoneIKChain::IK_TEST);
+  EXPECT_TRUE(StopsWith([&] { missing.Activate(true); }, "0692"));
+  EXPECT_TRUE(StopsWith([&] { missing.Reset(); }, "0693"));
+  EXPECT_TRUE(StopsWith([&] { missing.GetCurrentIkConfiguration(); }, "0697"));
+  // The chain goes away after activation.
+  BoneIKDemo demo(BoneIKChain::LeftShoulder_LeftWrist_1ef);
+  demo.Activate(true);
+  world.manager.RemoveChain(world.chain);
+  EXPECT_TRUE(StopsWith([&] { demo.SetTarget(0, 0, 0, 0); }, "0694"));
+  EXPECT_TRUE(StopsWith([&] { demo.MoveTarget(0, 0, 0, 0); }, "0695"));
+  EXPECT_TRUE(StopsWith([&] { demo.Run(); }, "0696"));
+}
+
+}  // namespace
