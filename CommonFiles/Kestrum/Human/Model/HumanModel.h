@@ -4,8 +4,9 @@
 // after construction; at simulation level 2 bones and joints take part in the dynamic
 // simulation only while it is.
 //
-// Ownership: owns the bone manager, the joint manager and the avatar module (deleted in that
-// order, the avatar after its drawing is removed from the root); the scene-graph root is held by
+// Ownership: owns the bone manager, the joint manager, the IK manager and the avatar module
+// (deleted in that order, the avatar after its drawing is removed from the root); the IK manager
+// is its child node, and the chains it lists are the manager's. The scene-graph root is held by
 // reference count. Raises no numbered message itself.
 #include <osg/Group>
 #include <osg/ref_ptr>
@@ -16,6 +17,7 @@
 
 class BoneManager;
 class BoneJointManager;
+class BoneIKManager;
 class Cal3DModule;
 
 class HumanModel : public KestrumObject, public KestrumNode {
@@ -30,9 +32,11 @@ class HumanModel : public KestrumObject, public KestrumNode {
   BoneManager* GetBoneManager() const { return m_boneManager; }
   BoneJointManager* GetJointManager() const { return m_jointManager; }
   Cal3DModule* GetCal3DModule() const { return m_cal3DModule; }
+  BoneIKManager* GetIKManager() const { return m_ikManager; }
 
  protected:
-  void connectPersonal() override {}
+  // The IK manager becomes the human's child node.
+  void connectPersonal() override;
   void validatePersonal(std::stringstream&, std::stringstream&) override {}
   void informRemovalOf(KestrumNode*&) override {}
 
@@ -41,5 +45,6 @@ class HumanModel : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::Group> m_osgRoot;
   BoneManager* m_boneManager;
   BoneJointManager* m_jointManager;
+  BoneIKManager* m_ikManager;
   Cal3DModule* m_cal3DModule;
 };

@@ -8,6 +8,8 @@
 #include "Body/DataConfiguration.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
+#include "Human/Avatar/Cal3DModule.h"
+#include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKManager.h"
 
 namespace {
@@ -16,16 +18,11 @@ const unsigned kMaxBoxes = 5;
 const osg::Vec4d kColours[kMaxBoxes] = {
     {1, 1, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
 
-// The IK manager of the simulation's human: a child of the human-model node, which is a child of
-// the simulation root.
-BoneIKManager* simulationIKManager() {
+// The simulation's human: the human-model node under the simulation root.
+HumanModel* simulationHuman() {
   KestrumNode* root = KestrumNode::t_root;
-  for (unsigned i = 0; root && i < root->GetNumChildrenNodes(); ++i) {
-    KestrumNode* human = root->GetNodeChild(i);
-    if (human->GetNodeClassType() != KestrumNode::CT_HumanModel) continue;
-    for (unsigned j = 0; j < human->GetNumChildrenNodes(); ++j)
-      if (BoneIKManager* manager = human->GetNodeChild(j)->AsBoneIKManager()) return manager;
-  }
+  for (unsigned i = 0; root && i < root->GetNumChildrenNodes(); ++i)
+    if (HumanModel* human = root->GetNodeChild(i)->AsHumanModel()) return human;
   return nullptr;
 }
 
@@ -52,7 +49,8 @@ BoneIKDemo::~BoneIKDemo() {
 }
 
 BoneIKChain* BoneIKDemo::chain(const char* message) const {
-  BoneIKManager* manager = simulationIKManager();
+  HumanModel* human = simulationHuman();
+  BoneIKManager* manager = human ? human->GetIKManager() : nullptr;
   BoneIKChain* found = manager ? manager->GetChain(m_chainID) : nullptr;
   if (!found) KestrumObject::SimLogError(message);
   return found;

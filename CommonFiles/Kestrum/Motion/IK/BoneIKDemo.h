@@ -5,7 +5,7 @@
 // Exported for host programs; nothing in the library creates it.
 //
 // Every operation that needs the chain looks it up afresh in the IK manager of the simulation's
-// human (the manager node under the human-model node under the simulation root).
+// human (the human-model node under the simulation root).
 //
 // Ownership: the demo owns its start pose and its drawing group. Fatal messages: "0366"
 // (constructed without a simulation), "0692" to "0697" (no chain of the ID in Activate, Reset,
@@ -37,8 +37,8 @@ class BoneIKDemo {
   // Only while activated: target i and its box; the chain's effector i takes it.
   void SetTarget(unsigned i, double x, double y, double z);
   void MoveTarget(unsigned i, double dx, double dy, double dz);
-  // Only while activated: one IK step kept if it improves, then the human's bones take the pose.
-  // The avatar's skin is not updated here.
+  // Only while activated: one IK step kept if it improves, then the human's bones take the pose
+  // and the avatar follows the human's current pose.
   void Run();
 
   DataConfiguration* GetCurrentIkConfiguration();

@@ -22,7 +22,7 @@
 #include "Scene/ObjectPoiSet.h"
 #include "tests/support/FatalMessages.h"
 
-namespace {
+namespace ikchaintest {
 
 using armchain::HandChain;
 using armchain::Human;
@@ -417,4 +417,4 @@ TEST(BoneIKChain, CollisionTestOfTheComputedPose) {
   }
 }
 
-}  // namespace
+}  // namespace ikchaintest

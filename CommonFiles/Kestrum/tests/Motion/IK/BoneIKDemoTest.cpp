@@ -2,32 +2,24 @@
 // manager finds it: activation, targets and their boxes, steps that pose the skeleton, reset, and
 // the messages for a missing simulation or chain.
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <osg/MatrixTransform>
 
 #include "ArmChainSupport.h"
+#include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKDemo.h"
 #include "Motion/IK/BoneIKManager.h"
 #include "Simulation/Simulation.h"
 #include "tests/support/FatalMessages.h"
 
-namespace {
+namespace ikdemotest {
 
 using armchain::HandChain;
 using armchain::Human;
 using armchain::Pos;
 using kestrumtest::StopsWith;
-
-// The node a human model is in the simulation's tree: the IK manager hangs below it.
-struct HumanNode : KestrumNode {
-  HumanNode() : KestrumNode(CT_HumanModel) {}
-  void connectPersonal() override {}
-  void validatePersonal(std::stringstream&, std::stringstream&) override {}
-  void informRemovalOf(KestrumNode*&) override {}
-};
 
 // One simulation for the process (a second one is refused).
 Simulation* TheSimulation() {
@@ -35,17 +27,19 @@ Simulation* TheSimulation() {
   return simulation;
 }
 
+// The arm's chain in the IK manager of a human model under the simulation.
 struct DemoWorld {
-  DemoWorld() : manager(nullptr) {
+  DemoWorld() {
     chain = human.Chain(HandChain());
-    manager.AddChain(chain);
+    manager = model.GetIKManager();
+    manager->AddChain(chain);
     KestrumObject::SetSimulationPointer(TheSimulation());
-    humanNode.SetNodeParent(TheSimulation());
-    manager.SetNodeParent(&humanNode);
+    model.SetNodeParent(TheSimulation());
   }
   ~DemoWorld() {
-    manager.SetNodeParent(nullptr);
-    humanNode.SetNodeParent(nullptr);
+    manager->RemoveChain(chain);
+    chain->SetNodeParent(nullptr);
+    model.SetNodeParent(nullptr);
   }
   osg::Vec3d BoxAt(BoneIKDemo& demo, unsigned i) {
     auto* box = dynamic_cast<osg::MatrixTransform*>(demo.GetOsgGraphics()->getChild(i));
@@ -53,9 +47,9 @@ struct DemoWorld {
   }
 
   Human human;
+  HumanModel model;
   BoneIKChain* chain;
-  BoneIKManager manager;
-  HumanNode humanNode;
+  BoneIKManager* manager;
 };
 
 TEST(BoneIKDemo, StepsPoseTheSkeletonTowardTheTargets) {
@@ -114,10 +108,10 @@ TEST(BoneIKDemo, MissingSimulationOrChain) {
   // The chain goes away after activation.
   BoneIKDemo demo(BoneIKChain::LeftShoulder_LeftWrist_1ef);
   demo.Activate(true);
-  world.manager.RemoveChain(world.chain);
+  world.manager->RemoveChain(world.chain);
   EXPECT_TRUE(StopsWith([&] { demo.SetTarget(0, 0, 0, 0); }, "0694"));
   EXPECT_TRUE(StopsWith([&] { demo.MoveTarget(0, 0, 0, 0); }, "0695"));
   EXPECT_TRUE(StopsWith([&] { demo.Run(); }, "0696"));
 }
 
-}  // namespace
+}  // namespace ikdemotest

@@ -11,7 +11,7 @@
 #include "Motion/IK/BoneIKManager.h"
 #include "tests/support/FatalMessages.h"
 
-namespace {
+namespace ikmanagertest {
 
 using kestrumtest::StopsWith;
 
@@ -76,4 +76,4 @@ TEST(BoneIKChain, NamesAndIds) {
   EXPECT_TRUE(StopsWith([] { BoneIKChain("IK_Test", nullptr, nullptr); }, "0568"));
 }
 
-}  // namespace
+}  // namespace ikmanagertest

@@ -17,7 +17,7 @@
 #include "Motion/IK/IKTree.h"
 #include "tests/support/FatalMessages.h"
 
-namespace {
+namespace iksolvertest {
 
 using kestrumtest::StopsWith;
 
@@ -356,4 +356,4 @@ TEST(IKTree, SiblingsAppendAfterTheLastAndPrintInTreeOrder) {
   EXPECT_GT(tree.CreateDrawing()->getNumChildren(), 0u);
 }
 
-}  // namespace
+}  // namespace iksolvertest
