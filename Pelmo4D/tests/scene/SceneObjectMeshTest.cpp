@@ -314,7 +314,9 @@ TEST_F(SceneObjectMeshTest, SkeletonAndPoseDumps) {
 
   EXPECT_EQ("Poses are 2\n\t#\tname\ttarget\n\t0 - Raise\t0\n\t1 - Widen\t0\nPoses END\n",
             withMesh("poses", kPoses)->dumpPoseList());
-  EXPECT_EQ("Poses are 0\n\t#\tname\ttarget\nPoses END\n", withMesh("box", kBox)->dumpPoseList());
+  SceneObject* box = withMesh("box", kBox);
+  EXPECT_EQ("Poses are 0\n\t#\tname\ttarget\nPoses END\n", box->dumpPoseList());
+  EXPECT_EQ("no skeleton", box->dumpSkeletonHierarchy());
 }
 
 TEST_F(SceneObjectMeshTest, ALitAnimatedCharacterChangesTheRenderedFrames) {
