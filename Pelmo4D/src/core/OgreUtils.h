@@ -1,9 +1,12 @@
 #pragma once
-// Renderer resource utilities (run on the render thread) and the text forms of numbers used by
-// the engine's files.
+// Renderer resource utilities (run on the render thread), the text forms of numbers used by the
+// engine's files, and the mesh animations file with the copy of mesh animations.
 #include <OgrePrerequisites.h>
 
+#include <iosfwd>
 #include <string>
+
+class TiXmlElement;
 
 namespace Pelmo {
 
@@ -33,5 +36,26 @@ std::string numberToString(unsigned int value);
 std::string numberToString(unsigned short value);
 // Six significant digits.
 std::string numberToString(float value);
+
+// Mesh animations file (XML, root "mesh_animations", version "1_0" or "1_1"): the skeletal
+// animations of a mesh's skeleton and the pose animations of the mesh. Reading adds the file's
+// animations to the mesh and to its skeleton resource; animations whose names are taken, tracks
+// of missing bones and references to missing poses are skipped with a warning on standard error.
+// Every reading error throws PelmoException ("Exception loading '<file>' at line ...", "Root
+// element must be named 'mesh_animations': found '...'", "Unsupported mesh_animations version
+// ...", "Missing skeletal_animations element.", "Missing pose_animations element.", "Missing
+// skeleton for this Mesh", "Missing '<attribute>' attribute in '<element>' element", "Exception
+// parsing string '...'"); the animation that was being read when it happened is removed again.
+void loadMeshAnimationsFile(const std::string& file, const Ogre::MeshPtr& mesh);
+// Read the children of a root of version "1_0" (or without a version) and of version "1_1".
+void readMeshAnimationsV10(const Ogre::MeshPtr& mesh, TiXmlElement* root);
+void readMeshAnimationsV11(const Ogre::MeshPtr& mesh, TiXmlElement* root);
+// Writes every animation of the mesh and of its skeleton, version "1_1"; the caller checks the
+// stream.
+void writeMeshAnimations(const Ogre::MeshPtr& mesh, std::ostream& stream);
+// Duplicates the skeletal animation (when the mesh has a skeleton) and the pose animation named
+// sourceName under newName. A missing source raises the renderer's not-found exception.
+void copyMeshAnimation(std::string newName, const Ogre::MeshPtr& mesh,
+                       const std::string& sourceName);
 
 }  // namespace Pelmo

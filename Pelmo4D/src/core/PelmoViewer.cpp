@@ -24,6 +24,7 @@
 #include "Threads/Sleep.h"
 #include "core/EngineContext.h"
 #include "core/PelmoException.h"
+#include "physics/OdeLibrary.h"
 #include "scene/CameraObject.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
@@ -64,7 +65,8 @@ int readCount(const std::string& text, int fallback) {
 }  // namespace
 
 PelmoViewer::PelmoViewer()
-    : overlaySystem(nullptr),
+    : physicsLibrary(new OdeLibrary()),
+      overlaySystem(nullptr),
       sceneManager(nullptr),
       renderWindow(nullptr),
       viewport(nullptr),
@@ -120,6 +122,7 @@ PelmoViewer::~PelmoViewer() {
   engineLog = nullptr;
   logManager.reset();
   soundManager.reset();
+  physicsLibrary.reset();  // after every scene's physics world is gone
 }
 
 // Start-up --------------------------------------------------------------------------------------
@@ -146,6 +149,7 @@ void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
   try {
     logPrint(std::string("Initializing Pelmo4D subsystem. Compiled ") + __DATE__);
     renderThread->markRenderThread();
+    OdeLibrary::prepareThread();
     if (showConfigDialog) {
       if (!root->showConfigDialog(nullptr)) fail(this, "Unable to show config dialog!!!");
     } else if (!root->restoreConfig()) {

@@ -30,6 +30,7 @@ namespace Pelmo {
 class CameraObject;
 class Color3;
 class EngineContext;
+class OdeLibrary;
 class PelmoScene;
 class RenderThread;
 class SceneObject;
@@ -43,7 +44,9 @@ class SynchMessage;
 // Reads "plugins.cfg" and "ogre.cfg" (renderer), "resources.cfg" (resource locations) and
 // "pelmo.cfg" (engine settings) from the working folder; writes "Ogre.log" and "pelmo.log".
 // Scenes, objects and navigation controllers reach the engine through the viewer's engine
-// context, which the viewer creates and owns.
+// context, which the viewer creates and owns. The viewer holds the process's rigid-body library
+// open from its construction to its destruction (the library counts its users, so other
+// libraries of the process open and close it independently).
 class PelmoViewer : public UserInputHandler, public CameraDisplay {
  public:
   PelmoViewer();
@@ -201,6 +204,7 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   std::string generateUniqueObjectName();
   std::string nextRecordingFile();
 
+  std::unique_ptr<OdeLibrary> physicsLibrary;
   std::unique_ptr<Ogre::LogManager> logManager;
   std::unique_ptr<Ogre::Root> root;
   Ogre::OverlaySystem* overlaySystem;

@@ -6,6 +6,7 @@
 
 #include "core/EngineContext.h"
 #include "core/PelmoException.h"
+#include "physics/ScenePhysicalInfo.h"
 #include "scene/CameraObject.h"
 #include "scene/SceneObject.h"
 #include "threading/RenderThread.h"
@@ -34,6 +35,9 @@ PelmoScene::PelmoScene(EngineContext* context_)
   sunNode = sceneNode->createChildSceneNode();
   sunNode->attachObject(sunLight);
   updateSunLightOrientation();
+
+  physicalInfo.reset(new ScenePhysicalInfo());
+  joinRootToPhysics();
 }
 
 PelmoScene::~PelmoScene() {
@@ -41,6 +45,8 @@ PelmoScene::~PelmoScene() {
   sceneNode->removeChild(root->getHighestAttachNode());
   context->destroyObject(root);
   root = nullptr;
+  // Last, once no body or geometry of the scene's objects is left in them.
+  physicalInfo.reset();
   Ogre::SceneManager* manager = context->getSceneManager();
   sunLight->detachFromParent();
   manager->destroyLight(sunLight);
@@ -196,7 +202,10 @@ void PelmoScene::renameObject(const std::string& objectName, const std::string& 
 
 void PelmoScene::destroyObject_R(SceneObject* object) {
   while (object->getChildrenCount() > 0) destroyObject_R(object->getChild(0));
-  if (object->getParent() != nullptr) object->getParent()->removeChild(object);
+  if (object->getParent() != nullptr) {
+    object->getParent()->removeChild(object);
+    object->adoptPhysicsWorld(nullptr, true);
+  }
   context->destroyObject(object);
 }
 
@@ -222,7 +231,10 @@ void PelmoScene::attachObject(SceneObject* object, SceneObject* parent) {
 void PelmoScene::detachObject(SceneObject* object) {
   if (!containsObject(object))
     throw PelmoException("Parent object ' " + object->getName() + " 'not in this scene.");
-  if (object->getParent() != nullptr) object->getParent()->removeChild(object);
+  if (object->getParent() == nullptr) return;
+  object->getParent()->removeChild(object);
+  // The subtree leaves the scene's physics world with it.
+  object->adoptPhysicsWorld(nullptr, true);
 }
 
 void PelmoScene::sceneTreeToString_R(int depth, SceneObject* object, std::string& out) {
@@ -259,7 +271,11 @@ void PelmoScene::setRoot(SceneObject* object) {
   root = object;
 }
 
-void PelmoScene::clear() { setRoot(context->createObject("root")); }
+void PelmoScene::clear() {
+  deleteCollisionListeners();
+  setRoot(context->createObject("root"));
+  joinRootToPhysics();
+}
 
 // Frame -------------------------------------------------------------------------------------------
 
@@ -270,7 +286,5 @@ void PelmoScene::update_R(SceneObject* object, float time, float dt) {
   for (int i = 0; i < count && i < object->getChildrenCount(); ++i)
     update_R(object->getChild(i), time, dt);
 }
-
-void PelmoScene::update(float time, float dt) { update_R(root, time, dt); }
 
 }  // namespace Pelmo

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 #include "Support/CopyPolicy.h"
@@ -14,17 +16,22 @@ class SceneNode;
 namespace Pelmo {
 
 class CameraObject;
+class CollisionInfo;
+class CollisionListener;
 class EngineContext;
 class PelmoViewer;
 class RenderThread;
 class SceneObject;
+class ScenePhysicalInfo;
 class SynchMessage;
 class Vect3;
 
 // One scene of the viewer: a tree of scene objects under a root object named "root", its own
-// renderer node (shown while hung below the scene manager's root), a sun and an ambient light.
-// Name lookups walk the tree depth first in pre-order and take the first match. The scene owns
-// its objects. Plain operations run on the render thread; other threads use the TS twins.
+// renderer node (shown while hung below the scene manager's root), a sun and an ambient light,
+// and a physics world with its contact parameters and collision listeners. Name lookups walk the
+// tree depth first in pre-order and take the first match. The scene owns its objects, its
+// physics world and the collision listeners registered with it. Plain operations run on the
+// render thread; other threads use the TS twins.
 class PelmoScene {
  public:
   VANTOR_NO_COPY_NO_MOVE(PelmoScene);
@@ -73,8 +80,18 @@ class PelmoScene {
   // Clears the vector, then lists every object in pre-order, root first.
   void listObjects(std::vector<SceneObject*>& out);
   void listCameras(std::vector<CameraObject*>& out);
-  // Destroys every object and leaves a new empty root.
+  // Deletes the collision listeners and every object, and leaves a new empty root.
   void clear();
+
+  // Physics. Contact parameters for a category key (the OR of two geometries' category bits);
+  // the first parameters given for a key stay until the map is cleared.
+  void addCollisionInfo(std::uint32_t categoryBits, const CollisionInfo& info);
+  void clearCollisionMap();
+  // The scene owns the listener from then on; a listener already registered is not added again.
+  void addCollisionListener(CollisionListener* listener);
+  ScenePhysicalInfo* getPhysicalInfo() const { return physicalInfo.get(); }
+  // Sub-steps of a frame: ceil(dt / 0.01), computed in float.
+  static int physicsSubSteps(float dt);
 
   // Thread-safe twins.
   std::string getNameTS();
@@ -112,6 +129,8 @@ class PelmoScene {
   std::string sceneTreeToStringTS();
   void listObjectsTS(std::vector<SceneObject*>& out);
   void listCamerasTS(std::vector<CameraObject*>& out);
+  void addCollisionInfoTS(std::uint32_t categoryBits, const CollisionInfo& info);
+  void addCollisionListenerTS(CollisionListener* listener);
 
   Ogre::SceneNode* getSceneNode() const { return sceneNode; }
 
@@ -119,8 +138,13 @@ class PelmoScene {
   friend class PelmoViewer;
   explicit PelmoScene(EngineContext* context);
 
-  // One frame of every object, in pre-order.
+  // One frame: the pending impulses, the physics sub-steps, then every object in pre-order.
   void update(float time, float dt);
+  void updatePhysicsImpulse_R(SceneObject* object, float stepSize);
+  void fireCollisionEvent(SceneObject* first, SceneObject* second, const Vect3& position);
+  // Gives the root the scene's physics world and builds its body and geometry.
+  void joinRootToPhysics();
+  void deleteCollisionListeners();
   void enqueueMessage(SynchMessage* message);
   RenderThread& getRenderThread() const;
   void applyAmbientLight();
@@ -145,6 +169,8 @@ class PelmoScene {
   Ogre::Light* sunLight;
   Ogre::SceneNode* sunNode;
   SceneObject* root;
+  std::unique_ptr<ScenePhysicalInfo> physicalInfo;
+  std::vector<CollisionListener*> collisionListeners;
 };
 
 }  // namespace Pelmo

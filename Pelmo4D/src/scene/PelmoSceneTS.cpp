@@ -113,5 +113,11 @@ void PelmoScene::listObjectsTS(std::vector<SceneObject*>& out) {
 void PelmoScene::listCamerasTS(std::vector<CameraObject*>& out) {
   callOnRenderThread(getRenderThread(), [&] { listCameras(out); });
 }
+void PelmoScene::addCollisionInfoTS(std::uint32_t categoryBits, const CollisionInfo& info) {
+  callOnRenderThread(getRenderThread(), [&] { addCollisionInfo(categoryBits, info); });
+}
+void PelmoScene::addCollisionListenerTS(CollisionListener* listener) {
+  callOnRenderThread(getRenderThread(), [&] { addCollisionListener(listener); });
+}
 
 }  // namespace Pelmo

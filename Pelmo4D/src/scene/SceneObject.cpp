@@ -10,6 +10,7 @@
 
 #include "core/EngineContext.h"
 #include "core/PelmoException.h"
+#include "physics/PhysicalInfo.h"
 #include "scene/ObjectListener.h"
 #include "threading/RenderThread.h"
 
@@ -30,7 +31,19 @@ SceneObject::SceneObject(EngineContext* context_, const std::string& name_)
       bboxShown(false),
       castShadows(false),
       lookingDirection(0.0f, 0.0f, 1.0f),
-      trackingTarget(nullptr) {
+      trackingTarget(nullptr),
+      physicsEnabled(false),
+      physicalShape(BOX),
+      physicalMass(1.0f),
+      sphereRadius(1.0f),
+      capsuleRadius(1.0f),
+      capsuleLength(1.0f),
+      capsuleOrientation(ALONG_X),
+      boxSize{1.0f, 1.0f, 1.0f},
+      plane{0.0f, 1.0f, 0.0f, 0.0f},
+      categoryBits(0xFFFFFFFFu),
+      collideBits(0xFFFFFFFFu),
+      physicalInfo(new PhysicalInfo(this)) {
   sceneNode = context->getSceneManager()->createSceneNode();
 }
 
@@ -38,6 +51,8 @@ SceneObject::~SceneObject() {
   fireDestroying();
   listeners.clear();
   userProperties.clear();
+  physicalInfo.reset();  // destroys geometry and body
+  playedAnimations.clear();
   stopTracking();
   for (SceneObject* tracker : std::vector<SceneObject*>(trackers)) tracker->stopTracking();
   if (entity != nullptr) {
@@ -104,6 +119,9 @@ void SceneObject::addChild(SceneObject* child) {
   children.push_back(child);
   child->parent = this;
   sceneNode->addChild(child->sceneNode);
+  // The child joins this object's physics world; so do its descendants, which would otherwise
+  // keep bodies in the world of a tree they left.
+  child->adoptPhysicsWorld(this, true);
 }
 
 void SceneObject::removeChild(SceneObject* child) {
@@ -127,7 +145,10 @@ void SceneObject::listObjectTree(std::vector<SceneObject*>& out, ObjectType type
 
 // Transform ---------------------------------------------------------------------------------------
 
-void SceneObject::setTranslation(float x, float y, float z) { sceneNode->setPosition(x, y, z); }
+void SceneObject::setTranslation(float x, float y, float z) {
+  sceneNode->setPosition(x, y, z);
+  if (physicsEnabled) positionToPhysics();
+}
 
 void SceneObject::setTranslation(const Vect3& v) { setTranslation(v.x, v.y, v.z); }
 
@@ -145,6 +166,7 @@ void SceneObject::getScaling(Vect3& out) const { out = Vect3(sceneNode->getScale
 
 void SceneObject::setRotation(const Rotation& r) {
   sceneNode->setOrientation(Ogre::Quaternion(r.w, r.x, r.y, r.z));
+  if (physicsEnabled) positionToPhysics();
 }
 
 void SceneObject::getRotation(Rotation& out) const {
@@ -284,6 +306,8 @@ void SceneObject::fireDestroying() {
 
 void SceneObject::update(float time, float dt) {
   fireUpdating(time, dt);
+  updateMeshAnimations(dt);
+  if (physicsEnabled) positionFromPhysics();
   if (!isTracking()) return;
   Ogre::Bone* bone = nullptr;
   if (!trackingBone.empty()) {

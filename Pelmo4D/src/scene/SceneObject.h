@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 #include "Support/CopyPolicy.h"
@@ -9,6 +12,7 @@
 #include "math/Vect3.h"
 
 namespace Ogre {
+class AnimationState;
 class Bone;
 class Entity;
 class SceneNode;
@@ -18,20 +22,31 @@ namespace Pelmo {
 
 class ObjectListener;
 class EngineContext;
+class PhysicalInfo;
 class PelmoViewer;
 class RenderThread;
 class SynchMessage;
 
 // A node of the engine's scene graph and the base of every kind of scene object. It owns one
-// renderer scene node and at most one entity (its mesh), and carries its name, type, user data,
-// place in the object tree, transform, visibility and an optional object it keeps looking at.
-// Plain operations run on the render thread; other threads use the TS twins, which run the plain
-// operation there, wait for it and rethrow its error as a PelmoException.
+// renderer scene node, at most one entity (its mesh) with the mesh animations it plays, and its
+// physics record (body and geometry in its scene's physics world), and carries its name, type,
+// user data, place in the object tree, transform, visibility and an optional object it keeps
+// looking at. Plain operations run on the render thread; other threads use the TS twins, which
+// run the plain operation there, wait for it and rethrow its error as a PelmoException.
+//
+// Mesh and animation errors are PelmoExceptions: "Exception loading mesh from file '...'",
+// "Exception playing animation '...'", "No animation named '...' for object '...'", "No Entity
+// for this object." and the mesh animations file's errors (core/OgreUtils.h). Physics
+// operations raise nothing.
 class SceneObject {
  public:
   VANTOR_NO_COPY_NO_MOVE(SceneObject);
   enum ObjectType { OBJECT = 0, CAMERA = 1, LIGHT = 2, PATH = 3, ANIMATED_OBJECT = 4 };
   static const int ObjectTypeCount = 5;
+  enum PhysicalShape { SPHERE = 0, CAPSULE = 1, BOX = 2, PLANE = 3 };
+  // Capsule axes, numbered as the physics library numbers axes (z is the capsule's own axis).
+  enum PhysicalOrientation { ALONG_X = 1, ALONG_Y = 2, ALONG_Z = 3 };
+  enum FaceCullingMode { CULLING_CLOCKWISE = 0, CULLING_ANTICLOCKWISE = 1, CULLING_NONE = 2 };
 
   virtual ~SceneObject();
   virtual ObjectType getObjectType() const;
@@ -104,6 +119,57 @@ class SceneObject {
   void setCastShadows(bool cast);
   bool isCastingShadows() const;
 
+  // Materials of the entity. Without an entity setShaderMaterial and reloadMaterials do nothing;
+  // forceFaceCullingMode logs that there is none.
+  void setShaderMaterial(const std::string& material);
+  void forceFaceCullingMode(FaceCullingMode mode);
+  void reloadMaterials(bool followImports);
+
+  // Mesh animations. The list and lengths are appended in ascending name order.
+  void getAnimationList(std::vector<std::string>& out) const;
+  // Throws PelmoException "No animation named ..." (also without an entity).
+  float getAnimationLength(const std::string& animation) const;
+  void getAnimationLenght(std::vector<float>& out) const;
+  // Starts the animation from time 0; nothing without an entity. Throws PelmoException for an
+  // animation the entity lacks.
+  void playAnimation(const std::string& animation, bool loop);
+  void stopAllAnimations();
+  // Write or read the mesh's animations as a mesh animations file; throw PelmoException without
+  // an entity, for a file that cannot be written, and for every reading error.
+  void exportMeshAnimations(const std::string& file);
+  void importMeshAnimations(const std::string& file);
+  // Throws PelmoException without an entity.
+  void deleteAllMeshAnimations();
+  void deleteMeshAnimation(const std::string& animation);
+  // Text dumps; "no entity" without an entity.
+  std::string dumpSkeletonHierarchy() const;
+  std::string dumpPoseList() const;
+
+  // Physics. Settings are kept while physics is off and used when it is switched on; every
+  // setter rebuilds body and geometry at the physics origin (enablePhysics, setTranslation and
+  // setRotation copy the node's pose to them).
+  void enablePhysics();
+  void disablePhysics();
+  bool isPhysicsEnabled() const;
+  void setPhysicalShape(PhysicalShape shape);
+  // A mass of 0 or less gives a geometry without body (fixed in space).
+  void setPhysicalMass(float mass);
+  void setPhysicalSphereData(float radius);
+  void setPhysicalCapsuleData(float radius, float length, PhysicalOrientation orientation);
+  void setPhysicalBoxData(float x, float y, float z);
+  void setPhysicalPlaneData(float a, float b, float c, float d);
+  void setPhysicalCategoryBits(std::uint32_t bits);
+  void setPhysicalCollideBits(std::uint32_t bits);
+  std::uint32_t getPhysicalCategoryBits() const;
+  std::uint32_t getPhysicalCollideBits() const;
+  // The body's linear velocity; without a body the argument is left unchanged.
+  void getPhysicalSpeed(Vect3& out) const;
+  void setPhysicalSpeed(const Vect3& speed);
+  // Queues an impulse; the scene applies the queue at its next frame.
+  void physicalImpulse(float x, float y, float z);
+  // The physics record (body, geometry, mass, pending impulses); owned by the object.
+  PhysicalInfo* getPhysicalInfo() const { return physicalInfo.get(); }
+
   // Listeners stay owned by the caller; not thread-safe (render thread only).
   void addListener(ObjectListener* listener);
   void removeListener(ObjectListener* listener);
@@ -156,6 +222,36 @@ class SceneObject {
   bool isCastingShadowsTS();
   bool isBBoxVisibleTS();
   void getBBoxTS(BBox& out);
+  void setShaderMaterialTS(const std::string& material);
+  void forceFaceCullingModeTS(FaceCullingMode mode);
+  void reloadMaterialsTS(bool followImports);
+  void getAnimationListTS(std::vector<std::string>& out);
+  float getAnimationLengthTS(const std::string& animation);
+  void getAnimationLenghtTS(std::vector<float>& out);
+  void playAnimationTS(const std::string& animation, bool loop);
+  void stopAllAnimationsTS();
+  void exportMeshAnimationsTS(const std::string& file);
+  void importMeshAnimationsTS(const std::string& file);
+  void deleteAllMeshAnimationsTS();
+  void deleteMeshAnimationTS(const std::string& animation);
+  std::string dumpSkeletonHierarchyTS();
+  std::string dumpPoseListTS();
+  void enablePhysicsTS();
+  void disablePhysicsTS();
+  bool isPhysicsEnabledTS();
+  void setPhysicalShapeTS(PhysicalShape shape);
+  void setPhysicalMassTS(float mass);
+  void setPhysicalSphereDataTS(float radius);
+  void setPhysicalCapsuleDataTS(float radius, float length, PhysicalOrientation orientation);
+  void setPhysicalBoxDataTS(float x, float y, float z);
+  void setPhysicalPlaneDataTS(float a, float b, float c, float d);
+  void setPhysicalCategoryBitsTS(std::uint32_t bits);
+  void setPhysicalCollideBitsTS(std::uint32_t bits);
+  std::uint32_t getPhysicalCategoryBitsTS();
+  std::uint32_t getPhysicalCollideBitsTS();
+  void getPhysicalSpeedTS(Vect3& out);
+  void setPhysicalSpeedTS(const Vect3& speed);
+  void physicalImpulseTS(float x, float y, float z);
 
  protected:
   SceneObject(EngineContext* context, const std::string& name);
@@ -204,6 +300,20 @@ class SceneObject {
   void fireUpdating(float time, float dt);
   void fireDestroying();
 
+  // Advances every played mesh animation by dt.
+  void updateMeshAnimations(float dt);
+  // Drops played animation states that the entity no longer has an animation for.
+  void forgetStaleAnimations();
+  // Rebuilds body and geometry from the settings (destroying the old ones), when the object is
+  // in a physics world and physics is enabled.
+  void updatePhysicalInfo();
+  // Copies the physics geometry's pose to the node, and the node's local pose to the geometry.
+  void positionFromPhysics();
+  void positionToPhysics();
+  // Gives this object and its descendants the physics world and space of the source (none for
+  // null); rebuilds those whose world changes, and this object always when rebuildSelf is set.
+  void adoptPhysicsWorld(const SceneObject* source, bool rebuildSelf);
+
   std::string name;
   SceneObject* parent;
   Ogre::Entity* entity;
@@ -219,6 +329,21 @@ class SceneObject {
   std::vector<SceneObject*> trackers;
   std::vector<SceneObject*> children;
   std::vector<ObjectListener*> listeners;
+  // Mesh animations started by playAnimation, advanced every frame.
+  std::set<Ogre::AnimationState*> playedAnimations;
+
+  bool physicsEnabled;
+  PhysicalShape physicalShape;
+  float physicalMass;
+  float sphereRadius;
+  float capsuleRadius;
+  float capsuleLength;
+  PhysicalOrientation capsuleOrientation;
+  float boxSize[3];
+  float plane[4];
+  std::uint32_t categoryBits;
+  std::uint32_t collideBits;
+  std::unique_ptr<PhysicalInfo> physicalInfo;
 
   static int s_uniqueEntityNameCounter;
   static int s_uniqueMeshNameCounter;

@@ -1,10 +1,11 @@
 // The scene object's entity: loading a mesh file, adopting, detaching and removing the entity,
-// shadow casting, and the names generated for meshes and mesh animations.
+// shadow casting, its materials, and the names generated for meshes and mesh animations.
 #include <OgreAnimation.h>
 #include <OgreAnimationTrack.h>
 #include <OgreEntity.h>
 #include <OgreException.h>
 #include <OgreKeyFrame.h>
+#include <OgreMaterialManager.h>
 #include <OgreMesh.h>
 #include <OgreMeshManager.h>
 #include <OgrePose.h>
@@ -12,8 +13,10 @@
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
+#include <OgreSubEntity.h>
 
 #include "core/EngineContext.h"
+#include "core/OgreUtils.h"
 #include "core/PelmoException.h"
 #include "scene/SceneObject.h"
 
@@ -41,18 +44,19 @@ Ogre::Entity* SceneObject::createOgreEntity(const std::string& file) {
   Ogre::StringUtil::splitFilename(file, baseName, directory);
   try {
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    // One resource group per mesh folder, outside the global pool, so that two folders may hold
+    // meshes (and skeletons and materials) of the same name.
     if (!directory.empty() && !groups.resourceGroupExists(directory)) {
-      groups.createResourceGroup(directory);
+      groups.createResourceGroup(directory, false);
       groups.addResourceLocation(directory, "FileSystem", directory, false);
       groups.initialiseResourceGroup(directory);
     }
-    // A mesh loaded before under the base name, from whatever folder, is reused.
+    // A mesh loaded before from the same folder is reused.
+    const std::string group =
+        directory.empty() ? Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME : directory;
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    Ogre::MeshPtr mesh =
-        meshes.getByName(baseName, Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    Ogre::MeshPtr mesh = meshes.getByName(baseName, group);
     if (!mesh) {
-      const std::string group =
-          directory.empty() ? Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME : directory;
       mesh = meshes.load(baseName, group, Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY,
                          Ogre::HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
       addDummyPoseAnimation(mesh.get());
@@ -94,6 +98,8 @@ void SceneObject::attachMesh(Ogre::Entity* newEntity) {
 
 Ogre::Entity* SceneObject::detachMesh() {
   if (entity == nullptr) return nullptr;
+  // The played animation states belong to the entity and go with it.
+  playedAnimations.clear();
   if (entity->isAttached()) entity->detachFromParent();
   meshFile.clear();
   Ogre::Entity* old = entity;
@@ -113,6 +119,51 @@ void SceneObject::setCastShadows(bool cast) {
 }
 
 bool SceneObject::isCastingShadows() const { return castShadows; }
+
+// Materials -------------------------------------------------------------------------------------
+
+void SceneObject::setShaderMaterial(const std::string& material) {
+  if (entity == nullptr || entity->getNumSubEntities() == 0) return;
+  entity->getSubEntity(0)->setMaterialName(material);
+}
+
+void SceneObject::forceFaceCullingMode(FaceCullingMode mode) {
+  if (entity == nullptr) {
+    context->logPrint("forceFaceCullingMode: No entity loaded for object " + name);
+    return;
+  }
+  Ogre::CullingMode culling;
+  switch (mode) {
+    case CULLING_CLOCKWISE:
+      culling = Ogre::CULL_CLOCKWISE;
+      break;
+    case CULLING_ANTICLOCKWISE:
+      culling = Ogre::CULL_ANTICLOCKWISE;
+      break;
+    case CULLING_NONE:
+      culling = Ogre::CULL_NONE;
+      break;
+    default:
+      return;
+  }
+  for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
+    entity->getSubEntity(i)->getMaterial()->setCullingMode(culling);
+}
+
+void SceneObject::reloadMaterials(bool followImports) {
+  if (entity == nullptr) return;
+  for (size_t i = 0; i < entity->getNumSubEntities(); ++i) {
+    Ogre::SubEntity* subEntity = entity->getSubEntity(i);
+    const std::string material = subEntity->getMaterialName();
+    if (!subEntity->getMaterial()) continue;
+    const std::string origin = subEntity->getMaterial()->getOrigin();
+    const std::string group = subEntity->getMaterial()->getGroup();
+    reloadMaterialScript(material, group, origin, true, followImports);
+    subEntity->setMaterialName(material, group);
+    context->logPrint("Material " + material + " from file '" + origin +
+                      "' was reloaded. Resource group: " + group);
+  }
+}
 
 std::string SceneObject::generateUniqueMeshName() {
   Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();

@@ -128,4 +128,97 @@ void SceneObject::getBBoxTS(BBox& out) {
   callOnRenderThread(getRenderThread(), [&] { getBBox(out); });
 }
 
+void SceneObject::setShaderMaterialTS(const std::string& material) {
+  callOnRenderThread(getRenderThread(), [&] { setShaderMaterial(material); });
+}
+void SceneObject::forceFaceCullingModeTS(FaceCullingMode mode) {
+  callOnRenderThread(getRenderThread(), [&] { forceFaceCullingMode(mode); });
+}
+void SceneObject::reloadMaterialsTS(bool followImports) {
+  callOnRenderThread(getRenderThread(), [&] { reloadMaterials(followImports); });
+}
+void SceneObject::getAnimationListTS(std::vector<std::string>& out) {
+  callOnRenderThread(getRenderThread(), [&] { getAnimationList(out); });
+}
+float SceneObject::getAnimationLengthTS(const std::string& animation) {
+  return callOnRenderThread(getRenderThread(), [&] { return getAnimationLength(animation); });
+}
+void SceneObject::getAnimationLenghtTS(std::vector<float>& out) {
+  callOnRenderThread(getRenderThread(), [&] { getAnimationLenght(out); });
+}
+void SceneObject::playAnimationTS(const std::string& animation, bool loop) {
+  callOnRenderThread(getRenderThread(), [&] { playAnimation(animation, loop); });
+}
+void SceneObject::stopAllAnimationsTS() {
+  callOnRenderThread(getRenderThread(), [&] { stopAllAnimations(); });
+}
+void SceneObject::exportMeshAnimationsTS(const std::string& file) {
+  callOnRenderThread(getRenderThread(), [&] { exportMeshAnimations(file); });
+}
+void SceneObject::importMeshAnimationsTS(const std::string& file) {
+  callOnRenderThread(getRenderThread(), [&] { importMeshAnimations(file); });
+}
+void SceneObject::deleteAllMeshAnimationsTS() {
+  callOnRenderThread(getRenderThread(), [&] { deleteAllMeshAnimations(); });
+}
+void SceneObject::deleteMeshAnimationTS(const std::string& animation) {
+  callOnRenderThread(getRenderThread(), [&] { deleteMeshAnimation(animation); });
+}
+std::string SceneObject::dumpSkeletonHierarchyTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return dumpSkeletonHierarchy(); });
+}
+std::string SceneObject::dumpPoseListTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return dumpPoseList(); });
+}
+void SceneObject::enablePhysicsTS() {
+  callOnRenderThread(getRenderThread(), [&] { enablePhysics(); });
+}
+void SceneObject::disablePhysicsTS() {
+  callOnRenderThread(getRenderThread(), [&] { disablePhysics(); });
+}
+bool SceneObject::isPhysicsEnabledTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return isPhysicsEnabled(); });
+}
+void SceneObject::setPhysicalShapeTS(PhysicalShape shape) {
+  callOnRenderThread(getRenderThread(), [&] { setPhysicalShape(shape); });
+}
+void SceneObject::setPhysicalMassTS(float mass) {
+  callOnRenderThread(getRenderThread(), [&] { setPhysicalMass(mass); });
+}
+void SceneObject::setPhysicalSphereDataTS(float radius) {
+  callOnRenderThread(getRenderThread(), [&] { setPhysicalSphereData(radius); });
+}
+void SceneObject::setPhysicalCapsuleDataTS(float radius, float length,
+                                           PhysicalOrientation orientation) {
+  callOnRenderThread(getRenderThread(),
+                     [&] { setPhysicalCapsuleData(radius, length, orientation); });
+}
+void SceneObject::setPhysicalBoxDataTS(float x, float y, float z) {
+  callOnRenderThread(getRenderThread(), [&] { setPhysicalBoxData(x, y, z); });
+}
+void SceneObject::setPhysicalPlaneDataTS(float a, float b, float c, float d) {
+  callOnRenderThread(getRenderThread(), [&] { setPhysicalPlaneData(a, b, c, d); });
+}
+void SceneObject::setPhysicalCategoryBitsTS(std::uint32_t bits) {
+  callOnRenderThread(getRenderThread(), [&] { setPhysicalCategoryBits(bits); });
+}
+void SceneObject::setPhysicalCollideBitsTS(std::uint32_t bits) {
+  callOnRenderThread(getRenderThread(), [&] { setPhysicalCollideBits(bits); });
+}
+std::uint32_t SceneObject::getPhysicalCategoryBitsTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return getPhysicalCategoryBits(); });
+}
+std::uint32_t SceneObject::getPhysicalCollideBitsTS() {
+  return callOnRenderThread(getRenderThread(), [&] { return getPhysicalCollideBits(); });
+}
+void SceneObject::getPhysicalSpeedTS(Vect3& out) {
+  callOnRenderThread(getRenderThread(), [&] { getPhysicalSpeed(out); });
+}
+void SceneObject::setPhysicalSpeedTS(const Vect3& speed) {
+  callOnRenderThread(getRenderThread(), [&] { setPhysicalSpeed(speed); });
+}
+void SceneObject::physicalImpulseTS(float x, float y, float z) {
+  callOnRenderThread(getRenderThread(), [&] { physicalImpulse(x, y, z); });
+}
+
 }  // namespace Pelmo

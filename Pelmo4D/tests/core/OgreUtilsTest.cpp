@@ -117,3 +117,22 @@ TEST(OgreUtilsTest, MaterialScriptsUnloadAndReload) {
   EXPECT_NE(std::string::npos, tail.find("Resource no longer exists: NoSuchMaterial"));
   EXPECT_EQ(std::string::npos, tail.find("Resource was unloaded: NoSuchMaterial"));
 }
+
+TEST(OgreUtilsTest, ImportsNamedWithoutQuotesAreFollowedToo) {
+  pelmo_test::HostedViewer viewer;
+  fs::create_directory(viewer.dir.file("plain"));
+  std::ofstream(viewer.dir.file("plain") + "/base.material")
+      << "material Shared\n{\n  technique\n  {\n    pass\n    {\n    }\n  }\n}\n";
+  std::ofstream(viewer.dir.file("plain") + "/user.material") << "import Shared from base.material\n"
+                                                                "material User : Shared\n{\n}\n";
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  groups.addResourceLocation(viewer.dir.file("plain"), "FileSystem", "Plain");
+  groups.initialiseResourceGroup("Plain");
+  Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+  const Ogre::ResourcePtr before = materials.getResourceByName("Shared", kAnyGroup);
+  ASSERT_TRUE(before);
+  reloadMaterialScript("User", "Plain", "user.material", true, true);
+  ASSERT_TRUE(exists(materials, "Shared"));
+  EXPECT_NE(before.get(), materials.getResourceByName("Shared", kAnyGroup).get());
+  EXPECT_TRUE(exists(materials, "User"));
+}

@@ -5,12 +5,16 @@
 #include <atomic>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "Threads/Sleep.h"
 #include "core/PelmoException.h"
 #include "core/PelmoViewer.h"
+#include "math/Vect3.h"
+#include "physics/CollisionInfo.h"
+#include "physics/CollisionListener.h"
 #include "scene/CameraObject.h"
 #include "scene/ObjectListener.h"
 #include "scene/PelmoScene.h"
@@ -138,6 +142,53 @@ TEST_F(ViewerRenderThreadTest, TwinsFromOtherThreadsReturnResultsAndRethrowError
   }
   // A twin called from inside a body runs at once instead of waiting for the queue.
   EXPECT_EQ(2, callOnRenderThread(thread, [&] { return viewer.getSceneCountTS(); }));
+  viewer.stopRendering();
+}
+
+TEST_F(ViewerRenderThreadTest, PhysicsAndAnimationTwinsDriveTheSceneFromAnotherThread) {
+  PelmoViewer viewer;
+  viewer.startRendering(true);
+  PelmoScene* scene = viewer.createSceneTS("physics");
+  viewer.showSceneTS(scene);
+  std::atomic<int> contacts{0};
+  class Counter : public CollisionListener {
+   public:
+    explicit Counter(std::atomic<int>& count_) : count(count_) {}
+    void collisionDetected(SceneObject*, SceneObject*, const Vect3&) override { ++count; }
+    std::atomic<int>& count;
+  };
+  scene->addCollisionListenerTS(new Counter(contacts));
+  CollisionInfo bounce(CollisionInfo::MODE_BOUNCE, 0.0f);
+  scene->addCollisionInfoTS(0xFFFFFFFFu, bounce);
+
+  SceneObject* ground = scene->createObjectTS("ground");
+  ground->setPhysicalShapeTS(SceneObject::PLANE);
+  ground->enablePhysicsTS();
+  SceneObject* ball = scene->createObjectTS("ball");
+  ball->setPhysicalShapeTS(SceneObject::SPHERE);
+  ball->setPhysicalSphereDataTS(0.5f);
+  ball->setTranslationTS(0.0f, 0.6f, 0.0f);
+  ball->enablePhysicsTS();
+  EXPECT_TRUE(ball->isPhysicsEnabledTS());
+  EXPECT_EQ(0xFFFFFFFFu, ball->getPhysicalCategoryBitsTS());
+  ball->physicalImpulseTS(0.0f, 0.0f, 2.0f);
+  for (int i = 0; i < 2000 && contacts == 0; ++i) platform::SleepMillis(5);
+  EXPECT_GT(contacts, 0);
+  Vect3 speed;
+  ball->getPhysicalSpeedTS(speed);
+  EXPECT_NEAR(2.0f, speed.z, 1e-3f);  // frictionless contacts keep it
+
+  ball->loadMeshTS("media/meshes/TestSkinned.mesh");
+  std::vector<std::string> names;
+  ball->getAnimationListTS(names);
+  EXPECT_EQ((std::vector<std::string>{"Bow", "Wave"}), names);
+  ball->playAnimationTS("Wave", true);
+  try {
+    ball->playAnimationTS("Run", true);
+    FAIL();
+  } catch (const PelmoException& e) {
+    EXPECT_EQ(0u, e.getReason().find("Exception playing animation 'Run': "));
+  }
   viewer.stopRendering();
 }
 
