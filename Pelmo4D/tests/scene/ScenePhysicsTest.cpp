@@ -101,6 +101,10 @@ class ScenePhysicsTest : public testing::Test {
     }
   }
 
+  // What listeners record; declared before the viewer so that they outlive the scene, whose
+  // listeners write to them up to their deletion.
+  std::vector<Event> events;
+  int deletions = 0;
   pelmo_test::HostedViewer viewer;
   PelmoScene* scene;
   double now = 0.0;
@@ -276,8 +280,6 @@ TEST_F(ScenePhysicsTest, FramesRunSubStepsOfAtMostOneHundredthOfASecond) {
 }
 
 TEST_F(ScenePhysicsTest, TouchingGeometriesReportOneEventPerSubStepAtTheMeanContactPoint) {
-  std::vector<Event> events;
-  int deletions = 0;
   scene->addCollisionListener(new RecordingListener(events, deletions));
   SceneObject* plane = ground();
   // A fixed box sunk 1 cm into the ground touches it at the four corners of its bottom face in
