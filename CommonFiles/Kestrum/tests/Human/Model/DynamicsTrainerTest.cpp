@@ -1,0 +1,180 @@
+// The dynamics trainer on a skeleton built in code: the file's structures, the gravity torques of
+// the bones below a joint and of the weights, the pose each setup starts from, the motor limits
+// set from the torques, and the file's errors.
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <ode/ode.h>
+
+#include "../../Body/SkeletonTestSupport.h"
+#include "Body/BoneManager.h"
+#include "Human/Model/DynamicsTest.h"
+#include "Human/Model/DynamicsTestSetup.h"
+#include "Human/Model/DynamicsTrainer.h"
+
+namespace dynamicstrainertest {
+
+using skeletontest::Arm;
+using skeletontest::StopsWith;
+using skeletontest::World;
+
+constexpr double g = 9.80665;
+
+// The test arm (shoulder at (0.2, 0, 1)) with a right upper arm hanging 0.3 m below a right
+// shoulder at (-0.2, 0, 1), all bones in a bone manager, with known masses.
+struct TrainerArm : Arm {
+  TrainerArm() {
+    rightShoulder = AddBranch(root, Bone::RightUpperArm, "RightShoulder_joint", BoneJoint::Ball,
+                              {-0.2, 0, 1.0}, {-0.2, 0, 0.7});
+    for (Bone* b : Bones()) bones.AddBone(b);
+    upper->SetMass(2.0);
+    lower->SetMass(1.5);
+    hand->SetMass(0.5);
+    extraBones[0]->SetMass(1.0);
+  }
+  BoneJoint* rightShoulder;
+  BoneManager bones{nullptr};
+};
+
+const char* const kTrainerFile = R"(<?xml version="1.0"?>
+<trainer>
+  <poses>
+    <pose name="elbowBent"><joint name="LeftElbow_joint" Flexion="90"/></pose>
+    <pose name="elbowBent"><joint name="LeftElbow_joint" Flexion="10"/></pose>
+  </poses>
+  <weights>
+    <weight name="none"/>
+    <weight name="load"><mass bone="RightUpperArm" kg="2"/></weight>
+    <weight name="two"><mass bone="LeftHand" kg="1"/><mass bone="LeftLowerArm" kg="0.5"/></weight>
+    <weight name="load"><mass bone="LeftHand" kg="7"/></weight>
+    <weight name="nokg"><mass bone="LeftHand"/></weight>
+  </weights>
+  <testsSetup>
+    <testSetup name="straight">
+      <initialPose/>
+      <tests>
+        <test type="computeBaseTorque_liftChildren" joint="RightShoulder_joint" weight="load"/>
+        <test type="computeMinTorque_liftChildren" joint="RightShoulder_joint" weight="load"/>
+        <test type="computeBaseTorque_liftChildren" joint="LeftShoulder_joint" weight="none"/>
+      </tests>
+    </testSetup>
+    <testSetup name="bent">
+      <initialPose><pose name="elbowBent"/></initialPose>
+      <tests>
+        <test type="computeMinTorque_liftChildren" joint="LeftShoulder_joint" weight="none"/>
+        <test type="computeBaseTorque_liftChildren" joint="LeftElbow_joint" weight="two"/>
+      </tests>
+    </testSetup>
+  </testsSetup>
+</trainer>
+)";
+
+std::string WriteFile(const vantor::test::ScopedWorkDir& dir, const std::string& text,
+                      const std::string& name = "trainer.xml") {
+  const std::string path = dir.File(name);
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(DynamicsTrainer, FileGivesWeightsSetupsAndTestsInOrder) {
+  World world;
+  TrainerArm arm;
+  DynamicsTrainer trainer(&arm.bones, arm.joints);
+  trainer.AddStructuresFromXml(WriteFile(world.dir, kTrainerFile).c_str());
+  ASSERT_EQ(trainer.GetNumWeights(), 5u);
+  EXPECT_TRUE(trainer.GetWeight("none")->items.empty());
+  // A name gives the first weight of that name.
+  DynamicsTest::Weight* load = trainer.GetWeight("load");
+  ASSERT_EQ(load->items.size(), 1u);
+  EXPECT_EQ(load->items[0].bone, arm.extraBones[0]);
+  EXPECT_EQ(load->items[0].kg, 2.0);
+  DynamicsTest::Weight* two = trainer.GetWeight("two");
+  ASSERT_EQ(two->items.size(), 2u);
+  EXPECT_EQ(two->items[1].bone, arm.lower);
+  EXPECT_EQ(two->items[1].kg, 0.5);
+  EXPECT_EQ(trainer.GetWeight("nokg")->items[0].kg, 0.0);
+  EXPECT_EQ(trainer.GetWeight("absent"), nullptr);
+
+  ASSERT_EQ(trainer.GetNumTestSetups(), 2u);
+  DynamicsTestSetup* straight = trainer.GetTestSetup(0);
+  EXPECT_EQ(straight->GetName(), "straight");
+  ASSERT_EQ(straight->GetNumTests(), 3u);
+  EXPECT_EQ(straight->GetTest(1)->GetType(), DynamicsTest::ComputeMinTorque_liftChildren);
+  EXPECT_EQ(straight->GetTest(1)->GetJoint(), arm.rightShoulder);
+  EXPECT_EQ(straight->GetTest(1)->GetPose(), straight->GetInitPose());
+  // Without poses the setup starts from a copy of the human's pose; the first pose of a name is
+  // read onto the copy.
+  EXPECT_NE(straight->GetInitPose(), arm.joints->GetDataConfiguration());
+  EXPECT_NEAR(straight->GetInitPose()->GetJointData("LeftElbow_joint")->GetDof(0u)->GetAngle(), 0,
+              1e-12);
+  EXPECT_NEAR(trainer.GetTestSetup(1)
+                  ->GetInitPose()
+                  ->GetJointData("LeftElbow_joint")
+                  ->GetDof(0u)
+                  ->GetAngle(),
+              skeletontest::kPi / 2, 1e-12);
+}
+
+TEST(DynamicsTrainer, RunSetsGravityTorquesAndMotorLimits) {
+  World world;
+  TrainerArm arm;
+  DynamicsTrainer trainer(&arm.bones, arm.joints);
+  trainer.AddStructuresFromXml(WriteFile(world.dir, kTrainerFile).c_str());
+  trainer.RunAll();
+
+  // 2 kg on the bone 0.3 m below the joint: 2 x 0.3 x 9.80665.
+  DataJoint* right = arm.rightShoulder->GetData();
+  EXPECT_NEAR(right->GetTorqueBase(), 5.88399, 1e-9);
+  // The minimum adds the 1 kg bone below the joint to the weight.
+  EXPECT_NEAR(right->GetTorqueMin(), 1.0 * 0.3 * g + 5.88399, 1e-9);
+  EXPECT_NEAR(arm.shoulder->GetData()->GetTorqueBase(), 0.0, 1e-12);
+  // Lifting the bent arm: upper arm 0.15 m below the shoulder, lower arm and hand out in front
+  // of the elbow (0.15 m and 0.37 m) at 0.3 m below the shoulder.
+  const double m = 2.0 + 1.5 + 0.5;
+  const double x = (1.5 * 0.15 + 0.5 * 0.37) / m;
+  const double z = (2.0 * 0.15 + 1.5 * 0.3 + 0.5 * 0.3) / m;
+  EXPECT_NEAR(arm.shoulder->GetData()->GetTorqueMin(), std::hypot(x, z) * m * g, 1e-6);
+  EXPECT_NEAR(arm.elbow->GetData()->GetTorqueBase(), (1.0 * 0.37 + 0.5 * 0.15) * g, 1e-6);
+  // The human stays in the last setup's pose.
+  EXPECT_NEAR(std::fabs(arm.hand->GetPosAbs()[0] - 0.2), 0.37, 1e-6);
+
+  // The motors' limits follow: factor x base + minimum.
+  const double expected = right->GetTorqueFactor() * right->GetTorqueBase() + right->GetTorqueMin();
+  for (int axis : {dParamFMax, dParamFMax2, dParamFMax3})
+    EXPECT_NEAR(dJointGetAMotorParam(arm.rightShoulder->GetOdeJointAMotor(), axis), expected, 1e-9);
+  DataJoint* elbow = arm.elbow->GetData();
+  EXPECT_NEAR(dJointGetHingeParam(arm.elbow->GetOdeJoint(), dParamFMax),
+              elbow->GetTorqueFactor() * elbow->GetTorqueBase() + elbow->GetTorqueMin(), 1e-9);
+}
+
+TEST(DynamicsTrainer, FileErrorsAreFatal) {
+  World world;
+  TrainerArm arm;
+  EXPECT_TRUE(StopsWith([&] { DynamicsTrainer none(nullptr, arm.joints); }, "0388"));
+  const std::string base = kTrainerFile;
+  int files = 0;
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = base;
+    text.replace(text.find(from), from.size(), to);
+    return WriteFile(world.dir, text, std::to_string(files++) + ".xml");
+  };
+  const struct {
+    std::string path;
+    const char* code;
+  } cases[] = {
+      {world.dir.File("missing.xml"), "0387"},
+      {replaced("bone=\"RightUpperArm\"", "bone=\"Tail\""), "0389"},
+      {replaced("<pose name=\"elbowBent\"/>", "<pose name=\"crouch\"/>"), "0391"},
+      {replaced("computeMinTorque_liftChildren", "computeMaxTorque"), "0392"},
+      {replaced("joint=\"LeftElbow_joint\" weight", "joint=\"Tail_joint\" weight"), "0393"},
+      {replaced("weight=\"two\"", "weight=\"three\""), "0394"},
+  };
+  for (const auto& c : cases) {
+    DynamicsTrainer trainer(&arm.bones, arm.joints);
+    EXPECT_TRUE(StopsWith([&] { trainer.AddStructuresFromXml(c.path.c_str()); }, c.code)) << c.code;
+  }
+}
+
+}  // namespace dynamicstrainertest
