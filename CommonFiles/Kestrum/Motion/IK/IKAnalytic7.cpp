@@ -1,4 +1,5 @@
 #include "Motion/IK/IKAnalytic7.h"
+#include "Motion/IK/LimbRotations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +7,14 @@
 #include "Foundation/SimMath.h"
 #include "Foundation/SimPath.h"
 
+using limbrotations::kPi;
+using limbrotations::Product;
+using limbrotations::Ry;
+using limbrotations::Rz;
+using limbrotations::Swing;
+
 namespace {
 
-const double kPi = 3.14159265358979323846;
 // One degree: the step of the swivel search.
 const double kSwivelStep = 0.017453292519943295;
 // Five degrees: the step between the points of an ellipse path.
@@ -18,20 +24,6 @@ const double kTiny = 1e-12;
 
 const char* const kResultTexts[] = {"CannotReach ",       "InvalidBaseSwing ", "InvalidBaseTwist ",
                                     "InvalidMidFlexion ", "InvalidMidTwist ",  "InvalidEndSwing "};
-
-osg::Quat Ry(double a) { return osg::Quat(a, osg::Vec3d(0, 1, 0)); }
-osg::Quat Rz(double a) { return osg::Quat(a, osg::Vec3d(0, 0, 1)); }
-
-// S(p, q): the turn by |(p, q)| about the unit axis (p, q, 0); the identity for (0, 0).
-osg::Quat Swing(double p, double q) {
-  const double angle = std::sqrt(p * p + q * q);
-  if (angle == 0.0) return osg::Quat();
-  return osg::Quat(angle, osg::Vec3d(p / angle, q / angle, 0));
-}
-
-// The product A * B read right to left (B acts first, in the frame A leaves). osg::Quat
-// multiplies the other way round: its a * b applies a first.
-osg::Quat Mul(const osg::Quat& a, const osg::Quat& b) { return b * a; }
 
 osg::Vec3d Unit(const osg::Vec3d& v) {
   const double l = v.length();
@@ -110,9 +102,9 @@ osg::Quat IKAnalytic7::GetJointRelRotation(const unsigned& joint) const {
   const double* a = m_angles;
   switch (joint) {
     case 0:
-      return Mul(Swing(a[0], a[1]), Rz(a[2]));
+      return Product(Swing(a[0], a[1]), Rz(a[2]));
     case 1:
-      return Mul(Ry(a[3]), Rz(a[4]));
+      return Product(Ry(a[3]), Rz(a[4]));
     case 2:
       return Swing(a[5], a[6]);
     default:
@@ -201,8 +193,8 @@ unsigned IKAnalytic7::compute2456() {
   const osg::Vec3d t = swing.inverse() * m_internalTargetPos;
   a[2] = std::atan2(W.x() * t.y() - W.y() * t.x(), W.x() * t.x() + W.y() * t.y());
   // The rotation left for the middle twist and the end swing.
-  const osg::Quat q = Mul(Mul(swing, Rz(a[2])), Ry(a[3]));
-  osg::Quat r = Mul(q.inverse(), m_internalTargetRot);
+  const osg::Quat q = Product(Product(swing, Rz(a[2])), Ry(a[3]));
+  osg::Quat r = Product(q.inverse(), m_internalTargetRot);
   if (r.w() < 0) r = osg::Quat(-r.x(), -r.y(), -r.z(), -r.w());
   // r = Rz(a4) * S(a5, a6).
   a[4] = 2 * std::atan2(r.z(), r.w());
@@ -256,7 +248,7 @@ void IKAnalytic7::clampAngles() {
 
 double IKAnalytic7::computeDistancesFromTarget() const {
   const osg::Quat base = GetJointRelRotation(0);
-  const osg::Quat middle = Mul(base, GetJointRelRotation(1));
+  const osg::Quat middle = Product(base, GetJointRelRotation(1));
   const osg::Vec3d end =
       base * osg::Vec3d(0, 0, m_linkDistances[0]) + middle * osg::Vec3d(0, 0, m_linkDistances[1]);
   return (end - m_internalTargetPos).length();

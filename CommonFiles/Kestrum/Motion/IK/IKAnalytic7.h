@@ -48,6 +48,7 @@ class IKAnalytic7 {
   void SetLinkDistances(const double& L1, const double& L2);
   void SetSwivelAngle(const double& angle) { m_swivelAngle = angle; }
   void SetInverseZ(bool on);
+  bool GetInverseZ() const { return m_inverseZ; }
   // Index 0, 1 (5, 6) rebuild the base (end) ellipse.
   void SetMin(const unsigned& index, const double& value);
   void SetMax(const unsigned& index, const double& value);
@@ -59,6 +60,7 @@ class IKAnalytic7 {
   void SetTargetRotation(const double& w, const double& x, const double& y, const double& z);
 
   const double* GetTargetPosition() const { return m_targetPos; }
+  const osg::Quat& GetTargetRotation() const { return m_targetRot; }
   const double& GetSwivelAngle() const { return m_swivelAngle; }
   const double& GetAngleInternal(const unsigned& index) const { return m_angles[index]; }
   double* GetAngleInternalPtr() { return m_angles; }
