@@ -10,6 +10,7 @@
 
 #include "../../Body/SkeletonTestSupport.h"
 #include "Body/BoneManager.h"
+#include "DataSetHuman.h"
 #include "Human/Model/DynamicsTest.h"
 #include "Human/Model/DynamicsTestSetup.h"
 #include "Human/Model/DynamicsTrainer.h"
@@ -175,6 +176,55 @@ TEST(DynamicsTrainer, FileErrorsAreFatal) {
     DynamicsTrainer trainer(&arm.bones, arm.joints);
     EXPECT_TRUE(StopsWith([&] { trainer.AddStructuresFromXml(c.path.c_str()); }, c.code)) << c.code;
   }
+}
+
+TEST(DynamicsTrainer, TheDataSetFileSetsTheMotorLimitsOfTheStandardHuman) {
+  World world;
+  datasethuman::StandardHuman man;
+  ASSERT_TRUE(man.loaded);
+  BoneManager* bones = man.human->GetBoneManager();
+  BoneJointManager* joints = man.human->GetJointManager();
+  DynamicsTrainer trainer(bones, joints);
+  trainer.AddStructuresFromXml("Data/humanoid_dynamicsTrainer.xml");
+  ASSERT_GT(trainer.GetNumTestSetups(), 0u);
+  trainer.RunAll();
+
+  auto distance = [](const double* a, const double* b) {
+    return std::sqrt(std::pow(a[0] - b[0], 2) + std::pow(a[1] - b[1], 2) +
+                     std::pow(a[2] - b[2], 2));
+  };
+  for (unsigned s = 0; s < trainer.GetNumTestSetups(); ++s) {
+    DynamicsTestSetup* setup = trainer.GetTestSetup(s);
+    for (unsigned t = 0; t < setup->GetNumTests(); ++t) {
+      BoneJoint* joint = setup->GetTest(t)->GetJoint();
+      DataJoint* data = joint->GetData();
+      EXPECT_GT(data->GetTorqueMin(), 0.0) << joint->GetName();
+      EXPECT_GT(data->GetTorqueBase(), 0.0) << joint->GetName();
+      // Every tested joint's motors take factor x base + minimum.
+      const double fmax = data->GetTorqueFactor() * data->GetTorqueBase() + data->GetTorqueMin();
+      switch (joint->GetType()) {
+        case BoneJoint::Hinge:
+          EXPECT_NEAR(dJointGetHingeParam(joint->GetOdeJoint(), dParamFMax), fmax, 1e-9);
+          break;
+        case BoneJoint::Universal:
+          EXPECT_NEAR(dJointGetUniversalParam(joint->GetOdeJoint(), dParamFMax2), fmax, 1e-9)
+              << joint->GetName();
+          break;
+        default:
+          EXPECT_NEAR(dJointGetAMotorParam(joint->GetOdeJointAMotor(), dParamFMax3), fmax, 1e-9)
+              << joint->GetName();
+      }
+    }
+  }
+  // The last setup stands: 50 kg on the foot about the ankle; the straight arm's 2 kg at the
+  // hand about the shoulder does not depend on the shoulder's angle.
+  BoneJoint* ankle = joints->GetJoint("LeftAnkle_joint");
+  EXPECT_NEAR(ankle->GetData()->GetTorqueBase(),
+              50 * distance(bones->GetBone("LeftFoot")->GetPosAbs(), ankle->GetPosAbs()) * g, 1e-9);
+  BoneJoint* shoulder = joints->GetJoint("LeftShoulder_joint");
+  EXPECT_NEAR(shoulder->GetData()->GetTorqueBase(),
+              2 * distance(bones->GetBone("LeftHand")->GetPosAbs(), shoulder->GetPosAbs()) * g,
+              1e-6);
 }
 
 }  // namespace dynamicstrainertest
