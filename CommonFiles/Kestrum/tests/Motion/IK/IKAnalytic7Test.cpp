@@ -141,20 +141,20 @@ TEST(IKAnalytic7, PreferredSwivelSolvesAtOnceWithDefaultLimits) {
 TEST(IKAnalytic7, SearchFindsASwivelWithinNarrowLimits) {
   Limb limb;
   SetTarget(limb.ik, {0.15, 0.0, 0.35}, osg::Quat(0.3, osg::Vec3d(0, 1, 0)));
-  // Find the base twist of the preferred swivel, then forbid it: the search must turn away.
+  // The base twist that a swivel of one radian needs; then only a narrow band around it is
+  // allowed, and the search from swivel 0 must turn the limb until it gets there.
+  limb.ik.SetSwivelAngle(1.0);
   ASSERT_EQ(limb.ik.Compute(), IKAnalytic7::SolutionFound);
-  const double twistAtPreferred = limb.ik.GetAngleInternal(2);
-  limb.ik.SetMin(2, twistAtPreferred + 0.3);
-  limb.ik.SetMax(2, twistAtPreferred + 0.6);
-  const unsigned code = limb.ik.Compute();
-  if (code == IKAnalytic7::SolutionFound) {
-    ExpectSolves(limb.ik);
-    EXPECT_GE(limb.ik.GetAngleInternal(2), twistAtPreferred + 0.3 - 1e-12);
-    EXPECT_LE(limb.ik.GetAngleInternal(2), twistAtPreferred + 0.6 + 1e-12);
-  } else {
-    // No swivel frees the twist: then the repaired angles lie within the limits.
-    EXPECT_TRUE(code & IKAnalytic7::InvalidBaseTwist) << IKAnalytic7::ResultToString(code);
-  }
+  const double twist = limb.ik.GetAngleInternal(2);
+  limb.ik.SetSwivelAngle(0.0);
+  ASSERT_EQ(limb.ik.Compute(), IKAnalytic7::SolutionFound);
+  ASSERT_GT(std::fabs(limb.ik.GetAngleInternal(2) - twist), 0.1) << "swivel 0 needs another twist";
+  limb.ik.SetMin(2, twist - 0.05);
+  limb.ik.SetMax(2, twist + 0.05);
+  ASSERT_EQ(limb.ik.Compute(), IKAnalytic7::SolutionFound);
+  ExpectSolves(limb.ik);
+  EXPECT_GE(limb.ik.GetAngleInternal(2), twist - 0.05);
+  EXPECT_LE(limb.ik.GetAngleInternal(2), twist + 0.05);
 }
 
 TEST(IKAnalytic7, UnsolvableTargetsLeaveRepairedAnglesWithinTheLimits) {
