@@ -14,6 +14,7 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
+#include "Human/Model/LookAtBoneIKChain.h"
 #include "Human/Model/LookAtHeadChain.h"
 
 namespace {
@@ -71,9 +72,17 @@ LookAtModule::LookAtModule(BoneManager* bones) : m_bones(bones) {
 
 LookAtModule::~LookAtModule() { m_osgGraphics->removeChildren(0, m_osgGraphics->getNumChildren()); }
 
+void LookAtModule::SetHeadIkChain(BoneIKChain* chain) {
+  if (!chain) KestrumObject::SimLogError("0407");
+  m_ownedView = std::make_shared<LookAtBoneIKChain>(chain);
+  SetHeadIkChain(m_ownedView.get());
+  m_headBoneIKChain = chain;
+}
+
 void LookAtModule::SetHeadIkChain(LookAtHeadChain* chain) {
   if (!chain) KestrumObject::SimLogError("0407");
   m_headChain = chain;
+  m_headBoneIKChain = nullptr;
   chain->LockFirstDof("Neck_joint");
   chain->LockFirstDof("Head_joint");
   chain->SetRandomize(false);

@@ -11,7 +11,10 @@
 // copied member-wise (a copy shares the drawing).
 //
 // Numbered messages: SetHeadIkChain with a null chain is fatal "0407"; the chain raises "0703"
-// when it has no effector "lookAt".
+// when it has no effector "lookAt". The module owns the view through which it reaches a numeric
+// chain (shared by copies).
+#include <memory>
+
 #include <osg/Group>
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
@@ -19,6 +22,7 @@
 
 #include "CopyPolicy.h"
 
+class BoneIKChain;
 class BoneManager;
 class BonePoi;
 class LookAtHeadChain;
@@ -47,9 +51,13 @@ class LookAtModule {
   VANTOR_DEFAULT_COPY_AND_MOVE(LookAtModule);
   ~LookAtModule();
 
-  // Wires the head chain and takes one head step towards the current target.
+  // Wires the head chain ("IK_HEAD_LOOK_AT") and takes one head step towards the current target.
+  void SetHeadIkChain(BoneIKChain* chain);
+  // The same through the chain interface (not owned).
   void SetHeadIkChain(LookAtHeadChain* chain);
   LookAtHeadChain* GetHeadIkChain() const { return m_headChain; }
+  // The numeric chain given to SetHeadIkChain; null when the interface form was used.
+  BoneIKChain* GetHeadBoneIKChain() const { return m_headBoneIKChain; }
   osg::Group* GetOsgGraphics() const { return m_osgGraphics.get(); }
   void SetEyePoi(const Eye& eye, BonePoi* poi) { m_eyes[eye] = poi; }
   BonePoi* GetEyePoi(const Eye& eye) const { return m_eyes[eye]; }
@@ -82,6 +90,9 @@ class LookAtModule {
 
   BoneManager* m_bones;
   LookAtHeadChain* m_headChain = nullptr;
+  BoneIKChain* m_headBoneIKChain = nullptr;
+  // The view of the numeric chain, shared by copies of the module.
+  std::shared_ptr<LookAtHeadChain> m_ownedView;
   BonePoi* m_eyes[2] = {nullptr, nullptr};
   double m_target[3] = {0, 0, 0};
   bool m_targetSet = false;

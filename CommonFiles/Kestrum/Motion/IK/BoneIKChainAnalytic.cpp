@@ -18,15 +18,10 @@
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
 
+namespace lrot = limbrotations;
+
 const std::string BoneIKChainAnalytic::m_vID2Str[NumIDs] = {"IKAN_LeftArm", "IKAN_LeftLeg",
                                                             "IKAN_RightArm", "IKAN_RightLeg"};
-
-using limbrotations::kPi;
-using limbrotations::Product;
-using limbrotations::Rx;
-using limbrotations::Ry;
-using limbrotations::Rz;
-using limbrotations::Swing;
 
 namespace {
 
@@ -117,9 +112,9 @@ void BoneIKChainAnalytic::getEffectorPointAbs(double* out) const {
 }
 
 void BoneIKChainAnalytic::setFrames() {
-  const osg::Quat armBase = Product(Ry(-kPi / 2), Rz(-kPi / 2));
-  const osg::Quat armEnd = Product(Rx(kPi / 2), Rz(kPi));
-  const osg::Quat legEnd = Product(Ry(kPi), Rz(kPi));
+  const osg::Quat armBase = lrot::Product(lrot::Ry(-lrot::kPi / 2), lrot::Rz(-lrot::kPi / 2));
+  const osg::Quat armEnd = lrot::Product(lrot::Rx(lrot::kPi / 2), lrot::Rz(lrot::kPi));
+  const osg::Quat legEnd = lrot::Product(lrot::Ry(lrot::kPi), lrot::Rz(lrot::kPi));
   double p[3];
   getEffectorPointAbs(p);
   const osg::Vec3d d = PointAt(p) - PointAt(m_joints[2]->GetPosAnchorInit());
@@ -145,13 +140,13 @@ void BoneIKChainAnalytic::setFrames() {
                               osg::Matrixd::translate(-d.y(), -d.x(), -d.z()));
       break;
     case IKAN_LeftLeg:
-      m_baseCorrection = osg::Matrixd::scale(-1, 1, 1) * osg::Matrixd::rotate(Ry(kPi));
+      m_baseCorrection = osg::Matrixd::scale(-1, 1, 1) * osg::Matrixd::rotate(lrot::Ry(lrot::kPi));
       m_ikAn->SetInverseZ(true);
       m_ikAn->SetEndTransform(osg::Matrixd::rotate(legEnd) *
                               osg::Matrixd::translate(d.x(), -d.y(), -d.z()));
       break;
     case IKAN_RightLeg:
-      m_baseCorrection = osg::Matrixd::rotate(Ry(kPi));
+      m_baseCorrection = osg::Matrixd::rotate(lrot::Ry(lrot::kPi));
       // The foot centre, taken as the left leg takes it.
       m_ikAn->SetEndTransform(osg::Matrixd::rotate(legEnd) *
                               osg::Matrixd::translate(d.x(), -d.y(), -d.z()));
@@ -170,9 +165,11 @@ void BoneIKChainAnalytic::setLegLimits() {
   } limits[7] = {
       {-Limit(hip, "extension"), Limit(hip, "flexion")},
       {-Limit(hip, "adduction"), Limit(hip, "abduction")},
-      {kPi / 2 - Limit(hip, "internalrotation"), Limit(hip, "externalrotation") + kPi / 2},
+      {lrot::kPi / 2 - Limit(hip, "internalrotation"),
+       Limit(hip, "externalrotation") + lrot::kPi / 2},
       {-Limit(knee, "hyperextension"), Limit(knee, "flexion")},
-      {kPi / 2 - Limit(knee, "internalrotation"), Limit(knee, "externalrotation") + kPi / 2},
+      {lrot::kPi / 2 - Limit(knee, "internalrotation"),
+       Limit(knee, "externalrotation") + lrot::kPi / 2},
       {-Limit(ankle, "extension"), Limit(ankle, "plantarflexion")},
       {-Limit(ankle, "inversion"), Limit(ankle, "eversion")},
   };
@@ -210,24 +207,24 @@ unsigned BoneIKChainAnalytic::Compute() {
   osg::Quat q[3];
   switch (m_id) {
     case IKAN_LeftArm:
-      q[0] = Product(Ry(-kPi / 2), Swing(-a[1], a[0]), Rz(a[2]));
-      q[1] = Product(Rx(-a[3]), Rz(a[4]));
-      q[2] = Swing(-a[6], a[5]);
+      q[0] = lrot::Product(lrot::Ry(-lrot::kPi / 2), lrot::Swing(-a[1], a[0]), lrot::Rz(a[2]));
+      q[1] = lrot::Product(lrot::Rx(-a[3]), lrot::Rz(a[4]));
+      q[2] = lrot::Swing(-a[6], a[5]);
       break;
     case IKAN_RightArm:
-      q[0] = Product(Ry(kPi / 2), Swing(-a[1], -a[0]), Rz(-a[2]));
-      q[1] = Product(Rx(-a[3]), Rz(-a[4]));
-      q[2] = Swing(-a[6], -a[5]);
+      q[0] = lrot::Product(lrot::Ry(lrot::kPi / 2), lrot::Swing(-a[1], -a[0]), lrot::Rz(-a[2]));
+      q[1] = lrot::Product(lrot::Rx(-a[3]), lrot::Rz(-a[4]));
+      q[2] = lrot::Swing(-a[6], -a[5]);
       break;
     case IKAN_LeftLeg:
-      q[0] = Product(Swing(-a[0], -a[1]), Rz(a[2] - kPi / 2));
-      q[1] = Product(Rx(a[3]), Rz(a[4] - kPi / 2));
-      q[2] = Swing(a[5], a[6]);
+      q[0] = lrot::Product(lrot::Swing(-a[0], -a[1]), lrot::Rz(a[2] - lrot::kPi / 2));
+      q[1] = lrot::Product(lrot::Rx(a[3]), lrot::Rz(a[4] - lrot::kPi / 2));
+      q[2] = lrot::Swing(a[5], a[6]);
       break;
     default:  // IKAN_RightLeg
-      q[0] = Product(Swing(-a[0], a[1]), Rz(kPi / 2 - a[2]));
-      q[1] = Product(Rx(a[3]), Rz(kPi / 2 - a[4]));
-      q[2] = Swing(a[5], -a[6]);
+      q[0] = lrot::Product(lrot::Swing(-a[0], a[1]), lrot::Rz(lrot::kPi / 2 - a[2]));
+      q[1] = lrot::Product(lrot::Rx(a[3]), lrot::Rz(lrot::kPi / 2 - a[4]));
+      q[2] = lrot::Swing(a[5], -a[6]);
       break;
   }
   for (unsigned i = 0; i < 3; ++i) m_solution->GetJointData(i)->SetQuatRel(q[i]);

@@ -1,17 +1,13 @@
 #include "Motion/IK/IKAnalytic7.h"
-#include "Motion/IK/LimbRotations.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "Foundation/SimMath.h"
 #include "Foundation/SimPath.h"
+#include "Motion/IK/LimbRotations.h"
 
-using limbrotations::kPi;
-using limbrotations::Product;
-using limbrotations::Ry;
-using limbrotations::Rz;
-using limbrotations::Swing;
+namespace lrot = limbrotations;
 
 namespace {
 
@@ -36,9 +32,9 @@ double Clamp1(double x) { return std::max(-1.0, std::min(1.0, x)); }
 
 IKAnalytic7::IKAnalytic7(const char* name) : m_name(name ? name : "") {
   for (unsigned i = 0; i < 7; ++i) {
-    m_angles[i] = kPi / 2;
-    m_min[i] = -kPi;
-    m_max[i] = kPi;
+    m_angles[i] = lrot::kPi / 2;
+    m_min[i] = -lrot::kPi;
+    m_max[i] = lrot::kPi;
   }
   buildGraphics();
   updateBaseEllipse(false);
@@ -102,11 +98,11 @@ osg::Quat IKAnalytic7::GetJointRelRotation(const unsigned& joint) const {
   const double* a = m_angles;
   switch (joint) {
     case 0:
-      return Product(Swing(a[0], a[1]), Rz(a[2]));
+      return lrot::Product(lrot::Swing(a[0], a[1]), lrot::Rz(a[2]));
     case 1:
-      return Product(Ry(a[3]), Rz(a[4]));
+      return lrot::Product(lrot::Ry(a[3]), lrot::Rz(a[4]));
     case 2:
-      return Swing(a[5], a[6]);
+      return lrot::Swing(a[5], a[6]);
     default:
       return osg::Quat();
   }
@@ -145,19 +141,19 @@ unsigned IKAnalytic7::compute(double swivel) {
   if (dw < kTiny) {
     // The target sits on the base joint: no swivel circle exists. The limb folds fully, and the
     // result says the target cannot be reached.
-    m_angles[3] = kPi;
+    m_angles[3] = lrot::kPi;
     m_n = m_refZ;
     m_circleCentre = m_n * L1;
     m_circleRadius = 0;
     m_middlePos = m_circleCentre;
   } else {
     const double x = (L1 * L1 + L2 * L2 - dw * dw) / (2 * L1 * L2);
-    m_angles[3] = x > 1 ? kPi : (x < -1 ? 0.0 : kPi - std::acos(x));
+    m_angles[3] = x > 1 ? lrot::kPi : (x < -1 ? 0.0 : lrot::kPi - std::acos(x));
     m_n = w / dw;
     double k = (L1 * L1 + dw * dw - L2 * L2) / (2 * L1 * dw);
     if (k > 1) k = 1;
     m_circleCentre = m_n * (L1 * k);
-    m_circleRadius = std::fabs(std::sin(kPi - m_angles[3]) * L2 / dw) * L1;
+    m_circleRadius = std::fabs(std::sin(lrot::kPi - m_angles[3]) * L2 / dw) * L1;
   }
   // The circle's frame: u from the reference y axis (the z axis when the target lies along y).
   m_u = m_n * (m_refY * m_n) - m_refY;
@@ -186,17 +182,17 @@ unsigned IKAnalytic7::compute2456() {
   const double L1 = m_linkDistances[0];
   const double L2 = m_linkDistances[1];
   double* a = m_angles;
-  const osg::Quat swing = Swing(a[0], a[1]);
+  const osg::Quat swing = lrot::Swing(a[0], a[1]);
   // Base twist: the signed angle about z from the end joint in the upper-link frame to the target
   // in the swung frame.
-  const osg::Vec3d W = osg::Vec3d(0, 0, L1) + Ry(a[3]) * osg::Vec3d(0, 0, L2);
+  const osg::Vec3d W = osg::Vec3d(0, 0, L1) + lrot::Ry(a[3]) * osg::Vec3d(0, 0, L2);
   const osg::Vec3d t = swing.inverse() * m_internalTargetPos;
   a[2] = std::atan2(W.x() * t.y() - W.y() * t.x(), W.x() * t.x() + W.y() * t.y());
   // The rotation left for the middle twist and the end swing.
-  const osg::Quat q = Product(Product(swing, Rz(a[2])), Ry(a[3]));
-  osg::Quat r = Product(q.inverse(), m_internalTargetRot);
+  const osg::Quat q = lrot::Product(lrot::Product(swing, lrot::Rz(a[2])), lrot::Ry(a[3]));
+  osg::Quat r = lrot::Product(q.inverse(), m_internalTargetRot);
   if (r.w() < 0) r = osg::Quat(-r.x(), -r.y(), -r.z(), -r.w());
-  // r = Rz(a4) * S(a5, a6).
+  // r = lrot::Rz(a4) * S(a5, a6).
   a[4] = 2 * std::atan2(r.z(), r.w());
   const double h = a[4] / 2;
   const double sigma = std::atan2(std::sqrt(r.x() * r.x() + r.y() * r.y()),
@@ -248,7 +244,7 @@ void IKAnalytic7::clampAngles() {
 
 double IKAnalytic7::computeDistancesFromTarget() const {
   const osg::Quat base = GetJointRelRotation(0);
-  const osg::Quat middle = Product(base, GetJointRelRotation(1));
+  const osg::Quat middle = lrot::Product(base, GetJointRelRotation(1));
   const osg::Vec3d end =
       base * osg::Vec3d(0, 0, m_linkDistances[0]) + middle * osg::Vec3d(0, 0, m_linkDistances[1]);
   return (end - m_internalTargetPos).length();
@@ -257,7 +253,7 @@ double IKAnalytic7::computeDistancesFromTarget() const {
 unsigned IKAnalytic7::fixInvalidConfiguration() {
   const osg::Vec3d target = m_internalTargetPos;
   // The middle joint of the clamped base swing; the forearm then points at the target.
-  const osg::Vec3d E = Swing(m_angles[0], m_angles[1]) * osg::Vec3d(0, 0, m_linkDistances[0]);
+  const osg::Vec3d E = lrot::Swing(m_angles[0], m_angles[1]) * osg::Vec3d(0, 0, m_linkDistances[0]);
   const osg::Vec3d d = Unit(target - E);
   const osg::Vec3d e = Unit(E);
   m_angles[3] = std::acos(Clamp1(d * e));
@@ -290,12 +286,12 @@ unsigned IKAnalytic7::Compute() {
     }
     return false;
   };
-  while (up < s + kPi || down > s - kPi) {
-    if (up < s + kPi) {
+  while (up < s + lrot::kPi || down > s - lrot::kPi) {
+    if (up < s + lrot::kPi) {
       if (tryCandidate(up)) return SolutionFound;
       up += kSwivelStep;
     }
-    if (down > s - kPi) {
+    if (down > s - lrot::kPi) {
       if (tryCandidate(down)) return SolutionFound;
       down -= kSwivelStep;
     }

@@ -11,10 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "../../Body/SkeletonTestSupport.h"
+#include "Body/BoneGroup.h"
 #include "Body/BoneManager.h"
 #include "Body/BonePoi.h"
 #include "Human/Model/LookAtHeadChain.h"
 #include "Human/Model/LookAtModule.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKChainDescription.h"
+#include "Motion/IK/IKJacobian.h"
 
 namespace lookattest {
 
@@ -186,7 +190,10 @@ TEST(LookAtModule, SettingTheChainTakesOneHeadStep) {
   World world;
   Head head;
   LookAtModule module(&head.bones);
-  EXPECT_TRUE(StopsWith([&] { module.SetHeadIkChain(nullptr); }, "0407"));
+  EXPECT_TRUE(
+      StopsWith([&] { module.SetHeadIkChain(static_cast<LookAtHeadChain*>(nullptr)); }, "0407"));
+  EXPECT_TRUE(
+      StopsWith([&] { module.SetHeadIkChain(static_cast<BoneIKChain*>(nullptr)); }, "0407"));
   RecordingChain chain(head.joints);
   module.SetHeadIkChain(&chain);
   EXPECT_EQ(chain.locked, (std::vector<std::string>{"Neck_joint", "Head_joint"}));
@@ -331,6 +338,55 @@ TEST(LookAtModule, LookAtAngles) {
     EXPECT_NEAR(horizontal, c.horizontal, 1e-7) << c.target[0] << " " << c.target[1];
     EXPECT_NEAR(flat[2], 0, 1e-12);
   }
+}
+
+TEST(LookAtModule, TheNumericHeadChainTurnsTheHeadTowardsTheTarget) {
+  World world;
+  Head head;
+  BoneGroup torso(BoneGroup::Torso, -1);
+  BoneGroup headGroup(BoneGroup::Head, -1);
+  torso.AddBone(head.root);
+  headGroup.AddBone(head.neck);
+  headGroup.AddBone(head.head);
+  head.bones.AddBoneGroup(&torso);
+  head.bones.AddBoneGroup(&headGroup);
+  BoneIKChainDescription description;
+  description.name = "IK_HEAD_LOOK_AT";
+  description.rootJoint = "Neck_joint";
+  BoneIKChainDescription::Effector lookAt;
+  lookAt.name = "lookAt";
+  lookAt.parentJoint = "Head_joint";
+  lookAt.offset = {{0, -0.5, 0.1}};
+  description.effectors.push_back(lookAt);
+  BoneIKChain* chain = BoneIKChain::CreateFromDescription(description, &head.bones, head.joints);
+  {
+    LookAtModule module(&head.bones);
+    module.SetHeadIkChain(chain);
+    EXPECT_EQ(module.GetHeadBoneIKChain(), chain);
+    EXPECT_FALSE(chain->GetJacobian()->GetRandomize());
+    module.SetEyePoi(LookAtModule::Left, head.eyes[0]);
+    module.SetEyePoi(LookAtModule::Right, head.eyes[1]);
+    const double target[3] = {1.0, -1.0, 1.9};  // ahead, to the left and above the eyes
+    module.SetTarget(target);
+    for (int i = 0; i < 40; ++i) module.Update();
+    // The first DoF (nodding) is locked in the solver and shared evenly, the second let go: the
+    // head turns about the vertical, the eyes look up.
+    DataConfiguration* pose = chain->GetConfiguration();
+    const double neck = pose->GetJointData("Neck_joint")->GetDof(0u)->GetAngle();
+    EXPECT_NEAR(pose->GetJointData("Head_joint")->GetDof(0u)->GetAngle(), neck, 1e-12);
+    EXPECT_EQ(pose->GetJointData("Neck_joint")->GetDof(1u)->GetAngle(), 0.0);
+    double angle;
+    osg::Vec3d axis;
+    head.head->GetQuatAbs().getRotate(angle, axis);
+    EXPECT_GT(angle, 0.1);
+    EXPECT_NEAR(axis.z(), 1.0, 1e-6);
+    EXPECT_NE(module.GetEyeVerticalAngle(LookAtModule::Left), 0.0);
+  }
+  std::vector<BoneIKChainNode*> nodes;
+  for (unsigned i = 0; i < chain->GetNumNodes(); ++i) nodes.push_back(chain->GetNode(i));
+  delete chain;
+  for (BoneIKChainNode* node : nodes) delete node;
+  for (BoneGroup* g : {&torso, &headGroup}) g->SetNodeParent(nullptr);
 }
 
 }  // namespace lookattest
