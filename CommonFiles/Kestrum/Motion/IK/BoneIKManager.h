@@ -1,11 +1,12 @@
 #pragma once
-// The human model's list of its numeric inverse-kinematics chains, in order of addition, with
-// lookups by chain ID, name and index. Every part of the system finds a chain here: the demo and
-// the humanoid reader by ID; tasks, gait, look-at and collision avoidance by name; the editor by
-// index.
+// The human model's lists of its numeric inverse-kinematics chains and of its analytic limb chains,
+// in order of addition, with lookups by chain ID, name and index. Every part of the system finds a
+// chain here: the demo and the humanoid reader by ID; tasks, gait, look-at and collision avoidance
+// by name; the editor by index.
 //
 // Ownership: the chains are children of the manager in the node tree and go with it; the manager
-// never deletes them. A second chain with an ID already listed is fatal "0569".
+// never deletes them. A second chain with an ID already listed is fatal "0569", a second
+// analytic limb chain of one ID "0570".
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "CopyPolicy.h"
 #include "Foundation/KestrumNode.h"
 #include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKChainAnalytic.h"
 
 class HumanModel;
 
@@ -32,6 +34,14 @@ class BoneIKManager : public KestrumNode {
   // Requires index < GetNumChains().
   BoneIKChain* GetChain(const unsigned& index) const { return m_chains[index]; }
   unsigned GetNumChains() const { return static_cast<unsigned>(m_chains.size()); }
+
+  // The analytic limb chains: appended; "0570" when a chain of the same ID is listed.
+  void AddChain(BoneIKChainAnalytic* chain);
+  // Removes the first entry equal to the pointer; false when there is none.
+  bool RemoveChain(BoneIKChainAnalytic* chain);
+  // The first analytic chain of that ID, or null.
+  BoneIKChainAnalytic* GetChain(const BoneIKChainAnalytic::ID& id) const;
+  unsigned GetNumChainsAnalytic() const { return static_cast<unsigned>(m_chainsAnalytic.size()); }
   HumanModel* GetHumanModel() const { return m_humanModel; }
 
  protected:
@@ -44,4 +54,5 @@ class BoneIKManager : public KestrumNode {
  private:
   HumanModel* m_humanModel;
   std::vector<BoneIKChain*> m_chains;
+  std::vector<BoneIKChainAnalytic*> m_chainsAnalytic;
 };

@@ -2,6 +2,7 @@
 // pose, link lengths, leg limits, frames), reaching targets with the solution applied to the
 // joints, targets from point-of-interest sets, and the construction errors.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "Body/DataJoint.h"
 #include "LimbTestSupport.h"
 #include "Motion/IK/BoneIKChainAnalytic.h"
+#include "Motion/IK/BoneIKManager.h"
 #include "Motion/IK/IKAnalytic7.h"
 
 namespace chainanalytictest {
@@ -214,6 +216,41 @@ TEST(BoneIKChainAnalytic, ConstructionErrors) {
   chain.SetTarget(target.ptr(), identity);
   EXPECT_LE(chain.Compute(), 0x3Fu);
   EXPECT_EQ(chain.GetSolution()->GetNumJoints(), 3u);
+}
+
+// The manager with its removal hook reachable.
+struct Manager : BoneIKManager {
+  Manager() : BoneIKManager(nullptr) {}
+  using BoneIKManager::informRemovalOf;
+};
+
+TEST(BoneIKChainAnalytic, TheIKManagerListsTheFourLimbChains) {
+  World world;
+  Limbs body;
+  std::vector<std::unique_ptr<Chain>> chains;
+  for (Chain::ID id :
+       {Chain::IKAN_LeftArm, Chain::IKAN_RightArm, Chain::IKAN_LeftLeg, Chain::IKAN_RightLeg})
+    chains.emplace_back(new Chain(id, body.jointManager));
+  Chain again(Chain::IKAN_RightArm, body.jointManager);
+  {
+    Manager manager;
+    for (auto& chain : chains) manager.AddChain(chain.get());
+    EXPECT_TRUE(StopsWith([&] { manager.AddChain(&again); }, "0570"));
+    EXPECT_EQ(manager.GetNumChainsAnalytic(), 4u);
+    EXPECT_EQ(manager.GetNumChains(), 0u);
+    EXPECT_EQ(manager.GetChain(Chain::IKAN_LeftLeg), chains[2].get());
+    // Each chain becomes the manager's child, named after its limb.
+    manager.ConnectNodeRecursive();
+    EXPECT_EQ(chains[1]->GetNodeParent(), &manager);
+    EXPECT_EQ(chains[1]->GetNodeName(), "IKAN_RightArm");
+    EXPECT_FALSE(manager.RemoveChain(&again));
+    KestrumNode* removed = chains[0].get();
+    manager.informRemovalOf(removed);
+    EXPECT_EQ(manager.GetChain(Chain::IKAN_LeftArm), nullptr);
+    EXPECT_TRUE(manager.RemoveChain(chains[3].get()));
+    EXPECT_EQ(manager.GetNumChainsAnalytic(), 2u);
+    for (auto& chain : chains) chain->SetNodeParent(nullptr);
+  }
 }
 
 }  // namespace chainanalytictest
