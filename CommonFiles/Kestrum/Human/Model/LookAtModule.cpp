@@ -70,7 +70,10 @@ LookAtModule::LookAtModule(BoneManager* bones) : m_bones(bones) {
   m_osgGraphics->addChild(m_osgTarget.get());
 }
 
-LookAtModule::~LookAtModule() { m_osgGraphics->removeChildren(0, m_osgGraphics->getNumChildren()); }
+LookAtModule::~LookAtModule() {
+  // A module moved from holds no drawing.
+  if (m_osgGraphics.valid()) m_osgGraphics->removeChildren(0, m_osgGraphics->getNumChildren());
+}
 
 void LookAtModule::SetHeadIkChain(BoneIKChain* chain) {
   if (!chain) KestrumObject::SimLogError("0407");
