@@ -147,7 +147,11 @@ void ModuleHaptics::copyAtoB(const double* m, double* out) {
   const double d01 = at(0, 1) - at(1, 0), d02 = at(0, 2) - at(2, 0), d12 = at(1, 2) - at(2, 1);
   if (std::fabs(d01) < epsilon && std::fabs(d02) < epsilon && std::fabs(d12) < epsilon) {
     const double s01 = at(0, 1) + at(1, 0), s02 = at(0, 2) + at(2, 0), s12 = at(1, 2) + at(2, 1);
-    if (std::fabs(s01) < epsilon && std::fabs(s02) < epsilon && std::fabs(s12) < epsilon) {
+    // No rotation needs the identity's diagonal too: a half turn about a principal axis also has
+    // zero off-diagonal terms.
+    const double trace = at(0, 0) + at(1, 1) + at(2, 2);
+    if (std::fabs(s01) < epsilon && std::fabs(s02) < epsilon && std::fabs(s12) < epsilon &&
+        std::fabs(trace - 3.0) < epsilon) {
       out[0] = 0.0;  // no rotation
       out[1] = 1.0;
       out[2] = out[3] = 0.0;

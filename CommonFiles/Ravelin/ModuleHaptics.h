@@ -50,6 +50,8 @@ class ModuleHaptics : public Module {
   // Instances initialised in this process.
   static const unsigned& GetNumDevices();
   bool HasWorld() const { return m_world != nullptr; }
+  // The world CreateWorld made (null before).
+  const platform::HapticWorld* GetWorld() const { return m_world.get(); }
   void SelectDevice(const std::string& /*deviceName*/) {}
 
   void GetPosition(double& x, double& y, double& z) const;
