@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -185,6 +187,31 @@ TEST_F(MagnifierFixture, StartWritesTheFileAndRunsOneCopyThatStopEnds) {
   EXPECT_FALSE(module.IsRunning());
   EXPECT_FALSE(ravelintest::ProgramRuns(programName));
   EXPECT_FLOAT_EQ(module.GetParams()->m_magnification, 8.0f);
+}
+
+TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
+  // A pair of copies that restart each other: ending them one by one never ends them all.
+  setenv("STANDIN_RESPAWN", "1", 1);
+  setenv("STANDIN_SECONDS", "5", 1);
+  platform::Process pair;
+  ASSERT_TRUE(pair.Start(program));
+  unsetenv("STANDIN_RESPAWN");
+  unsetenv("STANDIN_SECONDS");
+  ASSERT_TRUE(ravelintest::Eventually([&] { return ravelintest::ProgramRuns(programName); }));
+
+  testing::internal::CaptureStdout();
+  const auto start = std::chrono::steady_clock::now();
+  module.Initialize();
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_GE(waited, ModuleScreenMagnifier::kCloseTimeoutMillis / 1000.0);
+  EXPECT_LT(waited, 4.0);
+  EXPECT_NE(log.find("Warning: a running copy of " + programName), std::string::npos) << log;
+  EXPECT_NE(module.GetParams(), nullptr);
+  // The pair ends by itself when its time is up.
+  EXPECT_TRUE(ravelintest::Eventually([&] { return !ravelintest::ProgramRuns(programName); }) ||
+              ravelintest::Eventually([&] { return !ravelintest::ProgramRuns(programName); }));
 }
 
 TEST_F(MagnifierFixture, MissingOrUnstartableProgramsAreReported) {
