@@ -6,14 +6,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
 
 #include "GuiMultimodalTool_ScreenMagnifier.h"
 #include "ModuleManager.h"
+#include "SyntheticInput/SyntheticInput.h"
 #include "VirtualMagnifyingGlassParameters.h"
 #include "support/ProgramFiles.h"
 #include "support/RavelinTestSupport.h"
+#include "support/ScreenGrab.h"
 
 using Ravelix::ModuleScreenMagnifier;
 using Ravelix::VirtualMagnifyingGlassParameters;
@@ -317,6 +325,49 @@ TEST(MagnifierProgram, LensFollowsTheParametersFile) {
     EXPECT_EQ(a.red() + b.red(), 255);
     EXPECT_EQ(a.green() + b.green(), 255);
   }
+}
+
+// On the display: the lens follows the pointer and shows what lies around it, magnified.
+TEST(MagnifierProgram, LensShowsTheScreenAroundThePointerMagnified) {
+  if (!std::getenv("DISPLAY") || !platform::SyntheticInputAvailable())
+    GTEST_SKIP() << "needs an X display";
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  ravelintest::EnsureQtApplication();
+  // A red left half and a green right half, 400 pixels square, in the top-left corner.
+  QImage halves(400, 400, QImage::Format_RGB32);
+  halves.fill(Qt::green);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 200; ++x) halves.setPixelColor(x, y, Qt::red);
+  QLabel target;
+  target.setWindowFlags(Qt::FramelessWindowHint);
+  target.setPixmap(QPixmap::fromImage(halves));
+  target.setGeometry(0, 0, 400, 400);
+  target.show();
+  ASSERT_TRUE(platform::MovePointerTo(200, 100));
+
+  ravelintest::TempFolder folder("magnifier-live");
+  VirtualMagnifyingGlassParameters params;
+  params.SetWidth(96);
+  params.SetHeight(64);
+  params.m_magnification = 4.0f;
+  params.WriteToIniFile(folder / "lens.ini");
+  platform::Process magnifier;
+  ASSERT_TRUE(magnifier.Start(RAVELIN_MAGNIFIER_PROGRAM, {folder / "lens.ini"}));
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  const cv::Mat screen = ravelintest::GrabScreen();
+  magnifier.Terminate();
+  cv::imwrite("magnifier-lens.png", screen);
+
+  // The lens sits below and right of the pointer, beside the 24 x 16 area it magnifies: its left
+  // half is red, its right half green.
+  const cv::Vec3b red(0, 0, 255), green(0, 255, 0);
+  const int left = 200 + 16 + 12, top = 100 + 16 + 8;
+  EXPECT_EQ(screen.at<cv::Vec3b>(top + 32, left + 10), red);
+  EXPECT_EQ(screen.at<cv::Vec3b>(top + 32, left + 85), green);
+  EXPECT_EQ(screen.at<cv::Vec3b>(top + 5, left + 40), red);
+  EXPECT_EQ(screen.at<cv::Vec3b>(top + 60, left + 55), green);
 }
 
 }  // namespace
