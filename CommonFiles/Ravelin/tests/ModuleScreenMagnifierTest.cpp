@@ -198,12 +198,16 @@ TEST_F(MagnifierFixture, StartWritesTheFileAndRunsOneCopyThatStopEnds) {
 }
 
 TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
-  // A pair of copies that restart each other: ending them one by one never ends them all.
-  setenv("STANDIN_RESPAWN", "1", 1);
-  setenv("STANDIN_SECONDS", "5", 1);
-  platform::Process pair;
-  ASSERT_TRUE(pair.Start(program));
-  unsetenv("STANDIN_RESPAWN");
+  // A nursery that keeps four copies running: ending them one by one never ends them all.
+  const std::string nursery =
+      ravelintest::InstallStandIn(folder / ravelintest::UniqueProgramName("nursery"));
+  setenv("STANDIN_KEEP", "4", 1);
+  setenv("STANDIN_TARGET", program.c_str(), 1);
+  setenv("STANDIN_SECONDS", "4", 1);
+  platform::Process keeper;
+  ASSERT_TRUE(keeper.Start(nursery));
+  unsetenv("STANDIN_KEEP");
+  unsetenv("STANDIN_TARGET");
   unsetenv("STANDIN_SECONDS");
   ASSERT_TRUE(ravelintest::Eventually([&] { return ravelintest::ProgramRuns(programName); }));
 
@@ -217,9 +221,9 @@ TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
   EXPECT_LT(waited, 4.0);
   EXPECT_NE(log.find("Warning: a running copy of " + programName), std::string::npos) << log;
   EXPECT_NE(module.GetParams(), nullptr);
-  // The pair ends by itself when its time is up.
-  EXPECT_TRUE(ravelintest::Eventually([&] { return !ravelintest::ProgramRuns(programName); }) ||
-              ravelintest::Eventually([&] { return !ravelintest::ProgramRuns(programName); }));
+  // The nursery ends its copies when its time is up.
+  keeper.WaitForExit();
+  EXPECT_FALSE(ravelintest::ProgramRuns(programName));
 }
 
 TEST_F(MagnifierFixture, MissingOrUnstartableProgramsAreReported) {
