@@ -354,7 +354,7 @@ void ModuleWiiHeadTracking::StopSpeechRecogniserThread() {
   m_threadRunning = false;
 }
 
-void ModuleWiiHeadTracking::CallbackVoiceCommand(const std::string& phrase, void* /*recogniser*/,
+void ModuleWiiHeadTracking::CallbackVoiceCommand(std::string phrase, void* /*recogniser*/,
                                                  void* module) {
   auto* self = static_cast<ModuleWiiHeadTracking*>(module);
   if (!self->m_mouseLocked) return;

@@ -111,7 +111,7 @@ class ModuleWiiHeadTracking : public Module {
   void StopSpeechRecogniserThread();
   bool IsSpeechRecogniserThreadRunning() const { return m_threadRunning; }
   static void SpeechRecogniserLoop(ModuleWiiHeadTracking* module);
-  static void CallbackVoiceCommand(const std::string& phrase, void* recogniser, void* module);
+  static void CallbackVoiceCommand(std::string phrase, void* recogniser, void* module);
 
  private:
   int getNumVisibleDots() const;

@@ -15,7 +15,7 @@ namespace Ravelix {
 
 class VoiceCommandRecogniser {
  public:
-  typedef void (*PhraseCallback)(const std::string& phrase, void* recogniser, void* userData);
+  typedef void (*PhraseCallback)(std::string phrase, void* recogniser, void* userData);
 
   virtual ~VoiceCommandRecogniser() = default;
   // Listens until RequestStop; calls back with each recognised phrase.
