@@ -306,6 +306,7 @@ void ModuleWiiHeadTracking::SetupSpeechRecogniser(XERCES_CPP_NAMESPACE::DOMEleme
   const VoiceCommandRecogniser::Factory& factory = VoiceCommandRecogniser::GetFactory();
   if (factory) {
     VoiceCommandRecogniser::Settings settings;
+    settings.manager = GetModuleManager();
     settings.name = GetName() + subType;
     settings.dataDirectory = GetDataDir();
     settings.dictionary = childText(element, "defaultDictionaryFile");

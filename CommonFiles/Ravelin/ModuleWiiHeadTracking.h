@@ -2,8 +2,9 @@
 // Moves the desktop pointer with head movements: a Wii remote in front of the user watches an
 // infrared light the user wears; the offset of the largest infrared dot from a calibrated rest
 // position moves the pointer, faster the further the head turns. Spoken commands, looked up in a
-// table of phrases, click the mouse: a voice-command recogniser (VoiceCommandRecogniser) runs on a
-// thread of its own while the mouse is locked.
+// table of phrases, click the mouse: a voice-command recogniser (VoiceCommandRecogniser; by default
+// the PocketSphinx speech-recognition module) runs on a thread of its own while the mouse is
+// locked.
 //
 // Owns the remote object and the recogniser (copies share them); the recogniser thread belongs
 // to the object that started it and is stopped by it. Pointer moves and clicks go through the

@@ -2,11 +2,16 @@
 
 #include <utility>
 
+#include "SphinxVoiceCommandRecogniser.h"
+
 namespace Ravelix {
 namespace {
 
 VoiceCommandRecogniser::Factory& installedFactory() {
-  static VoiceCommandRecogniser::Factory factory;
+  static VoiceCommandRecogniser::Factory factory =
+      [](const VoiceCommandRecogniser::Settings& settings) -> VoiceCommandRecogniser* {
+    return new SphinxVoiceCommandRecogniser(settings);
+  };
   return factory;
 }
 

@@ -2,8 +2,9 @@
 // What the head tracker needs of a speech recogniser for its voice commands: a continuous
 // listening loop that hands every recognised phrase to a call-back, a request that makes that
 // loop return, and the recogniser's end. The head tracker creates one through the installed
-// factory when its configuration names a recogniser; without a factory (no recogniser in this
-// build) the voice commands are read but nothing listens.
+// factory when its configuration names a recogniser: by default a PocketSphinx recogniser
+// (SphinxVoiceCommandRecogniser); tests install others. With an empty factory the voice commands
+// are read but nothing listens.
 //
 // The head tracker owns the recognisers it creates. RecognizeContinuous runs on the head
 // tracker's recogniser thread; RequestStop comes from the GUI thread and must make the loop
@@ -12,6 +13,8 @@
 #include <string>
 
 namespace Ravelix {
+
+class ModuleManager;
 
 class VoiceCommandRecogniser {
  public:
@@ -27,6 +30,7 @@ class VoiceCommandRecogniser {
 
   // Names of the recogniser and its models as the configuration gives them.
   struct Settings {
+    ModuleManager* manager = nullptr;
     std::string name;
     std::string dataDirectory;
     std::string dictionary;

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ModuleWiiHeadTracking.h"
+#include "PrivateDisplay.h"
 #include "WiiGlWidget.h"
 #include "WiiRemote/WiiRemote.h"
 #include "support/ProgramFiles.h"
@@ -25,7 +26,8 @@ namespace {
 class HeadTrackingPageFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the infrared view needs an X display";
+    // A display of its own: the page moves the pointer.
+    if (!display.Started()) GTEST_SKIP() << "the infrared view needs an X display (Xvfb)";
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     ravelintest::EnsureQtApplication();
     platform::UnplugAllWiiRemotes();
@@ -51,6 +53,7 @@ class HeadTrackingPageFixture : public ::testing::Test {
       if (button->text() == "Calibrate") return button;
     return nullptr;
   }
+  vantortest::PrivateDisplay display;
   std::shared_ptr<platform::SimulatedWiiRemote> remote;
   std::unique_ptr<ModuleWiiHeadTracking> module;
   std::unique_ptr<GuiMultimodalTool_WiiHeadTracking> page;

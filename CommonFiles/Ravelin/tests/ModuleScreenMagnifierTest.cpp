@@ -17,6 +17,7 @@
 
 #include "GuiMultimodalTool_ScreenMagnifier.h"
 #include "ModuleManager.h"
+#include "PrivateDisplay.h"
 #include "SyntheticInput/SyntheticInput.h"
 #include "VirtualMagnifyingGlassParameters.h"
 #include "support/ProgramFiles.h"
@@ -198,10 +199,10 @@ TEST_F(MagnifierFixture, StartWritesTheFileAndRunsOneCopyThatStopEnds) {
 }
 
 TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
-  // A nursery that keeps four copies running: ending them one by one never ends them all.
+  // A nursery that keeps sixteen copies running: ending them one by one never ends them all.
   const std::string nursery =
       ravelintest::InstallStandIn(folder / ravelintest::UniqueProgramName("nursery"));
-  setenv("STANDIN_KEEP", "4", 1);
+  setenv("STANDIN_KEEP", "16", 1);
   setenv("STANDIN_TARGET", program.c_str(), 1);
   setenv("STANDIN_SECONDS", "4", 1);
   platform::Process keeper;
@@ -333,8 +334,9 @@ TEST(MagnifierProgram, LensFollowsTheParametersFile) {
 
 // On the display: the lens follows the pointer and shows what lies around it, magnified.
 TEST(MagnifierProgram, LensShowsTheScreenAroundThePointerMagnified) {
-  if (!std::getenv("DISPLAY") || !platform::SyntheticInputAvailable())
-    GTEST_SKIP() << "needs an X display";
+  vantortest::PrivateDisplay display;  // nobody else moves this pointer
+  if (!display.Started() || !platform::SyntheticInputAvailable())
+    GTEST_SKIP() << "needs an X display (Xvfb)";
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   ravelintest::EnsureQtApplication();
   // A red left half and a green right half, 400 pixels square, in the top-left corner.

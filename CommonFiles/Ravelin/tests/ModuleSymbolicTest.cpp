@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "PrivateDisplay.h"
 #include "ToneFile.h"
 #include "support/ProgramFiles.h"
 #include "support/RavelinTestSupport.h"
@@ -89,7 +90,8 @@ TEST_F(SymbolicImageFixture, SoundsPlayFromTheDataDirectoryOrLogError021) {
 
 // Under a display: the window opens on the first drawing and shows the image on the screen.
 TEST(SymbolicWindow, DrawingOpensTheWindowAndTheScreenShowsIt) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  vantortest::PrivateDisplay display;  // no other test's window in the screenshot
+  if (!display.Started()) GTEST_SKIP() << "needs an X display (Xvfb)";
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   ravelintest::EnsureQtApplication();
   ModuleSymbolic module;

@@ -11,13 +11,19 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "AudioSource/FileAudioSource.h"
 #include "ModuleManager.h"
+#include "ModuleSpeechRecognition.h"
+#include "PrivateDisplay.h"
+#include "SphinxVoiceCommandRecogniser.h"
 #include "SyntheticInput/SyntheticInput.h"
+#include "TestSupport.h"
 #include "VoiceCommandRecogniser.h"
 #include "WiiRemote/WiiRemote.h"
 #include "XmlTools.h"
 #include "support/ProgramFiles.h"
 #include "support/RavelinTestSupport.h"
+#include "support/SpeechTestSupport.h"
 
 using Ravelix::ModuleWiiHeadTracking;
 
@@ -108,7 +114,8 @@ struct SectorCase {
 };
 
 TEST_F(HeadTrackingFixture, SectorTablesMoveThePointerOnTheDisplay) {
-  const bool display = std::getenv("DISPLAY") && platform::SyntheticInputAvailable();
+  vantortest::PrivateDisplay privateDisplay;  // nobody else moves this pointer
+  const bool display = privateDisplay.Started() && platform::SyntheticInputAvailable();
   CalibrateAtCentre();
   const double s = 1.0 / std::sqrt(2.0);
   const SectorCase cases[] = {
@@ -234,10 +241,11 @@ ScriptedRecogniser* g_recogniser = nullptr;
 Ravelix::VoiceCommandRecogniser::Settings g_settings;
 
 TEST_F(HeadTrackingFixture, VoiceCommandsFromTheConfigurationRunWhileTheMouseIsLocked) {
-  Ravelix::VoiceCommandRecogniser::SetFactory([](const auto& settings) {
-    g_settings = settings;
-    return g_recogniser = new ScriptedRecogniser;
-  });
+  const Ravelix::VoiceCommandRecogniser::Factory previous =
+      Ravelix::VoiceCommandRecogniser::SetFactory([](const auto& settings) {
+        g_settings = settings;
+        return g_recogniser = new ScriptedRecogniser;
+      });
   ravelintest::TempFolder folder("head-tracking");
   ravelintest::WriteFile(
       folder / "toolset.xml",
@@ -286,11 +294,13 @@ TEST_F(HeadTrackingFixture, VoiceCommandsFromTheConfigurationRunWhileTheMouseIsL
   head->SetMouseLocked(true);
   EXPECT_TRUE(head->IsSpeechRecogniserThreadRunning());
   testing::internal::GetCapturedStdout();
-  Ravelix::VoiceCommandRecogniser::SetFactory(nullptr);
+  Ravelix::VoiceCommandRecogniser::SetFactory(previous);
 }
 
 TEST(HeadTrackingCommands, WithoutARecogniserFactoryCommandsAreReadButNothingListens) {
   ravelintest::EnsureQtApplication();
+  const Ravelix::VoiceCommandRecogniser::Factory previous =
+      Ravelix::VoiceCommandRecogniser::SetFactory(nullptr);
   ModuleWiiHeadTracking module;
   XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize();
   {
@@ -310,6 +320,55 @@ TEST(HeadTrackingCommands, WithoutARecogniserFactoryCommandsAreReadButNothingLis
   EXPECT_EQ(module.GetVoiceCommands().size(), 1u);
   module.InitiateSpeechRecogniserThread();
   EXPECT_FALSE(module.IsSpeechRecogniserThreadRunning());
+  Ravelix::VoiceCommandRecogniser::SetFactory(previous);
+}
+
+// The configured recogniser is PocketSphinx: a spoken "stop tracking", fed in place of the
+// microphone, unlocks the mouse; unlocking stops the listening thread whatever state it is in.
+TEST_F(HeadTrackingFixture, SpokenStopCommandUnlocksTheMouseThroughTheSpeechRecogniser) {
+  vantor::test::ScopedWorkDir workDir;
+  speechtest::MakeRecogniserDataDir("wii", {"left click", "stop tracking"});
+  ASSERT_TRUE(speechtest::MakeSpeechRaw("stop tracking", "stop.raw", 0.5, 1.5));
+  speechtest::ScopedAudioSourceOpener opener(platform::FileAudioSource::MakeOpener("stop.raw"));
+  ravelintest::WriteFile(
+      "toolset.xml",
+      "<toolset><module name=\"Head\"><type>WiiHeadTracking</type><dataDirectory>wii"
+      "</dataDirectory><speechRecogniser><subType>Sphinx_v0.8</subType>"
+      "<defaultDictionaryFile>/cmudict-en-us.dict</defaultDictionaryFile>"
+      "<defaultLanguageModelFile>/commands.jsgf</defaultLanguageModelFile>"
+      "<defaultAcousticModelDirectory>/en-us</defaultAcousticModelDirectory><voiceCommands>"
+      "<voiceCommand speech=\"stop tracking\" mouse=\"StopTracking\"/>"
+      "</voiceCommands></speechRecogniser></module></toolset>");
+  testing::internal::CaptureStdout();
+  {
+    Ravelix::ModuleManager manager("toolset.xml", "log.txt");
+    ModuleWiiHeadTracking* head = manager.GetWiiHeadTrackingModule(0);
+    ASSERT_NE(head, nullptr);
+    auto* sphinx =
+        dynamic_cast<Ravelix::SphinxVoiceCommandRecogniser*>(head->GetSpeechRecogniser());
+    ASSERT_NE(sphinx, nullptr);
+    EXPECT_EQ(sphinx->GetRecogniser()->GetName(), "HeadSphinx_v0.8");
+    EXPECT_TRUE(sphinx->GetRecogniser()->HasDecoder());
+    EXPECT_EQ(manager.GetNumModules(), 1u);  // the recogniser is not in the list
+
+    head->TryToConnect();
+    remote->SetSingleDot(0.5, 0.5, 2);
+    head->Refresh();
+    ASSERT_TRUE(head->Calibrate(1));
+    head->SetMouseLocked(true);
+    EXPECT_TRUE(ravelintest::Eventually([&] { return !head->IsMouseLocked(); }) ||
+                ravelintest::Eventually([&] { return !head->IsMouseLocked(); }) ||
+                ravelintest::Eventually([&] { return !head->IsMouseLocked(); }));
+    head->SetMouseLocked(false);
+    EXPECT_FALSE(head->IsSpeechRecogniserThreadRunning());
+
+    // Locked and at once unlocked: the thread ends although it may not have opened the device.
+    head->SetMouseLocked(true);
+    head->SetMouseLocked(false);
+    EXPECT_FALSE(head->IsSpeechRecogniserThreadRunning());
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Initializing Module \"HeadSphinx_v0.8\" ...\n"), std::string::npos);
 }
 
 }  // namespace
