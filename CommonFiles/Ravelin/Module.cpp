@@ -8,10 +8,15 @@
 
 #include "ModuleBraille.h"
 #include "ModuleGestureRecognition.h"
+#include "ModuleHaptics.h"
 #include "ModuleManager.h"
+#include "ModuleScreenMagnifier.h"
+#include "ModuleScreenReader.h"
 #include "ModuleSpeechRecognition.h"
 #include "ModuleSpeechSynthesis.h"
+#include "ModuleSymbolic.h"
 #include "ModuleTouchscreen.h"
+#include "ModuleWiiHeadTracking.h"
 
 namespace Ravelix {
 
@@ -77,6 +82,26 @@ ModuleSpeechSynthesis* Module::AsSpeechSynthesisModule() {
 
 ModuleTouchscreen* Module::AsTouchscreenModule() {
   return m_type == Touchscreen ? static_cast<ModuleTouchscreen*>(this) : nullptr;
+}
+
+ModuleHaptics* Module::AsHapticsModule() {
+  return m_type == Haptics ? static_cast<ModuleHaptics*>(this) : nullptr;
+}
+
+ModuleScreenMagnifier* Module::AsScreenMagnifierModule() {
+  return m_type == ScreenMagnifier ? static_cast<ModuleScreenMagnifier*>(this) : nullptr;
+}
+
+ModuleScreenReader* Module::AsScreenReaderModule() {
+  return m_type == ScreenReader ? static_cast<ModuleScreenReader*>(this) : nullptr;
+}
+
+ModuleSymbolic* Module::AsSymbolicModule() {
+  return m_type == Symbolic ? static_cast<ModuleSymbolic*>(this) : nullptr;
+}
+
+ModuleWiiHeadTracking* Module::AsWiiHeadTrackingModule() {
+  return m_type == WiiHeadTracking ? static_cast<ModuleWiiHeadTracking*>(this) : nullptr;
 }
 
 void Module::log(const char* text) const {

@@ -23,7 +23,12 @@ class ModuleBraille;
 class ModuleGestureRecognition;
 class ModuleSpeechRecognition;
 class ModuleSpeechSynthesis;
+class ModuleHaptics;
+class ModuleScreenMagnifier;
+class ModuleScreenReader;
+class ModuleSymbolic;
 class ModuleTouchscreen;
+class ModuleWiiHeadTracking;
 
 class Module {
  public:
@@ -76,7 +81,12 @@ class Module {
   ModuleGestureRecognition* AsGestureRecognitionModule();
   ModuleSpeechRecognition* AsSpeechRecognitionModule();
   ModuleSpeechSynthesis* AsSpeechSynthesisModule();
+  ModuleHaptics* AsHapticsModule();
+  ModuleScreenMagnifier* AsScreenMagnifierModule();
+  ModuleScreenReader* AsScreenReaderModule();
+  ModuleSymbolic* AsSymbolicModule();
   ModuleTouchscreen* AsTouchscreenModule();
+  ModuleWiiHeadTracking* AsWiiHeadTrackingModule();
 
  protected:
   explicit Module(const Type& type);

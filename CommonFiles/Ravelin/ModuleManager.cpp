@@ -127,6 +127,21 @@ ModuleSpeechRecognition* ModuleManager::GetSpeechRecognitionModule(unsigned i) c
   return module ? module->AsSpeechRecognitionModule() : nullptr;
 }
 
+ModuleHaptics* ModuleManager::GetHapticsModule(unsigned i) const {
+  Module* module = GetModule(Module::Haptics, i);
+  return module ? module->AsHapticsModule() : nullptr;
+}
+
+ModuleSymbolic* ModuleManager::GetSymbolicModule(unsigned i) const {
+  Module* module = GetModule(Module::Symbolic, i);
+  return module ? module->AsSymbolicModule() : nullptr;
+}
+
+ModuleWiiHeadTracking* ModuleManager::GetWiiHeadTrackingModule(unsigned i) const {
+  Module* module = GetModule(Module::WiiHeadTracking, i);
+  return module ? module->AsWiiHeadTrackingModule() : nullptr;
+}
+
 void ModuleManager::Log(const char* message) {
   std::lock_guard<std::mutex> lock(m_logMutex);
   m_time = std::time(nullptr);

@@ -43,6 +43,10 @@ class ModuleManager {
   // The i-th module of the type as its class, or null.
   ModuleSpeechSynthesis* GetSpeechSynthesisModule(unsigned i) const;
   ModuleSpeechRecognition* GetSpeechRecognitionModule(unsigned i) const;
+  // The i-th haptics, symbolic or head-tracking module as its class, or null.
+  ModuleHaptics* GetHapticsModule(unsigned i) const;
+  ModuleSymbolic* GetSymbolicModule(unsigned i) const;
+  ModuleWiiHeadTracking* GetWiiHeadTrackingModule(unsigned i) const;
 
   // Writes one log entry; the message carries its own line ends. Safe from helper threads.
   void Log(const char* message);

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "ModuleFactory.h"
+#include "ModuleWiiHeadTracking.h"
 #include "XmlTools.h"
 #include "support/RavelinTestSupport.h"
 
@@ -250,7 +251,9 @@ TEST_F(RavelinModuleManager, AnUnwritableLogStillReachesStandardOutput) {
 
 TEST_F(RavelinModuleManager, SampleToolsetCreatesTheRegisteredTypesAndListsEveryActiveModule) {
   ModuleManager manager("Data/Ravelin/ToolsetConfiguration.xml", m_log);
-  ASSERT_EQ(manager.GetNumModules(), 3u);
+  ASSERT_EQ(manager.GetNumModules(), 4u);
+  ASSERT_NE(manager.GetWiiHeadTrackingModule(0), nullptr);
+  EXPECT_EQ(manager.GetWiiHeadTrackingModule(0)->GetSpeechRecogniser(), nullptr);
   EXPECT_EQ(manager.GetNumModules(Module::SpeechSynthesis), 2u);
   EXPECT_EQ(manager.GetModule(Module::SpeechSynthesis, 1)->GetSubTypeStr(), "Festival_v2.1");
   EXPECT_EQ(manager.GetModule(Module::Symbolic, 0)->GetDataDir(), "Data/Ravelin/Symbolic");

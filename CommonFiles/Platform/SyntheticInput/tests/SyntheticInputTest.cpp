@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PrivateDisplay.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -60,6 +62,7 @@ class EventWindow {
 };
 
 TEST(SyntheticInput, PointerMovesAreReadBackFromTheDisplay) {
+  vantortest::PrivateDisplay display;  // no other test moves this pointer
   if (!HaveDisplay()) GTEST_SKIP() << "no X display with XTest";
   const platform::ScreenSize size = platform::GetScreenSize();
   ASSERT_GT(size.width, 0);
@@ -76,6 +79,7 @@ TEST(SyntheticInput, PointerMovesAreReadBackFromTheDisplay) {
 }
 
 TEST(SyntheticInput, ButtonsAndKeysReachTheWindowUnderThePointer) {
+  vantortest::PrivateDisplay display;  // no other test moves this pointer
   if (!HaveDisplay()) GTEST_SKIP() << "no X display with XTest";
   EventWindow window;
   ASSERT_TRUE(platform::MovePointerTo(50, 50));

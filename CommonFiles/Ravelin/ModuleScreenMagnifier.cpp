@@ -1,0 +1,124 @@
+#include "ModuleScreenMagnifier.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "ModuleFactory.h"
+#include "MultimodalMessages.h"
+#include "Process/Process.h"
+#include "XmlTools.h"
+
+namespace Ravelix {
+namespace {
+
+std::string childText(XERCES_CPP_NAMESPACE::DOMElement* element, const char* name) {
+  return XmlTools::GetElementValue(XmlTools::GetSubElement(element, name, 0));
+}
+
+// The manager's set-up: program and parameters file relative to the data directory.
+const ModuleFactory::Registrar registrar(
+    Module::ScreenMagnifier,
+    {{},
+     [](unsigned) {
+       return new ModuleScreenMagnifier(ModuleScreenMagnifier::VirtualMagnifyingGlass_v35);
+     },
+     [](Module& module, XERCES_CPP_NAMESPACE::DOMElement* element) {
+       auto& magnifier = static_cast<ModuleScreenMagnifier&>(module);
+       magnifier.SetExecutableFilePath(module.GetDataDir() + "/" +
+                                       childText(element, "executable"));
+       magnifier.SetParametersFilePath(module.GetDataDir() + "/" +
+                                       childText(element, "parameters"));
+     },
+     {}});
+
+std::string fileNameOf(const std::string& path) {
+  const std::string::size_type slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+const std::string ModuleScreenMagnifier::s_vSubTypeToStr[ModuleScreenMagnifier::kNumSubTypes] = {
+    "VirtualMagnifyingGlass_v3.5"};
+
+ModuleScreenMagnifier::ModuleScreenMagnifier(const SubType& subType)
+    : Module(ScreenMagnifier), m_subType(subType) {}
+
+ModuleScreenMagnifier::ModuleScreenMagnifier(const ModuleScreenMagnifier& other) = default;
+ModuleScreenMagnifier& ModuleScreenMagnifier::operator=(const ModuleScreenMagnifier& other) =
+    default;
+
+ModuleScreenMagnifier::~ModuleScreenMagnifier() {
+  // A copy shares the running program and the parameters: only the last one stops and saves.
+  if (m_params && m_params.use_count() > 1) return;
+  Stop();
+  saveParameters();
+}
+
+void ModuleScreenMagnifier::saveParameters() const {
+  if (m_subType == VirtualMagnifyingGlass_v35 && m_params)
+    m_params->WriteToIniFile(m_parametersPath);
+}
+
+void ModuleScreenMagnifier::Initialize() {
+  if (m_subType != VirtualMagnifyingGlass_v35) return;
+  if (!std::ifstream(m_executablePath.c_str()))
+    ShowError(
+        "0024: Could find Virtual Magnifying Glass executable at the specified path! Please check "
+        "the configuration of the Screen Magnifier module and restart the application.");
+  m_params = std::make_shared<VirtualMagnifyingGlassParameters>();
+  m_params->SetFromIniFile(m_parametersPath);
+  closeAllInstances();
+}
+
+void ModuleScreenMagnifier::Terminate() {
+  Stop();
+  saveParameters();
+}
+
+void ModuleScreenMagnifier::Start() {
+  if (m_subType != VirtualMagnifyingGlass_v35) return;
+  saveParameters();
+  if (m_process) Stop();
+  closeAllInstances();
+  auto process = std::make_shared<platform::Process>();
+  if (!process->Start(m_executablePath, {m_parametersPath})) {
+    ShowWarning("0030: Could not start magnifier executable.");
+    return;
+  }
+  m_process = process;
+}
+
+void ModuleScreenMagnifier::Stop() {
+  if (m_process && (m_process->Terminate() || !m_process->IsRunning())) m_process.reset();
+  closeAllInstances();
+  // Without Initialize there are no parameters to follow the file.
+  if (m_params) m_params->SetFromIniFile(m_parametersPath);
+}
+
+bool ModuleScreenMagnifier::IsRunning() const { return m_process && m_process->IsRunning(); }
+
+unsigned ModuleScreenMagnifier::FindProcessId(const std::string& fileName) {
+  return static_cast<unsigned>(platform::Process::FindProcessId(fileName));
+}
+
+void ModuleScreenMagnifier::closeAllInstances() {
+  const std::string fileName = fileNameOf(m_executablePath);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseTimeoutMillis);
+  for (unsigned pid = FindProcessId(fileName); pid != 0; pid = FindProcessId(fileName)) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      log(("Warning: a running copy of " + fileName + " (process " + std::to_string(pid) +
+           ") could not be ended\n")
+              .c_str());
+      return;
+    }
+    platform::Process::TerminateProcessById(static_cast<pid_t>(pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+}  // namespace Ravelix

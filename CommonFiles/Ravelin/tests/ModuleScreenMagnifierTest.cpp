@@ -1,0 +1,379 @@
+#include "ModuleScreenMagnifier.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include "GuiMultimodalTool_ScreenMagnifier.h"
+#include "ModuleManager.h"
+#include "PrivateDisplay.h"
+#include "SyntheticInput/SyntheticInput.h"
+#include "VirtualMagnifyingGlassParameters.h"
+#include "support/ProgramFiles.h"
+#include "support/RavelinTestSupport.h"
+#include "support/ScreenGrab.h"
+
+using Ravelix::ModuleScreenMagnifier;
+using Ravelix::VirtualMagnifyingGlassParameters;
+
+namespace {
+
+const char* const kDefaultIni =
+    "[General]\n"
+    "graphicalBorder=0\n"
+    "xSquare=10\n"
+    "Square=7\n"
+    "iMagnification=2\n"
+    "GraphicsTools=0\n"
+    "AutoRun=0\n"
+    "Language=0\n"
+    "ShowWhenExecuted=1\n"
+    "InvertColors=0\n"
+    "AntiAliasing=1\n"
+    "FirstRun=0\n"
+    "\n"
+    "[Windows]\n"
+    "AllowHotKey=0\n"
+    "HotKeyMode=49\n"
+    "HotKeyKey=m\n"
+    "\n"
+    "[Plugins]\n"
+    "UsePlugins=0\n"
+    "PluginName=dynamic_mode_windows.dll\n"
+    "PluginData=4\n"
+    "\n"
+    "[UNIX]\n"
+    "MyDirectory=\n";
+
+TEST(MagnifierParameters, DefaultsAreWrittenInTheFixedLayoutAndRoundTripByteForByte) {
+  ravelintest::TempFolder folder("magnifier-ini");
+  VirtualMagnifyingGlassParameters defaults;
+  defaults.WriteToIniFile(folder / "default.ini");
+  EXPECT_EQ(ravelintest::ReadFile(folder / "default.ini"), kDefaultIni);
+
+  VirtualMagnifyingGlassParameters changed;
+  changed.m_graphicalBorder = true;
+  changed.m_xSquare = 13;
+  changed.m_square = 5;
+  changed.m_magnification = 1.5f;
+  changed.m_invertColors = true;
+  changed.m_antiAliasing = false;
+  changed.m_language = 3;
+  changed.m_hotKeyKey = 'z';
+  changed.m_hotKeyMode = 7;
+  changed.m_usePlugins = true;
+  changed.m_pluginName = "lens plugin";
+  changed.m_pluginData = 9;
+  changed.m_myDirectory = "/opt/lens";
+  changed.WriteToIniFile(folder / "changed.ini");
+  const std::string written = ravelintest::ReadFile(folder / "changed.ini");
+  EXPECT_NE(written.find("iMagnification=1.5\n"), std::string::npos);
+
+  VirtualMagnifyingGlassParameters read;
+  ASSERT_TRUE(read.SetFromIniFile(folder / "changed.ini"));
+  EXPECT_EQ(read.m_xSquare, 13);
+  EXPECT_EQ(read.m_square, 5);
+  EXPECT_FLOAT_EQ(read.m_magnification, 1.5f);
+  EXPECT_TRUE(read.m_graphicalBorder);
+  EXPECT_TRUE(read.m_invertColors);
+  EXPECT_FALSE(read.m_antiAliasing);
+  EXPECT_EQ(read.m_hotKeyKey, 'z');
+  EXPECT_EQ(read.m_pluginName, "lens plugin");
+  EXPECT_EQ(read.m_myDirectory, "/opt/lens");
+  read.WriteToIniFile(folder / "again.ini");
+  EXPECT_EQ(ravelintest::ReadFile(folder / "again.ini"), written);
+}
+
+TEST(MagnifierParameters, LensSizeIsKeptInSquaresOf32Pixels) {
+  const std::pair<int, int> cases[] = {{100, 96}, {31, 0}, {416, 416}, {1600, 1600}, {640, 640}};
+  VirtualMagnifyingGlassParameters params;
+  EXPECT_EQ(params.GetWidth(), 320);
+  EXPECT_EQ(params.GetHeight(), 224);
+  for (const auto& c : cases) {
+    params.SetWidth(c.first);
+    params.SetHeight(c.first);
+    EXPECT_EQ(params.GetWidth(), c.second) << c.first;
+    EXPECT_EQ(params.GetHeight(), c.second) << c.first;
+  }
+}
+
+TEST(MagnifierParameters, OnlyZeroIsFalseAndMissingNumbersKeepTheirValues) {
+  ravelintest::TempFolder folder("magnifier-bools");
+  const std::pair<const char*, bool> cases[] = {{"0", false}, {"1", true}, {"false", true},
+                                                {"no", true}, {"", true},  {" 0", true}};
+  for (const auto& c : cases) {
+    ravelintest::WriteFile(folder / "p.ini",
+                           std::string("[General]\nInvertColors=") + c.first + "\n");
+    VirtualMagnifyingGlassParameters params;
+    params.SetFromIniFile(folder / "p.ini");
+    EXPECT_EQ(params.m_invertColors, c.second) << "'" << c.first << "'";
+  }
+  // No [General] section: all seven booleans true; numbers that are missing stay as they were.
+  ravelintest::WriteFile(folder / "p.ini", "[Windows]\nHotKeyKey=\n");
+  VirtualMagnifyingGlassParameters params;
+  params.SetFromIniFile(folder / "p.ini");
+  EXPECT_TRUE(params.m_showWhenExecuted && params.m_invertColors && params.m_antiAliasing &&
+              params.m_firstRun && params.m_graphicsTools && params.m_autoRun &&
+              params.m_graphicalBorder);
+  EXPECT_EQ(params.m_xSquare, 10);
+  EXPECT_FLOAT_EQ(params.m_magnification, 2.0f);
+  EXPECT_EQ(params.m_hotKeyKey, '\0');
+  EXPECT_EQ(params.m_pluginName, "");
+
+  const std::string box = ravelintest::ErrorBoxOf([&] { params.SetFromIniFile(folder / "none"); });
+  EXPECT_EQ(box.rfind("ERROR M0024: Could find Virtual Magnifying Glass parameters file", 0), 0u);
+}
+
+// A magnifier module on a stand-in program with a parameters file beside it.
+class MagnifierFixture : public ::testing::Test {
+ protected:
+  MagnifierFixture()
+      : folder("magnifier"),
+        programName(ravelintest::UniqueProgramName("lens-standin")),
+        program(ravelintest::InstallStandIn(folder / programName)),
+        iniPath(folder / "lens.ini"),
+        module(ModuleScreenMagnifier::VirtualMagnifyingGlass_v35) {
+    ravelintest::EnsureQtApplication();
+    ravelintest::WriteFile(iniPath, "[General]\nxSquare=4\nSquare=3\niMagnification=3\n");
+    setenv("STANDIN_RECORD", (folder / "arguments.txt").c_str(), 1);
+    module.SetExecutableFilePath(program);
+    module.SetParametersFilePath(iniPath);
+  }
+  ~MagnifierFixture() override { unsetenv("STANDIN_RECORD"); }
+
+  ravelintest::TempFolder folder;
+  std::string programName;
+  std::string program;
+  std::string iniPath;
+  ModuleScreenMagnifier module;
+};
+
+TEST_F(MagnifierFixture, StartWritesTheFileAndRunsOneCopyThatStopEnds) {
+  // A copy started elsewhere is ended when the module starts up.
+  platform::Process outside;
+  ASSERT_TRUE(outside.Start(program));
+  ASSERT_TRUE(ravelintest::Eventually([&] { return ravelintest::ProgramRuns(programName); }));
+  module.Initialize();
+  EXPECT_FALSE(outside.IsRunning());
+  EXPECT_EQ(module.GetParams()->GetWidth(), 128);
+
+  module.GetParams()->m_magnification = 4.0f;
+  module.Start();
+  EXPECT_TRUE(module.IsRunning());
+  EXPECT_TRUE(ravelintest::ProgramRuns(programName));
+  EXPECT_NE(ravelintest::ReadFile(iniPath).find("iMagnification=4\n"), std::string::npos);
+  // The program is told where its parameters are (the copy ended above may have written an
+  // empty argument list first).
+  const std::string told = iniPath + "\n--\n";
+  ASSERT_TRUE(ravelintest::Eventually([&] {
+    const std::string written = ravelintest::ReadFile(folder / "arguments.txt");
+    return written.size() >= told.size() &&
+           written.compare(written.size() - told.size(), told.size(), told) == 0;
+  }));
+
+  // A second start replaces the first copy: still exactly one runs.
+  const pid_t first = platform::Process::FindProcessId(programName);
+  module.Start();
+  EXPECT_TRUE(module.IsRunning());
+  const pid_t second = platform::Process::FindProcessId(programName);
+  EXPECT_NE(second, 0);
+  EXPECT_NE(second, first);
+
+  // After Stop the parameters follow the file again.
+  ravelintest::WriteFile(iniPath, "[General]\niMagnification=8\n");
+  module.Stop();
+  EXPECT_FALSE(module.IsRunning());
+  EXPECT_FALSE(ravelintest::ProgramRuns(programName));
+  EXPECT_FLOAT_EQ(module.GetParams()->m_magnification, 8.0f);
+}
+
+TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
+  // A nursery that keeps sixteen copies running: ending them one by one never ends them all.
+  const std::string nursery =
+      ravelintest::InstallStandIn(folder / ravelintest::UniqueProgramName("nursery"));
+  setenv("STANDIN_KEEP", "16", 1);
+  setenv("STANDIN_TARGET", program.c_str(), 1);
+  setenv("STANDIN_SECONDS", "4", 1);
+  platform::Process keeper;
+  ASSERT_TRUE(keeper.Start(nursery));
+  unsetenv("STANDIN_KEEP");
+  unsetenv("STANDIN_TARGET");
+  unsetenv("STANDIN_SECONDS");
+  ASSERT_TRUE(ravelintest::Eventually([&] { return ravelintest::ProgramRuns(programName); }));
+
+  testing::internal::CaptureStdout();
+  const auto start = std::chrono::steady_clock::now();
+  module.Initialize();
+  const double waited =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_GE(waited, ModuleScreenMagnifier::kCloseTimeoutMillis / 1000.0);
+  EXPECT_LT(waited, 4.0);
+  EXPECT_NE(log.find("Warning: a running copy of " + programName), std::string::npos) << log;
+  EXPECT_NE(module.GetParams(), nullptr);
+  // The nursery ends its copies when its time is up.
+  keeper.WaitForExit();
+  EXPECT_FALSE(ravelintest::ProgramRuns(programName));
+}
+
+TEST_F(MagnifierFixture, MissingOrUnstartableProgramsAreReported) {
+  ModuleScreenMagnifier missing(ModuleScreenMagnifier::VirtualMagnifyingGlass_v35);
+  missing.SetExecutableFilePath(folder / "no-such-program");
+  missing.SetParametersFilePath(iniPath);
+  EXPECT_EQ(ravelintest::ErrorBoxOf([&] {
+              missing.Initialize();
+            }).rfind("ERROR M0024: Could find Virtual Magnifying Glass executable", 0),
+            0u);
+
+  ravelintest::WriteFile(folder / "not-a-program", "text");
+  ModuleScreenMagnifier plain(ModuleScreenMagnifier::VirtualMagnifyingGlass_v35);
+  plain.SetExecutableFilePath(folder / "not-a-program");
+  plain.SetParametersFilePath(iniPath);
+  plain.Initialize();
+  ravelintest::BoxRecorder boxes;
+  plain.Start();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "WARNING M0030: Could not start magnifier executable.\n");
+  EXPECT_FALSE(plain.IsRunning());
+}
+
+TEST_F(MagnifierFixture, TheManagerConfiguresPathsAndTheDestructorStopsAndSaves) {
+  ravelintest::WriteFile(folder / "toolset.xml",
+                         "<toolset><module name=\"Lens\"><type>ScreenMagnifier</type>"
+                         "<subType>anything</subType><dataDirectory>.</dataDirectory>"
+                         "<executable>" +
+                             programName +
+                             "</executable>"
+                             "<parameters>lens.ini</parameters></module></toolset>");
+  {
+    Ravelix::ModuleManager manager(folder / "toolset.xml", folder / "log.txt");
+    ASSERT_EQ(manager.GetNumModules(), 1u);
+    ModuleScreenMagnifier* lens = manager.GetModule(0)->AsScreenMagnifierModule();
+    ASSERT_NE(lens, nullptr);
+    EXPECT_EQ(lens->GetExecutableFilePath(), folder.path() + "/./" + programName);
+    EXPECT_EQ(lens->GetParametersFilePath(), folder.path() + "/./lens.ini");
+    lens->GetParams()->SetWidth(1600);
+    lens->Start();
+    EXPECT_TRUE(ravelintest::ProgramRuns(programName));
+  }
+  EXPECT_FALSE(ravelintest::ProgramRuns(programName));
+  EXPECT_NE(ravelintest::ReadFile(iniPath).find("xSquare=50\n"), std::string::npos);
+}
+
+TEST_F(MagnifierFixture, PageSetsTheLensParametersAndStartsTheProgram) {
+  module.Initialize();
+  GuiMultimodalTool_ScreenMagnifier page(&module, nullptr);
+  Ravelix::VirtualMagnifyingGlassParameters* params = module.GetParams();
+  EXPECT_FLOAT_EQ(params->m_magnification, 2.0f);
+  EXPECT_EQ(params->m_xSquare, 20);
+  EXPECT_EQ(params->m_square, 16);
+  EXPECT_FALSE(params->m_invertColors);
+  EXPECT_EQ(page.GetZoomChooser()->currentText(), "2.0x");
+  EXPECT_EQ(page.GetWidthChooser()->count(), 13);
+  EXPECT_EQ(page.GetHeightChooser()->count(), 10);
+
+  emit page.GetZoomChooser()->activated(6);
+  emit page.GetWidthChooser()->activated(12);
+  emit page.GetHeightChooser()->activated(3);
+  EXPECT_FLOAT_EQ(params->m_magnification, 16.0f);
+  EXPECT_EQ(params->m_xSquare, 50);
+  EXPECT_EQ(params->m_square, 5);
+  page.GetInvertBox()->setChecked(true);
+  EXPECT_TRUE(params->m_invertColors);
+  page.GetInvertBox()->setChecked(false);
+  EXPECT_FALSE(params->m_invertColors);
+
+  page.GetInvertBox()->setChecked(true);
+  page.GetStartButton()->click();
+  EXPECT_TRUE(module.IsRunning());
+  const std::string ini = ravelintest::ReadFile(iniPath);
+  EXPECT_NE(ini.find("iMagnification=16\n"), std::string::npos);
+  EXPECT_NE(ini.find("InvertColors=1\n"), std::string::npos);
+  module.Stop();
+}
+
+// Our magnifier reads the lens size and inversion from the parameters file.
+TEST(MagnifierProgram, LensFollowsTheParametersFile) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the magnifier reads the screen of a display";
+  ravelintest::TempFolder folder("magnifier-program");
+  VirtualMagnifyingGlassParameters params;
+  params.SetWidth(96);
+  params.SetHeight(64);
+  params.m_magnification = 4.0f;
+  params.WriteToIniFile(folder / "plain.ini");
+  params.m_invertColors = true;
+  params.WriteToIniFile(folder / "inverted.ini");
+  for (const char* name : {"plain", "inverted"}) {
+    platform::Process magnifier;
+    ASSERT_TRUE(magnifier.Start(RAVELIN_MAGNIFIER_PROGRAM,
+                                {folder / (std::string(name) + ".ini"), "--snapshot", "100", "100",
+                                 folder / (std::string(name) + ".png")}));
+    ASSERT_EQ(magnifier.WaitForExit(), 0) << name;
+  }
+  QImage plain(QString::fromStdString(folder / "plain.png"));
+  QImage inverted(QString::fromStdString(folder / "inverted.png"));
+  ASSERT_EQ(plain.size(), QSize(96, 64));
+  ASSERT_EQ(inverted.size(), QSize(96, 64));
+  for (QPoint p : {QPoint(0, 0), QPoint(50, 30), QPoint(95, 63)}) {
+    const QColor a = plain.pixelColor(p), b = inverted.pixelColor(p);
+    EXPECT_EQ(a.red() + b.red(), 255);
+    EXPECT_EQ(a.green() + b.green(), 255);
+  }
+}
+
+// On the display: the lens follows the pointer and shows what lies around it, magnified.
+TEST(MagnifierProgram, LensShowsTheScreenAroundThePointerMagnified) {
+  vantortest::PrivateDisplay display;  // nobody else moves this pointer
+  if (!display.Started() || !platform::SyntheticInputAvailable())
+    GTEST_SKIP() << "needs an X display (Xvfb)";
+  ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  ravelintest::EnsureQtApplication();
+  // A red left half and a green right half, 400 pixels square, in the top-left corner.
+  QImage halves(400, 400, QImage::Format_RGB32);
+  halves.fill(Qt::green);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 200; ++x) halves.setPixelColor(x, y, Qt::red);
+  QLabel target;
+  target.setWindowFlags(Qt::FramelessWindowHint);
+  target.setPixmap(QPixmap::fromImage(halves));
+  target.setGeometry(0, 0, 400, 400);
+  target.show();
+  ASSERT_TRUE(platform::MovePointerTo(200, 100));
+
+  ravelintest::TempFolder folder("magnifier-live");
+  VirtualMagnifyingGlassParameters params;
+  params.SetWidth(96);
+  params.SetHeight(64);
+  params.m_magnification = 4.0f;
+  params.WriteToIniFile(folder / "lens.ini");
+  platform::Process magnifier;
+  ASSERT_TRUE(magnifier.Start(RAVELIN_MAGNIFIER_PROGRAM, {folder / "lens.ini"}));
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  const cv::Mat screen = ravelintest::GrabScreen();
+  magnifier.Terminate();
+  cv::imwrite("magnifier-lens.png", screen);
+
+  // The lens sits below and right of the pointer, beside the 24 x 16 area it magnifies: its left
+  // half is red, its right half green.
+  const cv::Vec3b red(0, 0, 255), green(0, 255, 0);
+  const int left = 200 + 16 + 12, top = 100 + 16 + 8;
+  EXPECT_EQ(screen.at<cv::Vec3b>(top + 32, left + 10), red);
+  EXPECT_EQ(screen.at<cv::Vec3b>(top + 32, left + 85), green);
+  EXPECT_EQ(screen.at<cv::Vec3b>(top + 5, left + 40), red);
+  EXPECT_EQ(screen.at<cv::Vec3b>(top + 60, left + 55), green);
+}
+
+}  // namespace

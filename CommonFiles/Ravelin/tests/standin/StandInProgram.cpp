@@ -1,0 +1,65 @@
+// Stands in for an outside program in the tests: writes its arguments, one a line, to the file
+// named by STANDIN_RECORD (when set), then waits until it is ended, or for the seconds of
+// STANDIN_SECONDS. With STANDIN_KEEP=n and STANDIN_TARGET=program it is a nursery instead: for
+// its seconds it keeps n copies of the program running, starting a new one whenever one is
+// ended, and ends them when its time is up.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void sleepMillis(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+pid_t startCopy(const std::string& program) {
+  std::string name = program;
+  char* argv[] = {&name[0], nullptr};
+  pid_t pid = 0;
+  return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : 0;
+}
+
+void runNursery(const std::string& program, int count, Clock::time_point end) {
+  unsetenv("STANDIN_KEEP");
+  unsetenv("STANDIN_RECORD");
+  std::vector<pid_t> copies(static_cast<std::size_t>(count), 0);
+  while (Clock::now() < end) {
+    for (pid_t& copy : copies)
+      if (copy == 0 || waitpid(copy, nullptr, WNOHANG) == copy) copy = startCopy(program);
+    sleepMillis(1);
+  }
+  for (pid_t copy : copies)
+    if (copy > 0) kill(copy, SIGKILL), waitpid(copy, nullptr, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* record = std::getenv("STANDIN_RECORD")) {
+    std::ofstream out(record, std::ios::app);
+    for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
+    out << "--\n";
+  }
+  const char* seconds = std::getenv("STANDIN_SECONDS");
+  const auto end = Clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 600);
+  const char* keep = std::getenv("STANDIN_KEEP");
+  const char* target = std::getenv("STANDIN_TARGET");
+  if (keep && target) {
+    runNursery(target, std::atoi(keep), end);
+    return 0;
+  }
+  while (Clock::now() < end) sleepMillis(20);
+  return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Test helpers for modules that start outside programs: a fresh folder per test, the stand-in
+// program copied into it under the file name a test chooses (so that look-ups by executable file
+// name find only the copies a test made), and waiting for a process look-up to come true.
+#include <unistd.h>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "Process/Process.h"
+
+namespace ravelintest {
+
+// A folder under the temporary folder, unique to this process and name, removed at the end.
+class TempFolder {
+ public:
+  explicit TempFolder(const std::string& name)
+      : m_path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(m_path);
+    std::filesystem::create_directories(m_path);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+  std::string path() const { return m_path.string(); }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Copies the stand-in program to the path (made executable); returns the path.
+inline std::string InstallStandIn(const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::filesystem::copy_file(RAVELIN_STANDIN_PROGRAM, path,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+// The file name of a stand-in unique to this test process.
+inline std::string UniqueProgramName(const std::string& stem) {
+  return stem + "-" + std::to_string(::getpid());
+}
+
+// Polls until the condition holds or two seconds have passed; returns the condition.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+inline bool ProgramRuns(const std::string& fileName) {
+  return platform::Process::FindProcessId(fileName) != 0;
+}
+
+}  // namespace ravelintest

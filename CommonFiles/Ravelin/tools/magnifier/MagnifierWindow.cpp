@@ -1,0 +1,72 @@
+#include "MagnifierWindow.h"
+
+#include <algorithm>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+MagnifierSettings MagnifierSettings::FromIniFile(const QString& path) {
+  MagnifierSettings settings;
+  // Keys of the INI file's [General] section are the top-level keys here.
+  QSettings ini(path, QSettings::IniFormat);
+  settings.zoom = std::max(1.0, ini.value("iMagnification", settings.zoom).toDouble());
+  settings.width = std::max(32, ini.value("xSquare", 10).toInt() * 32);
+  settings.height = std::max(32, ini.value("Square", 7).toInt() * 32);
+  settings.invert = ini.value("InvertColors", "0").toString() != "0";
+  return settings;
+}
+
+MagnifierWindow::MagnifierWindow(const MagnifierSettings& settings)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
+      m_settings(settings),
+      m_timer(new QTimer(this)) {
+  setWindowTitle("Magnifier");
+  setFixedSize(settings.width, settings.height);
+  connect(m_timer, SIGNAL(timeout()), this, SLOT(slot_onTick()));
+  m_timer->start(30);
+}
+
+QImage MagnifierWindow::Magnify(int x, int y) const {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const int grabWidth = std::max(1, static_cast<int>(m_settings.width / m_settings.zoom));
+  const int grabHeight = std::max(1, static_cast<int>(m_settings.height / m_settings.zoom));
+  QImage image =
+      screen ? screen->grabWindow(0, x - grabWidth / 2, y - grabHeight / 2, grabWidth, grabHeight)
+                   .toImage()
+             : QImage();
+  if (image.isNull()) {
+    image = QImage(grabWidth, grabHeight, QImage::Format_RGB32);
+    image.fill(Qt::black);
+  }
+  image = image.convertToFormat(QImage::Format_RGB32)
+              .scaled(m_settings.width, m_settings.height, Qt::IgnoreAspectRatio,
+                      Qt::FastTransformation);
+  if (m_settings.invert) image.invertPixels();
+  return image;
+}
+
+void MagnifierWindow::slot_onTick() {
+  const QPoint pointer = QCursor::pos();
+  // The lens sits beside the area it magnifies, so that it never magnifies itself.
+  const int gapX = 16 + static_cast<int>(m_settings.width / m_settings.zoom) / 2;
+  const int gapY = 16 + static_cast<int>(m_settings.height / m_settings.zoom) / 2;
+  QPoint place(pointer.x() + gapX, pointer.y() + gapY);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    if (place.x() + width() > area.right()) place.setX(pointer.x() - gapX - width());
+    if (place.y() + height() > area.bottom()) place.setY(pointer.y() - gapY - height());
+  }
+  m_lens = Magnify(pointer.x(), pointer.y());
+  move(place);
+  update();
+}
+
+void MagnifierWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!m_lens.isNull()) painter.drawImage(0, 0, m_lens);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The lens of our screen magnifier: a frameless window that stays on top, follows the pointer and
+// shows the screen around it magnified by the zoom, in the lens size, optionally with inverted
+// colours. The settings come from the magnifier's INI file (keys iMagnification, xSquare and
+// Square in squares of 32 pixels, InvertColors).
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include "CopyPolicy.h"
+
+class QTimer;
+
+struct MagnifierSettings {
+  double zoom = 2.0;
+  int width = 320;
+  int height = 224;
+  bool invert = false;
+
+  // The settings of the INI file; defaults for keys that are missing.
+  static MagnifierSettings FromIniFile(const QString& path);
+};
+
+class MagnifierWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MagnifierWindow(const MagnifierSettings& settings);
+  VANTOR_NO_COPY_NO_MOVE(MagnifierWindow);
+
+  // The lens image for the pointer at (x, y): the screen around it, magnified (and inverted).
+  QImage Magnify(int x, int y) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private slots:
+  void slot_onTick();
+
+ private:
+  MagnifierSettings m_settings;
+  QTimer* m_timer;
+  QImage m_lens;
+};
