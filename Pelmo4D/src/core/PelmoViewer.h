@@ -9,6 +9,7 @@
 #include "core/CameraDisplay.h"
 #include "core/UserInputHandler.h"
 #include "navigation/NavigationController.h"
+#include "sound/AudioFile.h"
 
 class AudioSource;
 class SoundManager;
@@ -147,6 +148,20 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   void keyPressed(int key) override;
   void keyReleased(int key) override;
 
+  // Sound. Problems are printed or logged, never thrown.
+  // Plays the file on the first free static source; with none free, logs a warning.
+  void playSound(const AudioFile& file, bool loop);
+  void playSound(const std::string& file, AudioFile::AudioLoadMode mode, bool loop);
+  // The first moving source that is not playing, or null (logged).
+  AudioSource* searchFreeMovingAudioSource();
+  void stopStaticSounds();
+  // Stops the static sources, then the moving ones.
+  void stopAllSounds();
+  // The listener's gain: the master volume.
+  void setAudioGain(float gain);
+  const std::vector<AudioSource*>& getStaticSources() const { return staticSources; }
+  const std::vector<AudioSource*>& getMovingSources() const { return movingSources; }
+
   // Thread-safe twins.
   void setWindowTS(const std::string& windowHandle);
   void resizeTS();
@@ -190,6 +205,10 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   void mouseWheelMovedTS(int delta);
   void keyPressedTS(int key);
   void keyReleasedTS(int key);
+  void playSoundTS(const std::string& file, AudioFile::AudioLoadMode mode, bool loop);
+  void stopStaticSoundsTS();
+  void stopAllSoundsTS();
+  void setAudioGainTS(float gain);
 
  private:
   void loadPlugins(const std::string& file);

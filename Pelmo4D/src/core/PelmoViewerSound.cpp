@@ -60,4 +60,50 @@ void PelmoViewer::updateSound(float, float) {
   alListenerfv(AL_ORIENTATION, orientation);
 }
 
+namespace {
+// The first source of the pool that the sound library does not report as playing.
+AudioSource* firstFreeSource(const std::vector<AudioSource*>& pool) {
+  for (AudioSource* source : pool)
+    if (!source->isSourcePlaying()) return source;
+  return nullptr;
+}
+}  // namespace
+
+void PelmoViewer::playSound(const AudioFile& file, bool loop) {
+  AudioSource* source = firstFreeSource(staticSources);
+  if (source == nullptr) {
+    logPrint("Warning!!! There are no free Audio Sources to play file '" + file.getFileName() +
+             "'");
+    return;
+  }
+  source->setLoop(loop);
+  source->stop();
+  source->load(file.getFileName(), file.getLoadMode() == AudioFile::STREAMING);
+  source->play();
+}
+
+void PelmoViewer::playSound(const std::string& file, AudioFile::AudioLoadMode mode, bool loop) {
+  playSound(AudioFile(file, mode), loop);
+}
+
+AudioSource* PelmoViewer::searchFreeMovingAudioSource() {
+  AudioSource* source = firstFreeSource(movingSources);
+  if (source == nullptr) logPrint("Warning!!! There are no free Moving Audio Sources!!!");
+  return source;
+}
+
+void PelmoViewer::stopStaticSounds() {
+  for (AudioSource* source : staticSources) source->stop();
+}
+
+void PelmoViewer::stopAllSounds() {
+  stopStaticSounds();
+  for (AudioSource* source : movingSources) source->stop();
+}
+
+void PelmoViewer::setAudioGain(float gain) {
+  alListenerf(AL_GAIN, gain);
+  checkALError("alListenerf(AL_GAIN, lGain);");
+}
+
 }  // namespace Pelmo

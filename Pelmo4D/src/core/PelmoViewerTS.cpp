@@ -135,4 +135,17 @@ void PelmoViewer::keyReleasedTS(int key) {
   callOnRenderThread(*renderThread, [&] { keyReleased(key); });
 }
 
+void PelmoViewer::playSoundTS(const std::string& file, AudioFile::AudioLoadMode mode, bool loop) {
+  callOnRenderThread(*renderThread, [&] { playSound(file, mode, loop); });
+}
+void PelmoViewer::stopStaticSoundsTS() {
+  callOnRenderThread(*renderThread, [&] { stopStaticSounds(); });
+}
+void PelmoViewer::stopAllSoundsTS() {
+  callOnRenderThread(*renderThread, [&] { stopAllSounds(); });
+}
+void PelmoViewer::setAudioGainTS(float gain) {
+  callOnRenderThread(*renderThread, [&] { setAudioGain(gain); });
+}
+
 }  // namespace Pelmo

@@ -99,6 +99,7 @@ bool SoundManager::deleteSource(const std::string& name) {
     std::cout << "Could not delete AudioSource '" << name << "', it does not exists.\n";
     return false;
   }
+  // Stopping asks a streaming thread to end; the source's destructor waits for it.
   found->second->stop();
   delete found->second;
   sources.erase(found);
