@@ -5,6 +5,7 @@
 #include "core/CameraDisplay.h"
 #include "core/PelmoException.h"
 #include "scene/CameraObject.h"
+#include "scene/PathObject.h"
 #include "scene/SceneObject.h"
 
 namespace Pelmo {
@@ -36,6 +37,10 @@ CameraObject* EngineContext::createCamera(const std::string& name,
     throw;
   }
   return camera;
+}
+
+PathObject* EngineContext::createPath(const std::string& name) {
+  return new PathObject(this, name);
 }
 
 void EngineContext::destroyObject(SceneObject* object) {

@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 class TiXmlElement;
 
@@ -57,5 +58,17 @@ void writeMeshAnimations(const Ogre::MeshPtr& mesh, std::ostream& stream);
 // sourceName under newName. A missing source raises the renderer's not-found exception.
 void copyMeshAnimation(std::string newName, const Ogre::MeshPtr& mesh,
                        const std::string& sourceName);
+
+// Splines through paths. fillSpline clears the spline, adds the points in order and makes the
+// tangents once. splineLength is the length of the polyline through the control points (0 for
+// fewer than two). splinePointTimes gives the moment each control point is reached when the
+// polyline is travelled at the speed (all 0 when the points coincide or the speed is not
+// positive). splineRotations gives per control point the shortest turn of the front direction
+// onto the spline's tangent there (about Y when they are opposite).
+void fillSpline(Ogre::SimpleSpline& spline, const std::vector<Ogre::Vector3>& points);
+float splineLength(const Ogre::SimpleSpline& spline);
+void splinePointTimes(std::vector<float>& out, const Ogre::SimpleSpline& spline, float speed);
+void splineRotations(std::vector<Ogre::Quaternion>& out, const Ogre::SimpleSpline& spline,
+                     const Ogre::Vector3& front);
 
 }  // namespace Pelmo

@@ -18,6 +18,7 @@ namespace Pelmo {
 class CameraObject;
 class CollisionInfo;
 class CollisionListener;
+class PathObject;
 class EngineContext;
 class PelmoViewer;
 class RenderThread;
@@ -68,6 +69,12 @@ class PelmoScene {
                              SceneObject* parent);
   CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode);
   CameraObject* searchCamera(const std::string& name);
+  // Typed objects: creation (the parent must be in the scene), search by name as that kind
+  // (throws when the object found first is of another kind) and lists in pre-order.
+  PathObject* createPath(const std::string& name, SceneObject* parent);
+  PathObject* createPath(const std::string& name);
+  PathObject* searchPath(const std::string& name);
+  void listPaths(std::vector<PathObject*>& out);
   void renameObject(SceneObject* object, const std::string& newName);
   void renameObject(const std::string& name, const std::string& newName);
   void destroyObject(SceneObject* object);
@@ -118,6 +125,10 @@ class PelmoScene {
                                SceneObject* parent);
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode);
   CameraObject* searchCameraTS(const std::string& name);
+  PathObject* createPathTS(const std::string& name, SceneObject* parent);
+  PathObject* createPathTS(const std::string& name);
+  PathObject* searchPathTS(const std::string& name);
+  void listPathsTS(std::vector<PathObject*>& out);
   bool containsObjectTS(const SceneObject* object);
   bool containsObjectTS(const std::string& name);
   void renameObjectTS(SceneObject* object, const std::string& newName);

@@ -120,4 +120,17 @@ void PelmoScene::addCollisionListenerTS(CollisionListener* listener) {
   callOnRenderThread(getRenderThread(), [&] { addCollisionListener(listener); });
 }
 
+PathObject* PelmoScene::createPathTS(const std::string& objectName, SceneObject* parent) {
+  return callOnRenderThread(getRenderThread(), [&] { return createPath(objectName, parent); });
+}
+PathObject* PelmoScene::createPathTS(const std::string& objectName) {
+  return callOnRenderThread(getRenderThread(), [&] { return createPath(objectName); });
+}
+PathObject* PelmoScene::searchPathTS(const std::string& wanted) {
+  return callOnRenderThread(getRenderThread(), [&] { return searchPath(wanted); });
+}
+void PelmoScene::listPathsTS(std::vector<PathObject*>& out) {
+  callOnRenderThread(getRenderThread(), [&] { listPaths(out); });
+}
+
 }  // namespace Pelmo

@@ -43,7 +43,9 @@ SceneObject::SceneObject(EngineContext* context_, const std::string& name_)
       plane{0.0f, 1.0f, 0.0f, 0.0f},
       categoryBits(0xFFFFFFFFu),
       collideBits(0xFFFFFFFFu),
-      physicalInfo(new PhysicalInfo(this)) {
+      physicalInfo(new PhysicalInfo(this)),
+      audioGain(1.0f),
+      audioRollOff(1.0f) {
   sceneNode = context->getSceneManager()->createSceneNode();
 }
 
@@ -54,6 +56,9 @@ SceneObject::~SceneObject() {
   physicalInfo.reset();  // destroys geometry and body
   playedAnimations.clear();
   stopTracking();
+  removeAllAnimators();
+  for (SceneObject* looker : std::vector<SceneObject*>(lookers)) looker->forgetLookTarget(this);
+  sounds.clear();
   for (SceneObject* tracker : std::vector<SceneObject*>(trackers)) tracker->stopTracking();
   if (entity != nullptr) {
     if (entity->isAttached()) entity->detachFromParent();
@@ -307,7 +312,9 @@ void SceneObject::fireDestroying() {
 void SceneObject::update(float time, float dt) {
   fireUpdating(time, dt);
   updateMeshAnimations(dt);
+  updateAnimators(time, dt);
   if (physicsEnabled) positionFromPhysics();
+  updateSound();
   if (!isTracking()) return;
   Ogre::Bone* bone = nullptr;
   if (!trackingBone.empty()) {

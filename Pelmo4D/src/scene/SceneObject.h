@@ -10,6 +10,7 @@
 #include "math/BBox.h"
 #include "math/Rotation.h"
 #include "math/Vect3.h"
+#include "sound/AudioFile.h"
 
 namespace Ogre {
 class AnimationState;
@@ -18,9 +19,13 @@ class Entity;
 class SceneNode;
 }  // namespace Ogre
 
+class AudioSource;
+
 namespace Pelmo {
 
+class Animator;
 class ObjectListener;
+class PathObject;
 class EngineContext;
 class PhysicalInfo;
 class PelmoViewer;
@@ -175,6 +180,43 @@ class SceneObject {
   void removeListener(ObjectListener* listener);
   void removeAllListeners();
 
+  // Animators. The object owns them: a new one deletes the running ones whose property mask
+  // shares a bit with its own; each is deleted after the update that finished it.
+  void addAnimator(Animator* animator);
+  void removeAllAnimators();
+  // Steer to the point at a speed (units per second) turning at most turnSpeed (radians per
+  // second); reachObject takes the target's world position once.
+  void reachPoint(const Vect3& point, float speed, float turnSpeed);
+  // Straight to the point in the given time, facing along the way.
+  void reachPoint(const Vect3& point, float time);
+  void reachObject(SceneObject* target, float speed, float turnSpeed);
+  // Along a spline through the path's points: at a speed, turning onto the spline; or in a given
+  // time without turning.
+  void followSpline(PathObject* path, float speed);
+  void translateOverSpline(PathObject* path, float time);
+  void translateTo(const Vect3& position, float time, bool smooth);
+  void rotateTo(const Rotation& rotation, float time, bool smooth);
+  // Steers through the path's points in order.
+  void followPath(PathObject* path, float speed, float turnSpeed);
+  // Keeps turning towards the target, never finishing.
+  void smoothLookAt(SceneObject* target, float maxTurnSpeed, float gain);
+  int getAnimatorCount() const { return static_cast<int>(animators.size()); }
+
+  // Positional sounds on the viewer's moving sources; the sources stay the viewer's. A sound
+  // that stops is dropped from the object's list in the next frame.
+  void playSound(const AudioFile& file, bool loop);
+  void playSound(const std::string& file, AudioFile::AudioLoadMode mode, bool loop);
+  // Gain and roll-off of the sounds started from now on.
+  float getAudioGain() const { return audioGain; }
+  float getAudioRollOff() const { return audioRollOff; }
+  void setAudioGain(float gain) { audioGain = gain; }
+  void setAudioRollOff(float rollOff) { audioRollOff = rollOff; }
+  void stopSounds();
+  int getSoundCount() const { return static_cast<int>(sounds.size()); }
+
+  // What the object reaches the engine through.
+  EngineContext* getEngineContext() const { return context; }
+
   // Hands the message to the render thread without waiting: run at once on the render thread,
   // else queued. The message must stay alive until it has run.
   void enqueueMessage(SynchMessage* message) const;
@@ -252,6 +294,21 @@ class SceneObject {
   void getPhysicalSpeedTS(Vect3& out);
   void setPhysicalSpeedTS(const Vect3& speed);
   void physicalImpulseTS(float x, float y, float z);
+  void reachPointTS(const Vect3& point, float speed, float turnSpeed);
+  void reachPointTS(const Vect3& point, float time);
+  void reachObjectTS(SceneObject* target, float speed, float turnSpeed);
+  void followSplineTS(PathObject* path, float speed);
+  void translateOverSplineTS(PathObject* path, float time);
+  void translateToTS(const Vect3& position, float time, bool smooth);
+  void rotateToTS(const Rotation& rotation, float time, bool smooth);
+  void followPathTS(PathObject* path, float speed, float turnSpeed);
+  void smoothLookAtTS(SceneObject* target, float maxTurnSpeed, float gain);
+  void playSoundTS(const std::string& file, AudioFile::AudioLoadMode mode, bool loop);
+  float getAudioGainTS();
+  float getAudioRollOffTS();
+  void setAudioGainTS(float gain);
+  void setAudioRollOffTS(float rollOff);
+  void stopSoundsTS();
 
  protected:
   SceneObject(EngineContext* context, const std::string& name);
@@ -298,6 +355,13 @@ class SceneObject {
   // The bone of the target's skeleton; throws PelmoException as the bone forms of lookAt say.
   static Ogre::Bone* findTargetBone(SceneObject* target, const std::string& boneName);
   void fireUpdating(float time, float dt);
+  // Runs the animators, deleting those that finish.
+  void updateAnimators(float time, float dt);
+  // Drops the sounds that stopped and places the playing ones at the object.
+  void updateSound();
+  void disposeAnimator(Animator* animator);
+  // Ends the smooth look-at animators of this object that turn towards the target.
+  void forgetLookTarget(SceneObject* target);
   void fireDestroying();
 
   // Advances every played mesh animation by dt.
@@ -344,6 +408,12 @@ class SceneObject {
   std::uint32_t categoryBits;
   std::uint32_t collideBits;
   std::unique_ptr<PhysicalInfo> physicalInfo;
+  std::vector<Animator*> animators;
+  // Objects whose smooth look-at animators turn towards this one.
+  std::vector<SceneObject*> lookers;
+  std::vector<AudioSource*> sounds;
+  float audioGain;
+  float audioRollOff;
 
   static int s_uniqueEntityNameCounter;
   static int s_uniqueMeshNameCounter;

@@ -1,0 +1,44 @@
+// The scene's operations on typed objects: paths (and the kinds that join them).
+#include "core/EngineContext.h"
+#include "core/PelmoException.h"
+#include "scene/PathObject.h"
+#include "scene/PelmoScene.h"
+
+namespace Pelmo {
+
+namespace {
+// The objects of the list that are of kind T, in the list's order.
+template <typename T>
+void keepOfKind(const std::vector<SceneObject*>& objects, std::vector<T*>& out) {
+  out.clear();
+  for (SceneObject* object : objects)
+    if (T* typed = dynamic_cast<T*>(object)) out.push_back(typed);
+}
+}  // namespace
+
+PathObject* PelmoScene::createPath(const std::string& objectName, SceneObject* parent) {
+  checkParent(parent);
+  PathObject* path = context->createPath(objectName);
+  parent->addChild(path);
+  return path;
+}
+
+PathObject* PelmoScene::createPath(const std::string& objectName) {
+  PathObject* path = context->createPath(objectName);
+  root->addChild(path);
+  return path;
+}
+
+PathObject* PelmoScene::searchPath(const std::string& wanted) {
+  PathObject* path = dynamic_cast<PathObject*>(searchObject(wanted));
+  if (path == nullptr) throw PelmoException("The object named '" + wanted + "' is not a Path");
+  return path;
+}
+
+void PelmoScene::listPaths(std::vector<PathObject*>& out) {
+  std::vector<SceneObject*> objects;
+  listObjects(objects);
+  keepOfKind(objects, out);
+}
+
+}  // namespace Pelmo
