@@ -5,6 +5,7 @@
 #include "core/CameraDisplay.h"
 #include "core/PelmoException.h"
 #include "scene/CameraObject.h"
+#include "scene/LightObject.h"
 #include "scene/PathObject.h"
 #include "scene/SceneObject.h"
 
@@ -41,6 +42,10 @@ CameraObject* EngineContext::createCamera(const std::string& name,
 
 PathObject* EngineContext::createPath(const std::string& name) {
   return new PathObject(this, name);
+}
+
+LightObject* EngineContext::createLight(const std::string& name) {
+  return new LightObject(this, name);
 }
 
 void EngineContext::destroyObject(SceneObject* object) {

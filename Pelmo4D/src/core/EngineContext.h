@@ -15,6 +15,7 @@ namespace Pelmo {
 
 class CameraDisplay;
 class CameraObject;
+class LightObject;
 class PathObject;
 class PelmoScene;
 class PelmoViewer;
@@ -60,6 +61,7 @@ class EngineContext {
   SceneObject* createObject(const std::string& name);
   CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode);
   PathObject* createPath(const std::string& name);
+  LightObject* createLight(const std::string& name);
   // Destroys an object with all its descendants, taking it out of its parent's child list first;
   // destroying the active camera shows the default camera again.
   void destroyObject(SceneObject* object);

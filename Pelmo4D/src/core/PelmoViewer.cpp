@@ -533,6 +533,12 @@ CameraObject* PelmoViewer::createCamera(const std::string& name,
   return context->createCamera(name, mode);
 }
 
+PathObject* PelmoViewer::createPath(const std::string& name) { return context->createPath(name); }
+
+LightObject* PelmoViewer::createLight(const std::string& name) {
+  return context->createLight(name);
+}
+
 void PelmoViewer::destroyObject(SceneObject* object) { context->destroyObject(object); }
 
 void PelmoViewer::useCamera(CameraObject* camera) {

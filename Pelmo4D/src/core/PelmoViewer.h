@@ -32,6 +32,8 @@ class CameraObject;
 class Color3;
 class EngineContext;
 class OdeLibrary;
+class LightObject;
+class PathObject;
 class PelmoScene;
 class RenderThread;
 class SceneObject;
@@ -113,6 +115,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   SceneObject* createObject(const std::string& name);
   CameraObject* createCamera();
   CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode);
+  PathObject* createPath(const std::string& name);
+  LightObject* createLight(const std::string& name);
   // Destroys an object that has no parent, with all its descendants.
   void destroyObject(SceneObject* object);
   CameraObject* getActiveCamera() const;
@@ -183,6 +187,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   SceneObject* createObjectTS(const std::string& name);
   CameraObject* createCameraTS();
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode);
+  PathObject* createPathTS(const std::string& name);
+  LightObject* createLightTS(const std::string& name);
   void destroyObjectTS(SceneObject* object);
   CameraObject* getActiveCameraTS();
   void useCameraTS(CameraObject* camera);

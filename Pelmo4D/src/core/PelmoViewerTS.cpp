@@ -68,6 +68,12 @@ CameraObject* PelmoViewer::createCameraTS(const std::string& name,
                                           NavigationController::NavigationMode mode) {
   return callOnRenderThread(*renderThread, [&] { return createCamera(name, mode); });
 }
+PathObject* PelmoViewer::createPathTS(const std::string& name) {
+  return callOnRenderThread(*renderThread, [&] { return createPath(name); });
+}
+LightObject* PelmoViewer::createLightTS(const std::string& name) {
+  return callOnRenderThread(*renderThread, [&] { return createLight(name); });
+}
 void PelmoViewer::destroyObjectTS(SceneObject* object) {
   callOnRenderThread(*renderThread, [&] { destroyObject(object); });
 }

@@ -1,4 +1,6 @@
 #include "scene/CameraObject.h"
+#include "animation/CameraClipPlanesAnimator.h"
+#include "animation/FOVAnimator.h"
 
 #include <OgreCamera.h>
 #include <OgreEntity.h>
@@ -163,6 +165,14 @@ void CameraObject::lookBBoxInTopView(const BBox& box) {
   setRotation(Rotation(static_cast<float>(-M_PI / 2), 0.0f, 0.0f));
 }
 
+void CameraObject::fovTo(float fov, float time, bool smooth) {
+  addAnimator(new FOVAnimator(this, fov, time, smooth));
+}
+
+void CameraObject::clipDistancesTo(float nearDistance, float farDistance, float time) {
+  addAnimator(new CameraClipPlanesAnimator(this, nearDistance, farDistance, time));
+}
+
 void CameraObject::followNode(const std::string& name_, float x, float y, float z) {
   setNavigationMode(NavigationController::FOLLOW_OBJECT);
   FollowObjectNavigation* follow = static_cast<FollowObjectNavigation*>(navigationController);
@@ -264,6 +274,12 @@ void CameraObject::lookBBoxTS(const BBox& box) {
 }
 void CameraObject::lookBBoxInTopViewTS(const BBox& box) {
   callOnRenderThread(getRenderThread(), [&] { lookBBoxInTopView(box); });
+}
+void CameraObject::fovToTS(float fov, float time, bool smooth) {
+  callOnRenderThread(getRenderThread(), [&] { fovTo(fov, time, smooth); });
+}
+void CameraObject::clipDistancesToTS(float nearDistance, float farDistance, float time) {
+  callOnRenderThread(getRenderThread(), [&] { clipDistancesTo(nearDistance, farDistance, time); });
 }
 void CameraObject::followNodeTS(const std::string& name_, float x, float y, float z) {
   callOnRenderThread(getRenderThread(), [&] { followNode(name_, x, y, z); });

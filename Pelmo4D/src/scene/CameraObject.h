@@ -40,6 +40,9 @@ class CameraObject : public SceneObject {
   void lookBBox(const BBox& box);
   // Frames the box from above in navigation none, looking straight down.
   void lookBBoxInTopView(const BBox& box);
+  // Animate the field of view (mask 16) and both clip distances (mask 256, eased).
+  void fovTo(float fov, float time, bool smooth);
+  void clipDistancesTo(float nearDistance, float farDistance, float time);
   // Follow-object navigation on the named object of the current scene, at the offset.
   void followNode(const std::string& name, float x, float y, float z);
   void setGateEnabled(bool enabled);
@@ -71,6 +74,8 @@ class CameraObject : public SceneObject {
   bool isActiveTS();
   void lookBBoxTS(const BBox& box);
   void lookBBoxInTopViewTS(const BBox& box);
+  void fovToTS(float fov, float time, bool smooth);
+  void clipDistancesToTS(float nearDistance, float farDistance, float time);
   void followNodeTS(const std::string& name, float x, float y, float z);
   void setGateEnabledTS(bool enabled);
   bool getGateEnabledTS();

@@ -117,9 +117,12 @@ void PelmoScene::updateSunLightOrientation() {
   sunNode->setOrientation(qd * qe * halfTurn);
 }
 
-void PelmoScene::onSceneShow() { applyAmbientLight(); }
+void PelmoScene::onSceneShow() {
+  switchObjectLights(true);
+  applyAmbientLight();
+}
 
-void PelmoScene::onSceneHide() {}
+void PelmoScene::onSceneHide() { switchObjectLights(false); }
 
 // Objects -----------------------------------------------------------------------------------------
 

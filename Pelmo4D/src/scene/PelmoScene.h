@@ -18,6 +18,7 @@ namespace Pelmo {
 class CameraObject;
 class CollisionInfo;
 class CollisionListener;
+class LightObject;
 class PathObject;
 class EngineContext;
 class PelmoViewer;
@@ -75,6 +76,10 @@ class PelmoScene {
   PathObject* createPath(const std::string& name);
   PathObject* searchPath(const std::string& name);
   void listPaths(std::vector<PathObject*>& out);
+  LightObject* createLight(const std::string& name, SceneObject* parent);
+  LightObject* createLight(const std::string& name);
+  LightObject* searchLight(const std::string& name);
+  void listLights(std::vector<LightObject*>& out);
   void renameObject(SceneObject* object, const std::string& newName);
   void renameObject(const std::string& name, const std::string& newName);
   void destroyObject(SceneObject* object);
@@ -129,6 +134,10 @@ class PelmoScene {
   PathObject* createPathTS(const std::string& name);
   PathObject* searchPathTS(const std::string& name);
   void listPathsTS(std::vector<PathObject*>& out);
+  LightObject* createLightTS(const std::string& name, SceneObject* parent);
+  LightObject* createLightTS(const std::string& name);
+  LightObject* searchLightTS(const std::string& name);
+  void listLightsTS(std::vector<LightObject*>& out);
   bool containsObjectTS(const SceneObject* object);
   bool containsObjectTS(const std::string& name);
   void renameObjectTS(SceneObject* object, const std::string& newName);
@@ -160,6 +169,8 @@ class PelmoScene {
   RenderThread& getRenderThread() const;
   void applyAmbientLight();
   void updateSunLightOrientation();
+  // Shows the renderer lights of the enabled light objects, or hides those of every one.
+  void switchObjectLights(bool shown);
   // Makes the object the new root, destroying the old root with its subtree.
   void setRoot(SceneObject* object);
   void checkParent(SceneObject* parent) const;

@@ -133,4 +133,17 @@ void PelmoScene::listPathsTS(std::vector<PathObject*>& out) {
   callOnRenderThread(getRenderThread(), [&] { listPaths(out); });
 }
 
+LightObject* PelmoScene::createLightTS(const std::string& objectName, SceneObject* parent) {
+  return callOnRenderThread(getRenderThread(), [&] { return createLight(objectName, parent); });
+}
+LightObject* PelmoScene::createLightTS(const std::string& objectName) {
+  return callOnRenderThread(getRenderThread(), [&] { return createLight(objectName); });
+}
+LightObject* PelmoScene::searchLightTS(const std::string& wanted) {
+  return callOnRenderThread(getRenderThread(), [&] { return searchLight(wanted); });
+}
+void PelmoScene::listLightsTS(std::vector<LightObject*>& out) {
+  callOnRenderThread(getRenderThread(), [&] { listLights(out); });
+}
+
 }  // namespace Pelmo

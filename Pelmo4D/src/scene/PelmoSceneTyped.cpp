@@ -1,6 +1,7 @@
-// The scene's operations on typed objects: paths (and the kinds that join them).
+// The scene's operations on typed objects: paths and lights.
 #include "core/EngineContext.h"
 #include "core/PelmoException.h"
+#include "scene/LightObject.h"
 #include "scene/PathObject.h"
 #include "scene/PelmoScene.h"
 
@@ -39,6 +40,37 @@ void PelmoScene::listPaths(std::vector<PathObject*>& out) {
   std::vector<SceneObject*> objects;
   listObjects(objects);
   keepOfKind(objects, out);
+}
+
+LightObject* PelmoScene::createLight(const std::string& objectName, SceneObject* parent) {
+  checkParent(parent);
+  LightObject* light = context->createLight(objectName);
+  parent->addChild(light);
+  return light;
+}
+
+LightObject* PelmoScene::createLight(const std::string& objectName) {
+  LightObject* light = context->createLight(objectName);
+  root->addChild(light);
+  return light;
+}
+
+LightObject* PelmoScene::searchLight(const std::string& wanted) {
+  LightObject* light = dynamic_cast<LightObject*>(searchObject(wanted));
+  if (light == nullptr) throw PelmoException("The object named '" + wanted + "' is not a light");
+  return light;
+}
+
+void PelmoScene::listLights(std::vector<LightObject*>& out) {
+  std::vector<SceneObject*> objects;
+  listObjects(objects);
+  keepOfKind(objects, out);
+}
+
+void PelmoScene::switchObjectLights(bool shown) {
+  std::vector<LightObject*> lights;
+  listLights(lights);
+  for (LightObject* light : lights) light->setOgreEnabled(shown && light->getEnabled());
 }
 
 }  // namespace Pelmo
