@@ -54,6 +54,7 @@ void SmoothLookAtAnimator::update(float, float dt) {
   Rotation turned;
   turned.fromEAR(pitch, yaw, current.z);
   node()->setOrientation(turned.w, turned.x, turned.y, turned.z);
+  if (object->isPhysicsEnabled()) object->positionToPhysics();
 }
 
 }  // namespace Pelmo

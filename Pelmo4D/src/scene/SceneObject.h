@@ -344,6 +344,7 @@ class SceneObject {
 
  private:
   friend class PelmoScene;
+  friend class SmoothLookAtAnimator;  // pushes the turned pose to the physics body
   friend class EngineContext;
   friend class PelmoViewer;
 
