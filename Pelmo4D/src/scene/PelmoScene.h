@@ -92,6 +92,13 @@ class PelmoScene {
   // Clears the vector, then lists every object in pre-order, root first.
   void listObjects(std::vector<SceneObject*>& out);
   void listCameras(std::vector<CameraObject*>& out);
+  // The scene file. loadScene replaces settings and objects by the file's (a failing file
+  // changes nothing); saveScene writes the settings and the subtree of the object (the root when
+  // null); mergeScene attaches the file's object tree below the parent. Throw PelmoException
+  // (SceneFile lists the reasons).
+  void loadScene(const std::string& file);
+  void saveScene(const std::string& file, SceneObject* object);
+  void mergeScene(const std::string& file, SceneObject* parent);
   // Deletes the collision listeners and every object, and leaves a new empty root.
   void clear();
 
@@ -106,6 +113,9 @@ class PelmoScene {
   static int physicsSubSteps(float dt);
 
   // Thread-safe twins.
+  void loadSceneTS(const std::string& file);
+  void saveSceneTS(const std::string& file, SceneObject* object);
+  void mergeSceneTS(const std::string& file, SceneObject* parent);
   std::string getNameTS();
   void setNameTS(const std::string& name);
   PelmoViewer* getViewerTS();
@@ -156,6 +166,7 @@ class PelmoScene {
 
  private:
   friend class PelmoViewer;
+  friend class SceneFile;
   explicit PelmoScene(EngineContext* context);
 
   // One frame: the pending impulses, the physics sub-steps, then every object in pre-order.

@@ -146,4 +146,14 @@ void PelmoScene::listLightsTS(std::vector<LightObject*>& out) {
   callOnRenderThread(getRenderThread(), [&] { listLights(out); });
 }
 
+void PelmoScene::loadSceneTS(const std::string& file) {
+  callOnRenderThread(getRenderThread(), [&] { loadScene(file); });
+}
+void PelmoScene::saveSceneTS(const std::string& file, SceneObject* object) {
+  callOnRenderThread(getRenderThread(), [&] { saveScene(file, object); });
+}
+void PelmoScene::mergeSceneTS(const std::string& file, SceneObject* parent) {
+  callOnRenderThread(getRenderThread(), [&] { mergeScene(file, parent); });
+}
+
 }  // namespace Pelmo

@@ -1,9 +1,10 @@
-// The scene's operations on typed objects: paths and lights.
+// The scene's operations on typed objects (paths and lights) and on its file.
 #include "core/EngineContext.h"
 #include "core/PelmoException.h"
 #include "scene/LightObject.h"
 #include "scene/PathObject.h"
 #include "scene/PelmoScene.h"
+#include "scene/SceneFile.h"
 
 namespace Pelmo {
 
@@ -71,6 +72,16 @@ void PelmoScene::switchObjectLights(bool shown) {
   std::vector<LightObject*> lights;
   listLights(lights);
   for (LightObject* light : lights) light->setOgreEnabled(shown && light->getEnabled());
+}
+
+void PelmoScene::loadScene(const std::string& file) { SceneFile(*this).load(file); }
+
+void PelmoScene::saveScene(const std::string& file, SceneObject* object) {
+  SceneFile(*this).save(file, object);
+}
+
+void PelmoScene::mergeScene(const std::string& file, SceneObject* parent) {
+  SceneFile(*this).merge(file, parent);
 }
 
 }  // namespace Pelmo

@@ -344,6 +344,7 @@ class SceneObject {
 
  private:
   friend class PelmoScene;
+  friend class SceneFile;             // rebuilds the physics of the objects it loads
   friend class SmoothLookAtAnimator;  // pushes the turned pose to the physics body
   friend class EngineContext;
   friend class PelmoViewer;

@@ -1,0 +1,222 @@
+// The scene file: loading, saving and merging all kinds of object, the rotation forms, the error
+// texts and the mended faults (failed loads, typed tops, roll-off, light types, colours). Needs an
+// X display (driven from the test's thread).
+#include <gtest/gtest.h>
+
+#include <OgreLight.h>
+#include <OgreSceneNode.h>
+
+#include <fstream>
+
+#include "core/EngineContext.h"
+#include "core/PelmoException.h"
+#include "navigation/FollowObjectNavigation.h"
+#include "navigation/FreeFlightNavigation.h"
+#include "scene/CameraObject.h"
+#include "scene/LightObject.h"
+#include "scene/PathObject.h"
+#include "scene/PelmoScene.h"
+#include "support/EngineTestSupport.h"
+#include "support/ReasonOf.h"
+
+using namespace Pelmo;
+using pelmo_test::reasonOf;
+
+namespace {
+
+const char* const kSample = "media/scenes/sample.scene";
+
+class SceneFileTest : public testing::Test {
+ protected:
+  SceneFileTest() : scene(viewer->createScene("files")) { viewer->showScene(scene); }
+  std::string file(const std::string& name) const { return viewer.dir.file(name); }
+  std::string write(const std::string& name, const std::string& content) const {
+    viewer.dir.writeFile(name, content);
+    return file(name);
+  }
+  // A scene file of the given scene attributes and top-level content.
+  std::string sceneFile(const std::string& name, const std::string& body,
+                        const std::string& attributes = "") const {
+    return write(name, "<scene" + attributes + ">" + body + "</scene>");
+  }
+
+  pelmo_test::HostedViewer viewer;
+  PelmoScene* scene;
+};
+
+}  // namespace
+
+TEST_F(SceneFileTest, SampleWithEveryKindLoadsAndSavesStably) {
+  scene->loadScene(kSample);
+  EXPECT_EQ("sample", scene->getName());
+  EXPECT_TRUE(scene->getSunLightEnabled());
+  EXPECT_FLOAT_EQ(0.785398f, scene->getSunLightElevation());
+  SceneObject* box = scene->searchObject("box");
+  EXPECT_TRUE(box->hasMesh());
+  EXPECT_EQ("blue", box->getUserProperty("colour"));
+  EXPECT_FLOAT_EQ(2.0f, box->getAudioRollOff());
+  EXPECT_FLOAT_EQ(0.8f, box->getAudioGain());
+  std::vector<Vect3> points;
+  scene->searchPath("track")->getPoints(points);
+  EXPECT_EQ(4u, points.size());
+  LightObject* lamp = scene->searchLight("lamp");
+  EXPECT_TRUE(lamp->getEnabled());
+  EXPECT_FLOAT_EQ(100.0f, lamp->getRange());
+  LightObject* spot = scene->searchLight("spot");
+  EXPECT_EQ(LightObject::SPOT, spot->getType());
+  // Axis-angle form: a quarter turn about -x points the spot's -z straight down.
+  EXPECT_TRUE((spot->getHighestAttachNode()->getOrientation() * Ogre::Vector3::NEGATIVE_UNIT_Z)
+                  .positionEquals(Ogre::Vector3::NEGATIVE_UNIT_Y, 1e-4f));
+  CameraObject* chaser = scene->searchCamera("chaser");
+  ASSERT_EQ(NavigationController::FOLLOW_OBJECT, chaser->getNavigationMode());
+  auto* follow = static_cast<FollowObjectNavigation*>(chaser->getNavigationController());
+  EXPECT_EQ("box", follow->targetName);
+  EXPECT_EQ(6.0f, follow->offset[2]);
+  // Children come back grouped by kind: objects, cameras, lights, paths.
+  std::vector<std::string> order;
+  for (int i = 0; i < scene->getRoot()->getChildrenCount(); ++i)
+    order.push_back(scene->getRoot()->getChild(i)->getName());
+  EXPECT_EQ((std::vector<std::string>{"box", "overview", "chaser", "lamp", "spot", "track"}),
+            order);
+
+  // save -> load -> save gives the same bytes.
+  scene->saveScene(file("first.scene"), nullptr);
+  scene->loadScene(file("first.scene"));
+  scene->saveScene(file("second.scene"), nullptr);
+  const std::string first = vantor::test::ReadFile(file("first.scene"));
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, vantor::test::ReadFile(file("second.scene")));
+  // The roll-off is written under the name the reader reads.
+  EXPECT_NE(std::string::npos, first.find("roll_off=\"2\""));
+  EXPECT_EQ(std::string::npos, first.find("audio_rolloff"));
+}
+
+TEST_F(SceneFileTest, CameraModesRoundTrip) {
+  const NavigationController::NavigationMode modes[] = {
+      NavigationController::NONE, NavigationController::VIEWER, NavigationController::FIRST_PERSON,
+      NavigationController::FREE_FLIGHT, NavigationController::FOLLOW_OBJECT};
+  for (NavigationController::NavigationMode mode : modes) {
+    scene->clear();
+    CameraObject* camera = scene->createCamera("cam", mode);
+    camera->setRenderMode(CameraObject::WIREFRAME);
+    if (auto* flight = dynamic_cast<FreeFlightNavigation*>(camera->getNavigationController()))
+      flight->speed = 7.5f;
+    if (mode == NavigationController::FOLLOW_OBJECT) camera->followNode("target", 1, 2, 3);
+    scene->saveScene(file("cam.scene"), nullptr);
+    scene->loadScene(file("cam.scene"));
+    CameraObject* loaded = scene->searchCamera("cam");
+    EXPECT_EQ(mode, loaded->getNavigationMode());
+    EXPECT_EQ(CameraObject::WIREFRAME, loaded->getRenderMode());
+    if (auto* flight = dynamic_cast<FreeFlightNavigation*>(loaded->getNavigationController())) {
+      EXPECT_EQ(7.5f, flight->speed);
+    }
+    if (auto* follow = dynamic_cast<FollowObjectNavigation*>(loaded->getNavigationController())) {
+      EXPECT_EQ("target", follow->targetName);
+      EXPECT_EQ(3.0f, follow->offset[2]);
+    }
+  }
+}
+
+TEST_F(SceneFileTest, ErrorTextsAndAFailedLoadLeavesTheScene) {
+  struct Case {
+    std::string body;
+    std::string attributes;
+    std::string reason;
+  };
+  const std::string root = "<object name='top'>";
+  const Case cases[] = {
+      {"", "", "Missing root object element."},
+      {"<object/>", " sun_light_status='maybe'", "Invalid light status 'maybe'"},
+      {"<object/>", " ambient_light_status='1'", "Invalid value for ambient_light_status"},
+      {"<object visible='yes'/>", "", "Invalid value 'yes' for 'visible' attribute"},
+      {"<object cast_shadows='no'/>", "", "Invalid value 'no' for 'cast_shadows' attribute"},
+      {"<object><translation x='1' y='2'/></object>", "", "Malformed xyz triplet"},
+      {"<object><rotation axisX='0' axisY='1' axisZ='0'/></object>", "",
+       "Malformed rotation element"},
+      {"<object><user_properties><property value='v'/></user_properties></object>", "",
+       "Missing 'key' attribute in element 'property'"},
+      {"<object><user_properties><property key='k'/></user_properties></object>", "",
+       "Missing 'value' attribute in element 'property'"},
+      {root + "<camera head_light='dim'/></object>", "", "Invalid head_light status 'dim'"},
+      {root + "<camera gate='x'/></object>", "", "Invalid gate status 'x'"},
+      {root + "<camera fov='wide'/></object>", "", "Exception parsing string 'wide'"},
+      {root + "<camera navigation_mode='orbit'/></object>", "",
+       "Unknown navigation mode named 'orbit'"},
+      {root + "<camera navigation_mode='follow_node'/></object>", "",
+       "Missing 'follow_node_target' attribute while using follow_target navigation mode"},
+      {root + "<camera render_mode='ink'/></object>", "", "Unknown render_mode named 'ink'"},
+      {root + "<light type='area'/></object>", "", "Invalid light type 'area'"},
+      {root + "<light status='dim'/></object>", "", "Invalid light status 'dim'"},
+      {root + "<light trace_shadows='1'/></object>", "", "Invalid 'trace_shadows' value '1'"},
+      {root + "<path/></object>", "", "Missing 'point' children in 'path' element"},
+      {root + "<path><point x='0' y='0' z='0'/></path></object>", "",
+       "A Path MUST have at least 2 points"},
+  };
+  scene->createObject("keeper");
+  scene->setSunLightElevation(0.25f);
+  for (const Case& c : cases) {
+    const std::string path = sceneFile("bad.scene", c.body, c.attributes);
+    EXPECT_EQ(c.reason, reasonOf([&] { scene->loadScene(path); })) << c.body;
+    // The scene is as it was, and no object built before the error is left over.
+    EXPECT_TRUE(scene->containsObject("keeper")) << c.body;
+    EXPECT_EQ(0.25f, scene->getSunLightElevation());
+  }
+  EXPECT_EQ(std::string("Root element must be named 'scene': found 'stage'"),
+            reasonOf([&] { scene->loadScene(write("stage.scene", "<stage/>")); }));
+  EXPECT_EQ(0u, reasonOf([&] {
+                  scene->loadScene(file("missing.scene"));
+                }).find("Exception loading '" + file("missing.scene") + "' at line 0: "));
+  SceneObject* stranger = viewer->createObject("stranger");
+  EXPECT_EQ("Object 'stranger' is not in this scene.",
+            reasonOf([&] { scene->saveScene(file("x.scene"), stranger); }));
+  EXPECT_EQ("This scene doesn't contain an object 'stranger'",
+            reasonOf([&] { scene->mergeScene(kSample, stranger); }));
+  viewer->destroyObject(stranger);
+  EXPECT_EQ(0u, reasonOf([&] {
+                  scene->saveScene("/no/such/folder/x.scene", nullptr);
+                }).find("Exception saving to file '/no/such/folder/x.scene': "));
+}
+
+TEST_F(SceneFileTest, RotationFormsAndDefaults) {
+  scene->loadScene(sceneFile(
+      "forms.scene",
+      "<object>"
+      "<object name='axis'><rotation axisX='0' axisY='2' axisZ='0' angle='1.5708'/></object>"
+      "<object name='euler'><rotation angleX='0' angleY='1.5708' angleZ='0'/></object>"
+      "<object name='plain'/></object>"));
+  EXPECT_EQ("unnamed", scene->getName());
+  EXPECT_EQ("", scene->getRoot()->getName());  // an object element without a name
+  for (const char* name : {"axis", "euler"}) {
+    const Ogre::Quaternion q = scene->searchObject(name)->getHighestAttachNode()->getOrientation();
+    EXPECT_TRUE((q * Ogre::Vector3::UNIT_Z).positionEquals(Ogre::Vector3::UNIT_X, 1e-4f)) << name;
+  }
+  LightObject* light = scene->createLight("lamp");
+  light->setColor(Color3(2.0f, 0.5f, -1.0f));              // channels outside 0 .. 1
+  light->setType(static_cast<LightObject::LightType>(5));  // the renderer light stays a point
+  scene->saveScene(file("lamp.scene"), nullptr);
+  const std::string text = vantor::test::ReadFile(file("lamp.scene"));
+  EXPECT_NE(std::string::npos, text.find("color=\"#ff7f00\"")) << text;
+  EXPECT_NE(std::string::npos, text.find("type=\"point\""));
+  EXPECT_NE(std::string::npos,
+            vantor::test::ReadFile(file("pelmo.log")).find("Un-handled light type!!!"));
+  scene->loadScene(file("lamp.scene"));
+  EXPECT_EQ(LightObject::POINT, scene->searchLight("lamp")->getType());
+}
+
+TEST_F(SceneFileTest, TypedTopsAndMergesKeepNamesAndLoad) {
+  scene->loadScene(kSample);
+  // A camera saved as the top of a subtree goes below a plain root, so the file loads.
+  scene->saveScene(file("camera.scene"), scene->searchCamera("overview"));
+  PelmoScene* other = viewer->createScene("other");
+  other->loadScene(file("camera.scene"));
+  EXPECT_EQ("root", other->getRoot()->getName());
+  EXPECT_EQ(0.9f, other->searchCamera("overview")->getFOV());
+
+  // Merging under a parent keeps the merged names, even a duplicate "root"; settings stay.
+  SceneObject* holder = scene->createObject("holder");
+  scene->mergeScene(file("camera.scene"), holder);
+  ASSERT_EQ(1, holder->getChildrenCount());
+  EXPECT_EQ("root", holder->getChild(0)->getName());
+  EXPECT_EQ("overview", holder->getChild(0)->getChild(0)->getName());
+  EXPECT_EQ("sample", scene->getName());
+}
