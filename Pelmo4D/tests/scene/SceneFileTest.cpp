@@ -12,6 +12,8 @@
 #include "core/PelmoException.h"
 #include "navigation/FollowObjectNavigation.h"
 #include "navigation/FreeFlightNavigation.h"
+#include "physics/PhysicalInfo.h"
+#include "physics/ScenePhysicalInfo.h"
 #include "scene/CameraObject.h"
 #include "scene/LightObject.h"
 #include "scene/PathObject.h"
@@ -219,4 +221,9 @@ TEST_F(SceneFileTest, TypedTopsAndMergesKeepNamesAndLoad) {
   EXPECT_EQ("root", holder->getChild(0)->getName());
   EXPECT_EQ("overview", holder->getChild(0)->getChild(0)->getName());
   EXPECT_EQ("sample", scene->getName());
+
+  // Every loaded or merged object, at any depth, is in this scene's physics world.
+  for (SceneObject* object : {holder->getChild(0)->getChild(0), scene->searchObject("box")})
+    EXPECT_EQ(scene->getPhysicalInfo()->getWorld(), object->getPhysicalInfo()->getWorld())
+        << object->getName();
 }

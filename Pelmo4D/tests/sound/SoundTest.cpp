@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/PelmoViewer.h"
+#include "scene/PelmoScene.h"
+#include "scene/SceneObject.h"
 #include "sound/AudioSource.h"
 #include "support/EngineTestSupport.h"
 
@@ -214,4 +216,46 @@ TEST(SoundTest, StreamedOggIsHeardOnTheWaveOutput) {
   sound.viewer.shutdown();  // closes the device, which completes the file
   setenv("ALSOFT_DRIVERS", "null", 1);
   EXPECT_GT(peakOfWave(wave), 0.05);
+}
+
+TEST(SoundTest, SceneObjectSoundsFollowTheObjectOnMovingSources) {
+  SoundViewer sound(1, 2);
+  sound.start();
+  PelmoScene* scene = sound.viewer.createScene("sounds");
+  sound.viewer.showScene(scene);
+  SceneObject* bell = scene->createObject("bell");
+  bell->setTranslation(4, 0, 0);
+  bell->setAudioGain(0.5f);
+  bell->setAudioRollOff(3.0f);
+  bell->playSound(kTone, AudioFile::STATIC, true);
+  ASSERT_EQ(1, bell->getSoundCount());
+  AudioSource* source = sound.viewer.getMovingSources()[0];
+  ALfloat value = 0.0f;
+  alGetSourcef(source->getSourceName(), AL_GAIN, &value);
+  EXPECT_EQ(0.5f, value);
+  alGetSourcef(source->getSourceName(), AL_ROLLOFF_FACTOR, &value);
+  EXPECT_EQ(3.0f, value);
+
+  // A frame places the playing source at the object.
+  sound.viewer.update(0.0f);
+  sound.viewer.update(0.04f);
+  ALfloat p[3] = {0, 0, 0};
+  alGetSourcefv(source->getSourceName(), AL_POSITION, p);
+  EXPECT_EQ(4.0f, p[0]);
+
+  // A changed gain is for the next sound; with both moving sources busy a third plays nowhere.
+  bell->setAudioGain(0.25f);
+  alGetSourcef(source->getSourceName(), AL_GAIN, &value);
+  EXPECT_EQ(0.5f, value);
+  bell->playSound(kTone, AudioFile::STATIC, true);
+  bell->playSound(kTone, AudioFile::STATIC, true);
+  EXPECT_EQ(2, bell->getSoundCount());
+
+  // Stopped sources leave the list at the next frame; stopSounds empties it at once.
+  source->stop();
+  sound.viewer.update(0.08f);
+  EXPECT_EQ(1, bell->getSoundCount());
+  bell->stopSounds();
+  EXPECT_EQ(0, bell->getSoundCount());
+  EXPECT_FALSE(sound.viewer.getMovingSources()[1]->isSourcePlaying());
 }
