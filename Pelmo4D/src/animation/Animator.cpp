@@ -1,5 +1,7 @@
 #include "animation/Animator.h"
 
+#include <OgreSceneNode.h>
+
 #include "math/Vect3.h"
 #include "scene/SceneObject.h"
 
@@ -21,6 +23,11 @@ float Animator::timedFraction(float time, float startTime, float duration, bool 
 }
 
 float Animator::mix(float a, float b, float s) { return s >= 1.0f ? b : a + (b - a) * s; }
+
+void Animator::setPositionBetween(const Vect3& start, const Vect3& target, float s) {
+  node()->setPosition(mix(start.x, target.x, s), mix(start.y, target.y, s),
+                      mix(start.z, target.z, s));
+}
 
 Ogre::SceneNode* Animator::node() const { return object->getHighestAttachNode(); }
 

@@ -44,6 +44,8 @@ class Animator {
   float timedFraction(float time, float startTime, float duration, bool ease);
   // a + (b - a) * s, exactly b once s reaches 1.
   static float mix(float a, float b, float s);
+  // Puts the node (in its parent's frame) at start + (target - start) * s, exactly target at 1.
+  void setPositionBetween(const Vect3& start, const Vect3& target, float s);
   Ogre::SceneNode* node() const;
   // The object's looking direction, in its own frame.
   Vect3 lookingDirection() const;

@@ -19,8 +19,7 @@ void TimeGivenPointReachAnimator::update(float time, float) {
     startTime = time;
   }
   const float s = timedFraction(time, startTime, duration, false);
-  node()->setPosition(mix(start.x, target.x, s), mix(start.y, target.y, s),
-                      mix(start.z, target.z, s));
+  setPositionBetween(start, target, s);
   if (finished) return;
   const Vect3 line = target - start;
   Rotation facing;

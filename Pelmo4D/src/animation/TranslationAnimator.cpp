@@ -18,8 +18,7 @@ void TranslationAnimator::update(float time, float) {
     startTime = time;
   }
   const float s = timedFraction(time, startTime, duration, smooth);
-  node()->setPosition(mix(start.x, target.x, s), mix(start.y, target.y, s),
-                      mix(start.z, target.z, s));
+  setPositionBetween(start, target, s);
 }
 
 }  // namespace Pelmo

@@ -18,23 +18,34 @@ void keepOfKind(const std::vector<SceneObject*>& objects, std::vector<T*>& out) 
 }
 }  // namespace
 
+namespace {
+// The found object as kind T; throws "The object named '<name>' is not <what>" otherwise.
+template <typename T>
+T* foundAsKind(SceneObject* found, const std::string& wanted, const char* what) {
+  T* typed = dynamic_cast<T*>(found);
+  if (typed == nullptr) throw PelmoException("The object named '" + wanted + "' is not " + what);
+  return typed;
+}
+
+// Hangs a new object below the parent as its last child and hands it back.
+template <typename T>
+T* hungBelow(T* made, SceneObject* parent) {
+  parent->addChild(made);
+  return made;
+}
+}  // namespace
+
 PathObject* PelmoScene::createPath(const std::string& objectName, SceneObject* parent) {
   checkParent(parent);
-  PathObject* path = context->createPath(objectName);
-  parent->addChild(path);
-  return path;
+  return hungBelow(context->createPath(objectName), parent);
 }
 
 PathObject* PelmoScene::createPath(const std::string& objectName) {
-  PathObject* path = context->createPath(objectName);
-  root->addChild(path);
-  return path;
+  return hungBelow(context->createPath(objectName), root);
 }
 
 PathObject* PelmoScene::searchPath(const std::string& wanted) {
-  PathObject* path = dynamic_cast<PathObject*>(searchObject(wanted));
-  if (path == nullptr) throw PelmoException("The object named '" + wanted + "' is not a Path");
-  return path;
+  return foundAsKind<PathObject>(searchObject(wanted), wanted, "a Path");
 }
 
 void PelmoScene::listPaths(std::vector<PathObject*>& out) {
@@ -45,21 +56,15 @@ void PelmoScene::listPaths(std::vector<PathObject*>& out) {
 
 LightObject* PelmoScene::createLight(const std::string& objectName, SceneObject* parent) {
   checkParent(parent);
-  LightObject* light = context->createLight(objectName);
-  parent->addChild(light);
-  return light;
+  return hungBelow(context->createLight(objectName), parent);
 }
 
 LightObject* PelmoScene::createLight(const std::string& objectName) {
-  LightObject* light = context->createLight(objectName);
-  root->addChild(light);
-  return light;
+  return hungBelow(context->createLight(objectName), root);
 }
 
 LightObject* PelmoScene::searchLight(const std::string& wanted) {
-  LightObject* light = dynamic_cast<LightObject*>(searchObject(wanted));
-  if (light == nullptr) throw PelmoException("The object named '" + wanted + "' is not a light");
-  return light;
+  return foundAsKind<LightObject>(searchObject(wanted), wanted, "a light");
 }
 
 void PelmoScene::listLights(std::vector<LightObject*>& out) {
