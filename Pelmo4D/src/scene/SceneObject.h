@@ -36,7 +36,9 @@ class SynchMessage;
 // renderer scene node, at most one entity (its mesh) with the mesh animations it plays, and its
 // physics record (body and geometry in its scene's physics world), and carries its name, type,
 // user data, place in the object tree, transform, visibility and an optional object it keeps
-// looking at. Plain operations run on the render thread; other threads use the TS twins, which
+// looking at. It owns its animators; its listeners stay the caller's, and the sound sources it
+// plays on stay the viewer's. Each frame: listeners, mesh animations, animators, physics pose,
+// sounds, tracking. Plain operations run on the render thread; other threads use the TS twins, which
 // run the plain operation there, wait for it and rethrow its error as a PelmoException.
 //
 // Mesh and animation errors are PelmoExceptions: "Exception loading mesh from file '...'",

@@ -71,6 +71,8 @@ bool AudioSource::isPlaying() const {
 
 bool AudioSource::hasRunningThread() const { return thread != nullptr && !thread->isFinished(); }
 
+bool AudioSource::isStreamLooping() const { return thread != nullptr && thread->isLooping(); }
+
 void AudioSource::setLoop(bool loop_) {
   if (streaming) {
     loop = loop_;
@@ -184,6 +186,9 @@ void AudioSource::openStream(const std::string& fileName) {
   for (int i = 0; i < comments->comments; ++i)
     std::cout << "   " << comments->user_comments[i] << "\n";
   std::cout << std::endl;
+  // A stream loops through its thread: a looping property left from a whole file would replay
+  // the two queued buffers for ever instead of the file.
+  alSourcei(handles.source, AL_LOOPING, AL_FALSE);
   streaming = true;
 }
 

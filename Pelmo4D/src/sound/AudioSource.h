@@ -35,6 +35,8 @@ class AudioSource {
   bool isStreaming() const { return streaming; }
   // True while a streaming thread exists that has not finished.
   bool hasRunningThread() const;
+  // Whether the current streaming thread repeats the stream (false without a thread).
+  bool isStreamLooping() const;
 
   // A whole-file source takes the flag as its looping property; a streaming one hands it to its
   // next streaming thread.

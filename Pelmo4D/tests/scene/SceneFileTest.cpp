@@ -185,7 +185,11 @@ TEST_F(SceneFileTest, RotationFormsAndDefaults) {
       "<object>"
       "<object name='axis'><rotation axisX='0' axisY='2' axisZ='0' angle='1.5708'/></object>"
       "<object name='euler'><rotation angleX='0' angleY='1.5708' angleZ='0'/></object>"
-      "<object name='plain'/></object>"));
+      "<object name='plain'/><animated_object name='figure'/></object>"));
+  // This engine has no animated objects yet: the element loads as a plain object, logged.
+  EXPECT_EQ(SceneObject::OBJECT, scene->searchObject("figure")->getObjectType());
+  EXPECT_NE(std::string::npos, vantor::test::ReadFile(file("pelmo.log"))
+                                   .find("Animated object 'figure' loaded as a plain object"));
   EXPECT_EQ("unnamed", scene->getName());
   EXPECT_EQ("", scene->getRoot()->getName());  // an object element without a name
   for (const char* name : {"axis", "euler"}) {

@@ -180,8 +180,14 @@ TEST(SoundTest, StreamPlaysToItsEndAndCanBeReplayed) {
   sound.start();
   AudioSource* source = sound.viewer.getStaticSources()[0];
   testing::internal::CaptureStdout();
-  sound.viewer.playSound(kChord, AudioFile::STREAMING, false);
+  // On a fresh source the loop flag goes to the looping property, not to the stream's thread;
+  // the stream then switches the property off, so it plays the file once.
+  sound.viewer.playSound(kChord, AudioFile::STREAMING, true);
   EXPECT_TRUE(source->isStreaming());
+  EXPECT_FALSE(source->isStreamLooping());
+  ALint looping = AL_TRUE;
+  alGetSourcei(source->getSourceName(), AL_LOOPING, &looping);
+  EXPECT_EQ(AL_FALSE, looping);
   EXPECT_TRUE(waitFor([&] { return source->isPlaying(); }, 2000));
   // 3 s of sound in two fills of 128 KiB and one short one; the thread ends after the last.
   EXPECT_TRUE(waitFor([&] { return !source->hasRunningThread(); }, 8000));
@@ -191,9 +197,11 @@ TEST(SoundTest, StreamPlaysToItsEndAndCanBeReplayed) {
   ASSERT_NE(std::string::npos, reseek) << out;
   EXPECT_LT(reseek, out.find("\nProgram thread normal termination.\n"));
 
-  // A second play of the same stream runs one new thread; a stop ends it within a second.
+  // A second play of the same stream runs one new thread, looping now that the source last
+  // held a stream; a stop ends it within a second.
   testing::internal::CaptureStdout();
   sound.viewer.playSound(kChord, AudioFile::STREAMING, true);
+  EXPECT_TRUE(source->isStreamLooping());
   EXPECT_TRUE(waitFor([&] { return source->isSourcePlaying(); }, 2000));
   sound.viewer.stopStaticSounds();
   EXPECT_TRUE(waitFor([&] { return !source->hasRunningThread(); }, 1500));
