@@ -38,8 +38,8 @@ class SynchMessage;
 // user data, place in the object tree, transform, visibility and an optional object it keeps
 // looking at. It owns its animators; its listeners stay the caller's, and the sound sources it
 // plays on stay the viewer's. Each frame: listeners, mesh animations, animators, physics pose,
-// sounds, tracking. Plain operations run on the render thread; other threads use the TS twins, which
-// run the plain operation there, wait for it and rethrow its error as a PelmoException.
+// sounds, tracking. Plain operations run on the render thread; other threads use the TS twins,
+// which run the plain operation there, wait for it and rethrow its error as a PelmoException.
 //
 // Mesh and animation errors are PelmoExceptions: "Exception loading mesh from file '...'",
 // "Exception playing animation '...'", "No animation named '...' for object '...'", "No Entity
