@@ -307,7 +307,6 @@ TEST_F(ScenePhysicsTest, TouchingGeometriesReportOneEventPerSubStepAtTheMeanCont
 
 TEST_F(ScenePhysicsTest, ListenersAreToldInOrderAndDeletedOnceByClear) {
   std::vector<Event> first, second;
-  int deletions = 0;
   RecordingListener* once = new RecordingListener(first, deletions);
   scene->addCollisionListener(once);
   scene->addCollisionListener(once);  // already registered
