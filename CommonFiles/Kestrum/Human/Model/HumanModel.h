@@ -1,50 +1,198 @@
 #pragma once
 // The virtual human: the node that owns the skeleton's managers (bones by id, joints with the
-// current pose), the scene-graph root of its drawings, and the skinned avatar. It is enabled
-// after construction; at simulation level 2 bones and joints take part in the dynamic
-// simulation only while it is.
+// current and start pose), its body points of interest, its own collision space, the scene-graph
+// root of its drawings, the timed-motion manager, the vision and hearing models, the skinned
+// avatar, the gait mapping sets and the parameters for interface use. Create builds it from its
+// files (humanoid definition, avatar, dynamics trainer, default and current user model) and
+// summarises it in a HumanModelInfo; Update runs one frame. It is the "their human" of its bones
+// and joints: constructing it makes it the current human, destroying it clears that.
 //
-// Ownership: owns the bone manager, the joint manager, the IK manager and the avatar module
-// (deleted in that order, the avatar after its drawing is removed from the root); the IK manager
-// is its child node, and the chains it lists are the manager's. The scene-graph root is held by
-// reference count. Raises no numbered message itself.
-#include <osg/Group>
-#include <osg/ref_ptr>
+// Ownership: owns the managers, the models, the avatar (deleted after its drawing leaves the
+// root), the mapping sets, the bounding box, the collision space with its user data and the info.
+// Bones, bone groups, joints and points of interest are nodes of the node tree (children of the
+// human, of its groups and bones once connected) and are deleted through it. Neither copied nor
+// moved: the parts are owned once.
+//
+// Numbered messages: fatal "H0005" (an empty file name given to Create), "HOME"
+// (SetSceneOdeSpaces with a null space); the readers' messages are listed at the readers below.
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include <ode/common.h>
+#include <osg/Group>
+#include <osg/Quat>
+#include <osg/ref_ptr>
+#include <xercesc/util/XercesDefs.hpp>
+
+#include "Body/BoneHuman.h"
+#include "Body/BonePoi.h"
 #include "CopyPolicy.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
+#include "Human/Avatar/Cal3DModule.h"
+#include "Human/Model/HumanModelInfo.h"
+#include "Human/Model/InterfaceUseParameters.h"
 
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
+class Bone;
 class BoneManager;
+class BoneJoint;
 class BoneJointManager;
 class BoneIKManager;
-class Cal3DModule;
+class DataConfiguration;
+class HearingModel;
+class MotionManager;
+class OrientedBoundingBox;
+class SceneModel;
+class VisionModel;
+struct MappingSet;
+struct ODEGeomUserData;
 
-class HumanModel : public KestrumObject, public KestrumNode {
+class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
  public:
   VANTOR_NO_COPY_NO_MOVE(HumanModel);
   HumanModel();
   ~HumanModel() override;
 
-  const bool& IsEnabled() const { return m_enabled; }
+  // Builds the human from its files, in this order: avatar, skeleton of the humanoid file, the
+  // avatar-editor side file, the default then the current user model, the mapping sets of the
+  // humanoid file; then strengths, the info, and the range-of-motion and torque reports in the
+  // log. Every failure is fatal ("H0005" for an empty name); returns true.
+  bool Create(const std::string& humanoidFile, const std::string& avatarFile,
+              const std::string& dynamicsTrainerFile, const std::string& defaultUserModelFile,
+              const std::string& userModelFile, const Cal3DModule::ModelType& modelType);
+  // One frame: pending motions, bones, joints, avatar. The motion manager's result, true when
+  // nothing was pending.
+  bool Update();
+  // Back to the start pose (or every angle at 0 within its limits and the root at the origin when
+  // there is none), then the given pose if any; bodies and joints stop, motions are dropped.
+  void Reset(DataConfiguration* pose);
+
+  // Poses. ApplyConfiguration places the whole skeleton kinematically from the root bone.
+  void ApplyConfiguration(DataConfiguration* pose);
+  // The joint data of `joint` and of every joint above it take the pose's angles (clamped into
+  // their limits); no bone moves. Pose joints flagged HumanModelIgnore are skipped.
+  void ApplyConfigurationBelowJoint_noGraphicsUpdate(DataConfiguration* pose, BoneJoint* joint);
+  void ApplyConfigurationComfort();
+  // False when a pose joint (not flagged HumanModelIgnore) lies outside the limits of the
+  // human's same-named joint; the message names those joints. Pose joints the human lacks are
+  // skipped.
+  bool TestIfPoseIsValidForCurrentModel(DataConfiguration* pose, std::string& message);
+  // No motion pending.
+  bool IsFree() const;
+
+  // Placement of the root bone's body; each does nothing without a root bone.
+  void SetTranslation(const double& x, const double& y, const double& z);
+  void AddTranslation(const double& dx, const double& dy, const double& dz);
+  void SetRotation(const double& angle, const double& ax, const double& ay, const double& az);
+  void SetRotation(const osg::Quat& q);
+  // (w, x, y, z); always re-applies the pose.
+  void SetRotation(const double* wxyz);
+  const double* GetPosAbs() const;
+  const double* GetQuatAbsWXYZ() const;
+  // The root body's local -y axis in world coordinates.
+  void GetBodyFacingToVector(double* out);
+  // Puts a root position (changed in place) on the scene's floor, at the root height above it
+  // (0.001 with the small offset), and tilts the rotation (w, x, y, z; may be null) onto the
+  // floor normal keeping its twist about z. Returns the twist (0 without a rotation).
+  double ConvertTransformToFloorValid(SceneModel* scene, double* position, double* wxyz,
+                                      bool smallOffset);
+  void SetAttachToWorldEnabled(const bool& on);
+  bool IsAttachToWorldEnabled() const;
+  // Fatal "HOME" when either space is null. Not owned.
+  void SetSceneOdeSpaces(dSpaceID a, dSpaceID b);
+
+  // Lookups.
+  BonePoi* GetPoi(const BonePoi::Id& id) const;
+  BonePoi* GetPoi(const std::string& name) const;
+  MappingSet* GetMappingSet(const std::string& name) const;
+  unsigned GetNumPois() const { return static_cast<unsigned>(m_vPois.size()); }
+  unsigned GetNumMappingSets() const { return static_cast<unsigned>(m_vMappingSets.size()); }
+  double GetGUIParam_HTF(int i) const { return m_interfaceUse.GetGUIParam_HTF(i); }
+  double GetGUIParam_FITTS(int i) const { return m_interfaceUse.GetGUIParam_FITTS(i); }
+  const InterfaceUseParameters& GetInterfaceUseParameters() const { return m_interfaceUse; }
+  // The user model's gait parameters as the gait module takes them (step length, step asymmetry,
+  // walking velocity in m/s); 0 until a user model gives a positive value.
+  enum GaitParameter { GP_StepLength = 0, GP_StepAsymmetry = 1, GP_Velocity = 2 };
+  double GetGaitParameter(const GaitParameter& p) const { return m_gaitParameters[p]; }
+
+  // BoneHuman.
+  bool IsEnabled() const override { return m_enabled; }
+  BoneJointManager* GetJointManager() const override { return m_jointManager; }
   void SetEnabled(const bool& enabled) { m_enabled = enabled; }
+
+  const HumanModelInfo* GetInfo() const { return m_info; }
+  const std::string& GetStrUserModel() const { return m_strUserModel; }
+  const std::string& GetStrAvatarModel() const { return m_strAvatarModel; }
   osg::Group* GetOsgRepresentation() const { return m_osgRoot.get(); }
+  OrientedBoundingBox* GetBoundingBox() const { return m_boundingBox; }
   BoneManager* GetBoneManager() const { return m_boneManager; }
-  BoneJointManager* GetJointManager() const { return m_jointManager; }
-  Cal3DModule* GetCal3DModule() const { return m_cal3DModule; }
   BoneIKManager* GetIKManager() const { return m_ikManager; }
+  MotionManager* GetMotionManager() const { return m_motionManager; }
+  const double* GetComPos() const { return m_comPos; }
+  const double* GetComVel() const { return m_comVel; }
+  const double* GetComVelAng() const { return m_comVelAng; }
+  VisionModel* GetVisionModel() const { return m_visionModel; }
+  HearingModel* GetHearingModel() const { return m_hearingModel; }
+  const dSpaceID& GetOdeSpaceHuman() const { return m_odeSpaceHuman; }
+  Cal3DModule* GetCal3DModule() const { return m_cal3DModule; }
 
  protected:
-  // The IK manager becomes the human's child node.
+  // Node name "HumanModel"; the bone groups (the root bone's group) hang below the human, the
+  // other groups' local root bones below their groups; then the IK manager below the human.
   void connectPersonal() override;
   void validatePersonal(std::stringstream&, std::stringstream&) override {}
   void informRemovalOf(KestrumNode*&) override {}
 
  private:
+  // Humanoid definition and avatar (HumanModelSkeleton.cpp). Fatal: "0500", "0544", "0294",
+  // "0295", "0371", "0546", "0547", "0370", "0397", "0549", "0521", "0523", "0524", "0525",
+  // "0403", "0404", "0405", "0406", "0407", and "H0006" for a joint without DoFs or with more
+  // than three.
+  void parseAvatar(const std::string& file);
+  void parseSkeleton(const std::string& file);
+  void parseAvatarEditorInfo(const std::string& file);
+  void parseBoneGroupElement(xercesc::DOMElement* element);
+  Bone* parseBoneElement(xercesc::DOMElement* element);
+  void parseJointElement(xercesc::DOMElement* element);
+  void parsePoiElement(xercesc::DOMElement* element);
+  // User model (HumanModelUserModel.cpp). Fatal: "0293", "0294", "0364", and "H0007" for a file
+  // without "capabilityModel", "motor" or "hearing".
+  void parseUserModel(const std::string& file);
+  // Module sections of the humanoid file (HumanModelModules.cpp). Fatal: "0294", "0295", "0257",
+  // "0258", "0256".
+  void parseIKAndModules(const std::string& humanoidFile);
+  void parseMappingSetElement(xercesc::DOMElement* element);
+  // The axis-aligned box of every bone's collision drawing.
+  void computeBB(OrientedBoundingBox* box);
+  // The root bone re-applies the joints' current angles.
+  void reapplyFromRoot();
+
+  HumanModelInfo* m_info;
+  std::string m_strUserModel;
+  std::string m_strAvatarModel;
   bool m_enabled;
   osg::ref_ptr<osg::Group> m_osgRoot;
+  OrientedBoundingBox* m_boundingBox;
   BoneManager* m_boneManager;
   BoneJointManager* m_jointManager;
   BoneIKManager* m_ikManager;
+  MotionManager* m_motionManager;
+  std::vector<MappingSet*> m_vMappingSets;
+  double m_comPos[3];
+  double m_comVel[3];
+  double m_comVelAng[3];
+  VisionModel* m_visionModel;
+  HearingModel* m_hearingModel;
+  dSpaceID m_odeSpaceHuman;
+  ODEGeomUserData* m_odeSpaceHumanData;
+  dSpaceID m_odeSpaceScene[2];
+  std::vector<BonePoi*> m_vPois;
   Cal3DModule* m_cal3DModule;
+  InterfaceUseParameters m_interfaceUse;
+  double m_gaitParameters[3];
 };

@@ -1,0 +1,199 @@
+// HumanModel: the user-model file ("uiModel"): ranges of motion, strengths, gait, vision,
+// hearing and dexterity of one virtual user.
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include "Body/BoneJoint.h"
+#include "Body/BoneJointManager.h"
+#include "Foundation/SimMath.h"
+#include "Foundation/SimXml.h"
+#include "Human/Model/HumanModel.h"
+#include "Human/Senses/UserModelSenses.h"
+
+using xercesc::DOMElement;
+
+namespace {
+
+// One row of the motor table: a joint, the axis name of one of its DoFs, the value's pattern
+// under "motor".
+struct MotorRow {
+  std::string joint;
+  std::string axis;
+  std::string pattern;
+};
+
+void addMotorRows(std::vector<MotorRow>& rows, const std::string& joint, const std::string& prefix,
+                  const std::vector<std::pair<const char*, const char*>>& axes) {
+  for (const auto& axis : axes)
+    rows.push_back({joint, axis.first, prefix + axis.second + "?maxValue"});
+}
+
+// The 142 rows in the order they are applied. The neck's values serve the head and neck joints,
+// the spinal column's the three torso joints.
+const std::vector<MotorRow>& motorTable() {
+  static const std::vector<MotorRow> rows = [] {
+    std::vector<MotorRow> t;
+    for (const char* joint : {"Head_joint", "Neck_joint"})
+      addMotorRows(t, joint, "neck/",
+                   {{"Flexion", "flexion"},
+                    {"Extension", "extension"},
+                    {"LeftLateralBending", "leftLateralFlexion"},
+                    {"RightLateralBending", "rightLateralFlexion"},
+                    {"LeftRotation", "leftLateralRotation"},
+                    {"RightRotation", "rightLateralRotation"}});
+    for (const char* joint : {"UpperTorso_joint", "MiddleTorso_joint", "LowerTorso_joint"})
+      addMotorRows(t, joint, "spinalColumn/",
+                   {{"BackwardsBending", "extension"},
+                    {"ForwardBending", "flexion"},
+                    {"RightLateralBending", "rightLateralFlexion"},
+                    {"LeftLateralBending", "leftLateralFlexion"},
+                    {"RightLateralRotation", "rightLateralRotation"},
+                    {"LeftLateralRotation", "leftLateralRotation"}});
+    const char* sides[2][2] = {{"Left", "left"}, {"Right", "right"}};
+    for (auto& side : sides)
+      addMotorRows(t, std::string(side[0]) + "Shoulder_joint",
+                   "upperLimb?leftRight=" + std::string(side[1]) + "/shoulder/",
+                   {{"Flexion", "flexion"},
+                    {"Extension", "extension"},
+                    {"Abduction", "abduction"},
+                    {"Adduction", "adduction"},
+                    {"InternalRotation", "internalRotation"},
+                    {"ExternalRotation", "externalRotation"}});
+    for (auto& side : sides) {
+      const std::string arm = "upperLimb?leftRight=" + std::string(side[1]) + "/";
+      const std::string joint = std::string(side[0]) + "Elbow_joint";
+      addMotorRows(t, joint, arm + "elbow/",
+                   {{"Flexion", "flexion"}, {"HyperExtension", "hyperExtension"}});
+      addMotorRows(t, joint, arm + "forearm/",
+                   {{"Pronation", "pronation"}, {"Supination", "supination"}});
+    }
+    for (auto& side : sides)
+      addMotorRows(t, std::string(side[0]) + "Wrist_joint",
+                   "upperLimb?leftRight=" + std::string(side[1]) + "/wrist/",
+                   {{"RadialDeviation", "radialDeviation"},
+                    {"UlnarDeviation", "ulnarDeviation"},
+                    {"Extension", "extension"},
+                    {"Flexion", "flexion"}});
+    for (auto& side : sides)
+      addMotorRows(t, std::string(side[0]) + "UpperLeg_joint",
+                   "lowerLimb?leftRight=" + std::string(side[1]) + "/hip/",
+                   {{"Flexion", "flexion"},
+                    {"Extension", "extension"},
+                    {"Abduction", "abduction"},
+                    {"Adduction", "adduction"},
+                    {"InternalRotation", "internalRotation"},
+                    {"ExternalRotation", "externalRotation"}});
+    for (auto& side : sides)
+      addMotorRows(t, std::string(side[0]) + "Knee_joint",
+                   "lowerLimb?leftRight=" + std::string(side[1]) + "/knee/",
+                   {{"Flexion", "flexion"}, {"HyperExtension", "hyperExtension"}});
+    for (auto& side : sides)
+      addMotorRows(t, std::string(side[0]) + "Ankle_joint",
+                   "lowerLimb?leftRight=" + std::string(side[1]) + "/ankle/",
+                   {{"PlantarFlexion", "plantarFlexion"},
+                    {"Extension", "dorsiFlexion"},
+                    {"Inversion", "inversion"},
+                    {"Eversion", "eversion"}});
+    const char* fingers[4][2] = {{"Index", "index finger"},
+                                 {"Middle", "middle finger"},
+                                 {"Ring", "ring finger"},
+                                 {"Pinky", "baby finger"}};
+    for (auto& finger : fingers)
+      for (auto& side : sides)
+        for (const char* part : {"A", "B", "C"})
+          addMotorRows(t, std::string(side[0]) + finger[0] + part + "_joint",
+                       "upperLimb?leftRight=" + std::string(side[1]) +
+                           "/hand/finger?fingerID=" + finger[1] + "/",
+                       {{"Flexion", (std::string("flexion") + part).c_str()},
+                        {"HyperExtension", (std::string("hyperExtension") + part).c_str()}});
+    for (auto& side : sides) {
+      const std::string thumb =
+          "upperLimb?leftRight=" + std::string(side[1]) + "/hand/finger?fingerID=thumb/";
+      const std::string name = std::string(side[0]) + "Thumb";
+      addMotorRows(
+          t, name + "A_joint", thumb,
+          {{"Flexion", "flexionA"}, {"Adduction", "adductionA"}, {"Abduction", "abductionA"}});
+      addMotorRows(t, name + "B_joint", thumb, {{"Flexion", "flexionB"}});
+      addMotorRows(t, name + "C_joint", thumb,
+                   {{"Flexion", "flexionC"}, {"HyperExtension", "hyperExtensionC"}});
+    }
+    return t;
+  }();
+  return rows;
+}
+
+double userModelNumber(DOMElement* parent, const char* child, const char* attribute) {
+  DOMElement* element = parent ? SimXml::GetSubElement(parent, child, 0) : nullptr;
+  return SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, attribute));
+}
+
+}  // namespace
+
+void HumanModel::parseUserModel(const std::string& file) {
+  SimLog("Parsing user model file \"" + file + "\"...\n");
+  xercesc::XercesDOMParser parser;
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
+  if (!root) SimLogError("0293: Virtual User Model file does not exist!");
+  if (SimXml::GetNodeName(root) != "uiModel") SimLogError("0294");
+  DOMElement* capability = SimXml::GetSubElement(root, "capabilityModel", 0);
+  DOMElement* motor = capability ? SimXml::GetSubElement(capability, "motor", 0) : nullptr;
+  DOMElement* hearing = capability ? SimXml::GetSubElement(capability, "hearing", 0) : nullptr;
+  // The reader needs all three before it changes anything of the human.
+  if (!capability || !motor || !hearing)
+    SimLogError("H0007: user model file without capabilityModel, motor or hearing");
+
+  for (const MotorRow& row : motorTable()) {
+    const std::string text = SimXml::GetValueFromPattern(motor, row.pattern);
+    double value = text.empty() ? 0.0 : SimXml::ParseDoubleParameter(text);
+    if (value > -1.01 && value < -0.99) continue;  // -1: not given, the limit stays
+    value = value / 180.0 * SimMath::PI;
+    if (row.joint == "Head_joint" || row.joint == "Neck_joint")
+      value *= 0.5;
+    else if (row.joint == "UpperTorso_joint" || row.joint == "MiddleTorso_joint" ||
+             row.joint == "LowerTorso_joint")
+      value /= 3.0;
+    // A joint the humanoid does not define has no limit to set.
+    if (BoneJoint* joint = m_jointManager->GetJoint(row.joint))
+      joint->SetAngleLimit(row.axis, value);
+  }
+  m_jointManager->ParseStrengthValues(motor);
+
+  if (DOMElement* gait = SimXml::GetSubElement(motor, "gait", 0)) {
+    const double stepLength = userModelNumber(gait, "stepLength", "value");
+    const double velocity = userModelNumber(gait, "velocity", "value");
+    const double asymmetry = userModelNumber(gait, "stepAsymmetry", "value");
+    if (stepLength > 0.0) m_gaitParameters[GP_StepLength] = stepLength;
+    if (velocity > 0.0) m_gaitParameters[GP_Velocity] = velocity * 0.01;
+    if (asymmetry > 0.0) m_gaitParameters[GP_StepAsymmetry] = asymmetry;
+  }
+  if (DOMElement* vision = SimXml::GetSubElement(capability, "vision", 0))
+    UserModelSenses::ReadVision(vision, *m_visionModel);
+  UserModelSenses::ReadHearing(hearing, *m_hearingModel);
+
+  if (DOMElement* dexterity = SimXml::GetSubElement(capability, "dexterity", 0)) {
+    if (DOMElement* htf = SimXml::GetSubElement(dexterity, "humanTransferFunction", 0)) {
+      const char* names[InterfaceUseParameters::kNumHTF] = {"tau", "wN", "wZ", "wP", "csi", "rms"};
+      for (int i = 0; i < InterfaceUseParameters::kNumHTF; ++i)
+        m_interfaceUse.SetGUIParam_HTF(i, userModelNumber(htf, names[i], "value"));
+      m_interfaceUse.SetGUIParam_HTF(
+          InterfaceUseParameters::HTF_WZ,
+          std::floor(m_interfaceUse.GetGUIParam_HTF(InterfaceUseParameters::HTF_WZ) + 0.5));
+    }
+    if (DOMElement* fitts = SimXml::GetSubElement(dexterity, "fittslaw", 0)) {
+      m_interfaceUse.SetGUIParam_FITTS(InterfaceUseParameters::FITTS_A,
+                                       userModelNumber(fitts, "A", "value"));
+      m_interfaceUse.SetGUIParam_FITTS(InterfaceUseParameters::FITTS_B,
+                                       userModelNumber(fitts, "B", "value"));
+    }
+  }
+
+  std::ostringstream line;
+  line << "Params:" << m_interfaceUse.GetGUIParam_HTF(0) << "," << m_interfaceUse.GetGUIParam_HTF(1)
+       << "," << m_interfaceUse.GetGUIParam_HTF(2)
+       << " Parsing user model file completed successfully!\n";
+  SimLog(line.str());
+}

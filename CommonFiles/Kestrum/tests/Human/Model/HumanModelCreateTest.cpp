@@ -1,0 +1,57 @@
+// The human built from the data set: every user model builds, the summary shows the standard
+// man's mass and height, and the log holds the range-of-motion and torque reports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Body/Bone.h"
+#include "Body/BoneJoint.h"
+#include "Body/BoneJointManager.h"
+#include "Body/BoneManager.h"
+#include "Body/DataConfiguration.h"
+#include "Body/DataDof.h"
+#include "Body/DataJoint.h"
+#include "Foundation/OrientedBoundingBox.h"
+#include "Human/Model/MappingSet.h"
+#include "Human/Model/MotionManager.h"
+#include "HumanModelTestSupport.h"
+
+using namespace humantest;
+
+class HumanModelCreate : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HumanModelCreate, BuildsTheStandardManForTheUserModel) {
+  HumanWorld world;
+  const std::string user = std::string("Data/UserModels/") + GetParam();
+  std::unique_ptr<HumanModel> human = BuildHuman(kHumanoid, user);
+  const HumanModelInfo* info = human->GetInfo();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->m_strUserModelFile, user);
+  EXPECT_EQ(info->m_strHumanoidFile, kHumanoid);
+  EXPECT_EQ(info->m_numBones, 51u);
+  EXPECT_EQ(info->m_numJointsActive, 50u);
+  EXPECT_NEAR(info->m_totalMass, 75.0, 1e-3);  // the root carries a token mass
+  EXPECT_NEAR(info->m_height, 1.75, 0.06);
+  // The root stands on the floor between the feet: its height is the lowest point's distance.
+  const double* box = human->GetBoundingBox()->GetPosPtr();
+  const double* size = human->GetBoundingBox()->GetSizePtr();
+  EXPECT_NEAR(info->m_rootHeight, human->GetPosAbs()[2] - (box[2] - size[2] / 2.0), 1e-9);
+  EXPECT_GT(info->m_numDofs, info->m_numJointsActive);
+  EXPECT_EQ(BoneHuman::GetCurrent(), human.get());
+  EXPECT_EQ(human->GetNumPois(), 26u);
+  EXPECT_GT(human->GetNumMappingSets(), 0u);
+
+  const std::string log = vantor::test::ReadFile("Kestrum.log");
+  EXPECT_NE(log.find("RoM Report:\n=====================\n"), std::string::npos);
+  EXPECT_NE(log.find("Torque Report:\n=====================\n"), std::string::npos);
+  EXPECT_NE(log.find("Parsing humanoid file completed successfully!"), std::string::npos);
+  // An update with nothing pending succeeds.
+  EXPECT_TRUE(human->Update());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSet, HumanModelCreate,
+                         ::testing::Values("UserModel6 - Default.usi",
+                                           "UserModel7 - Older Adult.usi",
+                                           "UserModel8 - Low Vision.usi",
+                                           "UserModel9 - Hearing Loss.usi",
+                                           "UserModel10 - Reduced Dexterity.usi"));
