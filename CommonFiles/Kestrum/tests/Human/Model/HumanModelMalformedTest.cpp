@@ -1,0 +1,112 @@
+// Malformed humanoid definitions and user models: each ends with its numbered fatal message
+// before any human is handed out, never with a crash.
+#include <gtest/gtest.h>
+
+#include "HumanModelTestSupport.h"
+
+using namespace humantest;
+
+namespace {
+
+struct MalformedCase {
+  const char* label;
+  const char* from;  // text of the data set's file ...
+  const char* to;    // ... replaced by this
+  const char* message;
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.label; }
+
+std::string malformedCaseName(const ::testing::TestParamInfo<MalformedCase>& info) {
+  return info.param.label;
+}
+
+}  // namespace
+
+class MalformedHumanoid : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedHumanoid, EndsWithItsNumberedError) {
+  HumanWorld world;
+  const MalformedCase& c = GetParam();
+  const std::string file = EditedCopy(kHumanoid, "Humanoid.xml", c.from, c.to);
+  EXPECT_TRUE(StopsWith([&] { BuildHuman(file); }, c.message))
+      << FatalMessageOf([&] { BuildHuman(file); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MalformedHumanoid,
+    ::testing::Values(
+        MalformedCase{"Truncated", "</humanoid>", "", "0294"},
+        MalformedCase{"UnknownBone", "<bone name=\"LeftUpperArm\"", "<bone name=\"LeftUpperArmX\"",
+                      "0546"},
+        MalformedCase{"DuplicateBone", "<bone name=\"LeftLowerArm\"", "<bone name=\"LeftUpperArm\"",
+                      "0370: cannot add bone: a bone with the same id already exists"},
+        MalformedCase{"DuplicateRegion", "region=\"RightArm\"", "region=\"LeftArm\"", "0371"},
+        MalformedCase{"UnknownJoint", "joint name=\"LeftElbow_joint\"",
+                      "joint name=\"LeftElbowX_joint\"", "0397"},
+        MalformedCase{"JointOnUnknownBone", "bone1=\"UpperTorso\" bone2=\"LeftUpperArm\"",
+                      "bone1=\"UpperTorsoX\" bone2=\"LeftUpperArm\"",
+                      "0521: invalid bones for joint attachment"},
+        MalformedCase{"EmptyRange", "angleMin=\"-180\" angleMax=\"60\"",
+                      "angleMin=\"60\" angleMax=\"60\"", "0523"},
+        MalformedCase{"MiddleLimitBeyondNinety", "angleMin=\"-90\" angleMax=\"45\"",
+                      "angleMin=\"-90.01\" angleMax=\"45\"", "0524"},
+        MalformedCase{"MiddleAxisNotCrossProduct", "axisRel=\"0,1,0\" moveNeg=\"Abduction\"",
+                      "axisRel=\"0,-1,0\" moveNeg=\"Abduction\"", "0525"},
+        MalformedCase{"JointWithoutDof",
+                      "<dof angleMin=\"0\" angleMax=\"50\" angleComfort=\"0\" axisRel=\"1,0,0\" "
+                      "moveNeg=\"Extension\" movePos=\"Flexion\"/>",
+                      "", "H0006"},
+        MalformedCase{"DuplicatePoi", "<poi name=\"RightEye\"", "<poi name=\"LeftEye\"", "0403"},
+        MalformedCase{"PoiOnUnknownBone", "<poi name=\"LeftEar\" bone=\"Head\"",
+                      "<poi name=\"LeftEar\" bone=\"Hed\"", "0404"},
+        MalformedCase{"PoiPositionOfTwo", "posRel=\"0.078,0.012,-0.0357\"",
+                      "posRel=\"0.078,0.012\"", "0405"},
+        MalformedCase{"PoiLookAtOfTwo", "lookAt=\"0.1,0,0\"", "lookAt=\"0.1,0\"", "0406"},
+        MalformedCase{"PoiUpVectorOfFour", "upVector=\"0,0,0.1\"", "upVector=\"0,0,0.1,0\"",
+                      "0407"},
+        MalformedCase{"MappingToUnknownJoint", "to=\"LeftUpperLeg_joint\" axis",
+                      "to=\"Nowhere_joint\" axis", "0258"}),
+    malformedCaseName);
+
+class MalformedUserModel : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedUserModel, EndsWithItsNumberedError) {
+  HumanWorld world;
+  const MalformedCase& c = GetParam();
+  const std::string file =
+      EditedCopy("Data/UserModels/UserModel8 - Low Vision.usi", "user.usi", c.from, c.to);
+  EXPECT_TRUE(StopsWith([&] { BuildHuman(kHumanoid, file); }, c.message))
+      << FatalMessageOf([&] { BuildHuman(kHumanoid, file); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MalformedUserModel,
+    ::testing::Values(MalformedCase{"Truncated", "</uiModel>", "",
+                                    "0293: Virtual User Model file does not exist!"},
+                      MalformedCase{"EyeSideCapitalised", "<eye leftRight=\"left\">",
+                                    "<eye leftRight=\"Left\">", "0364"}),
+    malformedCaseName);
+
+TEST(MalformedHumanoidFile, OfAnotherRootOrMissing) {
+  HumanWorld world;
+  const std::string upper = WriteText("upper.xml", "<Humanoid><skeleton mass=\"75\"/></Humanoid>");
+  EXPECT_TRUE(StopsWith([&] { BuildHuman(upper); }, "0295"));
+  EXPECT_TRUE(StopsWith([] { BuildHuman("NoSuchHumanoid.xml"); }, "0294"));
+}
+
+TEST(MalformedUserModelFile, MissingOrOfAnotherRoot) {
+  HumanWorld world;
+  EXPECT_TRUE(StopsWith([] { BuildHuman(kHumanoid, "NoSuchUser.usi"); },
+                        "0293: Virtual User Model file does not exist!"));
+  const std::string other = WriteText("other.usi", "<taskModel/>");
+  EXPECT_TRUE(StopsWith([&] { BuildHuman(kHumanoid, other); }, "0294"));
+  EXPECT_TRUE(StopsWith([&] { BuildHuman(kHumanoid, kDefaultUser, ""); }, "H0005"));
+  // The reader needs "capabilityModel" with "motor" and "hearing".
+  for (const char* text :
+       {"<uiModel/>", "<uiModel><capabilityModel><motor/></capabilityModel></uiModel>",
+        "<uiModel><capabilityModel><hearing/></capabilityModel></uiModel>"}) {
+    const std::string file = WriteText("partial.usi", text);
+    EXPECT_TRUE(StopsWith([&] { BuildHuman(kHumanoid, file); }, "H0007")) << text;
+  }
+}

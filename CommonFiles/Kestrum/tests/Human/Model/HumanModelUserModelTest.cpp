@@ -1,0 +1,141 @@
+// The user-model rules as the built human shows them: ranges of motion shared over the neck and
+// spine joints, -1 keeping a limit, a missing value closing it, gait and dexterity values and
+// both hearing layouts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Body/BoneJoint.h"
+#include "Body/BoneJointManager.h"
+#include "Body/DataDof.h"
+#include "Body/DataJoint.h"
+#include "Human/Senses/HearingModel.h"
+#include "HumanModelTestSupport.h"
+
+using namespace humantest;
+
+namespace {
+
+constexpr double kUserDeg = 3.141592653589793 / 180.0;
+
+// The limit of the joint's DoF in the named direction, as a magnitude.
+double limitOf(HumanModel& human, const std::string& joint, const std::string& axis) {
+  DataJoint* data = human.GetJointManager()->GetJoint(joint)->GetData();
+  unsigned index = 0;
+  bool negative = false;
+  EXPECT_TRUE(data->GetDofIdxByAxisName(axis, index, negative)) << joint << " " << axis;
+  DataDof* dof = data->GetDof(index);
+  return negative ? -dof->GetAngleMin() : *dof->GetAngleMax();
+}
+
+// A user model of its own with the given motor and dexterity content.
+std::string userModel(const std::string& motor, const std::string& dexterity = "") {
+  return WriteText("user.usi", "<uiModel><capabilityModel><motor>" + motor + "</motor><hearing/>" +
+                                   dexterity + "</capabilityModel></uiModel>");
+}
+
+}  // namespace
+
+TEST(UserModelRules, RangesOfMotionAreSharedKeptOrClosed) {
+  HumanWorld world;
+  std::unique_ptr<HumanModel> standard = BuildHuman();
+  const double shoulderFlexion = limitOf(*standard, "LeftShoulder_joint", "Flexion");
+  ASSERT_NEAR(shoulderFlexion, 180 * kUserDeg, 1e-9) << "the default user's value";
+  standard.reset();
+
+  const std::string file = userModel(
+      "<neck><flexion maxValue='40'/><extension maxValue='-1'/>"
+      "<leftLateralFlexion maxValue='-0.5'/><rightLateralFlexion maxValue='30'/></neck>"
+      "<spinalColumn><flexion maxValue='60'/><extension maxValue='-2'/></spinalColumn>"
+      "<upperLimb leftRight='left'><shoulder><flexion maxValue='-1'/>"
+      "<extension maxValue='-1.005'/></shoulder></upperLimb>");
+  std::unique_ptr<HumanModel> human = BuildHuman(kHumanoid, file);
+  const struct {
+    const char* joint;
+    const char* axis;
+    double expected;
+  } rows[] = {
+      // Neck values are split over two joints, spine values over three.
+      {"Head_joint", "Flexion", 20 * kUserDeg},
+      {"Neck_joint", "Flexion", 20 * kUserDeg},
+      {"UpperTorso_joint", "ForwardBending", 20 * kUserDeg},
+      {"MiddleTorso_joint", "ForwardBending", 20 * kUserDeg},
+      {"LowerTorso_joint", "ForwardBending", 20 * kUserDeg},
+      // -1 (within 0.01) keeps the default user model's limit.
+      {"Head_joint", "Extension", 45 * kUserDeg * 0.5},
+      {"LeftShoulder_joint", "Flexion", shoulderFlexion},
+      {"LeftShoulder_joint", "Extension", 60 * kUserDeg},
+      // Other negative values are applied as negative magnitudes.
+      {"Head_joint", "LeftLateralBending", -0.5 * kUserDeg * 0.5},
+      {"Neck_joint", "RightLateralBending", 30 * kUserDeg * 0.5},
+      {"MiddleTorso_joint", "BackwardsBending", -2 * kUserDeg / 3},
+      // A missing value closes the direction.
+      {"LeftElbow_joint", "Flexion", 0.0},
+      {"LeftKnee_joint", "Flexion", 0.0},
+  };
+  for (const auto& row : rows)
+    EXPECT_NEAR(limitOf(*human, row.joint, row.axis), row.expected, 1e-12)
+        << row.joint << " " << row.axis;
+  EXPECT_NEAR(limitOf(*human, "Head_joint", "Flexion"), 0.3490658503988659, 1e-15);
+}
+
+TEST(UserModelRules, GaitValuesOnlyWhenPositive) {
+  HumanWorld world;
+  const struct {
+    const char* velocity;
+    double expected;
+  } cases[] = {{"120", 1.2}, {"0", 1.37}, {"-5", 1.37}};
+  for (const auto& c : cases) {
+    const std::string file = userModel(std::string("<gait><velocity value='") + c.velocity +
+                                       "'/><stepLength value='0.7'/></gait>");
+    std::unique_ptr<HumanModel> human = BuildHuman(kHumanoid, file);
+    EXPECT_NEAR(human->GetGaitParameter(HumanModel::GP_Velocity), c.expected, 1e-12) << c.velocity;
+    EXPECT_DOUBLE_EQ(human->GetGaitParameter(HumanModel::GP_StepLength), 0.7);
+  }
+}
+
+TEST(UserModelRules, DexterityRoundsWZHalvesUp) {
+  HumanWorld world;
+  const struct {
+    const char* wZ;
+    double expected;
+  } cases[] = {{"2.5", 3.0}, {"2.49", 2.0}, {"", 0.0}};
+  for (const auto& c : cases) {
+    const std::string file = userModel(
+        "", std::string("<dexterity><humanTransferFunction><tau value='0.1'/><wZ value='") + c.wZ +
+                "'/></humanTransferFunction><fittslaw><A value='0.2'/><B value='0.15'/>"
+                "</fittslaw></dexterity>");
+    std::unique_ptr<HumanModel> human = BuildHuman(kHumanoid, file);
+    EXPECT_DOUBLE_EQ(human->GetGUIParam_HTF(2), c.expected) << c.wZ;
+    EXPECT_DOUBLE_EQ(human->GetGUIParam_HTF(0), 0.1);
+    EXPECT_DOUBLE_EQ(human->GetGUIParam_HTF(1), 0.0) << "a missing child gives 0";
+    EXPECT_DOUBLE_EQ(human->GetGUIParam_FITTS(0), 0.2);
+    EXPECT_DOUBLE_EQ(human->GetGUIParam_FITTS(1), 0.15);
+  }
+  // Without a dexterity element the default user model's values stay.
+  std::unique_ptr<HumanModel> human = BuildHuman(kHumanoid, userModel(""));
+  EXPECT_DOUBLE_EQ(human->GetGUIParam_HTF(2), 4.0);
+}
+
+TEST(UserModelRules, BothHearingLayoutsReachTheEars) {
+  HumanWorld world;
+  const char* layouts[] = {
+      "<hearing><leftEar><hearingThreshold2 value='-20' frequency='500'/>"
+      "<resonanceFrequency>2700</resonanceFrequency></leftEar><rightEar>"
+      "<hearingThreshold6 value='-1' frequency='-1'/></rightEar></hearing>",
+      "<hearing><ear leftRight='left'><hearingThreshold2 value='-20' frequency='500'/>"
+      "<resonanceFrequency>2700</resonanceFrequency></ear><ear leftRight='Right'>"
+      "<hearingThreshold6 value='-1' frequency='-1'/></ear></hearing>"};
+  for (const char* hearing : layouts) {
+    const std::string file =
+        WriteText("user.usi", std::string("<uiModel><capabilityModel><motor/>") + hearing +
+                                  "</capabilityModel></uiModel>");
+    std::unique_ptr<HumanModel> human = BuildHuman(kHumanoid, file);
+    HearingModel* ears = human->GetHearingModel();
+    EXPECT_DOUBLE_EQ(ears->GetAttribute(0, 1), -20.0) << hearing;
+    EXPECT_DOUBLE_EQ(ears->GetBand(0, 1), 500.0);
+    EXPECT_DOUBLE_EQ(ears->GetAttribute(0, 6), 2700.0);
+    EXPECT_DOUBLE_EQ(ears->GetAttribute(1, 5), 0.0) << "a threshold of -1 reads as 0";
+    EXPECT_DOUBLE_EQ(ears->GetBand(1, 5), -1.0) << "a frequency keeps -1";
+  }
+}
