@@ -18,6 +18,7 @@ enum NodeMask : unsigned {
   NM_ObjectPoi = 0x1000,
   NM_BoneGraphicsHead = 0x2000,  // the head and the neck
   NM_BonePoi = 0x20000,
+  NM_LinkForceArrow = 0x80000,  // moveable-to-human links
   NM_DofChain = 0x2000000,
   NM_Label = 0x4000000,
   NM_GestureCameras = 0x8000000,
