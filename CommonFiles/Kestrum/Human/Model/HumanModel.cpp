@@ -16,6 +16,8 @@
 #include "Body/DataJoint.h"
 #include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
+#include "Human/Model/DisabilityModel.h"
+#include "Human/Model/LookAtModule.h"
 #include "Human/Model/MappingSet.h"
 #include "Human/Model/MotionManager.h"
 #include "Human/Senses/HearingModel.h"
@@ -38,6 +40,8 @@ HumanModel::HumanModel()
       m_comVelAng{0.0, 0.0, 0.0},
       m_visionModel(new VisionModel()),
       m_hearingModel(new HearingModel()),
+      m_disabilityModel(new DisabilityModel()),
+      m_lookAtModule(nullptr),
       m_odeSpaceHuman(nullptr),
       m_odeSpaceHumanData(nullptr),
       m_odeSpaceScene{nullptr, nullptr},
@@ -49,6 +53,8 @@ HumanModel::HumanModel()
   m_odeSpaceHuman = dSimpleSpaceCreate(nullptr);
   m_odeSpaceHumanData = new ODEGeomUserData(this, t_vClassToStr[CT_HumanModel]);
   dGeomSetData(reinterpret_cast<dGeomID>(m_odeSpaceHuman), m_odeSpaceHumanData);
+  m_lookAtModule = new LookAtModule(m_boneManager);
+  m_osgRoot->addChild(m_lookAtModule->GetOsgGraphics());
   m_cal3DModule = new Cal3DModule();
   m_osgRoot->addChild(m_cal3DModule->GetOsgGraphics());
   m_boundingBox = new OrientedBoundingBox();
@@ -62,8 +68,11 @@ HumanModel::~HumanModel() {
   m_ikManager->SetNodeParent(nullptr);
   delete m_ikManager;
   delete m_visionModel;
+  delete m_disabilityModel;
   m_osgRoot->removeChild(m_cal3DModule->GetOsgGraphics());
   delete m_cal3DModule;
+  m_osgRoot->removeChild(m_lookAtModule->GetOsgGraphics());
+  delete m_lookAtModule;
   for (MappingSet* set : m_vMappingSets) delete set;
   delete m_boundingBox;
   dGeomSetData(reinterpret_cast<dGeomID>(m_odeSpaceHuman), nullptr);
@@ -97,6 +106,7 @@ bool HumanModel::Create(const std::string& humanoidFile, const std::string& avat
                         "_AvatarEditorInfo.xml");
   parseUserModel(defaultUserModelFile);
   parseUserModel(userModelFile);
+  parseDynamicsTrainer(dynamicsTrainerFile);
   parseIKAndModules(humanoidFile);
   xercesc::XMLPlatformUtils::Terminate();
 
@@ -121,6 +131,10 @@ bool HumanModel::Create(const std::string& humanoidFile, const std::string& avat
     m_info->m_rootHeight = root->GetPosAbs()[2] -
                            (m_boundingBox->GetPosPtr()[2] - m_boundingBox->GetSizePtr()[2] / 2.0);
 
+  delete m_disabilityModel;
+  m_disabilityModel = new DisabilityModel();
+  m_disabilityModel->ParseFromVirtualUserModelFile(userModelFile.c_str());
+
   SimLog("RoM Report:\n=====================\n" + m_jointManager->GetRoMReport() +
          "=====================\n");
   SimLog("Torque Report:\n=====================\n" + m_jointManager->GetTorqueReport() +
@@ -134,6 +148,7 @@ bool HumanModel::Update() {
   m_boneManager->Update();
   m_jointManager->Update();
   m_cal3DModule->Update(m_jointManager->GetDataConfiguration());
+  m_lookAtModule->Update();
   return result;
 }
 
@@ -155,6 +170,10 @@ void HumanModel::Reset(DataConfiguration* pose) {
     reapplyFromRoot();
   }
   if (pose && root) root->ApplyConfigurationRecursive(pose, nullptr);
+  for (unsigned i = 0; i < m_ikManager->GetNumChains(); ++i) {
+    BoneIKChain* chain = m_ikManager->GetChain(i);
+    chain->ApplyConfiguration(chain->GetJointManager()->GetDataConfiguration());
+  }
   for (unsigned i = 0; i < BoneManager::kNumBoneSlots; ++i)
     if (Bone* bone = m_boneManager->GetBone(static_cast<Bone::BID>(i)))
       if (bone->GetGeometry()) bone->GetGeometry()->SetCurrentMode(BoneGeometry::ModeAttached);

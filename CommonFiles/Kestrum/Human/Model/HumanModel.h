@@ -1,8 +1,9 @@
 #pragma once
 // The virtual human: the node that owns the skeleton's managers (bones by id, joints with the
-// current and start pose), its body points of interest, its own collision space, the scene-graph
-// root of its drawings, the timed-motion manager, the vision and hearing models, the skinned
-// avatar, the gait mapping sets and the parameters for interface use. Create builds it from its
+// current and start pose, IK chains), its body points of interest, its own collision space, the
+// scene-graph root of its drawings, the timed-motion manager, the vision, hearing and disability
+// models, the look-at module, the skinned avatar, the gait mapping sets and the parameters for
+// interface use. Create builds it from its
 // files (humanoid definition, avatar, dynamics trainer, default and current user model) and
 // summarises it in a HumanModelInfo; Update runs one frame. It is the "their human" of its bones
 // and joints: constructing it makes it the current human, destroying it clears that.
@@ -44,7 +45,9 @@ class BoneJoint;
 class BoneJointManager;
 class BoneIKManager;
 class DataConfiguration;
+class DisabilityModel;
 class HearingModel;
+class LookAtModule;
 class MotionManager;
 class OrientedBoundingBox;
 class SceneModel;
@@ -59,9 +62,10 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   ~HumanModel() override;
 
   // Builds the human from its files, in this order: avatar, skeleton of the humanoid file, the
-  // avatar-editor side file, the default then the current user model, the mapping sets of the
-  // humanoid file; then strengths, the info, and the range-of-motion and torque reports in the
-  // log. Every failure is fatal ("H0005" for an empty name); returns true.
+  // avatar-editor side file, the default then the current user model, the dynamics trainer, the
+  // IK chains, mapping sets and look-at set-up of the humanoid file; then strengths, the info,
+  // the disabilities, and the range-of-motion and torque reports in the log. Every failure is fatal
+  // ("H0005" for an empty name); returns true.
   bool Create(const std::string& humanoidFile, const std::string& avatarFile,
               const std::string& dynamicsTrainerFile, const std::string& defaultUserModelFile,
               const std::string& userModelFile, const Cal3DModule::ModelType& modelType);
@@ -138,6 +142,8 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   const double* GetComVelAng() const { return m_comVelAng; }
   VisionModel* GetVisionModel() const { return m_visionModel; }
   HearingModel* GetHearingModel() const { return m_hearingModel; }
+  DisabilityModel* GetDisabilityModel() const { return m_disabilityModel; }
+  LookAtModule* GetLookAtModule() const { return m_lookAtModule; }
   const dSpaceID& GetOdeSpaceHuman() const { return m_odeSpaceHuman; }
   Cal3DModule* GetCal3DModule() const { return m_cal3DModule; }
 
@@ -163,9 +169,14 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   // User model (HumanModelUserModel.cpp). Fatal: "0293", "0294", "0364", and "H0007" for a file
   // without "capabilityModel", "motor" or "hearing".
   void parseUserModel(const std::string& file);
-  // Module sections of the humanoid file (HumanModelModules.cpp). Fatal: "0294", "0295", "0257",
-  // "0258", "0256".
+  // The dynamics trainer's tests, run once on the built body (HumanModelModules.cpp).
+  void parseDynamicsTrainer(const std::string& file);
+  // IK and module sections of the humanoid file (HumanModelModules.cpp). Fatal: "0294", "0295",
+  // "0271", "0273", "0409", "0410", "0411", "0569", "0570", "0257", "0258", "0256", and through
+  // the look-at module "0407" when the file has no chain "IK_HEAD_LOOK_AT"; the chain adds
+  // "0568" for a name that is no chain's.
   void parseIKAndModules(const std::string& humanoidFile);
+  void parseIKChainElement(xercesc::DOMElement* element);
   void parseMappingSetElement(xercesc::DOMElement* element);
   // The axis-aligned box of every bone's collision drawing.
   void computeBB(OrientedBoundingBox* box);
@@ -188,6 +199,8 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   double m_comVelAng[3];
   VisionModel* m_visionModel;
   HearingModel* m_hearingModel;
+  DisabilityModel* m_disabilityModel;
+  LookAtModule* m_lookAtModule;
   dSpaceID m_odeSpaceHuman;
   ODEGeomUserData* m_odeSpaceHumanData;
   dSpaceID m_odeSpaceScene[2];

@@ -1,15 +1,48 @@
-// HumanModel: the module sections of the humanoid definition, read once the body and the user
-// models are in place: the gait mapping sets.
+// HumanModel: the parts read once the body and the user models are in place: the dynamics
+// trainer's tests, the numeric and analytic IK chains, the gait mapping sets and the look-at
+// set-up.
 #include <string>
+#include <vector>
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include "Body/Bone.h"
+#include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
 #include "Foundation/SimXml.h"
+#include "Human/Model/DynamicsTrainer.h"
 #include "Human/Model/HumanModel.h"
+#include "Human/Model/LookAtModule.h"
 #include "Human/Model/MappingSet.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKChainAnalytic.h"
+#include "Motion/IK/BoneIKChainDescription.h"
+#include "Motion/IK/BoneIKManager.h"
 
 using xercesc::DOMElement;
+
+namespace {
+
+// The index-th "tag" child of the element, or null; a null element has none.
+DOMElement* modulesChild(DOMElement* parent, const char* tag, unsigned index = 0) {
+  return parent ? SimXml::GetSubElement(parent, tag, index) : nullptr;
+}
+
+// An empty "weight" keeps the effector's default.
+double modulesWeight(DOMElement* element) {
+  const std::string text = SimXml::GetElementAttribute(element, "weight");
+  return text.empty() ? -1.0 : SimXml::ParseDoubleParameter(text);
+}
+
+}  // namespace
+
+void HumanModel::parseDynamicsTrainer(const std::string& file) {
+  SimLog("Parsing dynamics trainer file: \"" + file + "\"...\n");
+  DynamicsTrainer trainer(m_boneManager, m_jointManager);
+  trainer.AddStructuresFromXml(file.c_str());
+  trainer.RunAll();
+  SimLog("Parsing dynamics trainer file completed successfully!\n");
+}
 
 void HumanModel::parseIKAndModules(const std::string& humanoidFile) {
   xercesc::XercesDOMParser parser;
@@ -17,12 +50,79 @@ void HumanModel::parseIKAndModules(const std::string& humanoidFile) {
   if (!root) SimLogError("0294");
   if (SimXml::GetNodeName(root) != "humanoid") SimLogError("0295");
 
+  SimLog("Parsing IK Chains...\n");
+  DOMElement* chains = modulesChild(modulesChild(root, "ik"), "ikChains");
+  const unsigned numChains = SimXml::GetNumSubElements(chains, "ikChain");
+  for (unsigned i = 0; i < numChains; ++i) parseIKChainElement(modulesChild(chains, "ikChain", i));
+  SimLog("...found: " + std::to_string(numChains) + " IK Chains.\n");
+
+  SimLog("Adding IK Analytic chains...\n");
+  for (BoneIKChainAnalytic::ID id :
+       {BoneIKChainAnalytic::IKAN_LeftArm, BoneIKChainAnalytic::IKAN_RightArm,
+        BoneIKChainAnalytic::IKAN_LeftLeg, BoneIKChainAnalytic::IKAN_RightLeg}) {
+    m_ikManager->AddChain(new BoneIKChainAnalytic(id, m_jointManager));
+  }
+  SimLog("4 IK Analytic chains have been added.\n");
+
   SimLog("Parsing Gait mapping sets...\n");
-  DOMElement* sets = SimXml::GetSubElement(root, "mappingSets", 0);
+  DOMElement* sets = modulesChild(root, "mappingSets");
   const unsigned numSets = SimXml::GetNumSubElements(sets, "mappingSet");
   for (unsigned i = 0; i < numSets; ++i)
-    parseMappingSetElement(SimXml::GetSubElement(sets, "mappingSet", i));
+    parseMappingSetElement(modulesChild(sets, "mappingSet", i));
   SimLog("...found: " + std::to_string(numSets) + " Mapping Sets.\n");
+
+  // The look-at module turns the head through its own chain and aims the eyes from their points;
+  // it starts without a target.
+  m_lookAtModule->SetHeadIkChain(m_ikManager->GetChain(std::string("IK_HEAD_LOOK_AT")));
+  m_lookAtModule->SetEyePoi(LookAtModule::Left, GetPoi(BonePoi::LeftEye));
+  m_lookAtModule->SetEyePoi(LookAtModule::Right, GetPoi(BonePoi::RightEye));
+  m_lookAtModule->SetTarget(nullptr);
+}
+
+void HumanModel::parseIKChainElement(DOMElement* element) {
+  BoneIKChainDescription description;
+  description.name = SimXml::GetElementAttribute(element, "name");
+  if (SimXml::GetNumSubElements(element, "ikRoot") != 1) SimLogError("0271");
+  description.rootJoint = SimXml::GetElementAttribute(modulesChild(element, "ikRoot"), "name");
+  const unsigned numEffectors = SimXml::GetNumSubElements(element, "ikEffector");
+  const unsigned numPoiEffectors = SimXml::GetNumSubElements(element, "ikEffectorPoi");
+  if (numEffectors == 0 && numPoiEffectors == 0) SimLogError("0273");
+
+  for (unsigned i = 0; i < numEffectors; ++i) {
+    DOMElement* e = modulesChild(element, "ikEffector", i);
+    BoneIKChainDescription::Effector effector;
+    effector.name = SimXml::GetElementAttribute(e, "name");
+    effector.parentJoint = SimXml::GetElementAttribute(e, "parent");
+    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(e, "posRel"), 3,
+                                effector.offset.data());
+    effector.weight = modulesWeight(e);
+    description.effectors.push_back(effector);
+  }
+  for (unsigned i = 0; i < numPoiEffectors; ++i) {
+    DOMElement* e = modulesChild(element, "ikEffectorPoi", i);
+    const std::vector<std::string> parts =
+        SimXml::SplitPattern(SimXml::GetElementAttribute(e, "poi"), "->");
+    if (parts.empty() || parts.size() > 2) SimLogError("0409");
+    BonePoi* poi = GetPoi(parts[0]);
+    if (!poi) SimLogError("0410");
+    BoneIKChainDescription::PoiEffector effector;
+    effector.name = SimXml::GetElementAttribute(e, "name");
+    effector.poi = parts[0];
+    if (parts.size() == 2) {
+      if (parts[1] == "lookAt")
+        effector.kind = 1;
+      else if (parts[1] == "upVector")
+        effector.kind = 2;
+      else
+        SimLogError("0411");
+    }
+    effector.weight = modulesWeight(e);
+    description.poiEffectors.push_back(effector);
+  }
+
+  BoneIKChain* chain =
+      BoneIKChain::CreateFromDescription(description, m_boneManager, m_jointManager);
+  m_ikManager->AddChain(chain);
 }
 
 void HumanModel::parseMappingSetElement(DOMElement* element) {

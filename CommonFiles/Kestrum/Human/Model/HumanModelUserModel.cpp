@@ -13,6 +13,8 @@
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Senses/UserModelSenses.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKManager.h"
 
 using xercesc::DOMElement;
 
@@ -159,6 +161,8 @@ void HumanModel::parseUserModel(const std::string& file) {
     // A joint the humanoid does not define has no limit to set.
     if (BoneJoint* joint = m_jointManager->GetJoint(row.joint))
       joint->SetAngleLimit(row.axis, value);
+    for (unsigned i = 0; i < m_ikManager->GetNumChains(); ++i)
+      m_ikManager->GetChain(i)->SetNewLimitToMove(row.joint, row.axis, value);
   }
   m_jointManager->ParseStrengthValues(motor);
 

@@ -12,9 +12,13 @@
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
 #include "Foundation/OrientedBoundingBox.h"
+#include "Human/Model/DisabilityModel.h"
+#include "Human/Model/LookAtModule.h"
 #include "Human/Model/MappingSet.h"
 #include "Human/Model/MotionManager.h"
 #include "HumanModelTestSupport.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKManager.h"
 
 using namespace humantest;
 
@@ -39,7 +43,24 @@ TEST_P(HumanModelCreate, BuildsTheStandardManForTheUserModel) {
   EXPECT_GT(info->m_numDofs, info->m_numJointsActive);
   EXPECT_EQ(BoneHuman::GetCurrent(), human.get());
   EXPECT_EQ(human->GetNumPois(), 26u);
-  EXPECT_GT(human->GetNumMappingSets(), 0u);
+  EXPECT_EQ(human->GetNumMappingSets(), 1u);
+  // Every chain of the file, the four limb chains, and the look-at set-up on its own chain.
+  BoneIKManager* ik = human->GetIKManager();
+  EXPECT_EQ(ik->GetNumChains(), 31u);
+  EXPECT_EQ(ik->GetNumChainsAnalytic(), 4u);
+  LookAtModule* lookAt = human->GetLookAtModule();
+  EXPECT_EQ(lookAt->GetHeadBoneIKChain(), ik->GetChain(std::string("IK_HEAD_LOOK_AT")));
+  EXPECT_EQ(lookAt->GetEyePoi(LookAtModule::Left), human->GetPoi(BonePoi::LeftEye));
+  EXPECT_EQ(lookAt->GetEyePoi(LookAtModule::Right), human->GetPoi(BonePoi::RightEye));
+  EXPECT_FALSE(lookAt->IsTargetSet());
+  // A chain's joints and effectors as the file names them: two feet under the pelvis.
+  BoneIKChain* legs = ik->GetChain(std::string("IK_DEMO_LEGS"));
+  ASSERT_NE(legs, nullptr);
+  EXPECT_EQ(legs->GetNumEffectors(), 2u);
+  EXPECT_EQ(legs->GetEffector(0u)->GetBonePoi(), human->GetPoi(std::string("LeftFootCenter")));
+  // The disabilities are the current user model's.
+  const bool impaired = std::string(GetParam()) != "UserModel6 - Default.usi";
+  EXPECT_EQ(human->GetDisabilityModel()->GetNumDisabilities() > 0, impaired);
 
   const std::string log = vantor::test::ReadFile("Kestrum.log");
   EXPECT_NE(log.find("RoM Report:\n=====================\n"), std::string::npos);
