@@ -2,14 +2,21 @@
 // simulation and reports its state.
 //
 //   vantor-sim [scene file]
+//   vantor-sim --human [user model file [humanoid file]]
 //
 // With a scene file the simulation loads it and the host lists what the scene holds: its
-// objects, dof chains with their configurations, and rules.
+// objects, dof chains with their configurations, and rules. With --human the host builds the
+// virtual human from Data/ (the default user model, or the one given, over the default one) and
+// prints its summary: bones, joints, chains, mass, height, and the ranges of motion and torques
+// it ended with. A malformed file ends the host with its numbered error and status 1.
 #include <iostream>
 #include <string>
 
+#include "Body/BoneJointManager.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
+#include "Human/Model/HumanModel.h"
+#include "Motion/IK/BoneIKManager.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDof.h"
@@ -77,6 +84,36 @@ void printScene(SceneModel* scene, std::ostream& out) {
   }
 }
 
+const char* const kHumanoidFile = "Data/Humanoid.xml";
+const char* const kAvatarFile = "Data/Avatars/ManModel_Marine/Man.xml";
+const char* const kTrainerFile = "Data/humanoid_dynamicsTrainer.xml";
+const char* const kDefaultUserModel = "Data/UserModels/UserModel6 - Default.usi";
+
+void printHuman(HumanModel* human, std::ostream& out) {
+  const HumanModelInfo* info = human->GetInfo();
+  out << "Human of user model \"" << info->m_strUserModelFile << "\" (humanoid "
+      << info->m_strHumanoidFile << ")\n";
+  out << "Bones: " << info->m_numBones << "\n";
+  out << "Joints: " << info->m_numJointsActive << " with " << info->m_numDofs << " DoFs\n";
+  out << "IK chains: " << human->GetIKManager()->GetNumChains() << " numeric, "
+      << human->GetIKManager()->GetNumChainsAnalytic() << " analytic\n";
+  out << "Mass: " << info->m_totalMass << " kg\n";
+  out << "Height: " << info->m_height << " m\n";
+  out << "Ranges of motion:\n" << human->GetJointManager()->GetRoMReport();
+  out << "Torques:\n" << human->GetJointManager()->GetTorqueReport();
+}
+
+// Builds the human; every failure on the way is a numbered error that ends the process.
+int buildHuman(int argc, char** argv) {
+  const std::string user = argc > 2 ? argv[2] : kDefaultUserModel;
+  const std::string humanoid = argc > 3 ? argv[3] : kHumanoidFile;
+  HumanModel* human = new HumanModel();
+  human->Create(humanoid, kAvatarFile, kTrainerFile, kDefaultUserModel, user,
+                Cal3DModule::MT_RamsisMan);
+  printHuman(human, std::cout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +127,9 @@ int main(int argc, char** argv) {
   std::cout << KestrumObject::GetParamsString();
 
   int status = 0;
-  if (argc > 1) {
+  if (argc > 1 && std::string(argv[1]) == "--human") {
+    status = buildHuman(argc, argv);
+  } else if (argc > 1) {
     if (simulation->LoadSceneModel(argv[1])) {
       printScene(simulation->GetSceneModel(), std::cout);
     } else {
