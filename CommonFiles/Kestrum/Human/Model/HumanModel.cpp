@@ -54,6 +54,8 @@ HumanModel::HumanModel()
   m_odeSpaceHumanData = new ODEGeomUserData(this, t_vClassToStr[CT_HumanModel]);
   dGeomSetData(reinterpret_cast<dGeomID>(m_odeSpaceHuman), m_odeSpaceHumanData);
   m_lookAtModule = new LookAtModule(m_boneManager);
+  // No target until one is given: its marker stays hidden.
+  m_lookAtModule->SetTarget(nullptr);
   m_osgRoot->addChild(m_lookAtModule->GetOsgGraphics());
   m_cal3DModule = new Cal3DModule();
   m_osgRoot->addChild(m_cal3DModule->GetOsgGraphics());
