@@ -113,6 +113,25 @@ TEST(MalformedHumanoidFile, OfAnotherRootOrMissing) {
   EXPECT_TRUE(StopsWith([] { BuildHuman("NoSuchHumanoid.xml"); }, "0294"));
 }
 
+TEST(MalformedHumanoidFile, AvatarMissingOrHumanBuiltTwice) {
+  HumanWorld world;
+  // The avatar module stops on a character it cannot load before the reader sees the failure.
+  EXPECT_TRUE(StopsWith(
+      [] {
+        HumanModel human;
+        human.Create(kHumanoid, "Data/Avatars/None.xml", kTrainer, kDefaultUser, kDefaultUser,
+                     Cal3DModule::MT_RamsisMan);
+      },
+      "0545"));
+  std::unique_ptr<HumanModel> human = BuildHuman();
+  EXPECT_TRUE(StopsWith(
+      [&] {
+        human->Create(kHumanoid, kAvatar, kTrainer, kDefaultUser, kDefaultUser,
+                      Cal3DModule::MT_RamsisMan);
+      },
+      "0500: The human model has been already assigned to the Cal3DModule"));
+}
+
 TEST(MalformedUserModelFile, MissingOrOfAnotherRoot) {
   HumanWorld world;
   EXPECT_TRUE(StopsWith([] { BuildHuman(kHumanoid, "NoSuchUser.usi"); },
