@@ -101,7 +101,7 @@ void CollisionGraph::Create(unsigned nx, unsigned ny, unsigned nz, const double*
   dGeomDestroy(box);
   linkNeighbours();
   std::cout << "time for creating the collision graph: "
-            << static_cast<double>(std::clock() - start) * 0.001 << "\n";
+            << static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC << "\n";
 }
 
 std::vector<CollisionGraph::Offset> CollisionGraph::neighbourOffsets() const {
