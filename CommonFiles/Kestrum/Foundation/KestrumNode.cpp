@@ -128,6 +128,17 @@ KestrumNode::KestrumNode(const ClassType& type)
 
 KestrumNode::~KestrumNode() {
   if (m_nodeParent) SetNodeParent(nullptr);
+  deleteLabel();
+}
+
+void KestrumNode::deleteLabel() {
+  if (!m_osgLabel) return;
+  // The label's drawing leaves the label group with it.
+  osg::ref_ptr<osg::MatrixTransform> transform = m_osgLabel->GetMatrixTransform();
+  while (transform.valid() && transform->getNumParents() > 0)
+    transform->getParent(0)->removeChild(transform.get());
+  delete m_osgLabel;
+  m_osgLabel = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,6 +251,19 @@ void KestrumNode::informRemovalOfVectorRecursive(std::vector<KestrumNode*>& doom
   // Index loop: a node may detach children while it is informed.
   for (std::size_t i = 0; i < m_nodeChildren.size(); ++i)
     m_nodeChildren[i]->informRemovalOfVectorRecursive(doomed);
+}
+
+void KestrumNode::DeleteDetachedTree(KestrumNode* top) {
+  if (!top) return;
+  top->ConnectNodeRecursive();
+  top->setFlagRemovedRecursive();
+  std::vector<KestrumNode*> doomed;
+  top->gatherObjectsToBeDeletedRecursive(doomed);
+  top->informRemovalOfVectorRecursive(doomed);
+  for (KestrumNode*& slot : doomed) {
+    delete slot;
+    slot = nullptr;
+  }
 }
 
 void KestrumNode::CleanUp() {
@@ -356,8 +380,7 @@ void KestrumNode::createLabelsRecursive() {
   if (m_nodeClassType == CT_Simulation && labels)
     labels->removeChildren(0, labels->getNumChildren());
 
-  delete m_osgLabel;
-  m_osgLabel = nullptr;
+  deleteLabel();
 
   switch (m_nodeClassType) {
     case CT_MoveableObject:

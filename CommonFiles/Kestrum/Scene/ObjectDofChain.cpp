@@ -94,9 +94,11 @@ void ObjectDofChain::RemoveDof(ObjectDof* dof, bool quiet) {
   }
   m_osgGraphics->removeChild(dof->GetOsgGraphics());
   m_vDofs.erase(it);
-  Finalize();
+  // A chain that goes with its dofs (a node-tree deletion) is neither rebuilt nor left empty.
+  const bool staying = !IsFlaggedRemoved();
+  if (staying) Finalize();
   m_vConfigurationPool.clear();
-  if (m_vDofs.empty())
+  if (m_vDofs.empty() && staying)
     SimLogWarning("0446: object-dof-chain " + m_name + " does not have any dof elements!");
 }
 

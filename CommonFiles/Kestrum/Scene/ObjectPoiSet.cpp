@@ -1,6 +1,8 @@
 #include "Scene/ObjectPoiSet.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
@@ -36,7 +38,9 @@ void ObjectPoiSet::RemovePoi(ObjectPoi* poi, bool silent) {
   }
   m_osgRepresentation->removeChild(poi->GetOsgRepresentation());
   m_vPois.erase(it);
-  if (m_vPois.empty()) SimLogWarning("0465: poi-set " + m_name + " is empty!");
+  // A set that goes with its pois (a node-tree deletion) is not left empty.
+  if (m_vPois.empty() && !IsFlaggedRemoved())
+    SimLogWarning("0465: poi-set " + m_name + " is empty!");
 }
 
 ObjectPoi* ObjectPoiSet::GetPoi(std::string name) {
@@ -82,8 +86,38 @@ double ObjectPoiSet::GetDistanceFromConfiguration(DataConfiguration* pose) {
   return sum / static_cast<double>(m_vPois.size());
 }
 
+namespace {
+
+// Owns a poi set being read, with the pois added to it, until the reader hands it over: a fatal
+// message that throws (tests, fuzzers, an editor) leaves nothing behind.
+class PoiSetUnderConstruction {
+ public:
+  explicit PoiSetUnderConstruction(ObjectPoiSet* set) : m_set(set) {}
+  VANTOR_NO_COPY_NO_MOVE(PoiSetUnderConstruction);
+  ~PoiSetUnderConstruction() {
+    if (!m_set) return;
+    std::vector<ObjectPoi*> pois;
+    for (unsigned i = 0; i < m_set->GetNumPois(); ++i) pois.push_back(m_set->GetPoi(i));
+    delete m_set;
+    for (ObjectPoi* poi : pois) delete poi;
+  }
+  ObjectPoiSet* operator->() const { return m_set; }
+  ObjectPoiSet* Release() {
+    ObjectPoiSet* set = m_set;
+    m_set = nullptr;
+    return set;
+  }
+
+ private:
+  ObjectPoiSet* m_set;
+};
+
+}  // namespace
+
 ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement* element) {
-  ObjectPoiSet* set = new ObjectPoiSet(SimXml::GetElementAttribute(element, "name"));
+  const unsigned numPois = SimXml::GetNumSubElements(element, "poi");
+  if (numPois == 0) SimLogError("0691");
+  PoiSetUnderConstruction set(new ObjectPoiSet(SimXml::GetElementAttribute(element, "name")));
 
   osg::Matrixd local;
   const unsigned numTransforms = SimXml::GetNumSubElements(element, "transform");
@@ -104,15 +138,14 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
   }
   set->SetLocalTransform(local);
 
-  const unsigned numPois = SimXml::GetNumSubElements(element, "poi");
-  if (numPois == 0) SimLogError("0691");
   for (unsigned i = 0; i < numPois; ++i) {
     XERCES_CPP_NAMESPACE::DOMElement* poiElement = SimXml::GetSubElement(element, "poi", i);
     const std::string name = SimXml::GetElementAttribute(poiElement, "name");
     double posRel[3];
     SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(poiElement, "posRel"), 3, posRel);
-    ObjectPoi* poi = new ObjectPoi(name, posRel, osg::Vec4d(1, 1, 0, 0.5), 0.02);
-    set->AddPoi(poi);
+    std::unique_ptr<ObjectPoi> owned(new ObjectPoi(name, posRel, osg::Vec4d(1, 1, 0, 0.5), 0.02));
+    set->AddPoi(owned.get());
+    ObjectPoi* poi = owned.release();
 
     const unsigned numAttributes = SimXml::GetNumSubElements(poiElement, "attribute");
     for (unsigned a = 0; a < numAttributes; ++a) {
@@ -133,7 +166,7 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
     }
     poi->CreateAttributeGraphics();
   }
-  return set;
+  return set.Release();
 }
 
 void ObjectPoiSet::connectPersonal() {

@@ -88,7 +88,8 @@ void SceneModelRule::RemoveCondition(SceneModelRuleCondition* condition, bool qu
     if (!quiet) SimLogError("0459");
     return;
   }
-  if (m_vConditions.empty())
+  // A rule that goes with its entries (a node-tree deletion) is not left empty.
+  if (m_vConditions.empty() && !IsFlaggedRemoved())
     SimLogWarning("0463: scene-rule " + m_name + " has an empty condition set!");
 }
 
@@ -97,7 +98,8 @@ void SceneModelRule::RemoveResult(SceneModelRuleResult* result, bool quiet) {
     if (!quiet) SimLogError("0460");
     return;
   }
-  if (m_vResults.empty()) SimLogWarning("0464: scene-rule " + m_name + " has an empty result set!");
+  if (m_vResults.empty() && !IsFlaggedRemoved())
+    SimLogWarning("0464: scene-rule " + m_name + " has an empty result set!");
 }
 
 // ---------------------------------------------------------------------------------------------

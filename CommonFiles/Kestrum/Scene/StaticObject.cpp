@@ -201,7 +201,8 @@ void StaticObject::removeGeometry(ObjectGeometry* geometry, const bool& silent) 
   const unsigned from = static_cast<unsigned>(it - m_vGeometries.begin());
   m_vGeometries.erase(it);
   for (unsigned i = from; i < m_vGeometries.size(); ++i) m_vGeometries[i]->SetIdx(i);
-  if (m_vGeometries.empty())
+  // An object that goes with its geometries (a node-tree deletion) is not left without one.
+  if (m_vGeometries.empty() && !IsFlaggedRemoved())
     SimLogWarning("0472: scene object " + m_name + " has not any geometry assigned!");
 }
 

@@ -66,7 +66,15 @@ void Simulation::CreateSceneModel() {
 
 bool Simulation::LoadSceneModel(const char* path) {
   SceneModel* scene = new SceneModel(path);
-  if (!scene->ParseXML(path)) {
+  bool parsed = false;
+  try {
+    parsed = scene->ParseXML(path);
+  } catch (...) {
+    // A fatal message that throws (tests, fuzzers, an editor) leaves no half-read scene behind.
+    KestrumNode::DeleteDetachedTree(scene);
+    throw;
+  }
+  if (!parsed) {
     delete scene;
     return false;
   }
