@@ -253,17 +253,41 @@ void KestrumNode::informRemovalOfVectorRecursive(std::vector<KestrumNode*>& doom
     m_nodeChildren[i]->informRemovalOfVectorRecursive(doomed);
 }
 
+namespace {
+
+void Forget(std::vector<KestrumNode*>& list, KestrumNode* node) {
+  list.erase(std::remove(list.begin(), list.end(), node), list.end());
+}
+
+}  // namespace
+
 void KestrumNode::DeleteDetachedTree(KestrumNode* top) {
   if (!top) return;
   top->ConnectNodeRecursive();
-  top->setFlagRemovedRecursive();
+  // The subtree only: nodes outside that it depends on stay (dependency children of a node being
+  // read are not followed either: nothing outside can depend on it yet).
   std::vector<KestrumNode*> doomed;
-  top->gatherObjectsToBeDeletedRecursive(doomed);
-  top->informRemovalOfVectorRecursive(doomed);
-  for (KestrumNode*& slot : doomed) {
-    delete slot;
-    slot = nullptr;
+  std::vector<KestrumNode*> pending{top};
+  while (!pending.empty()) {
+    KestrumNode* node = pending.back();
+    pending.pop_back();
+    if (std::find(doomed.begin(), doomed.end(), node) != doomed.end()) continue;
+    node->m_bRemoved = true;
+    doomed.push_back(node);
+    pending.insert(pending.end(), node->m_nodeChildren.begin(), node->m_nodeChildren.end());
   }
+  std::vector<KestrumNode*> informed = doomed;
+  top->informRemovalOfVectorRecursive(informed);
+  // Children before their parents; no node outside keeps a dependency link to a deleted one.
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    KestrumNode* node = *it;
+    for (KestrumNode* parent : node->m_dependencyParents)
+      Forget(parent->m_dependencyChildren, node);
+    for (KestrumNode* child : node->m_dependencyChildren) Forget(child->m_dependencyParents, node);
+    node->m_dependencyParents.clear();
+    node->m_dependencyChildren.clear();
+  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) delete *it;
 }
 
 void KestrumNode::CleanUp() {

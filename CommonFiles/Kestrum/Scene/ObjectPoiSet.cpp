@@ -9,6 +9,7 @@
 
 #include "Body/DataConfiguration.h"
 #include "Body/DataJoint.h"
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Scene/ObjectPoi.h"
@@ -86,38 +87,11 @@ double ObjectPoiSet::GetDistanceFromConfiguration(DataConfiguration* pose) {
   return sum / static_cast<double>(m_vPois.size());
 }
 
-namespace {
-
-// Owns a poi set being read, with the pois added to it, until the reader hands it over: a fatal
-// message that throws (tests, fuzzers, an editor) leaves nothing behind.
-class PoiSetUnderConstruction {
- public:
-  explicit PoiSetUnderConstruction(ObjectPoiSet* set) : m_set(set) {}
-  VANTOR_NO_COPY_NO_MOVE(PoiSetUnderConstruction);
-  ~PoiSetUnderConstruction() {
-    if (!m_set) return;
-    std::vector<ObjectPoi*> pois;
-    for (unsigned i = 0; i < m_set->GetNumPois(); ++i) pois.push_back(m_set->GetPoi(i));
-    delete m_set;
-    for (ObjectPoi* poi : pois) delete poi;
-  }
-  ObjectPoiSet* operator->() const { return m_set; }
-  ObjectPoiSet* Release() {
-    ObjectPoiSet* set = m_set;
-    m_set = nullptr;
-    return set;
-  }
-
- private:
-  ObjectPoiSet* m_set;
-};
-
-}  // namespace
-
 ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement* element) {
   const unsigned numPois = SimXml::GetNumSubElements(element, "poi");
   if (numPois == 0) SimLogError("0691");
-  PoiSetUnderConstruction set(new ObjectPoiSet(SimXml::GetElementAttribute(element, "name")));
+  NodeUnderConstruction<ObjectPoiSet> set(
+      new ObjectPoiSet(SimXml::GetElementAttribute(element, "name")));
 
   osg::Matrixd local;
   const unsigned numTransforms = SimXml::GetNumSubElements(element, "transform");

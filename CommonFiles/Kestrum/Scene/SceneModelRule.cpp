@@ -4,6 +4,7 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Scene/MoveableObject.h"
@@ -155,7 +156,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   const int type = findType(s_vTypeToStr, typeText);
   if (type < 0) SimLogError("0316");
 
-  SceneModelRule* rule = new SceneModelRule(name, static_cast<Type>(type));
+  // A fatal message below leaves nothing of the rule behind.
+  NodeUnderConstruction<SceneModelRule> rule(new SceneModelRule(name, static_cast<Type>(type)));
 
   // Every name must resolve, so that the rule never holds an element it cannot act on.
   auto chainNamed = [&](const std::string& chainName) {
@@ -195,8 +197,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
                                 SceneModelRuleCondition::s_vTypeToStr);
     if (entry.type < 0) SimLogError("0317");
 
-    SceneModelRuleCondition* condition =
-        new SceneModelRuleCondition(static_cast<SceneModelRuleCondition::Type>(entry.type));
+    NodeUnderConstruction<SceneModelRuleCondition> condition(
+        new SceneModelRuleCondition(static_cast<SceneModelRuleCondition::Type>(entry.type)));
     switch (entry.type) {
       case SceneModelRuleCondition::DofChainIsActive:
       case SceneModelRuleCondition::DofChainIsNotActive:
@@ -211,7 +213,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
         break;
       }
     }
-    rule->AddCondition(condition);
+    rule->AddCondition(condition.Get());
+    condition.Release();
   }
 
   xercesc::DOMElement* results = SimXml::GetSubElement(element, "results", 0);
@@ -221,8 +224,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
                                 SceneModelRuleResult::s_vTypeToStr);
     if (entry.type < 0) SimLogError("0318");
 
-    SceneModelRuleResult* result =
-        new SceneModelRuleResult(static_cast<SceneModelRuleResult::Type>(entry.type));
+    NodeUnderConstruction<SceneModelRuleResult> result(
+        new SceneModelRuleResult(static_cast<SceneModelRuleResult::Type>(entry.type)));
     switch (entry.type) {
       case SceneModelRuleResult::DofChainActivate:
       case SceneModelRuleResult::DofChainDeactivate:
@@ -244,9 +247,10 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
         break;
       }
     }
-    rule->AddResult(result);
+    rule->AddResult(result.Get());
+    result.Release();
   }
-  return rule;
+  return rule.Release();
 }
 
 // ---------------------------------------------------------------------------------------------

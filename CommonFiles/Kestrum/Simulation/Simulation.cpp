@@ -2,6 +2,7 @@
 
 #include <ode/ode.h>
 
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/ViewContext.h"
 #include "Scene/SceneModel.h"
 
@@ -65,19 +66,9 @@ void Simulation::CreateSceneModel() {
 }
 
 bool Simulation::LoadSceneModel(const char* path) {
-  SceneModel* scene = new SceneModel(path);
-  bool parsed = false;
-  try {
-    parsed = scene->ParseXML(path);
-  } catch (...) {
-    // A fatal message that throws (tests, fuzzers, an editor) leaves no half-read scene behind.
-    KestrumNode::DeleteDetachedTree(scene);
-    throw;
-  }
-  if (!parsed) {
-    delete scene;
-    return false;
-  }
+  NodeUnderConstruction<SceneModel> reading(new SceneModel(path));
+  if (!reading->ParseXML(path)) return false;
+  SceneModel* scene = reading.Release();
   if (m_sceneModel) {
     m_sceneModel->setFlagRemovedRecursive();
     KestrumNode::CleanUp();
