@@ -3,6 +3,8 @@
 #include <cal3d/cal3d.h>
 #include <tinyxml.h>
 
+#include <cctype>
+#include <string>
 #include <vector>
 
 #include "CharacterModel.h"
@@ -46,6 +48,57 @@ bool MeshIsConsistent(CalCoreModel& core, int meshId) {
   return true;
 }
 
+// The attributes that Cal3D's XML readers convert without checking that they are there (a
+// missing one crashes the reader), by element.
+struct RequiredAttributes {
+  const char* element;
+  std::vector<const char*> attributes;
+};
+const RequiredAttributes kCal3DXmlAttributes[] = {
+    {"SKELETON", {"VERSION", "NUMBONES"}},
+    {"BONE", {"ID", "NAME", "NUMCHILDS"}},
+    {"MESH", {"VERSION", "NUMSUBMESH"}},
+    {"SUBMESH",
+     {"NUMVERTICES", "NUMFACES", "MATERIAL", "NUMLODSTEPS", "NUMSPRINGS", "NUMTEXCOORDS"}},
+    {"VERTEX", {"ID", "NUMINFLUENCES"}},
+    {"INFLUENCE", {"ID"}},
+    {"FACE", {"VERTEXID"}},
+    {"MATERIAL", {"VERSION", "NUMMAPS"}},
+};
+
+std::string LowerExtension(const std::string& path) {
+  const std::string::size_type dot = path.find_last_of('.');
+  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+// Why an XML Cal3D file (".xsf", ".xmf", ".xrf") would crash Cal3D's reader: an element without
+// an attribute that the reader converts unchecked. Empty when none does, and for other files
+// (Cal3D reads and checks the binary formats itself).
+std::string Cal3DXmlFault(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  if (extension != ".xsf" && extension != ".xmf" && extension != ".xrf") return std::string();
+  TiXmlDocument doc;
+  if (!doc.LoadFile(path.c_str())) return "not an XML file: " + std::string(doc.ErrorDesc());
+  std::vector<const TiXmlElement*> pending;
+  for (const TiXmlElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement())
+    pending.push_back(e);
+  while (!pending.empty()) {
+    const TiXmlElement* element = pending.back();
+    pending.pop_back();
+    for (const RequiredAttributes& required : kCal3DXmlAttributes) {
+      if (std::string(element->Value()) != required.element) continue;
+      for (const char* attribute : required.attributes)
+        if (!element->Attribute(attribute))
+          return "element " + std::string(required.element) + " lacks the attribute " + attribute;
+    }
+    for (const TiXmlElement* e = element->FirstChildElement(); e; e = e->NextSiblingElement())
+      pending.push_back(e);
+  }
+  return std::string();
+}
+
 }  // namespace
 
 CharacterDatabase& CharacterDatabase::GetInstance() {
@@ -73,6 +126,9 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   if (!skeleton || skeleton->NextSiblingElement("skeleton"))
     return fail("\"" + path + "\" must name exactly one skeleton");
   const std::string skeletonFile = FileOf(skeleton, folder);
+  const std::string skeletonFault = skeletonFile.empty() ? "" : Cal3DXmlFault(skeletonFile);
+  if (!skeletonFault.empty())
+    return fail("cannot load skeleton \"" + skeletonFile + "\": " + skeletonFault);
   if (skeletonFile.empty() || !core->loadCoreSkeleton(skeletonFile))
     return fail("cannot load skeleton \"" + skeletonFile + "\": " + CalReason());
 
@@ -80,6 +136,8 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   for (const TiXmlElement* m = root->FirstChildElement("mesh"); m;
        m = m->NextSiblingElement("mesh")) {
     const std::string file = FileOf(m, folder);
+    const std::string fault = file.empty() ? "" : Cal3DXmlFault(file);
+    if (!fault.empty()) return fail("cannot load mesh \"" + file + "\": " + fault);
     const int id = file.empty() ? -1 : core->loadCoreMesh(file);
     if (id < 0) return fail("cannot load mesh \"" + file + "\": " + CalReason());
     if (!MeshIsConsistent(*core, id))
@@ -92,6 +150,8 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   for (const TiXmlElement* m = root->FirstChildElement("material"); m;
        m = m->NextSiblingElement("material"), ++thread) {
     const std::string file = FileOf(m, folder);
+    const std::string fault = file.empty() ? "" : Cal3DXmlFault(file);
+    if (!fault.empty()) return fail("cannot load material \"" + file + "\": " + fault);
     const int id = file.empty() ? -1 : core->loadCoreMaterial(file);
     if (id < 0) return fail("cannot load material \"" + file + "\": " + CalReason());
     core->createCoreMaterialThread(thread);
