@@ -3,6 +3,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <locale>
 #include <sstream>
 
@@ -102,6 +103,10 @@ XmlTools::DOMElement* XmlTools::GetXmlFileRootElement(XercesDOMParser& parser, s
   parser.setDoNamespaces(false);
   parser.setDoSchema(false);
   parser.setLoadExternalDTD(false);
+  // A folder or a missing file never reaches the parser (which leaks its reader when the error
+  // handler ends the parse there).
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(filePath, ignored)) return nullptr;
   try {
     EntityGuard guard(parser);
     parser.parse(filePath.c_str());

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include <xercesc/sax/ErrorHandler.hpp>
@@ -136,6 +137,13 @@ DOMElement* GetXmlFileRootElement(XercesDOMParser& parser, std::string path, uns
   parser.setDoSchema(false);
   parser.setLoadExternalDTD(false);
 
+  // A folder or a missing file never reaches the parser (which leaks its reader when the error
+  // handler ends the parse there).
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) {
+    LogRejectedFile(path, "no such file");
+    return nullptr;
+  }
   CountingErrorHandler errors;
   {
     ParseScope scope(parser, &errors);
