@@ -22,9 +22,11 @@ fi
 cmake --build build-asan -j "$jobs"
 
 supp="$(pwd)/scripts/sanitizers"
-# Leaks are checked at exit; a new-delete mismatch inside the renderer's plug-ins is a third-party
-# report (see asan.supp). Symbolised stacks name the frames the suppressions match.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:suppressions=$supp/asan.supp"
+# Leaks are checked at exit. alloc_dealloc_mismatch=0: OGRE 1.12's image codec plug-in
+# (Codec_STBI.so) frees with delete[] the pixels that stb_image allocated with malloc, reported as
+# "alloc-dealloc-mismatch (malloc vs operator delete [])" whenever the engine saves a screenshot;
+# AddressSanitizer's suppression files cannot name that report.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0:suppressions=$supp/asan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 XDG_RUNTIME_DIR="$(mktemp -d)"

@@ -4,6 +4,8 @@
 #include <tinyxml.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,29 +68,44 @@ const RequiredAttributes kCal3DXmlAttributes[] = {
     {"MATERIAL", {"VERSION", "NUMMAPS"}},
 };
 
-std::string LowerExtension(const std::string& path) {
-  const std::string::size_type dot = path.find_last_of('.');
-  std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
-// Why an XML Cal3D file (".xsf", ".xmf", ".xrf") would crash Cal3D's reader: an element without
-// an attribute that the reader converts unchecked. Empty when none does, and for other files
-// (Cal3D reads and checks the binary formats itself).
+std::string LowerExtension(const std::string& path) {
+  const std::string::size_type dot = path.find_last_of('.');
+  return dot == std::string::npos ? std::string() : Lower(path.substr(dot));
+}
+
+// Why an XML Cal3D file (".xsf", ".xmf", ".xrf") would crash Cal3D's reader: a NUL byte (the
+// parsers would stop at different places), a document element other than the file's kind (Cal3D
+// compares names in any letter case), or an element without an attribute that the reader
+// converts unchecked. Empty when none applies, and for other files (Cal3D reads and checks the
+// binary formats itself).
 std::string Cal3DXmlFault(const std::string& path) {
   const std::string extension = LowerExtension(path);
-  if (extension != ".xsf" && extension != ".xmf" && extension != ".xrf") return std::string();
+  const char* kind = extension == ".xsf"   ? "skeleton"
+                     : extension == ".xmf" ? "mesh"
+                     : extension == ".xrf" ? "material"
+                                           : nullptr;
+  if (!kind) return std::string();
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.find('\0') != std::string::npos) return "not a text file";
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) return "not an XML file: " + std::string(doc.ErrorDesc());
-  std::vector<const TiXmlElement*> pending;
-  for (const TiXmlElement* e = doc.FirstChildElement(); e; e = e->NextSiblingElement())
-    pending.push_back(e);
+  doc.Parse(bytes.c_str());
+  if (doc.Error()) return "not an XML file: " + std::string(doc.ErrorDesc());
+  const TiXmlElement* root = doc.FirstChildElement();
+  if (root && Lower(root->Value()) == "header") root = root->NextSiblingElement();
+  if (!root || Lower(root->Value()) != kind) return "no " + std::string(kind) + " element";
+  std::vector<const TiXmlElement*> pending{root};
   while (!pending.empty()) {
     const TiXmlElement* element = pending.back();
     pending.pop_back();
+    const std::string name = Lower(element->Value());
     for (const RequiredAttributes& required : kCal3DXmlAttributes) {
-      if (std::string(element->Value()) != required.element) continue;
+      if (name != Lower(required.element)) continue;
       for (const char* attribute : required.attributes)
         if (!element->Attribute(attribute))
           return "element " + std::string(required.element) + " lacks the attribute " + attribute;
