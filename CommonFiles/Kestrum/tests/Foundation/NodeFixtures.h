@@ -98,6 +98,8 @@ class TestSimulation : public Simulation {
  public:
   TestSimulation() : Simulation("MySim", 0) {}
   ~TestSimulation() override {
+    // The links first: a test may have added nodes since the last clean-up pass.
+    ConnectNodeRecursive();
     for (KestrumNode* child : m_own) child->setFlagRemovedRecursive();
     KestrumNode::CleanUp();
   }
