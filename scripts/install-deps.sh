@@ -17,6 +17,7 @@ PACKAGES="
   libglu1-mesa-dev libgl1-mesa-dri libxtst-dev libx11-dev
   openjdk-17-jdk
   xvfb xauth fonts-liberation clang-format
+  clang libclang-rt-14-dev
   sox libsox-fmt-base vorbis-tools
 "
 

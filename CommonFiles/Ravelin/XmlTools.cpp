@@ -3,11 +3,15 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <locale>
 #include <sstream>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
 
@@ -37,6 +41,53 @@ DOMElement* firstChildNamed(DOMElement* element, const std::string& name) {
   return XmlTools::GetSubElement(element, name, 0);
 }
 
+// No file of the modality tools uses entities: a file that expands more references than this
+// is rejected (the library's default allows 50000, which a small nested-entity file takes
+// seconds to reach).
+const XMLSize_t kEntityExpansionLimit = 100;
+
+// Ends a parse at its first error: the library reports an over-long entity expansion as an
+// error and would otherwise go on expanding.
+class StopAtFirstError : public ErrorHandler {
+ public:
+  void warning(const SAXParseException&) override {}
+  void error(const SAXParseException& e) override { throw e; }
+  void fatalError(const SAXParseException& e) override { throw e; }
+  void resetErrors() override {}
+};
+
+// For the length of one parse: bounds entity expansion, keeps the parser off external entities
+// (a file must not pull in other files) and stops at the first error; restores the parser's own
+// settings however the parse ends.
+class EntityGuard {
+ public:
+  explicit EntityGuard(XercesDOMParser& parser)
+      : m_parser(parser),
+        m_previousManager(parser.getSecurityManager()),
+        m_previousHandler(parser.getErrorHandler()),
+        m_previousNoResolution(parser.getDisableDefaultEntityResolution()) {
+    m_manager.setEntityExpansionLimit(kEntityExpansionLimit);
+    m_parser.setSecurityManager(&m_manager);
+    m_parser.setErrorHandler(&m_stop);
+    m_parser.setDisableDefaultEntityResolution(true);
+  }
+  ~EntityGuard() {
+    m_parser.setSecurityManager(m_previousManager);
+    m_parser.setErrorHandler(m_previousHandler);
+    m_parser.setDisableDefaultEntityResolution(m_previousNoResolution);
+  }
+  EntityGuard(const EntityGuard&) = delete;
+  EntityGuard& operator=(const EntityGuard&) = delete;
+
+ private:
+  XercesDOMParser& m_parser;
+  SecurityManager m_manager;
+  StopAtFirstError m_stop;
+  SecurityManager* m_previousManager;
+  ErrorHandler* m_previousHandler;
+  bool m_previousNoResolution;
+};
+
 }  // namespace
 
 std::string XmlTools::convertToStr(const XMLCh* text) {
@@ -52,7 +103,12 @@ XmlTools::DOMElement* XmlTools::GetXmlFileRootElement(XercesDOMParser& parser, s
   parser.setDoNamespaces(false);
   parser.setDoSchema(false);
   parser.setLoadExternalDTD(false);
+  // A folder or a missing file never reaches the parser (which leaks its reader when the error
+  // handler ends the parse there).
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(filePath, ignored)) return nullptr;
   try {
+    EntityGuard guard(parser);
     parser.parse(filePath.c_str());
   } catch (...) {
     return nullptr;

@@ -34,7 +34,8 @@ class XmlTools {
   XmlTools() = default;
   VANTOR_DEFAULT_COPY_AND_MOVE(XmlTools);
 
-  // Parses the file without validation, namespaces, schemas or external DTDs and returns the
+  // Parses the file without validation, namespaces, schemas, external DTDs or external entities,
+  // with entity expansion bounded far below the XML library's default, and returns the
   // document element moved on by siblingSteps sibling nodes; null when the file is missing or
   // malformed, or when there are fewer siblings than steps or the node reached is no element.
   static DOMElement* GetXmlFileRootElement(XercesDOMParser& parser, std::string filePath,

@@ -140,6 +140,10 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
   if (!info) SimLogError("0550");
   if (info->m_jointId != m_id) SimLogError("0551");
   if (!parent || !child) SimLogError("0504: Bone joint must be attached to valid bones.");
+  // The linking below checks these too, but only after the joint's parts exist: checked first,
+  // a fatal message that throws leaves nothing allocated.
+  if (child->GetParent()) SimLogError("0237");
+  if (parent->GetChild(m_name)) SimLogError("0238");
   m_tracker = new BoneTracker(this);
 
   m_numDof = static_cast<unsigned>(type) + 1;

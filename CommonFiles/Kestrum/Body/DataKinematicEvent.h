@@ -11,7 +11,9 @@
 
 class DataKinematicEvent {
  public:
-  enum Type {
+  // A fixed underlying type: an event read or built with a number that names no type (which
+  // does nothing) holds that number without undefined behaviour.
+  enum Type : int {
     SetFlag = 0,   // sets the flag of the object in slot 0
     ClearFlag = 1  // clears it
   };

@@ -128,6 +128,17 @@ KestrumNode::KestrumNode(const ClassType& type)
 
 KestrumNode::~KestrumNode() {
   if (m_nodeParent) SetNodeParent(nullptr);
+  deleteLabel();
+}
+
+void KestrumNode::deleteLabel() {
+  if (!m_osgLabel) return;
+  // The label's drawing leaves the label group with it.
+  osg::ref_ptr<osg::MatrixTransform> transform = m_osgLabel->GetMatrixTransform();
+  while (transform.valid() && transform->getNumParents() > 0)
+    transform->getParent(0)->removeChild(transform.get());
+  delete m_osgLabel;
+  m_osgLabel = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,6 +251,43 @@ void KestrumNode::informRemovalOfVectorRecursive(std::vector<KestrumNode*>& doom
   // Index loop: a node may detach children while it is informed.
   for (std::size_t i = 0; i < m_nodeChildren.size(); ++i)
     m_nodeChildren[i]->informRemovalOfVectorRecursive(doomed);
+}
+
+namespace {
+
+void Forget(std::vector<KestrumNode*>& list, KestrumNode* node) {
+  list.erase(std::remove(list.begin(), list.end(), node), list.end());
+}
+
+}  // namespace
+
+void KestrumNode::DeleteDetachedTree(KestrumNode* top) {
+  if (!top) return;
+  top->ConnectNodeRecursive();
+  // The subtree only: nodes outside that it depends on stay (dependency children of a node being
+  // read are not followed either: nothing outside can depend on it yet).
+  std::vector<KestrumNode*> doomed;
+  std::vector<KestrumNode*> pending{top};
+  while (!pending.empty()) {
+    KestrumNode* node = pending.back();
+    pending.pop_back();
+    if (std::find(doomed.begin(), doomed.end(), node) != doomed.end()) continue;
+    node->m_bRemoved = true;
+    doomed.push_back(node);
+    pending.insert(pending.end(), node->m_nodeChildren.begin(), node->m_nodeChildren.end());
+  }
+  std::vector<KestrumNode*> informed = doomed;
+  top->informRemovalOfVectorRecursive(informed);
+  // Children before their parents; no node outside keeps a dependency link to a deleted one.
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    KestrumNode* node = *it;
+    for (KestrumNode* parent : node->m_dependencyParents)
+      Forget(parent->m_dependencyChildren, node);
+    for (KestrumNode* child : node->m_dependencyChildren) Forget(child->m_dependencyParents, node);
+    node->m_dependencyParents.clear();
+    node->m_dependencyChildren.clear();
+  }
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) delete *it;
 }
 
 void KestrumNode::CleanUp() {
@@ -356,8 +404,7 @@ void KestrumNode::createLabelsRecursive() {
   if (m_nodeClassType == CT_Simulation && labels)
     labels->removeChildren(0, labels->getNumChildren());
 
-  delete m_osgLabel;
-  m_osgLabel = nullptr;
+  deleteLabel();
 
   switch (m_nodeClassType) {
     case CT_MoveableObject:

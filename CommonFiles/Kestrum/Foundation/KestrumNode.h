@@ -116,7 +116,8 @@ class KestrumNode {
 
   explicit KestrumNode(const ClassType& type);
   VANTOR_NO_COPY_NO_MOVE(KestrumNode);
-  // Detaches the node from its parent; children, dependency partners and the label are left.
+  // Detaches the node from its parent and deletes its label (taking it out of the label group);
+  // children and dependency partners are left.
   virtual ~KestrumNode();
 
   // Tree.
@@ -147,6 +148,9 @@ class KestrumNode {
   bool IsFlaggedRemoved() const { return m_bRemoved; }
   // The deletion and rebuild pass over the whole tree; does nothing before a root exists.
   static void CleanUp();
+  // Deletes a node that is not part of the root's tree, with what its model holds (children
+  // rebuilt by connectPersonal, recursively): the remains of a reader stopped by a fatal message.
+  static void DeleteDetachedTree(KestrumNode* top);
 
   // validatePersonal on this node, then on each child's subtree.
   void ValidateNodeRecursive(std::stringstream& errors, std::stringstream& warnings);
@@ -396,6 +400,8 @@ class KestrumNode {
   void assignCategoryBitsRecursive();
   void assignCollisionBitsRecursive();
   void createLabelsRecursive();
+  // Deletes the label, if any, and takes its drawing out of every group that holds it.
+  void deleteLabel();
   void validatePersonalRecursive(std::stringstream& errors, std::stringstream& warnings);
   void printNode(std::ofstream& out, const unsigned& depth);
   tree<KestrumNode*>::iterator addChildNodeToTree(tree<KestrumNode*>& t,

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 #include <xercesc/sax/ErrorHandler.hpp>
@@ -37,8 +38,15 @@ class XmlText {
   TranscodeFromStr m_text;
 };
 
+// No file of ours uses entities: a file that expands more references than this is rejected (the
+// library's default allows 50000, and a nested-entity file took seconds to reach it).
+constexpr XMLSize_t kEntityExpansionLimit = 100;
+
+// Thrown by the error handler to end a parse at its first error: what follows is never used.
+struct StopParse {};
+
 // Counts the errors and fatal errors the parser reports and keeps the first one, so that a file
-// the parser only partly understood is rejected as a whole.
+// the parser only partly understood is rejected as a whole. The first error ends the parse.
 class CountingErrorHandler : public ErrorHandler {
  public:
   CountingErrorHandler() = default;
@@ -60,6 +68,7 @@ class CountingErrorHandler : public ErrorHandler {
       m_first = "line " + std::to_string(e.getLineNumber()) + ", column " +
                 std::to_string(e.getColumnNumber()) + ": " + ToUtf8(e.getMessage());
     }
+    throw StopParse();
   }
 
   unsigned m_count = 0;
@@ -76,6 +85,7 @@ class ParseScope {
         m_previousManager(parser.getSecurityManager()),
         m_previousNoEntityResolution(parser.getDisableDefaultEntityResolution()) {
     m_parser.setErrorHandler(handler);
+    m_manager.setEntityExpansionLimit(kEntityExpansionLimit);
     m_parser.setSecurityManager(&m_manager);
     m_parser.setDisableDefaultEntityResolution(true);
   }
@@ -127,11 +137,20 @@ DOMElement* GetXmlFileRootElement(XercesDOMParser& parser, std::string path, uns
   parser.setDoSchema(false);
   parser.setLoadExternalDTD(false);
 
+  // A folder or a missing file never reaches the parser (which leaks its reader when the error
+  // handler ends the parse there).
+  std::error_code ignored;
+  if (!std::filesystem::is_regular_file(path, ignored)) {
+    LogRejectedFile(path, "no such file");
+    return nullptr;
+  }
   CountingErrorHandler errors;
   {
     ParseScope scope(parser, &errors);
     try {
       parser.parse(path.c_str());
+    } catch (const StopParse&) {
+      // Reported below with the first error.
     } catch (const XMLException& e) {
       LogRejectedFile(path, ToUtf8(e.getMessage()));
       parser.resetDocumentPool();

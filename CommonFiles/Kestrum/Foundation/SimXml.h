@@ -36,8 +36,9 @@ void InitializeXml();
 // error or fatal error (a truncated or malformed file): such a file counts as one that cannot be
 // parsed, never as a partly loaded one, so the caller reports its own "cannot parse" message. The
 // first such error is written to the library log with its line and column. External entities are
-// not loaded and entity expansion is bounded (the library's default limit), so a file cannot pull
-// in other files or blow up in memory; either counts as an error. The parser's own error handler
+// not loaded and entity expansion is bounded far below the library's default (no file of ours uses
+// entities), so a file cannot pull in other files or blow up in memory or time; either counts as
+// an error. The parse ends at the first error. The parser's own error handler
 // and settings are restored afterwards. The parser owns the document; a rejected document is
 // released at once.
 xercesc::DOMElement* GetXmlFileRootElement(xercesc::XercesDOMParser& parser, std::string path,

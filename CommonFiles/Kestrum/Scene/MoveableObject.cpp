@@ -68,7 +68,9 @@ void MoveableObject::AssignBodyToGeoms() {
   for (ObjectGeometry* geometry : m_vGeometries) {
     dMass m;
     geometry->SetOdeBodyToGeom(m_odeBody, m);
-    if (geometry->GetMassDistributionFactor() > 0.0001) {
+    // A shape without volume (a zero size, a plane) carries no mass; the rigid-body library
+    // refuses to move or turn a zero mass.
+    if (geometry->GetMassDistributionFactor() > 0.0001 && m.mass > 0.0) {
       // The shape's mass comes centred at its own origin in its own axes; place it in the
       // object's frame before adding it.
       const double* rot = geometry->GetRotRel();

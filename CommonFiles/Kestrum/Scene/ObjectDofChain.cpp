@@ -12,6 +12,7 @@
 
 #include "Camera/Camera.h"
 #include "Foundation/NodeMask.h"
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimOsgText.h"
 #include "Foundation/SimPath.h"
@@ -94,9 +95,11 @@ void ObjectDofChain::RemoveDof(ObjectDof* dof, bool quiet) {
   }
   m_osgGraphics->removeChild(dof->GetOsgGraphics());
   m_vDofs.erase(it);
-  Finalize();
+  // A chain that goes with its dofs (a node-tree deletion) is neither rebuilt nor left empty.
+  const bool staying = !IsFlaggedRemoved();
+  if (staying) Finalize();
   m_vConfigurationPool.clear();
-  if (m_vDofs.empty())
+  if (m_vDofs.empty() && staying)
     SimLogWarning("0446: object-dof-chain " + m_name + " does not have any dof elements!");
 }
 
@@ -410,7 +413,7 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
       xercesc::DOMElement* configElement = SimXml::GetSubElement(pool, "configuration", c);
       const unsigned numValues = SimXml::GetNumSubElements(configElement, "dof");
       if (numValues != numDofs) SimLogError("0314");
-      ObjectConfiguration* configuration = new ObjectConfiguration(numDofs);
+      NodeUnderConstruction<ObjectConfiguration> configuration(new ObjectConfiguration(numDofs));
       configuration->SetId(SimXml::GetElementAttribute(configElement, "id"));
       for (unsigned k = 0; k < numValues; ++k) {
         xercesc::DOMElement* valueElement = SimXml::GetSubElement(configElement, "dof", k);
@@ -429,7 +432,8 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
         dof->CorrectIfOutOfLimits(value);
         configuration->SetValue(static_cast<unsigned>(idx), value);
       }
-      chain->AddPredefinedConfigurationToPool(configuration);
+      chain->AddPredefinedConfigurationToPool(configuration.Get());
+      configuration.Release();
     }
   }
 

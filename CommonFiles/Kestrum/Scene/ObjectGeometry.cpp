@@ -318,22 +318,32 @@ void ObjectGeometry::SetOdeBodyToGeom(dBodyID body, dMass& mass) {
   dQFromAxisAndAngle(q, m_rotRel[1], m_rotRel[2], m_rotRel[3], m_rotRel[0]);
   dGeomSetOffsetQuaternion(m_odeGeom, q);
 
+  // A shape without density or volume carries no mass: it stays zero (the rigid-body library
+  // reports a zero mass it is asked to compute as an error).
   dMassSetZero(&mass);
   const double density = m_massDistributionFactor;
+  const auto positive = [](double a, double b, double c) { return a > 0.0 && b > 0.0 && c > 0.0; };
+  if (density <= 0.0) {
+    m_bAttachedToBody = true;
+    return;
+  }
   switch (m_shapeType) {
     case ST_Box:
-      dMassSetBox(&mass, density, m_size[0], m_size[1], m_size[2]);
+      if (positive(m_size[0], m_size[1], m_size[2]))
+        dMassSetBox(&mass, density, m_size[0], m_size[1], m_size[2]);
       break;
     case ST_Sphere:
-      dMassSetSphere(&mass, density, m_size[0]);
+      if (m_size[0] > 0.0) dMassSetSphere(&mass, density, m_size[0]);
       break;
     case ST_Cylinder:
-      dMassSetCylinder(&mass, density, 3, m_size[0], m_size[1]);
+      if (positive(m_size[0], m_size[1], 1.0))
+        dMassSetCylinder(&mass, density, 3, m_size[0], m_size[1]);
       break;
     case ST_Trimesh: {
       dReal aabb[6];
       dGeomGetAABB(m_odeGeom, aabb);
-      dMassSetBox(&mass, density, aabb[1] - aabb[0], aabb[3] - aabb[2], aabb[5] - aabb[4]);
+      if (positive(aabb[1] - aabb[0], aabb[3] - aabb[2], aabb[5] - aabb[4]))
+        dMassSetBox(&mass, density, aabb[1] - aabb[0], aabb[3] - aabb[2], aabb[5] - aabb[4]);
       break;
     }
     default:

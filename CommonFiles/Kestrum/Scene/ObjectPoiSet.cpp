@@ -1,12 +1,15 @@
 #include "Scene/ObjectPoiSet.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 
 #include "Body/DataConfiguration.h"
 #include "Body/DataJoint.h"
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Scene/ObjectPoi.h"
@@ -36,7 +39,9 @@ void ObjectPoiSet::RemovePoi(ObjectPoi* poi, bool silent) {
   }
   m_osgRepresentation->removeChild(poi->GetOsgRepresentation());
   m_vPois.erase(it);
-  if (m_vPois.empty()) SimLogWarning("0465: poi-set " + m_name + " is empty!");
+  // A set that goes with its pois (a node-tree deletion) is not left empty.
+  if (m_vPois.empty() && !IsFlaggedRemoved())
+    SimLogWarning("0465: poi-set " + m_name + " is empty!");
 }
 
 ObjectPoi* ObjectPoiSet::GetPoi(std::string name) {
@@ -83,7 +88,10 @@ double ObjectPoiSet::GetDistanceFromConfiguration(DataConfiguration* pose) {
 }
 
 ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement* element) {
-  ObjectPoiSet* set = new ObjectPoiSet(SimXml::GetElementAttribute(element, "name"));
+  const unsigned numPois = SimXml::GetNumSubElements(element, "poi");
+  if (numPois == 0) SimLogError("0691");
+  NodeUnderConstruction<ObjectPoiSet> set(
+      new ObjectPoiSet(SimXml::GetElementAttribute(element, "name")));
 
   osg::Matrixd local;
   const unsigned numTransforms = SimXml::GetNumSubElements(element, "transform");
@@ -104,15 +112,14 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
   }
   set->SetLocalTransform(local);
 
-  const unsigned numPois = SimXml::GetNumSubElements(element, "poi");
-  if (numPois == 0) SimLogError("0691");
   for (unsigned i = 0; i < numPois; ++i) {
     XERCES_CPP_NAMESPACE::DOMElement* poiElement = SimXml::GetSubElement(element, "poi", i);
     const std::string name = SimXml::GetElementAttribute(poiElement, "name");
     double posRel[3];
     SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(poiElement, "posRel"), 3, posRel);
-    ObjectPoi* poi = new ObjectPoi(name, posRel, osg::Vec4d(1, 1, 0, 0.5), 0.02);
-    set->AddPoi(poi);
+    std::unique_ptr<ObjectPoi> owned(new ObjectPoi(name, posRel, osg::Vec4d(1, 1, 0, 0.5), 0.02));
+    set->AddPoi(owned.get());
+    ObjectPoi* poi = owned.release();
 
     const unsigned numAttributes = SimXml::GetNumSubElements(poiElement, "attribute");
     for (unsigned a = 0; a < numAttributes; ++a) {
@@ -133,7 +140,7 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
     }
     poi->CreateAttributeGraphics();
   }
-  return set;
+  return set.Release();
 }
 
 void ObjectPoiSet::connectPersonal() {

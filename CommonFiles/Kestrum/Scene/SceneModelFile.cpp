@@ -13,6 +13,7 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
@@ -116,15 +117,17 @@ bool SceneModel::ParseXML(const std::string& path) {
   xercesc::DOMElement* objects = SimXml::GetSubElement(root, "compoundObjects", 0);
   const unsigned numObjects = SimXml::GetNumSubElements(objects, "compoundObject");
   for (unsigned i = 0; i < numObjects; ++i) {
-    StaticObject* object = parseCompoundObjectElement(
-        SimXml::GetSubElement(objects, "compoundObject", i), m_osgLoadedGraphics.get());
+    // Owned here until the scene holds it (adding fails on a repeated name).
+    NodeUnderConstruction<StaticObject> object(parseCompoundObjectElement(
+        SimXml::GetSubElement(objects, "compoundObject", i), m_osgLoadedGraphics.get()));
     if (MoveableObject* moveable = object->AsMoveableObject()) {
       moveable->AssignBodyToGeoms();
       AddMoveableObject(moveable);
+      object.Release();
       moveable->Update();
     } else {
-      AddStaticObject(object);
-      object->Update();
+      AddStaticObject(object.Get());
+      object.Release()->Update();
     }
   }
   failOnDuplicateNames(GetPoiSetList(), "0337: duplicate PoiSet name.");
@@ -156,7 +159,10 @@ ObjectDofChain* SceneModel::parseDofChainElement(xercesc::DOMElement* element) {
 }
 
 void SceneModel::parseRuleElement(xercesc::DOMElement* element) {
-  AddRule(SceneModelRule::CreateFromXml(element, m_vStaticObjects, m_vMoveableObjects));
+  NodeUnderConstruction<SceneModelRule> rule(
+      SceneModelRule::CreateFromXml(element, m_vStaticObjects, m_vMoveableObjects));
+  AddRule(rule.Get());
+  rule.Release();
 }
 
 // ---------------------------------------------------------------------------------------------

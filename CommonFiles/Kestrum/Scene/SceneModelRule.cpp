@@ -4,6 +4,7 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Scene/MoveableObject.h"
@@ -88,7 +89,8 @@ void SceneModelRule::RemoveCondition(SceneModelRuleCondition* condition, bool qu
     if (!quiet) SimLogError("0459");
     return;
   }
-  if (m_vConditions.empty())
+  // A rule that goes with its entries (a node-tree deletion) is not left empty.
+  if (m_vConditions.empty() && !IsFlaggedRemoved())
     SimLogWarning("0463: scene-rule " + m_name + " has an empty condition set!");
 }
 
@@ -97,7 +99,8 @@ void SceneModelRule::RemoveResult(SceneModelRuleResult* result, bool quiet) {
     if (!quiet) SimLogError("0460");
     return;
   }
-  if (m_vResults.empty()) SimLogWarning("0464: scene-rule " + m_name + " has an empty result set!");
+  if (m_vResults.empty() && !IsFlaggedRemoved())
+    SimLogWarning("0464: scene-rule " + m_name + " has an empty result set!");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,7 +156,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   const int type = findType(s_vTypeToStr, typeText);
   if (type < 0) SimLogError("0316");
 
-  SceneModelRule* rule = new SceneModelRule(name, static_cast<Type>(type));
+  // A fatal message below leaves nothing of the rule behind.
+  NodeUnderConstruction<SceneModelRule> rule(new SceneModelRule(name, static_cast<Type>(type)));
 
   // Every name must resolve, so that the rule never holds an element it cannot act on.
   auto chainNamed = [&](const std::string& chainName) {
@@ -193,8 +197,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
                                 SceneModelRuleCondition::s_vTypeToStr);
     if (entry.type < 0) SimLogError("0317");
 
-    SceneModelRuleCondition* condition =
-        new SceneModelRuleCondition(static_cast<SceneModelRuleCondition::Type>(entry.type));
+    NodeUnderConstruction<SceneModelRuleCondition> condition(
+        new SceneModelRuleCondition(static_cast<SceneModelRuleCondition::Type>(entry.type)));
     switch (entry.type) {
       case SceneModelRuleCondition::DofChainIsActive:
       case SceneModelRuleCondition::DofChainIsNotActive:
@@ -209,7 +213,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
         break;
       }
     }
-    rule->AddCondition(condition);
+    rule->AddCondition(condition.Get());
+    condition.Release();
   }
 
   xercesc::DOMElement* results = SimXml::GetSubElement(element, "results", 0);
@@ -219,8 +224,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
                                 SceneModelRuleResult::s_vTypeToStr);
     if (entry.type < 0) SimLogError("0318");
 
-    SceneModelRuleResult* result =
-        new SceneModelRuleResult(static_cast<SceneModelRuleResult::Type>(entry.type));
+    NodeUnderConstruction<SceneModelRuleResult> result(
+        new SceneModelRuleResult(static_cast<SceneModelRuleResult::Type>(entry.type)));
     switch (entry.type) {
       case SceneModelRuleResult::DofChainActivate:
       case SceneModelRuleResult::DofChainDeactivate:
@@ -242,9 +247,10 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
         break;
       }
     }
-    rule->AddResult(result);
+    rule->AddResult(result.Get());
+    result.Release();
   }
-  return rule;
+  return rule.Release();
 }
 
 // ---------------------------------------------------------------------------------------------

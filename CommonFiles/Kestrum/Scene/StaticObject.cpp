@@ -9,6 +9,7 @@
 #include <xercesc/dom/DOMElement.hpp>
 
 #include "Foundation/NodeMask.h"
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimOsgText.h"
@@ -201,7 +202,8 @@ void StaticObject::removeGeometry(ObjectGeometry* geometry, const bool& silent) 
   const unsigned from = static_cast<unsigned>(it - m_vGeometries.begin());
   m_vGeometries.erase(it);
   for (unsigned i = from; i < m_vGeometries.size(); ++i) m_vGeometries[i]->SetIdx(i);
-  if (m_vGeometries.empty())
+  // An object that goes with its geometries (a node-tree deletion) is not left without one.
+  if (m_vGeometries.empty() && !IsFlaggedRemoved())
     SimLogWarning("0472: scene object " + m_name + " has not any geometry assigned!");
 }
 
@@ -333,6 +335,8 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
   } else {
     SimLogError("0304");
   }
+  // From here on, a fatal message leaves nothing of the object behind.
+  NodeUnderConstruction<StaticObject> reading(object);
   readOptionalTuple(element, "color", 4, colour);
 
   object->m_osgGraphics->setName(osgNodeName);
@@ -342,16 +346,20 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
 
   DOMElement* objects = firstSubElement(element, "objects");
   for (unsigned i = 0, n = SimXml::GetNumSubElements(objects, "object"); i < n; ++i) {
-    ObjectGeometry* geometry = new ObjectGeometry();
+    NodeUnderConstruction<ObjectGeometry> geometry(new ObjectGeometry());
     geometry->CreateFromXml(SimXml::GetSubElement(objects, "object", i), colour, parent);
-    object->addGeometry(geometry);
+    object->addGeometry(geometry.Get());
+    geometry.Release();
   }
   if (moveable) moveable->CopyTransformationToOdeBody();
 
   DOMElement* poiSets = firstSubElement(element, "poiSets");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(poiSets, "poiSet"); i < n; ++i)
-    object->AddPoiSet(
+  for (unsigned i = 0, n = SimXml::GetNumSubElements(poiSets, "poiSet"); i < n; ++i) {
+    NodeUnderConstruction<ObjectPoiSet> set(
         ObjectPoiSet::CreatePoiSetFromXml(SimXml::GetSubElement(poiSets, "poiSet", i)));
+    object->AddPoiSet(set.Get());
+    set.Release();
+  }
 
   DOMElement* interfaces = firstSubElement(element, "interfaces");
   for (unsigned i = 0, n = SimXml::GetNumSubElements(interfaces, "interface"); i < n; ++i) {
@@ -384,11 +392,12 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
     readOptionalTuple(cameraElement, "rotRel", 4, rotRel);
     rotRel[0] = SimMath::ToRad(rotRel[0]);
 
-    GestureRecognition::VirtualCamera* camera =
-        new GestureRecognition::VirtualCamera(cameraName, clip, fov);
-    camera->SetPosRel(posRel);
-    camera->SetRotRel(rotRel[0], rotRel + 1);
-    object->AddGestureCamera(camera);
+    NodeUnderConstruction<GestureRecognition::VirtualCamera> newCamera(
+        new GestureRecognition::VirtualCamera(cameraName, clip, fov));
+    newCamera->SetPosRel(posRel);
+    newCamera->SetRotRel(rotRel[0], rotRel + 1);
+    object->AddGestureCamera(newCamera.Get());
+    GestureRecognition::VirtualCamera* camera = newCamera.Release();
 
     DOMElement* space = firstSubElement(cameraElement, "interactionSpace");
     if (!space) continue;
@@ -403,18 +412,22 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
       DOMElement* gestureElement = SimXml::GetSubElement(space, "gesture", g);
       const std::string gestureName = SimXml::GetElementAttribute(gestureElement, "name");
       if (gestureName.empty()) SimLogError("0687");
-      GestureRecognition::VirtualGesture* gesture =
-          new GestureRecognition::VirtualGesture(gestureName);
-      camera->AddGesture(gesture);
+      NodeUnderConstruction<GestureRecognition::VirtualGesture> newGesture(
+          new GestureRecognition::VirtualGesture(gestureName));
+      camera->AddGesture(newGesture.Get());
+      GestureRecognition::VirtualGesture* gesture = newGesture.Release();
       const unsigned numSets = SimXml::GetNumSubElements(gestureElement, "poiSet");
       if (numSets == 0)
         SimLogError("0690: At least one PoiSet has to be defined in the \"gesture\" xml-element.");
-      for (unsigned s = 0; s < numSets; ++s)
-        gesture->AddPoiSet(
+      for (unsigned s = 0; s < numSets; ++s) {
+        NodeUnderConstruction<ObjectPoiSet> set(
             ObjectPoiSet::CreatePoiSetFromXml(SimXml::GetSubElement(gestureElement, "poiSet", s)));
+        gesture->AddPoiSet(set.Get());
+        set.Release();
+      }
     }
   }
-  return object;
+  return reading.Release();
 }
 
 // ---------------------------------------------------------------------------------------------

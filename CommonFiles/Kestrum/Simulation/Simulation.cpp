@@ -2,6 +2,7 @@
 
 #include <ode/ode.h>
 
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/ViewContext.h"
 #include "Scene/SceneModel.h"
 
@@ -65,11 +66,9 @@ void Simulation::CreateSceneModel() {
 }
 
 bool Simulation::LoadSceneModel(const char* path) {
-  SceneModel* scene = new SceneModel(path);
-  if (!scene->ParseXML(path)) {
-    delete scene;
-    return false;
-  }
+  NodeUnderConstruction<SceneModel> reading(new SceneModel(path));
+  if (!reading->ParseXML(path)) return false;
+  SceneModel* scene = reading.Release();
   if (m_sceneModel) {
     m_sceneModel->setFlagRemovedRecursive();
     KestrumNode::CleanUp();

@@ -3,6 +3,10 @@
 #include <cal3d/cal3d.h>
 #include <tinyxml.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "CharacterModel.h"
@@ -46,6 +50,72 @@ bool MeshIsConsistent(CalCoreModel& core, int meshId) {
   return true;
 }
 
+// The attributes that Cal3D's XML readers convert without checking that they are there (a
+// missing one crashes the reader), by element.
+struct RequiredAttributes {
+  const char* element;
+  std::vector<const char*> attributes;
+};
+const RequiredAttributes kCal3DXmlAttributes[] = {
+    {"SKELETON", {"VERSION", "NUMBONES"}},
+    {"BONE", {"ID", "NAME", "NUMCHILDS"}},
+    {"MESH", {"VERSION", "NUMSUBMESH"}},
+    {"SUBMESH",
+     {"NUMVERTICES", "NUMFACES", "MATERIAL", "NUMLODSTEPS", "NUMSPRINGS", "NUMTEXCOORDS"}},
+    {"VERTEX", {"ID", "NUMINFLUENCES"}},
+    {"INFLUENCE", {"ID"}},
+    {"FACE", {"VERTEXID"}},
+    {"MATERIAL", {"VERSION", "NUMMAPS"}},
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string LowerExtension(const std::string& path) {
+  const std::string::size_type dot = path.find_last_of('.');
+  return dot == std::string::npos ? std::string() : Lower(path.substr(dot));
+}
+
+// Why an XML Cal3D file (".xsf", ".xmf", ".xrf") would crash Cal3D's reader: a NUL byte (the
+// parsers would stop at different places), a document element other than the file's kind (Cal3D
+// compares names in any letter case), or an element without an attribute that the reader
+// converts unchecked. Empty when none applies, and for other files (Cal3D reads and checks the
+// binary formats itself).
+std::string Cal3DXmlFault(const std::string& path) {
+  const std::string extension = LowerExtension(path);
+  const char* kind = extension == ".xsf"   ? "skeleton"
+                     : extension == ".xmf" ? "mesh"
+                     : extension == ".xrf" ? "material"
+                                           : nullptr;
+  if (!kind) return std::string();
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.find('\0') != std::string::npos) return "not a text file";
+  TiXmlDocument doc;
+  doc.Parse(bytes.c_str());
+  if (doc.Error()) return "not an XML file: " + std::string(doc.ErrorDesc());
+  const TiXmlElement* root = doc.FirstChildElement();
+  if (root && Lower(root->Value()) == "header") root = root->NextSiblingElement();
+  if (!root || Lower(root->Value()) != kind) return "no " + std::string(kind) + " element";
+  std::vector<const TiXmlElement*> pending{root};
+  while (!pending.empty()) {
+    const TiXmlElement* element = pending.back();
+    pending.pop_back();
+    const std::string name = Lower(element->Value());
+    for (const RequiredAttributes& required : kCal3DXmlAttributes) {
+      if (name != Lower(required.element)) continue;
+      for (const char* attribute : required.attributes)
+        if (!element->Attribute(attribute))
+          return "element " + std::string(required.element) + " lacks the attribute " + attribute;
+    }
+    for (const TiXmlElement* e = element->FirstChildElement(); e; e = e->NextSiblingElement())
+      pending.push_back(e);
+  }
+  return std::string();
+}
+
 }  // namespace
 
 CharacterDatabase& CharacterDatabase::GetInstance() {
@@ -73,6 +143,9 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   if (!skeleton || skeleton->NextSiblingElement("skeleton"))
     return fail("\"" + path + "\" must name exactly one skeleton");
   const std::string skeletonFile = FileOf(skeleton, folder);
+  const std::string skeletonFault = skeletonFile.empty() ? "" : Cal3DXmlFault(skeletonFile);
+  if (!skeletonFault.empty())
+    return fail("cannot load skeleton \"" + skeletonFile + "\": " + skeletonFault);
   if (skeletonFile.empty() || !core->loadCoreSkeleton(skeletonFile))
     return fail("cannot load skeleton \"" + skeletonFile + "\": " + CalReason());
 
@@ -80,6 +153,8 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   for (const TiXmlElement* m = root->FirstChildElement("mesh"); m;
        m = m->NextSiblingElement("mesh")) {
     const std::string file = FileOf(m, folder);
+    const std::string fault = file.empty() ? "" : Cal3DXmlFault(file);
+    if (!fault.empty()) return fail("cannot load mesh \"" + file + "\": " + fault);
     const int id = file.empty() ? -1 : core->loadCoreMesh(file);
     if (id < 0) return fail("cannot load mesh \"" + file + "\": " + CalReason());
     if (!MeshIsConsistent(*core, id))
@@ -92,6 +167,8 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   for (const TiXmlElement* m = root->FirstChildElement("material"); m;
        m = m->NextSiblingElement("material"), ++thread) {
     const std::string file = FileOf(m, folder);
+    const std::string fault = file.empty() ? "" : Cal3DXmlFault(file);
+    if (!fault.empty()) return fail("cannot load material \"" + file + "\": " + fault);
     const int id = file.empty() ? -1 : core->loadCoreMaterial(file);
     if (id < 0) return fail("cannot load material \"" + file + "\": " + CalReason());
     core->createCoreMaterialThread(thread);

@@ -84,6 +84,30 @@ TEST_F(XmlToolsDom, RootIsNullForMissingOrMalformedFilesAndSiblingStepsPastTheEn
   EXPECT_EQ(Parse("<root/>", 3), nullptr);
 }
 
+// A file must neither pull in another file nor expand entities without bound (a nested-entity
+// file of a few hundred bytes expands to a million characters); the parser's own settings come
+// back afterwards, and a document that uses a few entities still loads.
+TEST_F(XmlToolsDom, EntitiesAreNeitherLoadedFromOutsideNorExpandedWithoutBound) {
+  ravelintest::WriteFile("secret.txt", "secret");
+  std::string flood = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\">";
+  for (char level = 'b'; level <= 'g'; ++level) {
+    flood += std::string("<!ENTITY ") + level + " \"";
+    for (int i = 0; i < 10; ++i) flood += std::string("&") + static_cast<char>(level - 1) + ";";
+    flood += "\">";
+  }
+  flood += "]><r>&g;</r>";
+  const char* const external =
+      "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"secret.txt\">]><r>&x;</r>";
+  for (const std::string& xml : {flood, std::string(external)}) {
+    EXPECT_EQ(Parse(xml), nullptr) << xml;
+    EXPECT_EQ(m_parser->getSecurityManager(), nullptr);
+    EXPECT_EQ(m_parser->getErrorHandler(), nullptr);
+    EXPECT_FALSE(m_parser->getDisableDefaultEntityResolution());
+  }
+  EXPECT_NE(Parse("<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY f \"fish\">]><r a=\"&f;\">&f;</r>"),
+            nullptr);
+}
+
 TEST_F(XmlToolsDom, PathPatternsWalkChildrenByNameAndAttribute) {
   DOMElement* root = Parse(
       "<uiModel>"

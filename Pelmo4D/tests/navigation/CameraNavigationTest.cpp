@@ -64,7 +64,9 @@ TEST_F(CameraNavigationTest, NewCameraDefaults) {
   EXPECT_TRUE(look.equals(Vect3(0, 0, -1)));
   cam->setRenderMode(CameraObject::WIREFRAME);
   EXPECT_EQ(CameraObject::WIREFRAME, cam->getRenderMode());
-  cam->setRenderMode(static_cast<CameraObject::RenderMode>(7));
+  // A value that names no mode leaves the mode alone. 3 is the only such value a RenderMode can
+  // hold (its values fit in two bits); converting a wider number would be undefined.
+  cam->setRenderMode(static_cast<CameraObject::RenderMode>(3));
   EXPECT_EQ(CameraObject::WIREFRAME, cam->getRenderMode());
 }
 

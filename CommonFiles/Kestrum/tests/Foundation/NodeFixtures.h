@@ -92,10 +92,17 @@ class TestNode : public KestrumNode {
   }
 };
 
-// A simulation root that re-attaches test children in connectPersonal.
+// A simulation root that re-attaches test children in connectPersonal, and deletes them (with
+// what they hold) through the tree when it goes, so that a test leaves nothing allocated.
 class TestSimulation : public Simulation {
  public:
   TestSimulation() : Simulation("MySim", 0) {}
+  ~TestSimulation() override {
+    // The links first: a test may have added nodes since the last clean-up pass.
+    ConnectNodeRecursive();
+    for (KestrumNode* child : m_own) child->setFlagRemovedRecursive();
+    KestrumNode::CleanUp();
+  }
   template <class T>
   T* Own(T* child) {
     m_own.push_back(child);

@@ -1,6 +1,7 @@
 #include "Foundation/SimXml.h"
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "Foundation/KestrumObject.h"
+#include "TestSupport.h"
 
 using xercesc::DOMElement;
 using xercesc::XercesDOMParser;
@@ -226,6 +228,32 @@ TEST(SimXmlFile, EntitiesAreNeitherLoadedFromOutsideNorExpandedWithoutBound) {
   // The parser's own settings come back after the parse.
   EXPECT_EQ(parser.getSecurityManager(), nullptr);
   EXPECT_FALSE(parser.getDisableDefaultEntityResolution());
+}
+
+// No file of ours uses entities, so the bound sits far below the library's default (50000): a
+// file that references an entity a few hundred times is refused, while the predefined references
+// that the writers use for quotes and ampersands never count.
+TEST(SimXmlFile, EntityExpansionIsCappedFarBelowTheLibraryDefault) {
+  SimXml::InitializeXml();
+  vantor::test::ScopedWorkDir dir;
+  std::string many = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a \"x\">]><r>";
+  std::string escaped = "<r v=\"";
+  for (int i = 0; i < 500; ++i) {
+    many += "&a;";
+    escaped += "&amp;&quot;&lt;";
+  }
+  many += "</r>";
+  escaped += "\" />";
+  std::ofstream(dir.File("many.xml")) << many;
+  std::ofstream(dir.File("escaped.xml")) << escaped;
+
+  XercesDOMParser parser;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SimXml::GetXmlFileRootElement(parser, dir.File("many.xml"), 0), nullptr);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr("cannot be parsed"));
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, dir.File("escaped.xml"), 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "v").size(), 1500u);
 }
 
 TEST(SimXmlFile, ParserIsReusableAfterARejectedFile) {

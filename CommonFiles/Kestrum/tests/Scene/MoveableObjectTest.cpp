@@ -1,5 +1,8 @@
 #include <cmath>
+#include <cstdarg>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -60,6 +63,30 @@ TEST_F(SceneTest, MassAndCentreComeFromTheGeometries) {
     // Every box rides with the body, whether or not it carries mass.
     EXPECT_EQ(dGeomGetBody(second->GetOdeGeom()), object->GetOdeBody());
   }
+}
+
+// Shapes without density or volume add no mass and never hand the rigid-body library a zero
+// mass to compute (which it reports as an error message).
+TEST_F(SceneTest, MasslessShapesRaiseNoRigidBodyMessage) {
+  static std::vector<std::string> messages;
+  messages.clear();
+  dSetMessageHandler([](int, const char* format, va_list) { messages.push_back(format); });
+  struct Case {
+    double factor;
+    double size;
+  } cases[] = {{0.0, 0.2}, {1.0, 0.0}, {0.0, 0.0}};
+  for (const Case& c : cases) {
+    MoveableObject* object =
+        new MoveableObject("pair" + std::to_string(m_scene->GetNumMoveableObjects()), 2.0);
+    ObjectGeometry* massless = MakeBox(1, 0, 0, c.size, 0.2, 0.2);
+    massless->SetMassDistributionFactor(c.factor);
+    object->AddGeometry(MakeBox(0, 0, 0, 0.2, 0.2, 0.2));
+    object->AddGeometry(massless);
+    EXPECT_NEAR(object->GetMassDistribution().c[0], 0.0, 1e-12) << c.factor << " " << c.size;
+    m_scene->AddMoveableObject(object);
+  }
+  dSetMessageHandler(nullptr);
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 TEST_F(SceneTest, BodyKeepsItsMassWhenTheTotalIsZeroOrOnlyStored) {

@@ -201,6 +201,8 @@ TEST_F(MechanismTest, ChainMisuseIsFatal) {
   m_hinge->RemoveDof(&stray, true);
   m_hinge->RemovePredefinedConfigurationFromPool(nullptr, true);
   EXPECT_EQ(m_hinge->GetNumDof(), 1u);
+  // The chain lives on the stack: the door lets go of it before the tree is deleted.
+  m_door->RemoveDofChain(&loose, true);
 }
 
 TEST_F(MechanismTest, LinearInterpolationKeepsEveryDofWithinItsStep) {

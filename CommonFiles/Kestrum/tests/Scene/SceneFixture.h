@@ -36,6 +36,9 @@ class SceneTest : public ::testing::Test {
     m_scene = m_sim->Own(new SceneModel("scene"));
   }
 
+  // The tree goes with the simulation.
+  void TearDown() override { delete m_sim; }
+
   // Links the tree, places the collision geometries into their spaces and gives them their
   // collision bits, as loading a scene does.
   void Connect() { KestrumNode::CleanUp(); }

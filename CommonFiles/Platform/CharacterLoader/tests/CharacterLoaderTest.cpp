@@ -99,10 +99,22 @@ TEST(CharacterLoader, RefusesBrokenCharacterFilesWithAReason) {
   holed.AddBox(1, centre, size);
   holed.faces[4] = 9;  // there are 8 vertices
   WriteMesh(dir.File("Holed.xmf"), holed);
+  // Cal3D's own readers crash on these (an attribute they convert unchecked is missing).
+  write("NoCount.xmf", "<MESH VERSION=\"1100\"><SUBMESH/></MESH>");
+  write("Nameless.xsf",
+        "<SKELETON VERSION=\"1100\" NUMBONES=\"1\"><BONE ID=\"0\" NUMCHILDS=\"0\"/></SKELETON>");
+  write("NoMaps.xrf", "<MATERIAL VERSION=\"1100\"/>");
   const struct {
     const char* name;
     std::string text;
   } cases[] = {
+      {"mesh without its submesh count",
+       "<character><skeleton file=\"Two.xsf\"/><mesh file=\"NoCount.xmf\"/></character>"},
+      {"bone without a name",
+       "<character><skeleton file=\"Nameless.xsf\"/><mesh file=\"Two.xmf\"/></character>"},
+      {"material without its map count",
+       "<character><skeleton file=\"Two.xsf\"/><mesh file=\"Two.xmf\"/>"
+       "<material file=\"NoMaps.xrf\"/></character>"},
       {"not xml", "<character"},
       {"other root", "<scene><skeleton file=\"Two.xsf\"/></scene>"},
       {"no skeleton", "<character><mesh file=\"Two.xmf\"/></character>"},
