@@ -11,12 +11,14 @@
 #include <OgreKeyFrame.h>
 #include <OgreMesh.h>
 #include <OgrePose.h>
+#include <OgreSceneManager.h>
 #include <OgreSkeletonInstance.h>
 #include <OgreStringConverter.h>
 
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <utility>
 
 #include "animation/AnimationTrack.h"
 #include "animation/ClipTrack.h"
@@ -65,6 +67,13 @@ std::string AnimatedObject::siblingFile(const std::string& extension) const {
 
 void AnimatedObject::loadMesh(const std::string& file) {
   SceneObject::loadMesh(file);
+  const Ogre::MeshPtr mesh = getOgreEntity()->getMesh();
+  const auto vertexAnimationSetup = [&mesh] {
+    return std::make_pair(mesh->hasVertexAnimation(), mesh->sharedVertexData != nullptr
+                                                          ? mesh->getSharedVertexDataAnimationType()
+                                                          : Ogre::VAT_NONE);
+  };
+  const auto setupAtCreation = vertexAnimationSetup();
   try {
     loadAnimations();
   } catch (const PelmoException& e) {
@@ -77,6 +86,31 @@ void AnimatedObject::loadMesh(const std::string& file) {
     context->logPrint("Exception loading WrinkleSystem bindings for mesh '" + file +
                       "': " + e.getReason() + ". Continuing anyway...\n");
   }
+
+  const std::string controlName = generateUniqueMeshAnimationName("PoseControl-");
+  context->logPrint("Creating animation " + controlName + " for AnimatedObject " + getName());
+  const size_t poseCount = mesh->getPoseList().size();
+  // The renderer draws the shared vertices of a mesh with mesh animations through buffers that
+  // only a pose or morph track prepares: a mesh whose animations have no such track (skeletal
+  // animations read with an empty pose part) gets a pose-control track without references.
+  const bool needsVertexTrack = mesh->sharedVertexData != nullptr && mesh->hasVertexAnimation() &&
+                                mesh->getSharedVertexDataAnimationType() == Ogre::VAT_NONE;
+  if (poseCount > 0 || needsVertexTrack) {
+    poseControlAnimation = mesh->createAnimation(controlName, 0.0f);
+    Ogre::VertexAnimationTrack* track = poseControlAnimation->createVertexTrack(0, Ogre::VAT_POSE);
+    Ogre::VertexPoseKeyFrame* keyFrame = track->createVertexPoseKeyFrame(0.0f);
+    for (size_t i = 0; i < poseCount; ++i)
+      keyFrame->addPoseReference(static_cast<unsigned short>(i), 0.0f);
+  }
+  // An entity prepares those buffers as it is made: one made before its mesh gained mesh
+  // animations is replaced by a new one of the same mesh.
+  if (vertexAnimationSetup() != setupAtCreation) {
+    Ogre::Entity* fresh = createOgreEntity(file);
+    context->getSceneManager()->destroyEntity(SceneObject::detachMesh());
+    attachMesh(fresh);
+    meshFile = file;
+  }
+
   Ogre::Entity* ownEntity = getOgreEntity();
   if (ownEntity->hasSkeleton()) {
     Ogre::SkeletonInstance* skeleton = ownEntity->getSkeleton();
@@ -84,16 +118,7 @@ void AnimatedObject::loadMesh(const std::string& file) {
                       "'");
     for (Ogre::Bone* bone : skeleton->getBones()) bone->setManuallyControlled(true);
   }
-  const std::string controlName = generateUniqueMeshAnimationName("PoseControl-");
-  context->logPrint("Creating animation " + controlName + " for AnimatedObject " + getName());
-  const Ogre::MeshPtr& mesh = ownEntity->getMesh();
-  const size_t poseCount = mesh->getPoseList().size();
-  if (poseCount > 0) {
-    poseControlAnimation = mesh->createAnimation(controlName, 0.0f);
-    Ogre::VertexAnimationTrack* track = poseControlAnimation->createVertexTrack(0, Ogre::VAT_POSE);
-    Ogre::VertexPoseKeyFrame* keyFrame = track->createVertexPoseKeyFrame(0.0f);
-    for (size_t i = 0; i < poseCount; ++i)
-      keyFrame->addPoseReference(static_cast<unsigned short>(i), 0.0f);
+  if (poseControlAnimation != nullptr) {
     ownEntity->refreshAvailableAnimationState();
     ownEntity->getAnimationState(controlName)->setEnabled(true);
   }
