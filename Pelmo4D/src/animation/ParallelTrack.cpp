@@ -10,17 +10,18 @@ namespace Pelmo {
 
 namespace {
 
-Ogre::Vector3 mixTranslation(ParallelTrack::BlendOp op, float w, const Ogre::Vector3& t,
-                             const Ogre::Vector3& c) {
+// Translations and blend-shape weights mix linearly.
+template <typename Value>
+Value mixLinear(ParallelTrack::BlendOp op, float w, const Value& x, const Value& c) {
   switch (op) {
     case ParallelTrack::ADDITIVE:
-      return t + w * c;
+      return x + w * c;
     case ParallelTrack::INTERPOLATE:
-      return t + w * (c - t);
+      return x + w * (c - x);
     case ParallelTrack::OVERRIDE:
       return c;
   }
-  return t;
+  return x;
 }
 
 Ogre::Quaternion mixRotation(ParallelTrack::BlendOp op, float w, const Ogre::Quaternion& r,
@@ -34,18 +35,6 @@ Ogre::Quaternion mixRotation(ParallelTrack::BlendOp op, float w, const Ogre::Qua
       return c;
   }
   return r;
-}
-
-float mixWeight(ParallelTrack::BlendOp op, float w, float x, float c) {
-  switch (op) {
-    case ParallelTrack::ADDITIVE:
-      return x + w * c;
-    case ParallelTrack::INTERPOLATE:
-      return x + w * (c - x);
-    case ParallelTrack::OVERRIDE:
-      return c;
-  }
-  return x;
 }
 
 // Folds one entry of the child's pose into the mix; an entry missing on either side is skipped
@@ -103,8 +92,7 @@ void ParallelTrack::updateTrack(float time, float dt, const Pose& input, Pose& o
         std::cerr << "ParallelTrack: root translation of " << child->getName()
                   << " has nothing to mix with: skipped\n";
       else
-        output.rootTranslation =
-            mixTranslation(op, w, output.rootTranslation, scratch.rootTranslation);
+        output.rootTranslation = mixLinear(op, w, output.rootTranslation, scratch.rootTranslation);
     }
     std::set<unsigned short> bones, shapes;
     child->getBoneSet(bones);
@@ -114,7 +102,7 @@ void ParallelTrack::updateTrack(float time, float dt, const Pose& input, Pose& o
                  return mixRotation(op, w, r, c);
                });
     mixEntries(shapes, scratch.blendShapeWeights, output.blendShapeWeights, "blend shape", *child,
-               [op, w](float x, float c) { return mixWeight(op, w, x, c); });
+               [op, w](float x, float c) { return mixLinear(op, w, x, c); });
   }
 }
 
