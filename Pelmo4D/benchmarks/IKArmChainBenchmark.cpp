@@ -1,139 +1,177 @@
-// Solving a 7-joint arm chain (shoulder y/x/z, elbow, forearm roll, wrist y/z) with the damped
-// least-squares solver, as the IK system drives it: steps until the hand is within 0.01 of the
-// target, at most 300 steps. The 1000 targets are hand positions of random joint angles inside
-// the limits (so every target is reachable), drawn once with a fixed seed.
-// Reports the median solve time and the fraction of targets reached.
+// The engine's damped least-squares solver beside KDL's position solvers, on the same 7-joint
+// arm chain and the same 1000 reachable targets (IKArmChain.h). Every solve starts from the rest
+// angles. Runs side by side:
+//   Pelmo/DampedLeastSquares   the engine's solver as the IK system drives it (joint limits,
+//                              stop at 0.01, at most 300 steps);
+//   KDL/NewtonRaphsonJL        KDL's joint-limited Newton-Raphson solver (pseudo-inverse
+//                              velocity solver, eps 1e-5, at most 300 iterations). It solves for
+//                              the whole hand frame, so its goal carries the orientation the
+//                              target's angles give;
+//   KDL/LevenbergMarquardt     KDL's Levenberg-Marquardt solver weighted for position only (no
+//                              joint limits; eps 1e-5, at most 300 iterations).
+// Each reports the median and 95th-percentile solve time and the fraction of targets reached
+// within 0.01 (checked by forward kinematics), plus the largest difference between the two
+// models' hand positions at the target angles (0 when both describe the same chain).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
-#include <cstdint>
-#include <iterator>
-#include <memory>
-#include <random>
 #include <vector>
 
-#include "ik/DampedLeastSquaresSolver.h"
-#include "ik/IKChainNode.h"
-#include "ik/IKChainTree.h"
+#include <kdl/chain.hpp>
+#include <kdl/chainfksolverpos_recursive.hpp>
+#include <kdl/chainiksolverpos_lma.hpp>
+#include <kdl/chainiksolverpos_nr_jl.hpp>
+#include <kdl/chainiksolvervel_pinv.hpp>
 
-using namespace Pelmo;
+#include "IKArmChain.h"
 
 namespace {
 
-const int kTargets = 1000;
-const double kTolerance = 0.01;
-const int kMaxSteps = 300;
+using Clock = std::chrono::steady_clock;
 
-double deg(double d) { return d * M_PI / 180.0; }
-
-struct JointSpec {
-  const char* name;
-  IKVector axis;
-  double lo, hi;  // degrees
-  IKVector at;    // attach position (metres; arm along -x)
-};
-
-const JointSpec kJoints[] = {
-    {"shoulder_y", IKVector(0, 1, 0), -30, 130, IKVector(0, 0, 0)},
-    {"shoulder_x", IKVector(1, 0, 0), -90, 90, IKVector(0, 0, 0)},
-    {"shoulder_z", IKVector(0, 0, 1), -90, 45, IKVector(0, 0, 0)},
-    {"elbow_y", IKVector(0, 1, 0), 0, 150, IKVector(-0.30, 0, 0)},
-    {"forearm_x", IKVector(1, 0, 0), -90, 90, IKVector(-0.45, 0, 0)},
-    {"wrist_y", IKVector(0, 1, 0), -60, 60, IKVector(-0.57, 0, 0)},
-    {"wrist_z", IKVector(0, 0, 1), -30, 30, IKVector(-0.57, 0, 0)},
-};
-const IKVector kHand(-0.65, 0, 0);
-
-struct ArmChain {
-  IKChainTree tree;
-  std::vector<std::unique_ptr<IKChainNode>> nodes;
-  IKChainNode* hand = nullptr;
-  std::unique_ptr<DampedLeastSquaresSolver> solver;
-
-  ArmChain() {
-    IKChainNode* parent = nullptr;
-    for (const JointSpec& j : kJoints) {
-      nodes.push_back(std::make_unique<IKChainNode>(j.name, IKChainNode::JOINT, deg(j.lo),
-                                                    deg(j.hi), j.at, j.axis));
-      IKChainNode* node = nodes.back().get();
-      if (parent == nullptr)
-        tree.insertRoot(node);
-      else
-        tree.insertLeftChild(parent, node);
-      parent = node;
-    }
-    nodes.push_back(
-        std::make_unique<IKChainNode>("hand", IKChainNode::EFFECTOR, 0, 0, kHand, IKVector()));
-    hand = nodes.back().get();
-    tree.insertLeftChild(parent, hand);
-    solver = std::make_unique<DampedLeastSquaresSolver>(&tree);
-  }
-
-  void setAngles(const std::vector<double>& angles) {
-    for (size_t i = 0; i < angles.size(); ++i) nodes[i]->theta = angles[i];
-    tree.computeTree();
-  }
-
-  // The IK system's loop; true when the hand got within the tolerance.
-  bool solve(const IKVector& target) {
-    hand->target = target;
-    for (int i = 0;; ++i) {
-      hand->computePosition();
-      if ((hand->position - target).length() < kTolerance) return true;
-      if (i >= kMaxSteps) return false;
-      solver->step();
-    }
-  }
-};
-
-// Uniform in [0, 1) from the raw generator, so the targets do not depend on the library's
-// distribution implementation.
-double unit(std::mt19937& rng) { return rng() / 4294967296.0; }
-
-const std::vector<IKVector>& targets() {
-  static const std::vector<IKVector> list = [] {
-    std::mt19937 rng(20240611u);
-    ArmChain chain;
-    std::vector<IKVector> out;
-    for (int t = 0; t < kTargets; ++t) {
-      std::vector<double> angles;
-      for (const JointSpec& j : kJoints) angles.push_back(deg(j.lo + (j.hi - j.lo) * unit(rng)));
-      chain.setAngles(angles);
-      chain.hand->computePosition();
-      out.push_back(chain.hand->position);
-    }
-    return out;
-  }();
-  return list;
-}
-
-void BM_SolveArmChain(benchmark::State& state) {
-  const std::vector<IKVector>& goals = targets();
-  const std::vector<double> rest(std::size(kJoints), 0.0);
-  std::vector<double> times(goals.size());
+struct Tally {
+  std::vector<double> micros;
   int reached = 0;
-  ArmChain chain;
-  for (auto _ : state) {
-    reached = 0;
-    for (size_t t = 0; t < goals.size(); ++t) {
-      const auto start = std::chrono::steady_clock::now();
-      chain.setAngles(rest);
-      const bool ok = chain.solve(goals[t]);
-      const auto end = std::chrono::steady_clock::now();
-      times[t] = std::chrono::duration<double, std::micro>(end - start).count();
-      if (ok) ++reached;
-    }
+
+  void report(benchmark::State& state) {
+    std::sort(micros.begin(), micros.end());
+    const size_t n = micros.size();
+    state.counters["median_us"] = micros[n / 2];
+    state.counters["p95_us"] = micros[std::min(n - 1, (n * 95) / 100)];
+    state.counters["success"] = static_cast<double>(reached) / static_cast<double>(n);
   }
-  std::vector<double> sorted = times;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  state.counters["median_solve_us"] = sorted[sorted.size() / 2];
-  state.counters["success_rate"] = static_cast<double>(reached) / goals.size();
-  state.counters["targets"] = static_cast<double>(goals.size());
+};
+
+double microsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
-BENCHMARK(BM_SolveArmChain)->Unit(benchmark::kMillisecond);
+
+void BM_PelmoDampedLeastSquares(benchmark::State& state) {
+  const ik_arm::Targets& goals = ik_arm::targets();
+  const std::vector<double> rest(ik_arm::joints().size(), 0.0);
+  ik_arm::ArmChain chain;
+  for (auto _ : state) {
+    Tally tally;
+    for (const Pelmo::IKVector& goal : goals.positions) {
+      const auto start = Clock::now();
+      chain.setAngles(rest);
+      const bool ok = chain.solve(goal);
+      tally.micros.push_back(microsSince(start));
+      tally.reached += ok ? 1 : 0;
+    }
+    tally.report(state);
+  }
+}
+
+// Each joint turns about its axis at its attach point; the tip of its segment is the next attach
+// point (the hand's for the last joint).
+KDL::Chain kdlArm() {
+  const std::vector<ik_arm::JointSpec>& joints = ik_arm::joints();
+  KDL::Chain chain;
+  chain.addSegment(
+      KDL::Segment(KDL::Joint(KDL::Joint::None),
+                   KDL::Frame(KDL::Vector(joints[0].at.x, joints[0].at.y, joints[0].at.z))));
+  for (size_t i = 0; i < joints.size(); ++i) {
+    const Pelmo::IKVector next = i + 1 < joints.size() ? joints[i + 1].at : ik_arm::handAttach();
+    const Pelmo::IKVector tip = next - joints[i].at;
+    const Pelmo::IKVector& a = joints[i].axis;
+    const KDL::Joint::JointType type = a.x != 0   ? KDL::Joint::RotX
+                                       : a.y != 0 ? KDL::Joint::RotY
+                                                  : KDL::Joint::RotZ;
+    chain.addSegment(KDL::Segment(KDL::Joint(type), KDL::Frame(KDL::Vector(tip.x, tip.y, tip.z))));
+  }
+  return chain;
+}
+
+KDL::Frame kdlHandAt(KDL::ChainFkSolverPos_recursive& fk, const std::vector<double>& angles) {
+  KDL::JntArray q(static_cast<unsigned>(angles.size()));
+  for (size_t i = 0; i < angles.size(); ++i) q(static_cast<unsigned>(i)) = angles[i];
+  KDL::Frame frame;
+  fk.JntToCart(q, frame);
+  return frame;
+}
+
+// Runs the KDL solver over every target; goalFor gives its goal frame for target t.
+template <typename Solve, typename GoalFor>
+void runKdl(benchmark::State& state, const KDL::Chain& chain, const Solve& solve,
+            const GoalFor& goalFor) {
+  const ik_arm::Targets& goals = ik_arm::targets();
+  KDL::ChainFkSolverPos_recursive fk(chain);
+  double mismatch = 0;
+  for (size_t t = 0; t < goals.positions.size(); ++t) {
+    const KDL::Vector p = kdlHandAt(fk, goals.angles[t]).p;
+    const Pelmo::IKVector& g = goals.positions[t];
+    mismatch = std::max(mismatch, (p - KDL::Vector(g.x, g.y, g.z)).Norm());
+  }
+  for (auto _ : state) {
+    Tally tally;
+    for (size_t t = 0; t < goals.positions.size(); ++t) {
+      const KDL::Frame goal = goalFor(fk, t);
+      KDL::JntArray q0(chain.getNrOfJoints()), q(chain.getNrOfJoints());
+      const auto start = Clock::now();
+      solve(q0, goal, q);
+      tally.micros.push_back(microsSince(start));
+      KDL::Frame reached;
+      fk.JntToCart(q, reached);
+      tally.reached += (reached.p - goal.p).Norm() < ik_arm::kTolerance ? 1 : 0;
+    }
+    tally.report(state);
+  }
+  state.counters["model_mismatch_m"] = mismatch;
+}
+
+void BM_KdlNewtonRaphsonJL(benchmark::State& state) {
+  const KDL::Chain chain = kdlArm();
+  const std::vector<ik_arm::JointSpec>& joints = ik_arm::joints();
+  KDL::JntArray qMin(chain.getNrOfJoints()), qMax(chain.getNrOfJoints());
+  for (size_t i = 0; i < joints.size(); ++i) {
+    qMin(static_cast<unsigned>(i)) = ik_arm::deg(joints[i].lo);
+    qMax(static_cast<unsigned>(i)) = ik_arm::deg(joints[i].hi);
+  }
+  KDL::ChainFkSolverPos_recursive fkSolver(chain);
+  KDL::ChainIkSolverVel_pinv velocity(chain);
+  KDL::ChainIkSolverPos_NR_JL solver(chain, qMin, qMax, fkSolver, velocity, ik_arm::kMaxSteps,
+                                     1e-5);
+  runKdl(
+      state, chain,
+      [&](const KDL::JntArray& q0, const KDL::Frame& goal, KDL::JntArray& q) {
+        solver.CartToJnt(q0, goal, q);
+      },
+      [](KDL::ChainFkSolverPos_recursive& fk, size_t t) {
+        return kdlHandAt(fk, ik_arm::targets().angles[t]);
+      });
+}
+
+void BM_KdlLevenbergMarquardt(benchmark::State& state) {
+  const KDL::Chain chain = kdlArm();
+  Eigen::Matrix<double, 6, 1> weights;
+  weights << 1, 1, 1, 0, 0, 0;  // position only
+  KDL::ChainIkSolverPos_LMA solver(chain, weights, 1e-5, ik_arm::kMaxSteps);
+  runKdl(
+      state, chain,
+      [&](const KDL::JntArray& q0, const KDL::Frame& goal, KDL::JntArray& q) {
+        solver.CartToJnt(q0, goal, q);
+      },
+      [](KDL::ChainFkSolverPos_recursive&, size_t t) {
+        const Pelmo::IKVector& g = ik_arm::targets().positions[t];
+        return KDL::Frame(KDL::Vector(g.x, g.y, g.z));
+      });
+}
 
 }  // namespace
+
+BENCHMARK(BM_PelmoDampedLeastSquares)
+    ->Name("Pelmo/DampedLeastSquares")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KdlNewtonRaphsonJL)
+    ->Name("KDL/NewtonRaphsonJL")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KdlLevenbergMarquardt)
+    ->Name("KDL/LevenbergMarquardt")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 
 #include "core/CameraDisplay.h"
 #include "core/PelmoException.h"
+#include "scene/AnimatedObject.h"
 #include "scene/CameraObject.h"
 #include "scene/LightObject.h"
 #include "scene/PathObject.h"
@@ -26,6 +27,10 @@ PelmoScene* EngineContext::getCurrentScene() const {
 
 SceneObject* EngineContext::createObject(const std::string& name) {
   return new SceneObject(this, name);
+}
+
+AnimatedObject* EngineContext::createAnimatedObject(const std::string& name) {
+  return new AnimatedObject(this, name);
 }
 
 CameraObject* EngineContext::createCamera(const std::string& name,

@@ -13,6 +13,7 @@ class SoundManager;
 
 namespace Pelmo {
 
+class AnimatedObject;
 class CameraDisplay;
 class CameraObject;
 class LightObject;
@@ -59,6 +60,7 @@ class EngineContext {
 
   // New objects without a parent; the caller owns them until they join a tree.
   SceneObject* createObject(const std::string& name);
+  AnimatedObject* createAnimatedObject(const std::string& name);
   CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode);
   PathObject* createPath(const std::string& name);
   LightObject* createLight(const std::string& name);

@@ -524,6 +524,14 @@ SceneObject* PelmoViewer::createObject(const std::string& name) {
   return context->createObject(name);
 }
 
+AnimatedObject* PelmoViewer::createAnimatedObject() {
+  return createAnimatedObject(generateUniqueObjectName());
+}
+
+AnimatedObject* PelmoViewer::createAnimatedObject(const std::string& name) {
+  return context->createAnimatedObject(name);
+}
+
 CameraObject* PelmoViewer::createCamera() {
   return createCamera(generateUniqueObjectName(), NavigationController::VIEWER);
 }

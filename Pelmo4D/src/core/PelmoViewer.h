@@ -28,6 +28,7 @@ class Viewport;
 
 namespace Pelmo {
 
+class AnimatedObject;
 class CameraObject;
 class Color3;
 class EngineContext;
@@ -113,6 +114,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   void destroyScene(int index);
   SceneObject* createObject();
   SceneObject* createObject(const std::string& name);
+  AnimatedObject* createAnimatedObject();
+  AnimatedObject* createAnimatedObject(const std::string& name);
   CameraObject* createCamera();
   CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode);
   PathObject* createPath(const std::string& name);
@@ -185,6 +188,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   void destroySceneTS(int index);
   SceneObject* createObjectTS();
   SceneObject* createObjectTS(const std::string& name);
+  AnimatedObject* createAnimatedObjectTS();
+  AnimatedObject* createAnimatedObjectTS(const std::string& name);
   CameraObject* createCameraTS();
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode);
   PathObject* createPathTS(const std::string& name);

@@ -61,6 +61,12 @@ SceneObject* PelmoViewer::createObjectTS() {
 SceneObject* PelmoViewer::createObjectTS(const std::string& name) {
   return callOnRenderThread(*renderThread, [&] { return createObject(name); });
 }
+AnimatedObject* PelmoViewer::createAnimatedObjectTS() {
+  return callOnRenderThread(*renderThread, [&] { return createAnimatedObject(); });
+}
+AnimatedObject* PelmoViewer::createAnimatedObjectTS(const std::string& name) {
+  return callOnRenderThread(*renderThread, [&] { return createAnimatedObject(name); });
+}
 CameraObject* PelmoViewer::createCameraTS() {
   return callOnRenderThread(*renderThread, [&] { return createCamera(); });
 }

@@ -19,10 +19,11 @@ class IKChainNode {
   bool isJoint() const { return purpose == JOINT; }
   bool isEffector() const { return purpose == EFFECTOR; }
 
-  // Forward kinematics: the ancestors' rest-frame axes turned by their angles, applied from the
-  // nearest ancestor outwards.
-  void computePosition();
-  void computeWorldAxis();
+  // Forward kinematics of this node from its parent's frame, which must be current (the tree
+  // computes parents first): the position and world axis, and the frame (the rotations of every
+  // ancestor and of this joint about their own axes, composed from the root outwards) that the
+  // children use. Allocates nothing.
+  void computeFrame();
 
   std::string name;
   Purpose purpose;
@@ -33,6 +34,9 @@ class IKChainNode {
   IKVector axis;
   IKVector position;
   IKVector worldAxis;
+  // Rotation of this node's frame, rows first: turns vectors of the node's rest frame into the
+  // tree's frame.
+  double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   double theta = 0.0;
   double minTheta;
   double maxTheta;

@@ -15,10 +15,10 @@ IKChainNode* search(IKChainNode* node, const Predicate& matches) {
   return search(node->rightSibling, matches);
 }
 
+// Parents before children, so each node starts from its parent's current frame.
 void computeSubtree(IKChainNode* node) {
   for (; node != nullptr; node = node->rightSibling) {
-    node->computePosition();
-    node->computeWorldAxis();
+    node->computeFrame();
     computeSubtree(node->leftChild);
   }
 }

@@ -22,7 +22,7 @@ class IKChainTree {
   IKChainNode* findJoint(int number) const;
   IKChainNode* findEffector(int number) const;
 
-  // Positions and world axes of every node.
+  // Positions, world axes and frames of every node, in one pass from the root.
   void computeTree();
 
   IKChainNode* getRoot() const { return root; }

@@ -178,12 +178,11 @@ void IKJacobianSystem::solve(const std::vector<Ogre::Vector3>& targets) {
   effectors[0]->target = toIK(targets[0]) - basePosition;
   effectors[1]->target = toIK(targets[1]) - basePosition;
 
+  tree.computeTree();  // each step computes it again
   for (int i = 0;; ++i) {
     bool reached = true;
-    for (IKChainNode* effector : effectors) {
-      effector->computePosition();
+    for (IKChainNode* effector : effectors)
       if ((effector->position - effector->target).length() >= kTolerance) reached = false;
-    }
     if (reached || i >= kMaxSteps) break;
     solver->step();
   }

@@ -18,6 +18,7 @@ namespace Pelmo {
 class CameraObject;
 class CollisionInfo;
 class CollisionListener;
+class AnimatedObject;
 class LightObject;
 class PathObject;
 class EngineContext;
@@ -80,6 +81,10 @@ class PelmoScene {
   LightObject* createLight(const std::string& name);
   LightObject* searchLight(const std::string& name);
   void listLights(std::vector<LightObject*>& out);
+  AnimatedObject* createAnimated(const std::string& name, SceneObject* parent);
+  AnimatedObject* createAnimated(const std::string& name);
+  AnimatedObject* searchAnimatedObject(const std::string& name);
+  void listAnimatedObjects(std::vector<AnimatedObject*>& out);
   void renameObject(SceneObject* object, const std::string& newName);
   void renameObject(const std::string& name, const std::string& newName);
   void destroyObject(SceneObject* object);
@@ -148,6 +153,10 @@ class PelmoScene {
   LightObject* createLightTS(const std::string& name);
   LightObject* searchLightTS(const std::string& name);
   void listLightsTS(std::vector<LightObject*>& out);
+  AnimatedObject* createAnimatedTS(const std::string& name, SceneObject* parent);
+  AnimatedObject* createAnimatedTS(const std::string& name);
+  AnimatedObject* searchAnimatedObjectTS(const std::string& name);
+  void listAnimatedObjectsTS(std::vector<AnimatedObject*>& out);
   bool containsObjectTS(const SceneObject* object);
   bool containsObjectTS(const std::string& name);
   void renameObjectTS(SceneObject* object, const std::string& newName);

@@ -145,6 +145,18 @@ LightObject* PelmoScene::searchLightTS(const std::string& wanted) {
 void PelmoScene::listLightsTS(std::vector<LightObject*>& out) {
   callOnRenderThread(getRenderThread(), [&] { listLights(out); });
 }
+AnimatedObject* PelmoScene::createAnimatedTS(const std::string& objectName, SceneObject* parent) {
+  return callOnRenderThread(getRenderThread(), [&] { return createAnimated(objectName, parent); });
+}
+AnimatedObject* PelmoScene::createAnimatedTS(const std::string& objectName) {
+  return callOnRenderThread(getRenderThread(), [&] { return createAnimated(objectName); });
+}
+AnimatedObject* PelmoScene::searchAnimatedObjectTS(const std::string& wanted) {
+  return callOnRenderThread(getRenderThread(), [&] { return searchAnimatedObject(wanted); });
+}
+void PelmoScene::listAnimatedObjectsTS(std::vector<AnimatedObject*>& out) {
+  callOnRenderThread(getRenderThread(), [&] { listAnimatedObjects(out); });
+}
 
 void PelmoScene::loadSceneTS(const std::string& file) {
   callOnRenderThread(getRenderThread(), [&] { loadScene(file); });

@@ -1,6 +1,7 @@
-// The scene's operations on typed objects (paths and lights) and on its file.
+// The scene's operations on typed objects (paths, lights and animated objects) and on its file.
 #include "core/EngineContext.h"
 #include "core/PelmoException.h"
+#include "scene/AnimatedObject.h"
 #include "scene/LightObject.h"
 #include "scene/PathObject.h"
 #include "scene/PelmoScene.h"
@@ -68,6 +69,25 @@ LightObject* PelmoScene::searchLight(const std::string& wanted) {
 }
 
 void PelmoScene::listLights(std::vector<LightObject*>& out) {
+  std::vector<SceneObject*> objects;
+  listObjects(objects);
+  keepOfKind(objects, out);
+}
+
+AnimatedObject* PelmoScene::createAnimated(const std::string& objectName, SceneObject* parent) {
+  checkParent(parent);
+  return hungBelow(context->createAnimatedObject(objectName), parent);
+}
+
+AnimatedObject* PelmoScene::createAnimated(const std::string& objectName) {
+  return hungBelow(context->createAnimatedObject(objectName), root);
+}
+
+AnimatedObject* PelmoScene::searchAnimatedObject(const std::string& wanted) {
+  return foundAsKind<AnimatedObject>(searchObject(wanted), wanted, "an AnimatedObject");
+}
+
+void PelmoScene::listAnimatedObjects(std::vector<AnimatedObject*>& out) {
   std::vector<SceneObject*> objects;
   listObjects(objects);
   keepOfKind(objects, out);

@@ -136,6 +136,8 @@ SceneObject* SceneFile::loadSceneTree(TiXmlElement* element) {
     object = context.createLight(name);
   else if (kind == "path")
     object = context.createPath(name);
+  else if (kind == "animated_object")
+    object = context.createAnimatedObject(name);
   else
     object = context.createObject(name);
   try {
@@ -143,9 +145,6 @@ SceneObject* SceneFile::loadSceneTree(TiXmlElement* element) {
     if (kind == "camera") loadCamera(static_cast<CameraObject*>(object), element);
     if (kind == "light") loadLight(static_cast<LightObject*>(object), element);
     if (kind == "path") loadPath(static_cast<PathObject*>(object), element);
-    if (kind == "animated_object")
-      context.logPrint("Animated object '" + object->getName() +
-                       "' loaded as a plain object: this engine has no animated objects yet");
     // Children grouped by kind, each kind in document order.
     for (const char* childKind : {"object", "camera", "light", "path", "animated_object"})
       for (TiXmlElement* child = element->FirstChildElement(childKind); child != nullptr;

@@ -14,6 +14,7 @@
 #include "navigation/FreeFlightNavigation.h"
 #include "physics/PhysicalInfo.h"
 #include "physics/ScenePhysicalInfo.h"
+#include "scene/AnimatedObject.h"
 #include "scene/CameraObject.h"
 #include "scene/LightObject.h"
 #include "scene/PathObject.h"
@@ -186,10 +187,14 @@ TEST_F(SceneFileTest, RotationFormsAndDefaults) {
       "<object name='axis'><rotation axisX='0' axisY='2' axisZ='0' angle='1.5708'/></object>"
       "<object name='euler'><rotation angleX='0' angleY='1.5708' angleZ='0'/></object>"
       "<object name='plain'/><animated_object name='figure'/></object>"));
-  // This engine has no animated objects yet: the element loads as a plain object, logged.
-  EXPECT_EQ(SceneObject::OBJECT, scene->searchObject("figure")->getObjectType());
-  EXPECT_NE(std::string::npos, vantor::test::ReadFile(file("pelmo.log"))
-                                   .find("Animated object 'figure' loaded as a plain object"));
+  // The element makes an animated object, found and listed as such.
+  AnimatedObject* figure = scene->searchAnimatedObject("figure");
+  EXPECT_EQ(SceneObject::ANIMATED_OBJECT, figure->getObjectType());
+  std::vector<AnimatedObject*> animated = {nullptr};
+  scene->listAnimatedObjects(animated);
+  EXPECT_EQ(std::vector<AnimatedObject*>{figure}, animated);
+  EXPECT_EQ("The object named 'plain' is not an AnimatedObject",
+            reasonOf([&] { scene->searchAnimatedObject("plain"); }));
   EXPECT_EQ("unnamed", scene->getName());
   EXPECT_EQ("", scene->getRoot()->getName());  // an object element without a name
   for (const char* name : {"axis", "euler"}) {
