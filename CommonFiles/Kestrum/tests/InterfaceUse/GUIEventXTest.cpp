@@ -9,6 +9,7 @@
 #include "InterfaceUse/GUIEvent.h"
 #include "InterfaceUse/GUIInputService.h"
 #include "InterfaceUse/GUIKeyMap.h"
+#include "PrivateDisplay.h"
 #include "SyntheticInput/SyntheticInput.h"
 
 // Xlib last: its macros must not reach the other headers.
@@ -82,6 +83,7 @@ void Type(GUIEvent& event, const std::string& text) {
 }
 
 TEST(GUIEventX, MoveMousePutsThePointerOnThePixel) {
+  vantortest::PrivateDisplay display;  // no other test moves this pointer
   if (!HaveDisplay()) GTEST_SKIP() << "no X display with XTest";
   GUIEvent event;
   int width = 0;
@@ -99,6 +101,7 @@ TEST(GUIEventX, MoveMousePutsThePointerOnThePixel) {
 }
 
 TEST(GUIEventX, ClicksAndTypedTextReachTheWindow) {
+  vantortest::PrivateDisplay display;  // no other test moves this pointer
   if (!HaveDisplay()) GTEST_SKIP() << "no X display with XTest";
   InputWindow window;
   GUIEvent event;
