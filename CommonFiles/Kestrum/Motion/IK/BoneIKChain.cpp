@@ -55,6 +55,17 @@ const std::string BoneIKChain::m_vID2Str[BoneIKChain::NumNames] = {
     "IK_TEST",
 };
 
+const std::string BoneIKChain::m_vFingerChainNames[BoneIKChain::NumFingerChainNames] = {
+    "IK_GRASP_LEFT_THUMB", "IK_GRASP_LEFT_INDEX",  "IK_GRASP_LEFT_MIDDLE", "IK_GRASP_LEFT_RING",
+    "IK_GRASP_LEFT_PINKY", "IK_GRASP_RIGHT_THUMB", "IK_GRASP_RIGHT_INDEX", "IK_GRASP_RIGHT_MIDDLE",
+    "IK_GRASP_RIGHT_RING", "IK_GRASP_RIGHT_PINKY"};
+
+bool BoneIKChain::IsFingerChainName(const std::string& name) {
+  for (const std::string& finger : m_vFingerChainNames)
+    if (finger == name) return true;
+  return false;
+}
+
 namespace {
 
 BoneIKChainNode* findByName(const std::vector<BoneIKChainNode*>& nodes, const std::string& name) {
@@ -92,7 +103,7 @@ BoneIKChain::BoneIKChain(const std::string& name, BoneManager* bones, BoneJointM
       m_boneManager(bones),
       m_jointManager(joints),
       m_contact() {
-  if (m_id == Unknown) SimLogError("0568: invalid name of IK Chain");
+  if (m_id == Unknown && !IsFingerChainName(name)) SimLogError("0568: invalid name of IK Chain");
   m_pose = new DataConfiguration();
   m_pose->SetCreatorName(name);
 }

@@ -83,9 +83,14 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
     Unknown = 39
   };
   static const std::string m_vID2Str[NumNames];
+  // The grasp module's finger chains, hand-major, thumb to pinky: admitted by the constructor
+  // although they have no ID (GetID gives Unknown); they are never listed by the IK manager.
+  enum { NumFingerChainNames = 10 };
+  static const std::string m_vFingerChainNames[NumFingerChainNames];
+  static bool IsFingerChainName(const std::string& name);
 
   VANTOR_NO_COPY_NO_MOVE(BoneIKChain);
-  // A name outside m_vID2Str is "0568: invalid name of IK Chain".
+  // A name outside m_vID2Str and m_vFingerChainNames is "0568: invalid name of IK Chain".
   BoneIKChain(const std::string& name, BoneManager* bones, BoneJointManager* joints);
   // Leaves the nodes to the node tree; deletes the tree, the solver and the pose.
   ~BoneIKChain() override;
