@@ -219,6 +219,8 @@ DataConfiguration* GraspModule::currentPose() const {
 }
 
 void GraspModule::applyToSkeleton(DataConfiguration* pose) {
+  // The bones are placed by the joints' rotations: bring them in step with the angles first.
+  if (pose) pose->UpdateLocalTransforms();
   m_human->GetBoneManager()->GetBoneRoot()->ApplyConfigurationRecursive(pose, nullptr);
 }
 
@@ -331,6 +333,7 @@ DataConfiguration* GraspModule::createFingerCollisionFreeConfiguration(
   }
   applyBelowJoint(start, joints.front());
   delete work;
+  best->UpdateLocalTransforms();
   return best;
 }
 
@@ -421,6 +424,7 @@ DataConfiguration* GraspModule::CreateOpenedClosedHandConfiguration(
     delete fingerPose;
   }
   result->SetCommonAnglesFrom(currentPose());
+  result->UpdateLocalTransforms();
   for (int f = 0; f < NumFingers; ++f) {
     if (m_vFingerJoints[hand][f].empty()) continue;
     applyBelowJoint(handPose, m_vFingerJoints[hand][f].front()->GetBoneParent()->GetParent());

@@ -196,17 +196,28 @@ TEST_F(GraspModuleFixture, ClosingTheHandOnTheDrawerStopsEachFingerAtContact) {
     const std::vector<BoneJoint*>& joints =
         module.GetFingerJoints(GraspModule::Left, GraspModule::Finger(f));
     bool shortOfFull = false;
+    double flexion = 0.0;
     for (BoneJoint* joint : joints) {
       DataDof* dof = closed->GetJointData(joint->GetName())->GetDofByAxisName("Flexion");
       shortOfFull |= dof->GetAngle("Flexion") < dof->GetAngleLimit("Flexion") - 1e-6;
+      flexion += dof->GetAngle("Flexion");
     }
     EXPECT_TRUE(shortOfFull) << f;
+    EXPECT_GT(flexion, 0.0) << "finger " << f << " bent toward the drawer";
   }
   for (CollisionContactPoint* c : contacts) delete c;
 
   // Posed with the closed hand, no finger is inside the drawer and nothing but the left hand's
   // fingers moved.
+  closed->UpdateLocalTransforms();
   man.human->GetBoneManager()->GetBoneRoot()->ApplyConfigurationRecursive(closed.get(), nullptr);
+  for (unsigned j = 0; j < 15; ++j) {
+    DataJoint* posed = Current()->GetJointData(closed->GetJointData(j)->GetName());
+    for (unsigned d = 0; d < posed->GetNumSlots(); ++d)
+      EXPECT_NEAR(posed->GetDof(d)->GetAngle(), closed->GetJointData(j)->GetDof(d)->GetAngle(),
+                  1e-6)
+          << posed->GetName();
+  }
   for (int f = 0; f < 5; ++f)
     EXPECT_FALSE(
         module.IsFingerCollidingWithObject(GraspModule::Left, GraspModule::Finger(f), nullptr))
