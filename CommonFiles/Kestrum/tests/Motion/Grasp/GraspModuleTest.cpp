@@ -125,7 +125,12 @@ TEST_F(GraspModuleFixture, FingerChainsReachTheirFingertipsAndAreRebuiltByASecon
   man.Poi(BonePoi::LeftIndexFingertip)->GetPosAbs(tip);
   index->SetTarget(0u, tip);
   EXPECT_NEAR(index->GetAvgDistFromTargets(), 0.0, 1e-6);
+  testing::internal::CaptureStdout();
   module.Init();
+  std::string lines;
+  for (int finger = 0; finger < 10; ++finger) lines += "0 - 2\n0 - 3\n1 - 3\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), lines);
+  EXPECT_EQ(module.GetFingerCollisionPairsFirst(GraspModule::Left, GraspModule::Index).size(), 3u);
   EXPECT_EQ(module.GetFingerIKChain(GraspModule::Left, GraspModule::Index)->GetName(),
             "IK_GRASP_LEFT_INDEX");
   // The names the chain check admits are exactly the ten finger chains.
