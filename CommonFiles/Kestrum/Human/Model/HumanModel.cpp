@@ -22,6 +22,7 @@
 #include "Human/Model/MotionManager.h"
 #include "Human/Senses/HearingModel.h"
 #include "Human/Senses/VisionModel.h"
+#include "Motion/Grasp/GraspModule.h"
 #include "Motion/IK/BoneIKManager.h"
 #include "Scene/SceneModel.h"
 
@@ -34,6 +35,7 @@ HumanModel::HumanModel()
       m_boneManager(new BoneManager(this)),
       m_jointManager(new BoneJointManager(this)),
       m_ikManager(new BoneIKManager(this)),
+      m_graspModule(new GraspModule()),
       m_motionManager(nullptr),
       m_comPos{0.0, 0.0, 0.0},
       m_comVel{0.0, 0.0, 0.0},
@@ -59,12 +61,15 @@ HumanModel::HumanModel()
   m_osgRoot->addChild(m_lookAtModule->GetOsgGraphics());
   m_cal3DModule = new Cal3DModule();
   m_osgRoot->addChild(m_cal3DModule->GetOsgGraphics());
+  m_osgRoot->addChild(m_graspModule->GetOsgGraphics());
   m_boundingBox = new OrientedBoundingBox();
   BoneHuman::SetCurrent(this);
 }
 
 HumanModel::~HumanModel() {
   if (BoneHuman::GetCurrent() == this) BoneHuman::SetCurrent(nullptr);
+  m_osgRoot->removeChild(m_graspModule->GetOsgGraphics());
+  delete m_graspModule;
   delete m_boneManager;
   delete m_jointManager;
   m_ikManager->SetNodeParent(nullptr);

@@ -8,11 +8,11 @@
 // summarises it in a HumanModelInfo; Update runs one frame. It is the "their human" of its bones
 // and joints: constructing it makes it the current human, destroying it clears that.
 //
-// Ownership: owns the managers, the models, the avatar (deleted after its drawing leaves the
-// root), the mapping sets, the bounding box, the collision space with its user data and the info.
-// Bones, bone groups, joints and points of interest are nodes of the node tree (children of the
-// human, of its groups and bones once connected) and are deleted through it. Neither copied nor
-// moved: the parts are owned once.
+// Ownership: owns the managers, the models, the grasp module (its drawing under the root), the
+// avatar (deleted after its drawing leaves the root), the mapping sets, the bounding box, the
+// collision space with its user data and the info. Bones, bone groups, joints and points of
+// interest are nodes of the node tree (children of the human, of its groups and bones once
+// connected) and are deleted through it. Neither copied nor moved: the parts are owned once.
 //
 // Numbered messages: fatal "H0005" (an empty file name given to Create), "HOME"
 // (SetSceneOdeSpaces with a null space); the readers' messages are listed at the readers below.
@@ -44,6 +44,7 @@ class BoneManager;
 class BoneJoint;
 class BoneJointManager;
 class BoneIKManager;
+class GraspModule;
 class DataConfiguration;
 class DisabilityModel;
 class HearingModel;
@@ -136,6 +137,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   OrientedBoundingBox* GetBoundingBox() const { return m_boundingBox; }
   BoneManager* GetBoneManager() const { return m_boneManager; }
   BoneIKManager* GetIKManager() const { return m_ikManager; }
+  GraspModule* GetGraspModule() const { return m_graspModule; }
   MotionManager* GetMotionManager() const { return m_motionManager; }
   const double* GetComPos() const { return m_comPos; }
   const double* GetComVel() const { return m_comVel; }
@@ -192,6 +194,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   BoneManager* m_boneManager;
   BoneJointManager* m_jointManager;
   BoneIKManager* m_ikManager;
+  GraspModule* m_graspModule;
   MotionManager* m_motionManager;
   std::vector<MappingSet*> m_vMappingSets;
   double m_comPos[3];

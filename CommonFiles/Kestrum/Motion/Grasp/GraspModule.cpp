@@ -153,14 +153,7 @@ void GraspModule::getFingerCollisionPairs(const Hand& hand, const Finger& finger
 }
 
 BonePoi* GraspModule::findPoi(const int& id) const {
-  BoneManager* bones = m_human->GetBoneManager();
-  for (int b = 0; b < Bone::NumBones; ++b) {
-    Bone* bone = bones->GetBone(static_cast<Bone::BID>(b));
-    if (!bone) continue;
-    for (unsigned i = 0; i < bone->GetNumPois(); ++i)
-      if (bone->GetPoi(i)->GetId() == id) return bone->GetPoi(i);
-  }
-  return nullptr;
+  return m_human->GetPoi(static_cast<BonePoi::Id>(id));
 }
 
 void GraspModule::createFingerIKChain(const Hand& hand, const Finger& finger) {

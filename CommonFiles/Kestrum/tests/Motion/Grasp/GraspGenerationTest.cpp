@@ -84,9 +84,9 @@ struct GraspGeneration : ::testing::Test {
     return object;
   }
 
+  grasptest::DefaultHuman man;
   grasptest::Kitchen kitchen;
-  grasptest::HumanWithPois man;
-  GraspModule module;
+  GraspModule& module = *man.human->GetGraspModule();
   BoneIKChain* loose = nullptr;
   BoneIKChain* strict = nullptr;
   std::vector<GraspConfiguration*> result;

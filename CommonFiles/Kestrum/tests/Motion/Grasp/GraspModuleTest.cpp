@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../Human/Model/DataSetHuman.h"
 #include "../../support/FatalMessages.h"
 #include "Body/Bone.h"
 #include "Body/BoneGeometry.h"
@@ -70,9 +71,9 @@ struct GraspModuleFixture : ::testing::Test {
     return false;
   }
 
+  grasptest::DefaultHuman man;
   grasptest::Kitchen kitchen;
-  grasptest::HumanWithPois man;
-  GraspModule module;
+  GraspModule& module = *man.human->GetGraspModule();
   MoveableObject* drawer = nullptr;
 };
 
@@ -175,7 +176,7 @@ TEST_F(GraspModuleFixture, PalmChainsAreCheckedByTheirEffectorCount) {
 }
 
 TEST(GraspModuleInit, AHumanWithoutFingertipPointsStops) {
-  grasptest::Kitchen kitchen;
+  humantest::HumanWorld world;
   datasethuman::StandardHuman man;
   ASSERT_TRUE(man.loaded);
   GraspModule module;
@@ -227,12 +228,16 @@ TEST_F(GraspModuleFixture, ClosingTheHandOnTheDrawerStopsEachFingerAtContact) {
     EXPECT_FALSE(
         module.IsFingerCollidingWithObject(GraspModule::Left, GraspModule::Finger(f), nullptr))
         << f;
+  unsigned k = 0;
   for (unsigned j = 0; j < Current()->GetNumJoints(); ++j) {
     DataJoint* joint = Current()->GetJointData(j);
-    if (closed->GetJointData(joint->GetName())) continue;
+    const bool finger = closed->GetJointData(joint->GetName()) != nullptr;
     for (unsigned d = 0; d < joint->GetNumSlots(); ++d)
       if (joint->GetDof(d)) {
-        EXPECT_EQ(joint->GetDof(d)->GetAngle(), 0.0) << joint->GetName();
+        if (!finger) {
+          EXPECT_NEAR(joint->GetDof(d)->GetAngle(), before[k], 1e-9) << joint->GetName();
+        }
+        ++k;
       }
   }
 }
