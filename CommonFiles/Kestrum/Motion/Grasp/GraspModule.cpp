@@ -12,9 +12,12 @@
 #include "Body/DataConfiguration.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
+#include "Body/DataKinematic.h"
+#include "Body/DataKinematicSequence.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
+#include "Human/Model/MotionManager.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
 #include "Scene/StaticObject.h"
@@ -437,4 +440,20 @@ DataJoint* GraspModule::GetDistalInterphalangealJointData(const Hand& hand, cons
                                                           DataConfiguration* pose) const {
   const std::vector<BoneJoint*>& joints = m_vFingerJoints[hand][finger];
   return joints.size() > 2 ? pose->GetJointData(joints[2]->GetName()) : nullptr;
+}
+
+void GraspModule::queueMotion(DataConfiguration* pose) {
+  DataKinematic* target = new DataKinematic(pose, KestrumObject::GetGlobalTime() + 0.01, 0.5);
+  target->SetPreferredVelocityType(DataKinematic::VelocityConstant);
+  delete pose;
+  m_human->GetMotionManager()->AddKinematicSequence(
+      new DataKinematicSequence("grasp_module", target, 0.0, 0.0));
+}
+
+void GraspModule::OpenCloseHand(const Hand& hand, bool close) {
+  queueMotion(CreateOpenedClosedHandConfiguration(hand, close, nullptr));
+}
+
+void GraspModule::OpenCloseFinger(const Hand& hand, const Finger& finger, bool close) {
+  queueMotion(CreateOpenedClosedFingerConfiguration(hand, finger, close, nullptr));
 }

@@ -99,6 +99,11 @@ class GraspModule {
   DataConfiguration* CreateOpenedClosedHandConfiguration(
       const Hand& hand, bool close, std::vector<CollisionContactPoint*>* contacts);
 
+  // The poses above without contacts, queued on the human's motion manager as one timed motion
+  // (start 0.01 s from now, 0.5 s long, constant velocity) named "grasp_module".
+  void OpenCloseHand(const Hand& hand, bool close);
+  void OpenCloseFinger(const Hand& hand, const Finger& finger, bool close);
+
   // Collision tests of the current pose of the bones (the object tests are false without one).
   bool IsFingerSelfColliding(const Hand& hand, const Finger& finger);
   bool IsFingerCollidingWithOtherFingers(const Hand& hand, const Finger& finger);
@@ -157,6 +162,8 @@ class GraspModule {
   void applyBelowJoint(DataConfiguration* pose, BoneJoint* joint);
   void applyToSkeleton(DataConfiguration* pose);
   DataConfiguration* currentPose() const;
+  // Queues a timed motion toward the pose and deletes the pose.
+  void queueMotion(DataConfiguration* pose);
 
   HumanModel* m_human = nullptr;
   osg::ref_ptr<osg::Group> m_osgGraphics;

@@ -19,6 +19,7 @@
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
 #include "GraspTestHuman.h"
+#include "Human/Model/MotionManager.h"
 #include "Motion/Grasp/GraspModule.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
@@ -78,6 +79,10 @@ struct GraspModuleFixture : ::testing::Test {
 };
 
 TEST_F(GraspModuleFixture, InitBuildsTheFingersPalmsPairsAndChainsOfBothHands) {
+  // The human made the module and hangs its (hidden by mask) drawing group under its root.
+  EXPECT_TRUE(man.human->GetOsgRepresentation()->containsNode(module.GetOsgGraphics()));
+  EXPECT_EQ(module.GetOsgGraphics()->getName(), "GraspModule_graphics");
+  EXPECT_EQ(module.GetOsgGraphics()->getNodeMask(), 0x200000u);
   BoneManager* bones = man.human->GetBoneManager();
   for (int h = 0; h < 2; ++h) {
     const std::string side = h == 0 ? "Left" : "Right";
@@ -273,6 +278,22 @@ TEST_F(GraspModuleFixture, WithoutAnObjectFingersCloseFullyAndCollectNothing) {
   EXPECT_TRUE(contacts.empty());
   DataDof* open = opened->GetJointData("LeftMiddleA_joint")->GetDofByAxisName("HyperExtension");
   EXPECT_LT(open->GetAngle("Flexion"), 0.0);
+}
+
+TEST_F(GraspModuleFixture, ClosingTheHandAsAMotionBendsTheFingersOverTheNextSteps) {
+  DataDof* index = Current()->GetJointData("LeftIndexA_joint")->GetDofByAxisName("Flexion");
+  const double before = index->GetAngle("Flexion");
+  module.OpenCloseHand(GraspModule::Left, true);
+  MotionManager* motions = man.human->GetMotionManager();
+  ASSERT_TRUE(motions->HasAnyActionsPending());
+  EXPECT_EQ(index->GetAngle("Flexion"), before) << "queued, not applied";
+  for (int step = 0; step < 400 && motions->HasAnyActionsPending(); ++step) {
+    KestrumObject::SetGlobalTime(KestrumObject::GetGlobalTime() + 0.005);
+    man.human->Update();
+  }
+  EXPECT_FALSE(motions->HasAnyActionsPending());
+  EXPECT_NEAR(index->GetAngle("Flexion"), index->GetAngleLimit("Flexion"), 0.05)
+      << "nothing to grasp: the index closes fully";
 }
 
 }  // namespace
