@@ -251,7 +251,7 @@ bool GraspModule::collideWithObject(dGeomID geom, std::vector<CollisionContactPo
   return c.touched;
 }
 
-bool GraspModule::IsFingerSelfColliding(const Hand& hand, const Finger& finger) {
+bool GraspModule::isFingerSelfColliding(const Hand& hand, const Finger& finger) {
   const std::vector<dGeomID>& first = m_vFingerPairsFirst[hand][finger];
   const std::vector<dGeomID>& second = m_vFingerPairsSecond[hand][finger];
   for (unsigned i = 0; i < first.size(); ++i)
@@ -266,14 +266,14 @@ bool GraspModule::areFingersColliding(const Hand& hand, const Finger& a, const F
   return false;
 }
 
-bool GraspModule::IsFingerCollidingWithOtherFingers(const Hand& hand, const Finger& finger) {
+bool GraspModule::isFingerCollidingWithOtherFingers(const Hand& hand, const Finger& finger) {
   if (finger != Thumb) return areFingersColliding(hand, finger, Thumb);
   for (int f = Index; f < NumFingers; ++f)
     if (areFingersColliding(hand, Thumb, Finger(f))) return true;
   return false;
 }
 
-bool GraspModule::IsFingerCollidingWithObject(const Hand& hand, const Finger& finger,
+bool GraspModule::isFingerCollidingWithObject(const Hand& hand, const Finger& finger,
                                               std::vector<CollisionContactPoint*>* contacts) {
   if (!m_objectToGrasp) return false;
   bool touched = false;
@@ -286,12 +286,12 @@ bool GraspModule::IsFingerCollidingWithObject(const Hand& hand, const Finger& fi
   return touched;
 }
 
-bool GraspModule::IsHandCollidingWithObject(const Hand& hand,
+bool GraspModule::isHandCollidingWithObject(const Hand& hand,
                                             std::vector<CollisionContactPoint*>* contacts) {
   if (!m_objectToGrasp) return false;
   if (collideWithObject(m_palmGeom[hand], contacts)) return true;
   for (int f = Index; f < NumFingers; ++f)
-    if (IsFingerCollidingWithObject(hand, Finger(f), nullptr)) return true;
+    if (isFingerCollidingWithObject(hand, Finger(f), nullptr)) return true;
   return false;
 }
 
@@ -319,8 +319,8 @@ DataConfiguration* GraspModule::createFingerCollisionFreeConfiguration(
           dof->SetAngle((1.0 - t) * from->GetDof(d)->GetAngle() + t * to->GetDof(d)->GetAngle());
       }
       applyBelowJoint(work, joint);
-      if (IsFingerSelfColliding(hand, finger) || IsFingerCollidingWithOtherFingers(hand, finger) ||
-          IsFingerCollidingWithObject(hand, finger, contacts)) {
+      if (isFingerSelfColliding(hand, finger) || isFingerCollidingWithOtherFingers(hand, finger) ||
+          isFingerCollidingWithObject(hand, finger, contacts)) {
         moving->SetAnglesFrom(best->GetJointData(i));
         break;
       }
@@ -430,13 +430,13 @@ DataConfiguration* GraspModule::CreateOpenedClosedHandConfiguration(
   return result;
 }
 
-DataJoint* GraspModule::GetProximalInterphalangealJointData(const Hand& hand, const Finger& finger,
+DataJoint* GraspModule::getProximalInterphalangealJointData(const Hand& hand, const Finger& finger,
                                                             DataConfiguration* pose) const {
   const std::vector<BoneJoint*>& joints = m_vFingerJoints[hand][finger];
   return joints.size() > 1 ? pose->GetJointData(joints[1]->GetName()) : nullptr;
 }
 
-DataJoint* GraspModule::GetDistalInterphalangealJointData(const Hand& hand, const Finger& finger,
+DataJoint* GraspModule::getDistalInterphalangealJointData(const Hand& hand, const Finger& finger,
                                                           DataConfiguration* pose) const {
   const std::vector<BoneJoint*>& joints = m_vFingerJoints[hand][finger];
   return joints.size() > 2 ? pose->GetJointData(joints[2]->GetName()) : nullptr;

@@ -105,11 +105,12 @@ class GraspModule {
   void OpenCloseFinger(const Hand& hand, const Finger& finger, bool close);
 
   // Collision tests of the current pose of the bones (the object tests are false without one).
-  bool IsFingerSelfColliding(const Hand& hand, const Finger& finger);
-  bool IsFingerCollidingWithOtherFingers(const Hand& hand, const Finger& finger);
-  bool IsFingerCollidingWithObject(const Hand& hand, const Finger& finger,
+  // These and the look-ups below are the module's own steps, public so that they can be tested.
+  bool isFingerSelfColliding(const Hand& hand, const Finger& finger);
+  bool isFingerCollidingWithOtherFingers(const Hand& hand, const Finger& finger);
+  bool isFingerCollidingWithObject(const Hand& hand, const Finger& finger,
                                    std::vector<CollisionContactPoint*>* contacts);
-  bool IsHandCollidingWithObject(const Hand& hand, std::vector<CollisionContactPoint*>* contacts);
+  bool isHandCollidingWithObject(const Hand& hand, std::vector<CollisionContactPoint*>* contacts);
 
   // Grasp generation with the left hand over the object's surface around the poi (which carries
   // a radius attribute); replaces the contents of result (old elements deleted). The name is
@@ -119,22 +120,22 @@ class GraspModule {
              std::vector<GraspConfiguration*>& result);
 
   // The pose joints of the finger's second and third joints in the pose, or null.
-  DataJoint* GetProximalInterphalangealJointData(const Hand& hand, const Finger& finger,
+  DataJoint* getProximalInterphalangealJointData(const Hand& hand, const Finger& finger,
                                                  DataConfiguration* pose) const;
-  DataJoint* GetDistalInterphalangealJointData(const Hand& hand, const Finger& finger,
+  DataJoint* getDistalInterphalangealJointData(const Hand& hand, const Finger& finger,
                                                DataConfiguration* pose) const;
 
   // Contact look-ups: (hand, finger, segment) of the finger geometry the contact touches, or
   // (NoHand, NoFinger, the largest unsigned); the hand whose palm it touches, or NoHand.
-  void GetFingerFromContactPoint(const CollisionContactPoint* contact, Hand& hand, Finger& finger,
+  void getFingerFromContactPoint(const CollisionContactPoint* contact, Hand& hand, Finger& finger,
                                  unsigned& segment) const;
-  Hand GetPalmFromContactPoint(const CollisionContactPoint* contact) const;
+  Hand getPalmFromContactPoint(const CollisionContactPoint* contact) const;
   // Weighted mean of the contacts merged by geometry pair into net; marks the contact flags of
   // the configuration when given.
-  void EstimateNetContactForce(const std::vector<CollisionContactPoint*>& contacts,
+  void estimateNetContactForce(const std::vector<CollisionContactPoint*>& contacts,
                                CollisionContactPoint& net, GraspConfiguration* configuration);
   // A palm pose of the hand brought to the surface point by its palm chain, or null.
-  DataConfiguration* CreatePreGraspConfiguration(const Hand& hand, const OrientationType& type,
+  DataConfiguration* createPreGraspConfiguration(const Hand& hand, const OrientationType& type,
                                                  const double* point, const double* normal,
                                                  const double& maxDistance, const double* axis,
                                                  std::vector<CollisionContactPoint*>* contacts);

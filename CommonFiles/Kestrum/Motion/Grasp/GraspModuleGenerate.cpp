@@ -67,7 +67,7 @@ void graspAddLine(osg::Group* group, const double* from, const double* to,
 
 }  // namespace
 
-void GraspModule::GetFingerFromContactPoint(const CollisionContactPoint* contact, Hand& hand,
+void GraspModule::getFingerFromContactPoint(const CollisionContactPoint* contact, Hand& hand,
                                             Finger& finger, unsigned& segment) const {
   for (int h = 0; h < NumHands; ++h)
     for (int f = 0; f < NumFingers; ++f) {
@@ -85,14 +85,14 @@ void GraspModule::GetFingerFromContactPoint(const CollisionContactPoint* contact
   segment = std::numeric_limits<unsigned>::max();
 }
 
-GraspModule::Hand GraspModule::GetPalmFromContactPoint(const CollisionContactPoint* contact) const {
+GraspModule::Hand GraspModule::getPalmFromContactPoint(const CollisionContactPoint* contact) const {
   for (int h = 0; h < NumHands; ++h)
     if (m_palmGeom[h] && (m_palmGeom[h] == contact->m_geom1 || m_palmGeom[h] == contact->m_geom2))
       return Hand(h);
   return NoHand;
 }
 
-void GraspModule::EstimateNetContactForce(const std::vector<CollisionContactPoint*>& contacts,
+void GraspModule::estimateNetContactForce(const std::vector<CollisionContactPoint*>& contacts,
                                           CollisionContactPoint& net,
                                           GraspConfiguration* configuration) {
   std::vector<CollisionContactPoint*> merged = groupContactPointsByGeomPair(contacts);
@@ -104,14 +104,14 @@ void GraspModule::EstimateNetContactForce(const std::vector<CollisionContactPoin
     Finger finger;
     unsigned segment;
     double weight = 0.0;
-    GetFingerFromContactPoint(point, hand, finger, segment);
+    getFingerFromContactPoint(point, hand, finger, segment);
     bool counted = true;
     if (finger != NoFinger) {
       weight = s_vFingerGeomWeightFactor[finger][segment];
       if (configuration && configuration->GetHand() == hand)
         configuration->SetFingerPartCollidingWithObject(finger, segment, true);
     } else {
-      hand = GetPalmFromContactPoint(point);
+      hand = getPalmFromContactPoint(point);
       if (hand == NoHand) {
         counted = false;
       } else {
@@ -138,7 +138,7 @@ void GraspModule::EstimateNetContactForce(const std::vector<CollisionContactPoin
   net.m_geom2 = nullptr;
 }
 
-DataConfiguration* GraspModule::CreatePreGraspConfiguration(
+DataConfiguration* GraspModule::createPreGraspConfiguration(
     const Hand& hand, const OrientationType& type, const double* point, const double* normal,
     const double& maxDistance, const double* axis, std::vector<CollisionContactPoint*>* contacts) {
   const std::clock_t start = std::clock();
@@ -194,8 +194,8 @@ DataConfiguration* GraspModule::CreatePreGraspConfiguration(
         result->GetJointData(j)->SetRelativeRotationFromInterpolation(poses[1]->GetJointData(j),
                                                                       poses[0]->GetJointData(j), t);
       applyBelowJoint(result, root);
-      if (IsHandCollidingWithObject(hand, nullptr)) {
-        if (contacts) IsHandCollidingWithObject(hand, contacts);
+      if (isHandCollidingWithObject(hand, nullptr)) {
+        if (contacts) isHandCollidingWithObject(hand, contacts);
         break;
       }
     }
@@ -247,7 +247,7 @@ void(GraspModule::TEST)(StaticObject* object, ObjectPoi* poi, osg::Group* debug,
     for (int k = 0; k < 3; ++k) passAxis[k] = pass == 0 ? axis[k] : -axis[k];
     for (unsigned i = 0; i < points.size(); ++i) {
       applyToSkeleton(open);
-      DataConfiguration* pre = CreatePreGraspConfiguration(
+      DataConfiguration* pre = createPreGraspConfiguration(
           hand, type, points[i], normals[i], kMaxPalmChainDistance, passAxis, &contacts);
       if (!pre) continue;
       applyToSkeleton(pre);
@@ -255,7 +255,7 @@ void(GraspModule::TEST)(StaticObject* object, ObjectPoi* poi, osg::Group* debug,
       applyToSkeleton(closed);
       GraspConfiguration* configuration = new GraspConfiguration(hand, type, currentPose());
       created.push_back(configuration);
-      EstimateNetContactForce(contacts, net, configuration);
+      estimateNetContactForce(contacts, net, configuration);
       double p[3], lookAt[3], up[3], cross[3];
       palm->GetPosAbs(p);
       palm->GetLookAtAbs(lookAt);

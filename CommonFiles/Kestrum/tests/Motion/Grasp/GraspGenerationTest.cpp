@@ -167,13 +167,13 @@ TEST_F(GraspGeneration, StrictPreGraspWithoutAnAxisStops) {
   double normal[3] = {0, 1, 0};
   EXPECT_TRUE(kestrumtest::StopsWith(
       [&] {
-        delete module.CreatePreGraspConfiguration(GraspModule::Left, GraspModule::Strict, point,
+        delete module.createPreGraspConfiguration(GraspModule::Left, GraspModule::Strict, point,
                                                   normal, 0.03, nullptr, nullptr);
       },
       "0417"));
   // Without an object there is no pre-grasp pose.
   module.SetObjectToGrasp(nullptr);
-  EXPECT_EQ(module.CreatePreGraspConfiguration(GraspModule::Left, GraspModule::Loose, point, normal,
+  EXPECT_EQ(module.createPreGraspConfiguration(GraspModule::Left, GraspModule::Loose, point, normal,
                                                0.03, nullptr, nullptr),
             nullptr);
 }
@@ -227,7 +227,7 @@ TEST_F(GraspGeneration, NetContactWeighsFingerSegmentsAndPalmsAndMarksTheConfigu
                                      man.human->GetJointManager()->GetDataConfiguration());
     CollisionContactPoint net;
     net.m_geom1 = other;
-    module.EstimateNetContactForce(test.contacts, net, &configuration);
+    module.estimateNetContactForce(test.contacts, net, &configuration);
     EXPECT_DOUBLE_EQ(net.m_pos[0], test.x) << test.what;
     EXPECT_DOUBLE_EQ(net.m_normal[2], test.nz) << test.what;
     EXPECT_EQ(net.m_geom1, nullptr);
@@ -243,16 +243,16 @@ TEST_F(GraspGeneration, NetContactWeighsFingerSegmentsAndPalmsAndMarksTheConfigu
   GraspModule::Hand hand;
   GraspModule::Finger finger;
   unsigned segment;
-  module.GetFingerFromContactPoint(&probe, hand, finger, segment);
+  module.getFingerFromContactPoint(&probe, hand, finger, segment);
   EXPECT_EQ(hand, GraspModule::Right);
   EXPECT_EQ(finger, GraspModule::Ring);
   EXPECT_EQ(segment, 2u);
   probe.m_geom2 = palm;
-  module.GetFingerFromContactPoint(&probe, hand, finger, segment);
+  module.getFingerFromContactPoint(&probe, hand, finger, segment);
   EXPECT_EQ(hand, GraspModule::NoHand);
   EXPECT_EQ(finger, GraspModule::NoFinger);
   EXPECT_EQ(segment, ~0u);
-  EXPECT_EQ(module.GetPalmFromContactPoint(&probe), GraspModule::Left);
+  EXPECT_EQ(module.getPalmFromContactPoint(&probe), GraspModule::Left);
 }
 
 }  // namespace

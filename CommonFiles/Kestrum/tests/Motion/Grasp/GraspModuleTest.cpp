@@ -55,8 +55,8 @@ struct GraspModuleFixture : ::testing::Test {
     module.SetObjectToGrasp(drawer);
     for (double gap = 0.0; gap < 0.05; gap += 0.002) {
       grasptest::PlaceBoxBeforeLeftPalm(drawer, man, kDrawerHalfX, gap);
-      if (!module.IsHandCollidingWithObject(GraspModule::Left, nullptr) &&
-          !module.IsFingerCollidingWithObject(GraspModule::Left, GraspModule::Thumb, nullptr))
+      if (!module.isHandCollidingWithObject(GraspModule::Left, nullptr) &&
+          !module.isFingerCollidingWithObject(GraspModule::Left, GraspModule::Thumb, nullptr))
         return;
     }
     FAIL() << "the drawer cannot be placed before the palm";
@@ -66,7 +66,7 @@ struct GraspModuleFixture : ::testing::Test {
       GraspModule::Hand hand;
       GraspModule::Finger finger;
       unsigned segment;
-      module.GetFingerFromContactPoint(c, hand, finger, segment);
+      module.getFingerFromContactPoint(c, hand, finger, segment);
       if (hand == GraspModule::Left && finger == f) return true;
     }
     return false;
@@ -231,7 +231,7 @@ TEST_F(GraspModuleFixture, ClosingTheHandOnTheDrawerStopsEachFingerAtContact) {
   }
   for (int f = 0; f < 5; ++f)
     EXPECT_FALSE(
-        module.IsFingerCollidingWithObject(GraspModule::Left, GraspModule::Finger(f), nullptr))
+        module.isFingerCollidingWithObject(GraspModule::Left, GraspModule::Finger(f), nullptr))
         << f;
   unsigned k = 0;
   for (unsigned j = 0; j < Current()->GetNumJoints(); ++j) {
@@ -253,7 +253,7 @@ TEST_F(GraspModuleFixture, AFingerAlreadyTouchingKeepsItsFirstJointAndSweepsTheO
   double gap = 0.03;
   for (; gap > -0.05; gap -= 0.002) {
     grasptest::PlaceBoxBeforeLeftPalm(drawer, man, kDrawerHalfX, gap);
-    if (module.IsFingerCollidingWithObject(GraspModule::Left, GraspModule::Index, nullptr)) break;
+    if (module.isFingerCollidingWithObject(GraspModule::Left, GraspModule::Index, nullptr)) break;
   }
   ASSERT_GT(gap, -0.05);
   const std::vector<BoneJoint*>& joints =
@@ -266,7 +266,7 @@ TEST_F(GraspModuleFixture, AFingerAlreadyTouchingKeepsItsFirstJointAndSweepsTheO
 
 TEST_F(GraspModuleFixture, WithoutAnObjectFingersCloseFullyAndCollectNothing) {
   std::vector<CollisionContactPoint*> contacts;
-  EXPECT_FALSE(module.IsHandCollidingWithObject(GraspModule::Left, &contacts));
+  EXPECT_FALSE(module.isHandCollidingWithObject(GraspModule::Left, &contacts));
   std::unique_ptr<DataConfiguration> closed(module.CreateOpenedClosedFingerConfiguration(
       GraspModule::Left, GraspModule::Middle, true, &contacts));
   EXPECT_TRUE(contacts.empty());
