@@ -69,6 +69,7 @@ Simulation::Simulation(std::string name, Mode mode)
   m_osgLabels = new osg::Group;
   m_osgRoot->addChild(m_osgLabels.get());
   ViewContext::Current().SetGroups(m_osgTmp.get(), m_osgLabels.get());
+  buildStatusDisplay();
 
   // Lets the contact pass tell the simulation's own space.
   if (m_odeSpaceGlobal)
@@ -114,7 +115,9 @@ void Simulation::giveSceneToHuman() {
 
 void Simulation::Update() {
   if (m_sceneModel) m_sceneModel->Update();
-  if ((m_mode == 0 || m_mode == 1) && m_humanModel) m_humanModel->Update();
+  if (m_mode != 0 && m_mode != 1) return;
+  if (m_humanModel) m_humanModel->Update();
+  refreshStatusText();
 }
 
 bool Simulation::RunStep(bool force) {
@@ -128,6 +131,7 @@ bool Simulation::RunStep(bool force) {
     RunCollisionCheck(m_odeSpaceGlobal, false);
     m_globalTime += step;
   }
+  m_osgStatusText->setColor(statusColour());
   return true;
 }
 

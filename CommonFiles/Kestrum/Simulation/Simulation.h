@@ -18,7 +18,10 @@
 #include <ode/contact.h>
 #include <osg/Group>
 #include <osg/MatrixTransform>
+#include <osg/Projection>
+#include <osg/Vec4>
 #include <osg/ref_ptr>
+#include <osgText/Text>
 
 #include "Human/Avatar/Cal3DModule.h"
 
@@ -141,6 +144,12 @@ class Simulation : public KestrumObject, public KestrumNode {
   // simulation's screenshot callback runs after every frame the camera draws.
   platform::Camera* GetCamera() { return m_camera; }
   void SetCamera(platform::Camera* camera);
+  // The status display in the top right corner of the view: the user model, the simulation level
+  // and the simulated time, coloured by what the human does.
+  osgText::Text* GetStatusText() { return m_osgStatusText.get(); }
+  osg::MatrixTransform* GetOsgStatusDisplay() { return m_osgStatusDisplay.get(); }
+  // Hides or shows the avatar through the camera's cull mask; nothing without a camera.
+  void SetVisibleAvatar(bool visible);
   // Writes the next frame the camera draws to the named file: the depth image when depth is
   // true, else the colour image. Without a camera nothing is written.
   void TakeScreenshot(std::string name, bool depth);
@@ -158,6 +167,10 @@ class Simulation : public KestrumObject, public KestrumNode {
   void removeNode(KestrumNode* node);
   void giveSceneToHuman();
   void dropHalfBuiltHuman();
+  void buildStatusDisplay();
+  // The three lines of the status text; the viewport size when there is a camera.
+  void refreshStatusText();
+  osg::Vec4 statusColour() const;
 
   std::string m_name;
   Mode m_mode;
@@ -179,6 +192,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::MatrixTransform> m_osgTargetBox;
   osg::ref_ptr<osg::Group> m_osgTmp;
   osg::ref_ptr<osg::Group> m_osgLabels;
+  osg::ref_ptr<osg::MatrixTransform> m_osgStatusDisplay;
+  osg::ref_ptr<osg::Projection> m_osgStatusProjection;
+  osg::ref_ptr<osgText::Text> m_osgStatusText;
   platform::Camera* m_camera;
   osg::ref_ptr<AdvanceScreenShotCallback> m_screenShotCallback;
 };

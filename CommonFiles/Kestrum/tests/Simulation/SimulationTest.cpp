@@ -31,11 +31,14 @@ TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
   // The world axes, the target box, the temporary group, then the label group, under the
   // simulation's scene-graph root.
   osg::Group* root = sim.GetOsgRepresentation();
-  ASSERT_EQ(root->getNumChildren(), 4u);
+  ASSERT_EQ(root->getNumChildren(), 5u);
   EXPECT_EQ(root->getChild(0), sim.GetOsgAxes());
   EXPECT_EQ(root->getChild(1), sim.GetOsgTargetBox());
   EXPECT_EQ(root->getChild(2), sim.GetOsgTmp());
   EXPECT_EQ(root->getChild(3), sim.GetOsgLabels());
+  EXPECT_EQ(root->getChild(4), sim.GetOsgStatusDisplay());
+  EXPECT_EQ(sim.GetOsgStatusDisplay()->getNodeMask(), 0x1000000u);
+  EXPECT_EQ(sim.GetStatusText()->getText().createUTF8EncodedString(), "");
   EXPECT_NE(sim.GetOsgTmp(), sim.GetOsgLabels());
   EXPECT_EQ(sim.GetOsgAxes()->getName(), "Simulation_World_Axes");
   EXPECT_EQ(sim.GetOsgAxes()->getNodeMask(), 0x100u);
