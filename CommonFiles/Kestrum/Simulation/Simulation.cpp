@@ -147,7 +147,17 @@ void Simulation::Reset() {
 void Simulation::SetCamera(platform::Camera* camera) {
   m_camera = camera;
   ViewContext::Current().SetCamera(camera);
-  if (m_camera) m_camera->AddPostDrawCallback(*m_screenShotCallback);
+  if (!m_camera) return;
+  m_camera->GetTransform(m_cameraTransform);
+  m_camera->AddPostDrawCallback(*m_screenShotCallback);
+}
+
+void Simulation::SetCameraTransform(double x, double y, double z, double h, double p, double r) {
+  m_cameraTransform.SetTranslation(
+      osg::Vec3d(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+  m_cameraTransform.SetRotation(
+      osg::Vec3d(static_cast<float>(h), static_cast<float>(p), static_cast<float>(r)));
+  if (m_camera) m_camera->SetTransform(m_cameraTransform);
 }
 
 void Simulation::TakeScreenshot(std::string name, bool depth) {

@@ -144,6 +144,10 @@ class Simulation : public KestrumObject, public KestrumNode {
   // simulation's screenshot callback runs after every frame the camera draws.
   platform::Camera* GetCamera() { return m_camera; }
   void SetCamera(platform::Camera* camera);
+  // The camera's placement: position and heading, pitch, roll in degrees, kept in single
+  // precision; given to the camera when there is one.
+  void SetCameraTransform(double x, double y, double z, double h, double p, double r);
+  platform::Transform& GetCameraTransform() { return m_cameraTransform; }
   // The status display in the top right corner of the view: the user model, the simulation level
   // and the simulated time, coloured by what the human does.
   osgText::Text* GetStatusText() { return m_osgStatusText.get(); }
@@ -196,5 +200,6 @@ class Simulation : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::Projection> m_osgStatusProjection;
   osg::ref_ptr<osgText::Text> m_osgStatusText;
   platform::Camera* m_camera;
+  platform::Transform m_cameraTransform;
   osg::ref_ptr<AdvanceScreenShotCallback> m_screenShotCallback;
 };

@@ -64,7 +64,14 @@ TEST(SimulationStatus, ReadsTheUserModelLevelAndTimeInTheTopRightCorner) {
   EXPECT_EQ(viewer->getCamera()->getCullMask(), 0xffffffffu & ~0x2003u);
   sim.SetVisibleAvatar(true);
   EXPECT_EQ(viewer->getCamera()->getCullMask(), (0xffffffffu & ~0x2003u) | 0x2001u);
+  // A placement from a task result moves the view camera.
+  sim.SetCameraTransform(1, 2, 3, 90, 0, 0);
+  const osg::Vec3d eye = osg::Vec3d(-4, 2, 3) * viewer->getCamera()->getViewMatrix();
+  EXPECT_NEAR(eye.z(), -5, 1e-6);
+  EXPECT_EQ(sim.GetCameraTransform().GetTranslation(), osg::Vec3d(1, 2, 3));
   sim.SetCamera(nullptr);
+  sim.SetCameraTransform(0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(sim.GetCameraTransform().GetRotation(), osg::Vec3d(0, 0, 0));
 }
 
 // The colour follows the human at each step: yellow idle, orange disabled, red without a human.
