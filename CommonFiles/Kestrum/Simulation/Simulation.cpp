@@ -1,6 +1,7 @@
 #include "Simulation/Simulation.h"
 
 #include <ode/ode.h>
+#include <osg/Camera>
 
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/ViewContext.h"
@@ -148,6 +149,9 @@ void Simulation::SetCamera(platform::Camera* camera) {
   m_camera = camera;
   ViewContext::Current().SetCamera(camera);
   if (!m_camera) return;
+  // Near and far planes stay where the host put them.
+  if (m_camera->GetOSGCamera())
+    m_camera->GetOSGCamera()->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
   m_camera->GetTransform(m_cameraTransform);
   m_camera->AddPostDrawCallback(*m_screenShotCallback);
 }
@@ -198,4 +202,10 @@ void Simulation::connectOdeGeometryPersonal() {
                     reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceStaticObjects()));
   setOdeParentSpace(m_odeSpaceGlobal,
                     reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceMoveableObjects()));
+}
+
+void Simulation::SetEnableCreationOfDebugElements(bool on) {
+  KestrumObject::SetEnableCreationOfDebugElements(on);
+  SimLog(on ? "Enabling creation of debugging elements.\n"
+            : "Disabling creation of debugging elements.\n");
 }

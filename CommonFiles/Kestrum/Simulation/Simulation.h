@@ -90,6 +90,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // "0715"; a file that cannot be opened gives the warning "0716" and false, loading nothing.
   bool LoadConfigurationFile3D(const char* path);
 
+  // Switches the library's debugging drawings and logs the change.
+  static void SetEnableCreationOfDebugElements(bool on);
+
   // One update of the owned models: the scene model first, then (modes 0 and 1) the human.
   void Update();
   // One step. Modes 0 and 1: when forced (no task engine runs the world yet) the world takes one

@@ -104,5 +104,11 @@ TEST(SimulationConfiguration, WheelchairAndScenarioAreReportedAsUnavailable) {
   f.sim->SetScenarioFile("");
   EXPECT_FALSE(f.sim->LoadScenarioFile());
   f.sim->RemoveWheelchairModel();
-  EXPECT_NE(vantor::test::ReadFile(f.dir.File("Kestrum.log")).find("0655"), std::string::npos);
+  Simulation::SetEnableCreationOfDebugElements(true);
+  EXPECT_TRUE(KestrumObject::GetShowExtraDebugElements());
+  Simulation::SetEnableCreationOfDebugElements(false);
+  const std::string after = vantor::test::ReadFile(f.dir.File("Kestrum.log"));
+  EXPECT_NE(after.find("0655"), std::string::npos);
+  EXPECT_LT(after.find("Enabling creation of debugging elements.\n"),
+            after.find("Disabling creation of debugging elements.\n"));
 }

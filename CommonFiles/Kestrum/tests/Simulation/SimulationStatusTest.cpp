@@ -38,6 +38,8 @@ TEST(SimulationStatus, ReadsTheUserModelLevelAndTimeInTheTopRightCorner) {
   viewer->realize();
   platform::Camera camera("view", viewer->getCamera());
   sim.SetCamera(&camera);
+  EXPECT_EQ(viewer->getCamera()->getComputeNearFarMode(),
+            osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
   KestrumObject::SetSimulationLevel(2);
   KestrumObject::SetGlobalTime(12.345);
   sim.Update();
