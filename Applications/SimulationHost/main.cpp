@@ -3,12 +3,19 @@
 //
 //   vantor-sim [scene file]
 //   vantor-sim --human [user model file [humanoid file]]
+//   vantor-sim --run seconds [3-D configuration file]
 //
 // With a scene file the simulation loads it and the host lists what the scene holds: its
 // objects, dof chains with their configurations, and rules. With --human the host builds the
 // virtual human from Data/ (the default user model, or the one given, over the default one) and
 // prints its summary: bones, joints, chains, mass, height, and the ranges of motion and torques
-// it ended with. A malformed file ends the host with its numbered error and status 1.
+// it ended with. With --run the host starts the library through its facade (the default human),
+// loads the set-up a 3-D configuration file names, and steps the simulation for the given
+// simulated time, printing the time and the status every simulated second and the steps per
+// second of wall time at the end. A malformed file ends the host with its numbered error and
+// status 1.
+#include <cstdlib>
+#include <iomanip>
 #include <iostream>
 #include <string>
 
@@ -24,6 +31,8 @@
 #include "Scene/SceneModel.h"
 #include "Scene/SceneModelRule.h"
 #include "Scene/StaticObject.h"
+#include "Simulation/CVantorLibrary.h"
+#include "Simulation/SimpleTimer.h"
 #include "Simulation/Simulation.h"
 
 namespace {
@@ -114,9 +123,46 @@ int buildHuman(int argc, char** argv) {
   return 0;
 }
 
+// Runs the default human (and the configured set-up) for the given simulated time.
+int runSteps(int argc, char** argv) {
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 0.0;
+  if (!(seconds > 0.0)) {
+    std::cerr << "usage: vantor-sim --run seconds [3-D configuration file]\n";
+    return 2;
+  }
+  CVantorLibrary facade;
+  facade.Init(0);
+  Simulation* simulation = facade.GetSimulation();
+  if (argc > 3 && !simulation->LoadConfigurationFile3D(argv[3])) {
+    std::cerr << "The configuration file " << argv[3] << " cannot be opened.\n";
+    return 1;
+  }
+  const double step = KestrumObject::GetGlobalTimeStep();
+  const long steps = static_cast<long>(seconds / step + 0.5);
+  const long perSecond = static_cast<long>(1.0 / step + 0.5);
+  simulation->Update();
+  std::cout << simulation->GetStatusText()->getText().createUTF8EncodedString() << "\n";
+  SimpleTimer timer;
+  for (long i = 1; i <= steps; ++i) {
+    simulation->Update();
+    simulation->RunStep(true);
+    if (i % perSecond == 0 || i == steps)
+      std::cout << "time: " << std::fixed << std::setprecision(2) << KestrumObject::GetGlobalTime()
+                << " s\n"
+                << std::defaultfloat << std::setprecision(6);
+  }
+  const double wall = timer.GetElapsedSeconds();
+  std::cout << steps << " steps in " << wall << " s wall time";
+  if (wall > 0)
+    std::cout << " (" << steps / wall << " steps/s, " << seconds / wall << "x real time)";
+  std::cout << "\n";
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--run") return runSteps(argc, argv);
   KestrumObject::Initialize();
   Simulation* simulation = new Simulation("MySim", 0);
   KestrumObject::SetSimulationLevel(1);

@@ -1,10 +1,42 @@
 #include "Simulation/Simulation.h"
 
 #include <ode/ode.h>
+#include <osg/Camera>
 
-#include "Foundation/NodeUnderConstruction.h"
+#include "Foundation/OSGShapeCreator.h"
 #include "Foundation/ViewContext.h"
+#include "Human/Model/HumanModel.h"
 #include "Scene/SceneModel.h"
+
+namespace {
+
+// The three coloured unit axes at the origin.
+osg::ref_ptr<osg::Group> makeWorldAxes() {
+  osg::ref_ptr<osg::Group> axes = new osg::Group;
+  axes->setName("Simulation_World_Axes");
+  axes->setNodeMask(0x100);
+  const osg::Vec3d origin(0, 0, 0);
+  axes->addChild(
+      OSGShapeCreator::CreateOSGLine("", origin, osg::Vec3d(1, 0, 0), osg::Vec4d(1, 0, 0, 1), 1.0));
+  axes->addChild(
+      OSGShapeCreator::CreateOSGLine("", origin, osg::Vec3d(0, 1, 0), osg::Vec4d(0, 1, 0, 1), 1.0));
+  axes->addChild(
+      OSGShapeCreator::CreateOSGLine("", origin, osg::Vec3d(0, 0, 1), osg::Vec4d(0, 0, 1, 1), 1.0));
+  return axes;
+}
+
+// A small half-transparent box with an axis cross, two metres above the origin.
+osg::ref_ptr<osg::MatrixTransform> makeTargetBox() {
+  osg::ref_ptr<osg::MatrixTransform> box =
+      OSGShapeCreator::CreateOSGBox("Simulation_targetBox", osg::Vec3d(0, 0, 0),
+                                    osg::Vec3d(0.03, 0.03, 0.03), osg::Vec4d(1, 1, 1, 0.5));
+  box->setNodeMask(0x4000);
+  box->addChild(OSGShapeCreator::CreateAxis(0.5, 0.015));
+  box->preMult(osg::Matrix::translate(0, 0, 2));
+  return box;
+}
+
+}  // namespace
 
 Simulation::Simulation(std::string name, Mode mode)
     : KestrumNode(CT_Simulation),
@@ -12,6 +44,9 @@ Simulation::Simulation(std::string name, Mode mode)
       m_sceneModel(nullptr),
       m_humanModel(nullptr),
       m_wheelchairModel(nullptr),
+      m_avatarType(Cal3DModule::MT_Undefined),
+      m_odeContactGroup(nullptr),
+      m_odeMaxContacts(0),
       m_camera(nullptr),
       m_screenShotCallback(new AdvanceScreenShotCallback) {
   if (KestrumNode::t_root) SimLogError("0560");
@@ -21,12 +56,21 @@ Simulation::Simulation(std::string name, Mode mode)
   m_name = name;
   m_mode = mode;
   m_osgRoot = new osg::Group;
+  m_osgAxes = makeWorldAxes();
+  m_osgRoot->addChild(m_osgAxes.get());
+
+  m_odeContactGroup = dJointGroupCreate(0);
+  SetOdeMaxContacts(4);
+
+  m_osgTargetBox = makeTargetBox();
+  m_osgRoot->addChild(m_osgTargetBox.get());
 
   m_osgTmp = new osg::Group;
   m_osgRoot->addChild(m_osgTmp.get());
   m_osgLabels = new osg::Group;
   m_osgRoot->addChild(m_osgLabels.get());
   ViewContext::Current().SetGroups(m_osgTmp.get(), m_osgLabels.get());
+  buildStatusDisplay();
 
   // Lets the contact pass tell the simulation's own space.
   if (m_odeSpaceGlobal)
@@ -37,9 +81,9 @@ Simulation::Simulation(std::string name, Mode mode)
 Simulation::~Simulation() {
   m_osgRoot->removeChildren(0, m_osgRoot->getNumChildren());
 
-  if ((m_mode == 0 || m_mode == 1) && m_sceneModel) {
-    m_sceneModel->setFlagRemovedRecursive();
-    KestrumNode::CleanUp();
+  if (m_mode == 0 || m_mode == 1) {
+    removeNode(m_sceneModel);
+    removeNode(m_humanModel);
   }
 
   SimLogDependencyTree(this);
@@ -52,46 +96,72 @@ Simulation::~Simulation() {
     delete static_cast<ODEGeomUserData*>(dGeomGetData(space));
     dGeomSetData(space, nullptr);
   }
+  if (m_odeContactGroup) dJointGroupDestroy(m_odeContactGroup);
+  // Nothing may reach the simulation through the process-wide pointers once it is gone.
+  if (KestrumNode::t_root == this) KestrumNode::t_root = nullptr;
+  if (m_simulationPtr == this) m_simulationPtr = nullptr;
 }
 
-void Simulation::CreateSceneModel() {
-  if (m_sceneModel) {
-    m_sceneModel->setFlagRemovedRecursive();
-    KestrumNode::CleanUp();
-  }
-  m_sceneModel = new SceneModel("empty_scene");
-  m_osgRoot->addChild(m_sceneModel->GetOsgSceneModelRoot());
+void Simulation::removeNode(KestrumNode* node) {
+  if (!node) return;
+  node->setFlagRemovedRecursive();
   KestrumNode::CleanUp();
-  Reset();
 }
 
-bool Simulation::LoadSceneModel(const char* path) {
-  NodeUnderConstruction<SceneModel> reading(new SceneModel(path));
-  if (!reading->ParseXML(path)) return false;
-  SceneModel* scene = reading.Release();
-  if (m_sceneModel) {
-    m_sceneModel->setFlagRemovedRecursive();
-    KestrumNode::CleanUp();
-  }
-  m_sceneModel = scene;
-  m_osgRoot->addChild(scene->GetOsgSceneModelRoot());
-  KestrumNode::CleanUp();
-  Reset();
-  return true;
+void Simulation::giveSceneToHuman() {
+  if (!m_sceneModel || !m_humanModel) return;
+  m_humanModel->SetSceneOdeSpaces(m_sceneModel->GetOdeSpaceStaticObjects(),
+                                  m_sceneModel->GetOdeSpaceMoveableObjects());
 }
 
 void Simulation::Update() {
   if (m_sceneModel) m_sceneModel->Update();
+  if (m_mode != 0 && m_mode != 1) return;
+  if (m_humanModel) m_humanModel->Update();
+  refreshStatusText();
+}
+
+bool Simulation::RunStep(bool force) {
+  const double step = GetGlobalTimeStep();
+  if (m_mode != 0 && m_mode != 1) {
+    m_globalTime += step;
+    return true;
+  }
+  if (force) {
+    dWorldStep(m_odeWorldGlobal, step);
+    RunCollisionCheck(m_odeSpaceGlobal, false);
+    m_globalTime += step;
+  }
+  m_osgStatusText->setColor(statusColour());
+  return true;
 }
 
 void Simulation::Reset() {
+  SimLog("Simulation reset\n");
+  m_globalTime = 0;
   if (m_sceneModel) m_sceneModel->Reset();
+  if (m_humanModel) m_humanModel->Reset(nullptr);
+  m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
+  if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
 }
 
 void Simulation::SetCamera(platform::Camera* camera) {
   m_camera = camera;
   ViewContext::Current().SetCamera(camera);
-  if (m_camera) m_camera->AddPostDrawCallback(*m_screenShotCallback);
+  if (!m_camera) return;
+  // Near and far planes stay where the host put them.
+  if (m_camera->GetOSGCamera())
+    m_camera->GetOSGCamera()->setComputeNearFarMode(osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+  m_camera->GetTransform(m_cameraTransform);
+  m_camera->AddPostDrawCallback(*m_screenShotCallback);
+}
+
+void Simulation::SetCameraTransform(double x, double y, double z, double h, double p, double r) {
+  m_cameraTransform.SetTranslation(
+      osg::Vec3d(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)));
+  m_cameraTransform.SetRotation(
+      osg::Vec3d(static_cast<float>(h), static_cast<float>(p), static_cast<float>(r)));
+  if (m_camera) m_camera->SetTransform(m_cameraTransform);
 }
 
 void Simulation::TakeScreenshot(std::string name, bool depth) {
@@ -103,15 +173,27 @@ void Simulation::TakeScreenshot(std::string name, bool depth) {
 void Simulation::connectPersonal() {
   SetNodeName(m_name);
   if (m_sceneModel) m_sceneModel->SetNodeParent(this);
+  if (m_humanModel) m_humanModel->SetNodeParent(this);
 }
 
 void Simulation::validatePersonal(std::stringstream&, std::stringstream&) {}
 
 void Simulation::informRemovalOf(KestrumNode*& node) {
-  if (!node || node->GetNodeClassType() != CT_SceneModel) return;
-  if (node != m_sceneModel) SimLogError("0557");
-  m_osgRoot->removeChild(m_sceneModel->GetOsgSceneModelRoot());
-  m_sceneModel = nullptr;
+  if (!node) return;
+  switch (node->GetNodeClassType()) {
+    case CT_SceneModel:
+      if (node != m_sceneModel) SimLogError("0557");
+      m_osgRoot->removeChild(m_sceneModel->GetOsgSceneModelRoot());
+      m_sceneModel = nullptr;
+      break;
+    case CT_HumanModel:
+      if (node != m_humanModel) SimLogError("0558");
+      m_osgRoot->removeChild(m_humanModel->GetOsgRepresentation());
+      m_humanModel = nullptr;
+      break;
+    default:
+      break;
+  }
 }
 
 void Simulation::connectOdeGeometryPersonal() {
@@ -120,4 +202,10 @@ void Simulation::connectOdeGeometryPersonal() {
                     reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceStaticObjects()));
   setOdeParentSpace(m_odeSpaceGlobal,
                     reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceMoveableObjects()));
+}
+
+void Simulation::SetEnableCreationOfDebugElements(bool on) {
+  KestrumObject::SetEnableCreationOfDebugElements(on);
+  SimLog(on ? "Enabling creation of debugging elements.\n"
+            : "Disabling creation of debugging elements.\n");
 }

@@ -1,13 +1,29 @@
 #pragma once
-// The root of a simulation and the only root node of the library's node tree. It owns the
-// scene-graph root under which the temporary drawings and the node labels hang, and holds the
-// view camera given by the host or the editor. It fills in the process's view context with the two
-// groups and the camera, which is how the lower layers reach them.
+// The root of a simulation and the only root node of the library's node tree. It owns the scene
+// model and the virtual human (node children, removed through the node tree), the scene-graph root
+// under which the world axes, the target box, the temporary drawings and the node labels hang, and
+// the rigid-body contact joints of each step (one joint group, one reused contact array). It holds
+// the view camera given by the host or the editor, not owned. It fills in the process's view
+// context with the two groups and the camera, which is how the lower layers reach them; destroying
+// it clears the view context, the node tree's root and the current-simulation pointer.
+//
+// Numbered messages (all fatal): "0560" (a second live simulation), "0557", "0558" (a removed
+// scene or human model that is not this simulation's), "0658" (a validity check without a
+// validity function).
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include <ode/common.h>
+#include <ode/contact.h>
 #include <osg/Group>
+#include <osg/MatrixTransform>
+#include <osg/Projection>
+#include <osg/Vec4>
 #include <osg/ref_ptr>
+#include <osgText/Text>
+
+#include "Human/Avatar/Cal3DModule.h"
 
 #include "Foundation/AdvanceScreenShotCallback.h"
 #include "Foundation/KestrumNode.h"
@@ -38,10 +54,81 @@ class Simulation : public KestrumObject, public KestrumNode {
   // node tree, the new one installed (its drawing under the simulation's) and the simulation
   // reset. Every other failure of the file is fatal.
   bool LoadSceneModel(const char* path);
-  // One update of the owned models: the scene model first.
+  // Rebuilds the virtual human from the file paths set below: the old human goes through the node
+  // tree, the new one is created, drawn under the root and reset with the simulation. When the
+  // build fails (false or a fatal message that returns to the caller) the half-built human is
+  // removed again and false returned (or the error passed on).
+  bool CreateHumanModel();
+  void SetHumanFile_HumanoidXml(const char* path) { m_humanoidFile = path; }
+  void SetHumanFile_AvatarXml(const char* path, const Cal3DModule::ModelType& type) {
+    m_avatarFile = path;
+    m_avatarType = type;
+  }
+  void SetHumanFile_DynamicsTrainer(const char* path) { m_dynamicsTrainerFile = path; }
+  void SetHumanFile_UserModelDefault(const char* path) { m_userModelDefaultFile = path; }
+  void SetHumanFile_UserModelCurrent(const char* path) { m_userModelCurrentFile = path; }
+  void SetScenarioFile(const char* path) { m_scenarioFile = path; }
+  const std::string& GetHumanFile_HumanoidXml() const { return m_humanoidFile; }
+  const std::string& GetHumanFile_AvatarXml() const { return m_avatarFile; }
+  const Cal3DModule::ModelType& GetHumanAvatarType() const { return m_avatarType; }
+  const std::string& GetHumanFile_DynamicsTrainer() const { return m_dynamicsTrainerFile; }
+  const std::string& GetHumanFile_UserModelDefault() const { return m_userModelDefaultFile; }
+  const std::string& GetHumanFile_UserModelCurrent() const { return m_userModelCurrentFile; }
+  const std::string& GetScenarioFile() const { return m_scenarioFile; }
+
+  // Loads the scenario named by SetScenarioFile. False for an empty path, with the warnings "0571"
+  // (modes 0 and 1 without a scene) and "0572" (no human); this build has no task engine yet and
+  // says so with the warning "0721".
+  bool LoadScenarioFile();
+  // This build has no wheelchair model yet: the warning "0728", nothing changes.
+  void LoadWheelchairModel(const char* path);
+  // Without a wheelchair the warning "0655".
+  void RemoveWheelchairModel();
+  // Reads the 3-D configuration file ("key=value" lines; blanks, "#" comments and unknown keys
+  // skipped) and loads what it names: the human (avatar, type, user model), the scene, the
+  // wheelchair, the scenario; then resets. A line that is not one key and one value is fatal
+  // "0715"; a file that cannot be opened gives the warning "0716" and false, loading nothing.
+  bool LoadConfigurationFile3D(const char* path);
+
+  // Switches the library's debugging drawings and logs the change.
+  static void SetEnableCreationOfDebugElements(bool on);
+
+  // One update of the owned models: the scene model first, then (modes 0 and 1) the human.
   void Update();
-  // Resets the owned models: the scene model first.
+  // One step. Modes 0 and 1: when forced (no task engine runs the world yet) the world takes one
+  // exact step of the time step, the contact pass runs and the global time advances. Other modes:
+  // only the global time advances. Always true.
+  bool RunStep(bool force);
+  // The global time to 0, the owned models reset, the temporary drawings and the contact joints
+  // dropped.
   void Reset();
+
+  // --- Contacts. -----------------------------------------------------------------------------
+  // The user data of the near callback.
+  class ODECollisionCallbackParam {
+   public:
+    typedef bool (*ValidityFunction)(KestrumNode*, KestrumNode*, dContactGeom*, int*);
+    VANTOR_DEFAULT_COPY_AND_MOVE(ODECollisionCallbackParam);
+    ODECollisionCallbackParam(Simulation* simulation, bool noContactJoints)
+        : m_simulation(simulation), m_bNoContactJoints(noContactJoints) {}
+    Simulation* m_simulation;
+    bool m_bCollided = false;
+    bool m_bNoContactJoints;
+    bool m_bCheckValidity = false;
+    ValidityFunction m_validityFunction = nullptr;
+    bool m_bValid = true;
+  };
+  // The near callback: spaces are descended, jointed bodies, refused object pairs and the bones of
+  // a disabled human skipped; touching pairs get contact joints unless the record says test only.
+  static void ODECollisionCallback(void* data, dGeomID o1, dGeomID o2);
+  // Empties the contact group and collides the space; true when some pair touched.
+  bool RunCollisionCheck(dSpaceID space, bool noContactJoints);
+  // The same with the caller's record, which carries the results back.
+  void RunCollisionCheck(dSpaceID space, ODECollisionCallbackParam& param);
+  void SetOdeMaxContacts(const unsigned& n);
+  const unsigned& GetOdeMaxContacts() const { return m_odeMaxContacts; }
+  // The contact joints of the latest contact pass.
+  dJointGroupID GetOdeContactGroup() const { return m_odeContactGroup; }
 
   SceneModel* GetSceneModel() { return m_sceneModel; }
   HumanModel* GetHumanModel() { return m_humanModel; }
@@ -52,11 +139,24 @@ class Simulation : public KestrumObject, public KestrumNode {
   osg::Group* GetOsgTmp() { return m_osgTmp.get(); }
   // The node tree hangs the node labels here.
   osg::Group* GetOsgLabels() { return m_osgLabels.get(); }
+  // The world axes and the small target box with its axis cross.
+  osg::Group* GetOsgAxes() { return m_osgAxes.get(); }
+  osg::MatrixTransform* GetOsgTargetBox() { return m_osgTargetBox.get(); }
 
   // The view camera handed over by the host or the editor; not owned; null until set. The
   // simulation's screenshot callback runs after every frame the camera draws.
   platform::Camera* GetCamera() { return m_camera; }
   void SetCamera(platform::Camera* camera);
+  // The camera's placement: position and heading, pitch, roll in degrees, kept in single
+  // precision; given to the camera when there is one.
+  void SetCameraTransform(double x, double y, double z, double h, double p, double r);
+  platform::Transform& GetCameraTransform() { return m_cameraTransform; }
+  // The status display in the top right corner of the view: the user model, the simulation level
+  // and the simulated time, coloured by what the human does.
+  osgText::Text* GetStatusText() { return m_osgStatusText.get(); }
+  osg::MatrixTransform* GetOsgStatusDisplay() { return m_osgStatusDisplay.get(); }
+  // Hides or shows the avatar through the camera's cull mask; nothing without a camera.
+  void SetVisibleAvatar(bool visible);
   // Writes the next frame the camera draws to the named file: the depth image when depth is
   // true, else the colour image. Without a camera nothing is written.
   void TakeScreenshot(std::string name, bool depth);
@@ -64,20 +164,45 @@ class Simulation : public KestrumObject, public KestrumNode {
  protected:
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
-  // Forgets a removed scene model ("0557" for a scene model that is not this simulation's).
+  // Forgets a removed scene model ("0557" for a scene model that is not this simulation's) or
+  // human model ("0558").
   void informRemovalOf(KestrumNode*& node) override;
   // The scene model's two collision spaces go into the process-wide space.
   void connectOdeGeometryPersonal() override;
 
  private:
+  void removeNode(KestrumNode* node);
+  void giveSceneToHuman();
+  void dropHalfBuiltHuman();
+  void buildStatusDisplay();
+  // The three lines of the status text; the viewport size when there is a camera.
+  void refreshStatusText();
+  osg::Vec4 statusColour() const;
+
   std::string m_name;
   Mode m_mode;
   SceneModel* m_sceneModel;
   HumanModel* m_humanModel;
   WheelchairModel* m_wheelchairModel;
+  std::string m_humanoidFile;
+  std::string m_avatarFile;
+  Cal3DModule::ModelType m_avatarType;
+  std::string m_dynamicsTrainerFile;
+  std::string m_userModelDefaultFile;
+  std::string m_userModelCurrentFile;
+  std::string m_scenarioFile;
+  dJointGroupID m_odeContactGroup;
+  unsigned m_odeMaxContacts;
+  std::vector<dContactGeom> m_odeContacts;
   osg::ref_ptr<osg::Group> m_osgRoot;
+  osg::ref_ptr<osg::Group> m_osgAxes;
+  osg::ref_ptr<osg::MatrixTransform> m_osgTargetBox;
   osg::ref_ptr<osg::Group> m_osgTmp;
   osg::ref_ptr<osg::Group> m_osgLabels;
+  osg::ref_ptr<osg::MatrixTransform> m_osgStatusDisplay;
+  osg::ref_ptr<osg::Projection> m_osgStatusProjection;
+  osg::ref_ptr<osgText::Text> m_osgStatusText;
   platform::Camera* m_camera;
+  platform::Transform m_cameraTransform;
   osg::ref_ptr<AdvanceScreenShotCallback> m_screenShotCallback;
 };

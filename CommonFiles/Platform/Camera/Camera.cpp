@@ -63,3 +63,14 @@ void Camera::runPostDrawCallbacks(osg::RenderInfo& renderInfo) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+void Camera::SetTransform(const Transform& transform) {
+  m_transform = transform;
+  // The scene-graph camera looks along its -z with y up; ours along y with z up.
+  m_osgCamera->setViewMatrix(osg::Matrixd::inverse(transform.GetMatrix()) *
+                             osg::Matrixd::rotate(-osg::PI_2, osg::Vec3d(1, 0, 0)));
+}
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 #include <osg/Referenced>
 #include <osg/ref_ptr>
 
+#include "Camera/Transform.h"
+
 namespace osg {
 class Camera;
 class RenderInfo;
@@ -66,12 +68,18 @@ class Camera {
   bool RemovePostDrawCallback(CameraDrawCallback& callback);
   std::size_t GetNumPostDrawCallbacks() const;
 
+  // Places the camera in the world: it looks along the transform's y axis with z up.
+  void SetTransform(const Transform& transform);
+  // The placement last given (all zero for a new camera).
+  void GetTransform(Transform& transform) const { transform = m_transform; }
+
  private:
   class FinalDrawHook;
   friend class FinalDrawHook;
   void runPostDrawCallbacks(osg::RenderInfo& renderInfo);
 
   std::string m_name;
+  Transform m_transform;
   osg::ref_ptr<osg::Camera> m_osgCamera;
   osg::ref_ptr<FinalDrawHook> m_hook;
   mutable std::mutex m_mutex;  // the list is read on the drawing thread

@@ -72,8 +72,10 @@ HumanModel::~HumanModel() {
   delete m_graspModule;
   delete m_boneManager;
   delete m_jointManager;
-  m_ikManager->SetNodeParent(nullptr);
-  delete m_ikManager;
+  if (m_ikManager) {
+    m_ikManager->SetNodeParent(nullptr);
+    delete m_ikManager;
+  }
   delete m_visionModel;
   delete m_disabilityModel;
   m_osgRoot->removeChild(m_cal3DModule->GetOsgGraphics());
@@ -384,6 +386,10 @@ void HumanModel::computeBB(OrientedBoundingBox* box) {
     if (Bone* bone = m_boneManager->GetBone(static_cast<Bone::BID>(i)))
       group->addChild(bone->GetOsgCollision());
   box->ComputeAABB(group.get());
+}
+
+void HumanModel::informRemovalOf(KestrumNode*& node) {
+  if (node && node == static_cast<KestrumNode*>(m_ikManager)) m_ikManager = nullptr;
 }
 
 void HumanModel::connectPersonal() {

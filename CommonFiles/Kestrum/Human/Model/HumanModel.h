@@ -154,7 +154,8 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   // other groups' local root bones below their groups; then the IK manager below the human.
   void connectPersonal() override;
   void validatePersonal(std::stringstream&, std::stringstream&) override {}
-  void informRemovalOf(KestrumNode*&) override {}
+  // Forgets the IK manager when the node tree deletes it with the human.
+  void informRemovalOf(KestrumNode*& node) override;
 
  private:
   // Humanoid definition and avatar (HumanModelSkeleton.cpp). Fatal: "0500", "0544", "0294",

@@ -28,12 +28,25 @@ TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
   EXPECT_EQ(sim.GetHumanModel(), nullptr);
   EXPECT_EQ(sim.GetWheelchairModel(), nullptr);
 
-  // The temporary group, then the label group, under the simulation's scene-graph root.
+  // The world axes, the target box, the temporary group, then the label group, under the
+  // simulation's scene-graph root.
   osg::Group* root = sim.GetOsgRepresentation();
-  ASSERT_EQ(root->getNumChildren(), 2u);
-  EXPECT_EQ(root->getChild(0), sim.GetOsgTmp());
-  EXPECT_EQ(root->getChild(1), sim.GetOsgLabels());
+  ASSERT_EQ(root->getNumChildren(), 5u);
+  EXPECT_EQ(root->getChild(0), sim.GetOsgAxes());
+  EXPECT_EQ(root->getChild(1), sim.GetOsgTargetBox());
+  EXPECT_EQ(root->getChild(2), sim.GetOsgTmp());
+  EXPECT_EQ(root->getChild(3), sim.GetOsgLabels());
+  EXPECT_EQ(root->getChild(4), sim.GetOsgStatusDisplay());
+  EXPECT_EQ(sim.GetOsgStatusDisplay()->getNodeMask(), 0x1000000u);
+  EXPECT_EQ(sim.GetStatusText()->getText().createUTF8EncodedString(), "");
   EXPECT_NE(sim.GetOsgTmp(), sim.GetOsgLabels());
+  EXPECT_EQ(sim.GetOsgAxes()->getName(), "Simulation_World_Axes");
+  EXPECT_EQ(sim.GetOsgAxes()->getNodeMask(), 0x100u);
+  EXPECT_EQ(sim.GetOsgAxes()->getNumChildren(), 3u);
+  EXPECT_EQ(sim.GetOsgTargetBox()->getName(), "Simulation_targetBox");
+  EXPECT_EQ(sim.GetOsgTargetBox()->getNodeMask(), 0x4000u);
+  EXPECT_NEAR(sim.GetOsgTargetBox()->getMatrix().getTrans().z(), 2.0, 1e-12);
+  EXPECT_EQ(sim.GetOdeMaxContacts(), 4u);
 
   // The camera slot holds what the host hands over, without owning it.
   EXPECT_EQ(sim.GetCamera(), nullptr);
@@ -90,11 +103,16 @@ TEST(SimulationRoot, SecondSimulationIsFatal) {
             std::string::npos);
 }
 
-TEST(SimulationRoot, SecondSimulationIsFatalAlsoAfterTheFirstIsGone) {
+// A destroyed simulation leaves no dangling root or current-simulation pointer behind, so the
+// process may build the next one.
+TEST(SimulationRoot, DestructionClearsTheRootAndTheSimulationPointer) {
   vantor::test::ScopedWorkDir dir;
   KestrumObject::Initialize();
   delete new Simulation("MySim", 0);
-  EXPECT_EXIT(Simulation("Again", 0), testing::ExitedWithCode(1), "0560");
+  EXPECT_EQ(KestrumNode::t_root, nullptr);
+  EXPECT_EQ(KestrumObject::GetSimulationPointer(), nullptr);
+  Simulation again("Again", 0);
+  EXPECT_EQ(KestrumNode::t_root, static_cast<KestrumNode*>(&again));
 }
 
 TEST(SimulationRoot, DestructionLogsTheTreeAndReleasesTheSpaceRecord) {

@@ -95,3 +95,31 @@ TEST_F(CameraFrames, HostFinalDrawCallbackKeepsRunningBesideOurs) {
 }
 
 }  // namespace
+
+// A camera placed at a position with a heading sees the point ahead of it straight down its
+// view axis, five metres away.
+TEST(PlatformCameraTransform, LooksAlongTheTransformsYAxisWithZUp) {
+  struct Case {
+    osg::Vec3d position, hpr, ahead;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, {0, 5, 0}},
+      {{1, 2, 3}, {90, 0, 0}, {-4, 2, 3}},
+      {{0, 0, 0}, {0, 90, 0}, {0, 0, 5}},
+      {{0, 0, 0}, {0, 0, 45}, {0, 5, 0}},
+  };
+  for (const Case& c : cases) {
+    platform::Camera camera("view");
+    platform::Transform placement;
+    placement.SetTranslation(c.position);
+    placement.SetRotation(c.hpr);
+    camera.SetTransform(placement);
+    const osg::Vec3d eye = c.ahead * camera.GetOSGCamera()->getViewMatrix();
+    EXPECT_NEAR(eye.x(), 0, 1e-9);
+    EXPECT_NEAR(eye.y(), 0, 1e-9);
+    EXPECT_NEAR(eye.z(), -5, 1e-9);
+    platform::Transform back;
+    camera.GetTransform(back);
+    EXPECT_EQ(back.GetRotation(), c.hpr);
+  }
+}

@@ -1,0 +1,13 @@
+#pragma once
+// A value holding one text for a simulation; copied and assigned as a value. Raises no messages.
+#include <string>
+
+#include "CopyPolicy.h"
+
+class SimulationInfo {
+ public:
+  VANTOR_DEFAULT_COPY_AND_MOVE(SimulationInfo);
+  SimulationInfo() = default;
+  ~SimulationInfo() = default;
+  std::string m_text;
+};

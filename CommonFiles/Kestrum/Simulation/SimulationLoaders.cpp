@@ -1,0 +1,144 @@
+// The loaders of the simulation: the human from its files, the scene, the wheelchair and the
+// scenario (both still to come), and the 3-D configuration file naming a whole set-up.
+#include <fstream>
+#include <string>
+
+#include "Foundation/NodeUnderConstruction.h"
+#include "Foundation/SimXml.h"
+#include "Human/Model/HumanModel.h"
+#include "Human/Senses/VisionModel.h"
+#include "Scene/SceneModel.h"
+#include "Simulation/Simulation.h"
+
+void Simulation::dropHalfBuiltHuman() {
+  // Connected first, so that the node tree finds every part made so far and deletes it.
+  KestrumNode::CleanUp();
+  removeNode(m_humanModel);
+}
+
+bool Simulation::CreateHumanModel() {
+  removeNode(m_humanModel);
+  m_humanModel = new HumanModel();
+  bool built = false;
+  try {
+    built = m_humanModel->Create(m_humanoidFile, m_avatarFile, m_dynamicsTrainerFile,
+                                 m_userModelDefaultFile, m_userModelCurrentFile, m_avatarType);
+  } catch (...) {
+    // A fatal message that returned to the caller: no half-built human stays behind.
+    dropHalfBuiltHuman();
+    throw;
+  }
+  if (!built) {
+    dropHalfBuiltHuman();
+    return false;
+  }
+  KestrumNode::CleanUp();
+  m_osgRoot->addChild(m_humanModel->GetOsgRepresentation());
+  if (m_humanModel->GetVisionModel()) m_humanModel->GetVisionModel()->SetMode(m_mode);
+  giveSceneToHuman();
+  KestrumNode::CleanUp();
+  SimLogDependencyTree(m_humanModel);
+  Reset();
+  LoadScenarioFile();
+  return true;
+}
+
+void Simulation::CreateSceneModel() {
+  removeNode(m_sceneModel);
+  m_sceneModel = new SceneModel("empty_scene");
+  m_osgRoot->addChild(m_sceneModel->GetOsgSceneModelRoot());
+  giveSceneToHuman();
+  KestrumNode::CleanUp();
+  Reset();
+}
+
+bool Simulation::LoadSceneModel(const char* path) {
+  // The guard deletes a half-read scene also when a fatal message comes back to the caller.
+  NodeUnderConstruction<SceneModel> reading(new SceneModel(path));
+  if (!reading->ParseXML(path)) return false;
+  SceneModel* scene = reading.Release();
+  m_scenarioFile.clear();
+  removeNode(m_sceneModel);
+  m_sceneModel = scene;
+  m_osgRoot->addChild(scene->GetOsgSceneModelRoot());
+  giveSceneToHuman();
+  KestrumNode::CleanUp();
+  Reset();
+  return true;
+}
+
+bool Simulation::LoadScenarioFile() {
+  if (m_scenarioFile.empty()) return false;
+  if ((m_mode == 0 || m_mode == 1) && !m_sceneModel) {
+    SimLogWarning("0571: scene model must be loaded before loading the scenario.\n");
+    return false;
+  }
+  if (!m_humanModel) {
+    SimLogWarning("0572: human model must be loaded before loading the simulation scenario.\n");
+    return false;
+  }
+  SimLogWarning("0721: The scenario \"" + m_scenarioFile +
+                "\" cannot be loaded: this build has no task engine.");
+  return false;
+}
+
+void Simulation::LoadWheelchairModel(const char* path) {
+  SimLogWarning(std::string("0728: The wheelchair \"") + path +
+                "\" cannot be loaded: this build has no wheelchair model.");
+}
+
+void Simulation::RemoveWheelchairModel() {
+  if (!m_wheelchairModel) {
+    SimLogWarning("0655: A wheelchair model has not been loaded. So there's nothing to remove!");
+    return;
+  }
+}
+
+namespace {
+
+// The avatar model type named by a configuration value; unknown names leave the type.
+void readAvatarType(const std::string& value, Cal3DModule::ModelType& type) {
+  if (value == "Ramsis_Man") type = Cal3DModule::MT_RamsisMan;
+  if (value == "QUELP_Woman") type = Cal3DModule::MT_QuelpWoman;
+  if (value == "QUELP_Boy") type = Cal3DModule::MT_QuelpBoy;
+}
+
+}  // namespace
+
+bool Simulation::LoadConfigurationFile3D(const char* path) {
+  std::ifstream in(path);
+  if (!in) {
+    SimLogWarning(std::string("0716: The 3-D configuration file \"") + path +
+                  "\" cannot be opened.");
+    return false;
+  }
+  std::string avatar, userModel, scene, scenario, wheelchair;
+  Cal3DModule::ModelType type = m_avatarType;
+  std::string line;
+  // Lines of any length; a carriage return of a file written elsewhere ends the line.
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> parts = SimXml::SplitPattern(line, "=");
+    if (parts.size() != 2) SimLogError("0715");
+    const std::string& key = parts[0];
+    const std::string& value = parts[1];
+    if (key == "Avatar") avatar = value;
+    if (key == "AvatarType") readAvatarType(value, type);
+    if (key == "VirtualUserModel") userModel = value;
+    if (key == "Scene") scene = value;
+    if (key == "Scenario") scenario = value;
+    if (key == "Wheelchair") wheelchair = value;
+  }
+  if (!avatar.empty()) SetHumanFile_AvatarXml(avatar.c_str(), type);
+  if (!userModel.empty()) SetHumanFile_UserModelCurrent(userModel.c_str());
+  if (!avatar.empty() || !userModel.empty()) CreateHumanModel();
+  if (!scene.empty()) LoadSceneModel(scene.c_str());
+  if (!wheelchair.empty()) LoadWheelchairModel(wheelchair.c_str());
+  if (!scenario.empty()) {
+    SetScenarioFile(scenario.c_str());
+    LoadScenarioFile();
+  }
+  Reset();
+  return true;
+}

@@ -1,0 +1,88 @@
+// The status display of the simulation and the camera's view of the avatar.
+#include <iomanip>
+#include <sstream>
+
+#include <osg/Camera>
+#include <osg/Geode>
+#include <osg/Viewport>
+#include <osgText/Font>
+
+#include "Human/Model/HumanModel.h"
+#include "Human/Model/HumanModelInfo.h"
+#include "Human/Model/MotionManager.h"
+#include "Simulation/Simulation.h"
+
+namespace {
+
+// The bundled bold monospaced font of the display.
+const char* const kStatusFont = "Data/Fonts/LiberationMono-Bold.ttf";
+
+}  // namespace
+
+void Simulation::buildStatusDisplay() {
+  m_osgStatusDisplay = new osg::MatrixTransform;
+  m_osgStatusDisplay->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+  m_osgStatusDisplay->setNodeMask(0x1000000);
+  m_osgStatusProjection = new osg::Projection(osg::Matrix::ortho2D(0, 1000, 0, 800));
+  m_osgStatusDisplay->addChild(m_osgStatusProjection.get());
+  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+  geode->getOrCreateStateSet()->setMode(GL_LIGHTING,
+                                        osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
+  m_osgStatusProjection->addChild(geode.get());
+  m_osgStatusText = new osgText::Text;
+  m_osgStatusText->setFont(osgText::readRefFontFile(kStatusFont));
+  m_osgStatusText->setAxisAlignment(osgText::Text::SCREEN);
+  m_osgStatusText->setColor(osg::Vec4(1, 1, 0, 1));
+  m_osgStatusText->setText("");
+  m_osgStatusText->setAlignment(osgText::Text::RIGHT_TOP);
+  m_osgStatusText->setCharacterSize(20, 1.0);
+  geode->addDrawable(m_osgStatusText.get());
+  m_osgRoot->addChild(m_osgStatusDisplay.get());
+}
+
+void Simulation::refreshStatusText() {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(2);
+  if (m_humanModel) {
+    const std::string& path = m_userModelCurrentFile;
+    const std::size_t slash = path.rfind('/');
+    text << "VUM: " << (slash == std::string::npos ? path : path.substr(slash + 1)) << "\n";
+  } else {
+    text << "VUM: Not Loaded\n";
+  }
+  static const char* const levels[] = {"Compare\n", "Kinematic\n", "Dynamic\n"};
+  text << "level: ";
+  const SimulationLevel level = GetSimulationLevel();
+  if (level >= 0 && level <= 2) text << levels[level];
+  text << "time: " << GetGlobalTime();
+  // Without a camera the text keeps its last place.
+  osg::Viewport* viewport =
+      m_camera && m_camera->GetOSGCamera() ? m_camera->GetOSGCamera()->getViewport() : nullptr;
+  if (viewport) {
+    const int w = static_cast<int>(viewport->width());
+    const int h = static_cast<int>(viewport->height());
+    m_osgStatusProjection->setMatrix(osg::Matrix::ortho2D(0, w, 0, h));
+    m_osgStatusText->setPosition(osg::Vec3(w - 15, h - 15, 0));
+  }
+  m_osgStatusText->setText(text.str());
+}
+
+osg::Vec4 Simulation::statusColour() const {
+  if (!m_humanModel) return osg::Vec4(1, 0, 0, 1);
+  if (!m_humanModel->IsEnabled()) return osg::Vec4(1, 0.5, 0, 1);
+  if (m_humanModel->GetMotionManager() && m_humanModel->GetMotionManager()->HasAnyActionsPending())
+    return osg::Vec4(0, 1, 0, 1);
+  return osg::Vec4(1, 1, 0, 1);
+}
+
+void Simulation::SetVisibleAvatar(bool visible) {
+  if (!m_camera || !m_camera->GetOSGCamera()) return;
+  osg::Camera* camera = m_camera->GetOSGCamera();
+  osg::Node::NodeMask mask = camera->getCullMask();
+  if (visible) {
+    if (!(mask & 0x2)) mask |= 0x2001;
+  } else {
+    mask &= ~osg::Node::NodeMask(0x2003);
+  }
+  camera->setCullMask(mask);
+}

@@ -1,0 +1,114 @@
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Foundation/KestrumObject.h"
+#include "Human/Model/HumanModel.h"
+#include "Human/Model/HumanModelInfo.h"
+#include "Scene/SceneModel.h"
+#include "Simulation/Simulation.h"
+#include "TestSupport.h"
+
+namespace {
+
+const char* const kConfigKitchen = "Data/SceneModels/Kitchen.xml";
+const char* const kConfigOlder = "Data/UserModels/UserModel7 - Older Adult.usi";
+
+// A mode-0 simulation with the default human's files set, and a configuration file to write.
+struct ConfigFixture {
+  ConfigFixture() {
+    KestrumObject::Initialize();
+    sim.reset(new Simulation("MySim", 0));
+    sim->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
+    sim->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
+    sim->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
+    sim->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
+    sim->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+  }
+  bool Load(const std::string& text) {
+    std::ofstream("setup.cfg", std::ios::binary) << text;
+    return sim->LoadConfigurationFile3D("setup.cfg");
+  }
+  vantor::test::ScopedWorkDir dir;
+  std::unique_ptr<Simulation> sim;
+};
+
+struct ConfigCase {
+  const char* text;
+  bool scene;        // a scene is loaded afterwards
+  bool human;        // a human is built afterwards
+  const char* user;  // its current user model, when built
+};
+
+}  // namespace
+
+TEST(SimulationConfiguration, LoadsWhatItsLinesName) {
+  const std::string longComment = "#" + std::string(5000, 'x') + "\n";
+  const ConfigCase cases[] = {
+      {"\n# only comments\n\n", false, false, ""},
+      {"Scene=Data/SceneModels/Kitchen.xml\n", true, false, ""},
+      {"Scene =Data/SceneModels/Kitchen.xml\nUnknown=1\n", false, false, ""},
+      {"Scene=\n", false, false, ""},
+      {"VirtualUserModel=Data/UserModels/UserModel7 - Older Adult.usi\r\n", false, true,
+       kConfigOlder},
+      {"Avatar=Data/Avatars/ManModel_Marine/Man.xml\nAvatarType=Nobody\n", false, true,
+       "Data/UserModels/UserModel6 - Default.usi"},
+  };
+  for (const ConfigCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EXIT(
+        {
+          ConfigFixture f;
+          KestrumObject::SetGlobalTime(1.0);
+          if (!f.Load(c.text)) std::exit(2);
+          if ((f.sim->GetSceneModel() != nullptr) != c.scene) std::exit(3);
+          if ((f.sim->GetHumanModel() != nullptr) != c.human) std::exit(4);
+          if (c.human && f.sim->GetHumanModel()->GetInfo()->m_strUserModelFile != c.user)
+            std::exit(5);
+          if (f.sim->GetHumanAvatarType() != Cal3DModule::MT_RamsisMan) std::exit(6);
+          if (KestrumObject::GetGlobalTime() != 0.0) std::exit(7);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+  // A line of any length is read whole and the lines after it still count.
+  ConfigFixture f;
+  EXPECT_TRUE(f.Load(longComment + "Scene=" + kConfigKitchen + "\nAvatarType=QUELP_Boy\n"));
+  EXPECT_NE(f.sim->GetSceneModel(), nullptr);
+}
+
+TEST(SimulationConfiguration, BadLinesAreFatalAndAMissingFileIsReported) {
+  const char* const bad[] = {"Scene\n", "Scene=a=b\n", "# fine\nScene=x=\n"};
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    EXPECT_EXIT(ConfigFixture().Load(text), testing::ExitedWithCode(1), "0715");
+  }
+  ConfigFixture f;
+  EXPECT_FALSE(f.sim->LoadConfigurationFile3D("no-such.cfg"));
+  EXPECT_NE(vantor::test::ReadFile(f.dir.File("Kestrum.log")).find("0716"), std::string::npos);
+  EXPECT_EQ(f.sim->GetSceneModel(), nullptr);
+}
+
+// The wheelchair and the scenario cannot be loaded by this build and say so.
+TEST(SimulationConfiguration, WheelchairAndScenarioAreReportedAsUnavailable) {
+  ConfigFixture f;
+  EXPECT_TRUE(f.Load(std::string("Scene=") + kConfigKitchen + "\nVirtualUserModel=" + kConfigOlder +
+                     "\nWheelchair=chair.xml\nScenario=run.xml\n"));
+  const std::string log = vantor::test::ReadFile(f.dir.File("Kestrum.log"));
+  EXPECT_NE(log.find("0728"), std::string::npos);
+  EXPECT_NE(log.find("0721"), std::string::npos);
+  EXPECT_EQ(f.sim->GetScenarioFile(), "run.xml");
+  EXPECT_EQ(f.sim->GetWheelchairModel(), nullptr);
+  f.sim->SetScenarioFile("");
+  EXPECT_FALSE(f.sim->LoadScenarioFile());
+  f.sim->RemoveWheelchairModel();
+  Simulation::SetEnableCreationOfDebugElements(true);
+  EXPECT_TRUE(KestrumObject::GetShowExtraDebugElements());
+  Simulation::SetEnableCreationOfDebugElements(false);
+  const std::string after = vantor::test::ReadFile(f.dir.File("Kestrum.log"));
+  EXPECT_NE(after.find("0655"), std::string::npos);
+  EXPECT_LT(after.find("Enabling creation of debugging elements.\n"),
+            after.find("Disabling creation of debugging elements.\n"));
+}

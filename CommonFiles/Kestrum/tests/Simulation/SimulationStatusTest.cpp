@@ -1,0 +1,97 @@
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <osg/Image>
+#include <osgDB/ReadFile>
+#include <osgViewer/Viewer>
+
+#include "Foundation/KestrumObject.h"
+#include "Human/Model/HumanModel.h"
+#include "OsgOffscreen.h"
+#include "Simulation/CVantorLibrary.h"
+#include "TestSupport.h"
+
+namespace {
+
+std::string statusTextOf(Simulation& sim) {
+  return sim.GetStatusText()->getText().createUTF8EncodedString();
+}
+
+}  // namespace
+
+// The default human at level 1 and 0.5 s of simulated time, seen in a 1280 x 1024 view.
+TEST(SimulationStatus, ReadsTheUserModelLevelAndTimeInTheTopRightCorner) {
+  vantor::test::ScopedWorkDir dir;
+  CVantorLibrary facade;
+  facade.Init(0);
+  Simulation& sim = *facade.GetSimulation();
+
+  // Without a camera the text is still written; it keeps its place.
+  KestrumObject::SetGlobalTime(0.5);
+  sim.Update();
+  EXPECT_EQ(statusTextOf(sim), "VUM: UserModel6 - Default.usi\nlevel: Kinematic\ntime: 0.50");
+
+  osg::ref_ptr<osgViewer::Viewer> viewer = vantor::test::MakeOffscreenViewer(1280, 1024);
+  ASSERT_TRUE(viewer.valid()) << "no graphics context (run under xvfb-run)";
+  viewer->setSceneData(sim.GetOsgRepresentation());
+  viewer->realize();
+  platform::Camera camera("view", viewer->getCamera());
+  sim.SetCamera(&camera);
+  EXPECT_EQ(viewer->getCamera()->getComputeNearFarMode(),
+            osg::CullSettings::DO_NOT_COMPUTE_NEAR_FAR);
+  KestrumObject::SetSimulationLevel(2);
+  KestrumObject::SetGlobalTime(12.345);
+  sim.Update();
+  EXPECT_EQ(statusTextOf(sim), "VUM: UserModel6 - Default.usi\nlevel: Dynamic\ntime: 12.35");
+  EXPECT_EQ(sim.GetStatusText()->getPosition(), osg::Vec3(1265, 1009, 0));
+
+  // One screenshot of the whole simulation, not blank.
+  sim.TakeScreenshot("frame.png", false);
+  viewer->frame();
+  viewer->frame();
+  osg::ref_ptr<osg::Image> image = osgDB::readRefImageFile("frame.png");
+  ASSERT_TRUE(image.valid());
+  EXPECT_EQ(image->s(), 1280);
+  EXPECT_EQ(image->t(), 1024);
+  const unsigned char* data = image->data();
+  bool varied = false;
+  for (unsigned i = 3; i < image->getTotalSizeInBytes() && !varied; ++i)
+    varied = data[i] != data[i % 3];
+  EXPECT_TRUE(varied);
+
+  // Hiding the avatar drops 0x2003; showing it again adds back 0x2001 only.
+  viewer->getCamera()->setCullMask(0xffffffff);
+  sim.SetVisibleAvatar(false);
+  EXPECT_EQ(viewer->getCamera()->getCullMask(), 0xffffffffu & ~0x2003u);
+  sim.SetVisibleAvatar(true);
+  EXPECT_EQ(viewer->getCamera()->getCullMask(), (0xffffffffu & ~0x2003u) | 0x2001u);
+  // A placement from a task result moves the view camera.
+  sim.SetCameraTransform(1, 2, 3, 90, 0, 0);
+  const osg::Vec3d eye = osg::Vec3d(-4, 2, 3) * viewer->getCamera()->getViewMatrix();
+  EXPECT_NEAR(eye.z(), -5, 1e-6);
+  EXPECT_EQ(sim.GetCameraTransform().GetTranslation(), osg::Vec3d(1, 2, 3));
+  sim.SetCamera(nullptr);
+  sim.SetCameraTransform(0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(sim.GetCameraTransform().GetRotation(), osg::Vec3d(0, 0, 0));
+}
+
+// The colour follows the human at each step: yellow idle, orange disabled, red without a human.
+TEST(SimulationStatus, ColourFollowsTheHuman) {
+  vantor::test::ScopedWorkDir dir;
+  CVantorLibrary facade;
+  facade.Init(0);
+  Simulation& sim = *facade.GetSimulation();
+  sim.RunStep(false);
+  EXPECT_EQ(sim.GetStatusText()->getColor(), osg::Vec4(1, 1, 0, 1));
+  sim.GetHumanModel()->SetEnabled(false);
+  sim.RunStep(false);
+  EXPECT_EQ(sim.GetStatusText()->getColor(), osg::Vec4(1, 0.5, 0, 1));
+  sim.GetHumanModel()->setFlagRemovedRecursive();
+  KestrumNode::CleanUp();
+  EXPECT_EQ(sim.GetHumanModel(), nullptr);
+  sim.RunStep(false);
+  EXPECT_EQ(sim.GetStatusText()->getColor(), osg::Vec4(1, 0, 0, 1));
+  sim.Update();
+  EXPECT_EQ(statusTextOf(sim).substr(0, 16), "VUM: Not Loaded\n");
+}
