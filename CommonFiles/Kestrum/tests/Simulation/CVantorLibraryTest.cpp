@@ -67,14 +67,16 @@ TEST(CVantorLibrary, LoadUserModelChangesOnlyTheCurrentUserModel) {
   vantor::test::ScopedWorkDir dir;
   CVantorLibrary facade;
   facade.Init(0);
-  HumanModel* before = facade.GetHumanModel();
+  const std::string before = facade.GetHumanModel()->GetInfo()->m_strUserModelFile;
   const char* older = "Data/UserModels/UserModel7 - Older Adult.usi";
   EXPECT_TRUE(facade.LoadUserModel(older));
   Simulation* sim = facade.GetSimulation();
   EXPECT_EQ(sim->GetHumanFile_UserModelCurrent(), older);
   EXPECT_EQ(sim->GetHumanFile_UserModelDefault(), kFacadeDefaultUser);
   ASSERT_NE(facade.GetHumanModel(), nullptr);
-  EXPECT_NE(facade.GetHumanModel(), before);
+  // The human is built anew from the other user model (the new one may reuse the old one's
+  // address, so compare what it was built from).
+  EXPECT_NE(facade.GetHumanModel()->GetInfo()->m_strUserModelFile, before);
   EXPECT_EQ(facade.GetHumanModel()->GetInfo()->m_strUserModelFile, older);
 }
 
