@@ -35,6 +35,10 @@ class GaitCycle {
   // vectors, swing data, step lengths and a deep copy of the frames; no samples, no step frames,
   // no analytic chains. The source must have frames.
   GaitCycle(std::string name, GaitCycle* source);
+  // Diagnostic: reads the leg angles of a motion-capture file (AMC kind: frame numbers 1 to 5000,
+  // each followed by 29 segment lines) and writes them as a tab-separated table to the file
+  // `table` (nothing is written when it is empty). The cycle stays empty, without name.
+  GaitCycle(std::string table, std::string file);
   // Cycles own their frames: copies go through the working-copy constructor.
   VANTOR_NO_COPY_NO_MOVE(GaitCycle);
   ~GaitCycle();

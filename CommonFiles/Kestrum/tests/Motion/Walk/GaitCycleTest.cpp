@@ -1,5 +1,6 @@
 // Gait cycles: input timing from data files, the 101-frame cycle of the standard human with its
 // swing indices, pivots, steps and levelling, working copies and the fatal misuses.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -186,6 +187,44 @@ TEST_F(GaitCycleHumanTest, RegionsWrapAndWorkingCopiesAreDeep) {
 
 TEST_F(GaitCycleHumanTest, AnInputWithoutBracketingSamplesIsFatal) {
   EXPECT_TRUE(humantest::StopsWith([&] { MakeCycle(true); }, "0261"));
+}
+
+}  // namespace
+
+namespace {
+
+// A capture file of `frames` frame numbers, each with 29 segment lines of which six are legs.
+std::string CaptureText(std::initializer_list<int> frames) {
+  std::string text = "# comment\n:FULLY-SPECIFIED\n:DEGREES\n";
+  for (int frame : frames) {
+    text += std::to_string(frame) + "\n";
+    text += "lfemur 1 2 3\nltibia 4\nlfoot 5 6\nrfemur 7 8 9\nrtibia 10\nrfoot 11 " +
+            std::to_string(frame) + "\n";
+    for (int s = 0; s < 23; ++s) text += "root 0 0 0 0 0 0\n";
+  }
+  return text;
+}
+
+TEST(GaitCycleCapture, LegAnglesTabledAndFrameNumbersBounded) {
+  vantor::test::ScopedWorkDir dir;
+  humantest::WriteText("walk.amc", CaptureText({1, 2}));
+  GaitCycle cycle("table.txt", "walk.amc");
+  EXPECT_EQ(cycle.GetName(), "");
+  EXPECT_EQ(cycle.GetNumCycleData(), 0u);
+  const std::string table = vantor::test::ReadFile("table.txt");
+  EXPECT_EQ(table.substr(0, 14), "FRAME\tlfemurA\t");
+  EXPECT_NE(table.find("\n0\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t1\n"), std::string::npos);
+  EXPECT_NE(table.find("\n1\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t2\n"), std::string::npos);
+  // Negative and too large frame numbers end the reading instead of writing outside the table.
+  for (int bad : {-3, 5001, 900000}) {
+    humantest::WriteText("bad.amc", CaptureText({1, bad, 2}));
+    GaitCycle bounded("bad.txt", "bad.amc");
+    const std::string text = vantor::test::ReadFile("bad.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << bad;
+  }
+  // Without a table name nothing is written.
+  GaitCycle silent("", "walk.amc");
+  EXPECT_EQ(silent.GetNumCycleData(), 0u);
 }
 
 }  // namespace
