@@ -23,6 +23,7 @@
 #include "Human/Senses/HearingModel.h"
 #include "Human/Senses/VisionModel.h"
 #include "Motion/IK/BoneIKManager.h"
+#include "Motion/Walk/GaitModule.h"
 #include "Scene/SceneModel.h"
 
 HumanModel::HumanModel()
@@ -42,6 +43,7 @@ HumanModel::HumanModel()
       m_hearingModel(new HearingModel()),
       m_disabilityModel(new DisabilityModel()),
       m_lookAtModule(nullptr),
+      m_gaitModule(nullptr),
       m_odeSpaceHuman(nullptr),
       m_odeSpaceHumanData(nullptr),
       m_odeSpaceScene{nullptr, nullptr},
@@ -57,6 +59,8 @@ HumanModel::HumanModel()
   // No target until one is given: its marker stays hidden.
   m_lookAtModule->SetTarget(nullptr);
   m_osgRoot->addChild(m_lookAtModule->GetOsgGraphics());
+  m_gaitModule = new GaitModule(this);
+  m_osgRoot->addChild(m_gaitModule->GetOsgGraphics());
   m_cal3DModule = new Cal3DModule();
   m_osgRoot->addChild(m_cal3DModule->GetOsgGraphics());
   m_boundingBox = new OrientedBoundingBox();
@@ -65,6 +69,8 @@ HumanModel::HumanModel()
 
 HumanModel::~HumanModel() {
   if (BoneHuman::GetCurrent() == this) BoneHuman::SetCurrent(nullptr);
+  m_osgRoot->removeChild(m_gaitModule->GetOsgGraphics());
+  delete m_gaitModule;
   delete m_boneManager;
   delete m_jointManager;
   m_ikManager->SetNodeParent(nullptr);

@@ -44,6 +44,7 @@ class BoneManager;
 class BoneJoint;
 class BoneJointManager;
 class BoneIKManager;
+class GaitModule;
 class DataConfiguration;
 class DisabilityModel;
 class HearingModel;
@@ -144,6 +145,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   HearingModel* GetHearingModel() const { return m_hearingModel; }
   DisabilityModel* GetDisabilityModel() const { return m_disabilityModel; }
   LookAtModule* GetLookAtModule() const { return m_lookAtModule; }
+  GaitModule* GetGaitModule() const { return m_gaitModule; }
   const dSpaceID& GetOdeSpaceHuman() const { return m_odeSpaceHuman; }
   Cal3DModule* GetCal3DModule() const { return m_cal3DModule; }
 
@@ -178,6 +180,11 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   void parseIKAndModules(const std::string& humanoidFile);
   void parseIKChainElement(xercesc::DOMElement* element);
   void parseMappingSetElement(xercesc::DOMElement* element);
+  // The "gait" section (HumanModelGait.cpp): the gait cycles of "gaitCycles" and the
+  // generator's configurations; the user model's gait values into the gait module. Fatal:
+  // "0274" a cycle without exactly one "dataSwingTimes", "0602" a missing analytic leg chain,
+  // "0251" two cycles of one name.
+  void parseGaitElement(xercesc::DOMElement* root, const std::string& humanoidFile);
   // The axis-aligned box of every bone's collision drawing.
   void computeBB(OrientedBoundingBox* box);
   // The root bone re-applies the joints' current angles.
@@ -201,6 +208,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   HearingModel* m_hearingModel;
   DisabilityModel* m_disabilityModel;
   LookAtModule* m_lookAtModule;
+  GaitModule* m_gaitModule;
   dSpaceID m_odeSpaceHuman;
   ODEGeomUserData* m_odeSpaceHumanData;
   dSpaceID m_odeSpaceScene[2];
