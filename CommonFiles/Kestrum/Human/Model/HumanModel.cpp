@@ -161,6 +161,7 @@ bool HumanModel::Update() {
 }
 
 void HumanModel::Reset(DataConfiguration* pose) {
+  m_gaitModule->clearTempGaitData();
   Bone* root = m_boneManager->GetBoneRoot();
   if (DataConfiguration* start = m_jointManager->GetDataConfigurationAtStart()) {
     if (root) root->ApplyConfigurationRecursive(start, nullptr);
@@ -243,7 +244,9 @@ bool HumanModel::TestIfPoseIsValidForCurrentModel(DataConfiguration* pose, std::
   return valid;
 }
 
-bool HumanModel::IsFree() const { return !m_motionManager->HasAnyActionsPending(); }
+bool HumanModel::IsFree() const {
+  return !m_motionManager->HasAnyActionsPending() && !m_gaitModule->IsWalking();
+}
 
 // ---- Placement --------------------------------------------------------------------------------
 

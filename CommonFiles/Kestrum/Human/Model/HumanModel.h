@@ -2,17 +2,17 @@
 // The virtual human: the node that owns the skeleton's managers (bones by id, joints with the
 // current and start pose, IK chains), its body points of interest, its own collision space, the
 // scene-graph root of its drawings, the timed-motion manager, the vision, hearing and disability
-// models, the look-at module, the skinned avatar, the gait mapping sets and the parameters for
-// interface use. Create builds it from its
-// files (humanoid definition, avatar, dynamics trainer, default and current user model) and
-// summarises it in a HumanModelInfo; Update runs one frame. It is the "their human" of its bones
-// and joints: constructing it makes it the current human, destroying it clears that.
+// models, the look-at module, the skinned avatar, the gait mapping sets, the gait module and the
+// parameters for interface use. Create builds it from its files (humanoid definition, avatar,
+// dynamics trainer, default and current user model) and summarises it in a HumanModelInfo; Update
+// runs one frame. It is the "their human" of its bones and joints: constructing it makes it the
+// current human, destroying it clears that.
 //
 // Ownership: owns the managers, the models, the avatar (deleted after its drawing leaves the
-// root), the mapping sets, the bounding box, the collision space with its user data and the info.
-// Bones, bone groups, joints and points of interest are nodes of the node tree (children of the
-// human, of its groups and bones once connected) and are deleted through it. Neither copied nor
-// moved: the parts are owned once.
+// root), the mapping sets, the gait module, the bounding box, the collision space with its user
+// data and the info. Bones, bone groups, joints and points of interest are nodes of the node tree
+// (children of the human, of its groups and bones once connected) and are deleted through it.
+// Neither copied nor moved: the parts are owned once.
 //
 // Numbered messages: fatal "H0005" (an empty file name given to Create), "HOME"
 // (SetSceneOdeSpaces with a null space); the readers' messages are listed at the readers below.

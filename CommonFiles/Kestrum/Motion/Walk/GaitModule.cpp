@@ -39,6 +39,8 @@ GaitModule::GaitModule(HumanModel* human)
   m_graphics->setNodeMask(0x800000);
   m_graphGroup->setNodeMask(0);
   m_pathGroup->setNodeMask(~0u);
+  // No target yet: the marker shows from the first target on.
+  m_targetMarker->setNodeMask(0);
   m_graphics->addChild(m_graphGroup);
   m_graphics->addChild(m_pathGroup);
   m_graphics->addChild(m_targetMarker);
@@ -77,6 +79,7 @@ void GaitModule::SetTargetPos(double* position) {
   }
   m_human->ConvertTransformToFloorValid(m_scene, position, nullptr, true);
   for (int i = 0; i < 3; ++i) m_target[i] = position[i];
+  m_targetMarker->setNodeMask(~0u);
   m_targetMarker->setMatrix(osg::Matrixd::translate(position[0], position[1], position[2] + 0.001));
 }
 

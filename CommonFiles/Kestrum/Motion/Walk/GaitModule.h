@@ -90,6 +90,8 @@ class GaitModule {
   osg::MatrixTransform* GetTargetMarker() const { return m_targetMarker.get(); }
 
  private:
+  // The human's reset drops the pending step records.
+  friend class HumanModel;
   void clearTempGaitData();
 
   bool m_walking = false;

@@ -53,6 +53,7 @@ TEST(GaitModuleTest, TargetNeedsASceneAndStanceIsACopy) {
   module.SetTargetPos(target);
   EXPECT_EQ(module.GetTargetPos()[0], 0.0);
   EXPECT_EQ(module.GetTargetMarker()->getMatrix(), osg::Matrixd());
+  EXPECT_EQ(module.GetTargetMarker()->getNodeMask(), 0u);
   EXPECT_EQ(target[2], 3.0);
 
   std::unique_ptr<DataConfiguration> legs(gaittest::MakeLegs());
