@@ -97,6 +97,11 @@ class GaitCycle {
   double FindDeclination_simplistic() const;
   osg::ref_ptr<osg::Group> CreateDrawing() const;
 
+  // Editing (GaitCycleEditing.cpp). Frame i of k is blended toward the target at (i + 1)/(k + 1).
+  static void CorrectDiscontinuity(std::vector<GaitData*>& frames, GaitData* target);
+  // Every frame takes the limits of the joints it shares with `limits`; step lengths re-measured.
+  void ApplyLimitsToData(DataConfiguration* limits);
+
  private:
   unsigned getTimeNearestCycleDataIdx(double time) const;
   void getTimeNearestDataInputIdx(const std::string& name, double t, int& nearest,

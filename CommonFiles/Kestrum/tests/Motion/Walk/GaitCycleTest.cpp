@@ -10,6 +10,7 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "Body/DataConfiguration.h"
+#include "Body/DataDof.h"
 #include "Body/DataJoint.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/MappingSet.h"
@@ -183,6 +184,26 @@ TEST_F(GaitCycleHumanTest, RegionsWrapAndWorkingCopiesAreDeep) {
   EXPECT_EQ(copy.GetCycleData(0u)->GetPreviousData(), copy.GetCycleData(100u));
   EXPECT_EQ(copy.GetCycleData(3u)->GetPivotBase(), cycle->GetCycleData(3u)->GetPivotBase());
   EXPECT_NE(copy.GetOsgRepresentation(), cycle->GetOsgRepresentation());
+}
+
+TEST_F(GaitCycleHumanTest, LimitsReachEveryFrameAndStepsAreMeasuredAgain) {
+  std::unique_ptr<GaitCycle> cycle = MakeCycle();
+  const double left = cycle->GetStepLength(true);
+  DataConfiguration limits(cycle->GetCycleData(0u)->GetConfiguration());
+  limits.GetJointData("LeftKnee_joint")->GetDof(0u)->SetAngleMax(0.1);
+  cycle->ApplyLimitsToData(&limits);
+  for (unsigned i = 0; i < cycle->GetNumCycleData(); i += 25)
+    EXPECT_EQ(*cycle->GetCycleData(i)
+                   ->GetConfiguration()
+                   ->GetJointData("LeftKnee_joint")
+                   ->GetDof(0u)
+                   ->GetAngleMax(),
+              0.1)
+        << i;
+  // Measured again from the heel-strike frames as they now stand.
+  EXPECT_EQ(cycle->GetStepLength(true),
+            std::fabs(cycle->GetCycleData(cycle->GetIdxSwingEnd(true))->GetCurrentStep()));
+  EXPECT_NEAR(cycle->GetStepLength(true), left, 0.01);
 }
 
 TEST_F(GaitCycleHumanTest, AnInputWithoutBracketingSamplesIsFatal) {

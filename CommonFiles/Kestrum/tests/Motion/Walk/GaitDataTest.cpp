@@ -192,3 +192,26 @@ TEST_F(GaitDataTest, InterpolationSwitchesPivotAtHalf) {
 }
 
 }  // namespace
+
+#include "Motion/Walk/GaitCycle.h"
+
+namespace {
+
+TEST(GaitCycleEditing, DiscontinuityBlendsFramesTowardTheTarget) {
+  std::unique_ptr<DataConfiguration> legs(MakeLegs());
+  double front[3] = {0, -1, 0}, up[3] = {0, 0, 1}, right[3] = {-1, 0, 0};
+  GaitData target(legs.get(), front, up, right);
+  target.SetGaitAngle(GaitData::LeftKnee_sagittal, 0.8);
+  std::vector<std::unique_ptr<GaitData>> owned;
+  std::vector<GaitData*> frames;
+  for (int i = 0; i < 3; ++i) {
+    owned.emplace_back(new GaitData(legs.get(), front, up, right));
+    frames.push_back(owned.back().get());
+  }
+  GaitCycle::CorrectDiscontinuity(frames, &target);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(frames[i]->GetGaitAngle(GaitData::LeftKnee_sagittal), 0.8 * (i + 1) / 4.0, 1e-12)
+        << i;
+}
+
+}  // namespace
