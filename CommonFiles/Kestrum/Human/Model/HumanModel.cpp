@@ -24,6 +24,7 @@
 #include "Human/Senses/VisionModel.h"
 #include "Motion/Grasp/GraspModule.h"
 #include "Motion/IK/BoneIKManager.h"
+#include "Motion/Walk/GaitModule.h"
 #include "Scene/SceneModel.h"
 
 HumanModel::HumanModel()
@@ -44,6 +45,7 @@ HumanModel::HumanModel()
       m_hearingModel(new HearingModel()),
       m_disabilityModel(new DisabilityModel()),
       m_lookAtModule(nullptr),
+      m_gaitModule(nullptr),
       m_odeSpaceHuman(nullptr),
       m_odeSpaceHumanData(nullptr),
       m_odeSpaceScene{nullptr, nullptr},
@@ -59,6 +61,8 @@ HumanModel::HumanModel()
   // No target until one is given: its marker stays hidden.
   m_lookAtModule->SetTarget(nullptr);
   m_osgRoot->addChild(m_lookAtModule->GetOsgGraphics());
+  m_gaitModule = new GaitModule(this);
+  m_osgRoot->addChild(m_gaitModule->GetOsgGraphics());
   m_cal3DModule = new Cal3DModule();
   m_osgRoot->addChild(m_cal3DModule->GetOsgGraphics());
   m_osgRoot->addChild(m_graspModule->GetOsgGraphics());
@@ -70,6 +74,8 @@ HumanModel::~HumanModel() {
   if (BoneHuman::GetCurrent() == this) BoneHuman::SetCurrent(nullptr);
   m_osgRoot->removeChild(m_graspModule->GetOsgGraphics());
   delete m_graspModule;
+  m_osgRoot->removeChild(m_gaitModule->GetOsgGraphics());
+  delete m_gaitModule;
   delete m_boneManager;
   delete m_jointManager;
   if (m_ikManager) {
@@ -162,6 +168,7 @@ bool HumanModel::Update() {
 }
 
 void HumanModel::Reset(DataConfiguration* pose) {
+  m_gaitModule->clearTempGaitData();
   Bone* root = m_boneManager->GetBoneRoot();
   if (DataConfiguration* start = m_jointManager->GetDataConfigurationAtStart()) {
     if (root) root->ApplyConfigurationRecursive(start, nullptr);
@@ -244,7 +251,9 @@ bool HumanModel::TestIfPoseIsValidForCurrentModel(DataConfiguration* pose, std::
   return valid;
 }
 
-bool HumanModel::IsFree() const { return !m_motionManager->HasAnyActionsPending(); }
+bool HumanModel::IsFree() const {
+  return !m_motionManager->HasAnyActionsPending() && !m_gaitModule->IsWalking();
+}
 
 // ---- Placement --------------------------------------------------------------------------------
 

@@ -2,16 +2,16 @@
 // The virtual human: the node that owns the skeleton's managers (bones by id, joints with the
 // current and start pose, IK chains), its body points of interest, its own collision space, the
 // scene-graph root of its drawings, the timed-motion manager, the vision, hearing and disability
-// models, the look-at module, the skinned avatar, the gait mapping sets and the parameters for
-// interface use. Create builds it from its
-// files (humanoid definition, avatar, dynamics trainer, default and current user model) and
-// summarises it in a HumanModelInfo; Update runs one frame. It is the "their human" of its bones
-// and joints: constructing it makes it the current human, destroying it clears that.
+// models, the look-at module, the skinned avatar, the gait mapping sets, the gait module and the
+// parameters for interface use. Create builds it from its files (humanoid definition, avatar,
+// dynamics trainer, default and current user model) and summarises it in a HumanModelInfo; Update
+// runs one frame. It is the "their human" of its bones and joints: constructing it makes it the
+// current human, destroying it clears that.
 //
-// Ownership: owns the managers, the models, the grasp module (its drawing under the root), the
-// avatar (deleted after its drawing leaves the root), the mapping sets, the bounding box, the
-// collision space with its user data and the info. Bones, bone groups, joints and points of
-// interest are nodes of the node tree (children of the human, of its groups and bones once
+// Ownership: owns the managers, the models, the grasp and gait modules (their drawings under the
+// root), the avatar (deleted after its drawing leaves the root), the mapping sets, the bounding
+// box, the collision space with its user data and the info. Bones, bone groups, joints and points
+// of interest are nodes of the node tree (children of the human, of its groups and bones once
 // connected) and are deleted through it. Neither copied nor moved: the parts are owned once.
 //
 // Numbered messages: fatal "H0005" (an empty file name given to Create), "HOME"
@@ -44,6 +44,7 @@ class BoneManager;
 class BoneJoint;
 class BoneJointManager;
 class BoneIKManager;
+class GaitModule;
 class GraspModule;
 class DataConfiguration;
 class DisabilityModel;
@@ -146,6 +147,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   HearingModel* GetHearingModel() const { return m_hearingModel; }
   DisabilityModel* GetDisabilityModel() const { return m_disabilityModel; }
   LookAtModule* GetLookAtModule() const { return m_lookAtModule; }
+  GaitModule* GetGaitModule() const { return m_gaitModule; }
   const dSpaceID& GetOdeSpaceHuman() const { return m_odeSpaceHuman; }
   Cal3DModule* GetCal3DModule() const { return m_cal3DModule; }
 
@@ -181,6 +183,11 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   void parseIKAndModules(const std::string& humanoidFile);
   void parseIKChainElement(xercesc::DOMElement* element);
   void parseMappingSetElement(xercesc::DOMElement* element);
+  // The "gait" section (HumanModelGait.cpp): the gait cycles of "gaitCycles" and the
+  // generator's configurations; the user model's gait values into the gait module. Fatal:
+  // "0274" a cycle without exactly one "dataSwingTimes", "0602" a missing analytic leg chain,
+  // "0251" two cycles of one name.
+  void parseGaitElement(xercesc::DOMElement* root, const std::string& humanoidFile);
   // The axis-aligned box of every bone's collision drawing.
   void computeBB(OrientedBoundingBox* box);
   // The root bone re-applies the joints' current angles.
@@ -205,6 +212,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   HearingModel* m_hearingModel;
   DisabilityModel* m_disabilityModel;
   LookAtModule* m_lookAtModule;
+  GaitModule* m_gaitModule;
   dSpaceID m_odeSpaceHuman;
   ODEGeomUserData* m_odeSpaceHumanData;
   dSpaceID m_odeSpaceScene[2];

@@ -71,6 +71,8 @@ void HumanModel::parseIKAndModules(const std::string& humanoidFile) {
     parseMappingSetElement(modulesChild(sets, "mappingSet", i));
   SimLog("...found: " + std::to_string(numSets) + " Mapping Sets.\n");
 
+  parseGaitElement(root, humanoidFile);
+
   // The look-at module turns the head through its own chain and aims the eyes from their points;
   // it starts without a target.
   m_lookAtModule->SetHeadIkChain(m_ikManager->GetChain(std::string("IK_HEAD_LOOK_AT")));

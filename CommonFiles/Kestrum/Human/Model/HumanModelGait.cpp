@@ -1,0 +1,74 @@
+// HumanModel: the humanoid file's "gait" section, read into the gait module.
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "Foundation/SimXml.h"
+#include "Human/Model/HumanModel.h"
+#include "Motion/IK/BoneIKChainAnalytic.h"
+#include "Motion/IK/BoneIKManager.h"
+#include "Motion/Walk/GaitCycle.h"
+#include "Motion/Walk/GaitCycleGenerator.h"
+#include "Motion/Walk/GaitModule.h"
+
+using xercesc::DOMElement;
+
+namespace {
+
+double gaitNumber(DOMElement* element, const std::string& name) {
+  return SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, name));
+}
+
+// The folder of a file path with its separator, or empty.
+std::string gaitFolderOf(const std::string& file) {
+  const size_t slash = file.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidFile) {
+  const GaitModule::Parameter fromUser[3] = {GaitModule::StepLength, GaitModule::StepAsymmetry,
+                                             GaitModule::Velocity};
+  for (int p = 0; p < 3; ++p)
+    if (m_gaitParameters[p] > 0.0) m_gaitModule->SetParameter(fromUser[p], m_gaitParameters[p]);
+
+  DOMElement* gait = SimXml::GetSubElement(root, "gait", 0);
+  if (!gait) return;
+  double front[3];
+  GetBodyFacingToVector(front);
+  const double up[3] = {0.0, 0.0, 1.0};
+  DOMElement* cycles = SimXml::GetSubElement(gait, "gaitCycles", 0);
+  for (unsigned i = 0;
+       DOMElement* element = cycles ? SimXml::GetSubElement(cycles, "gaitCycle", i) : nullptr;
+       ++i) {
+    GaitCycle* cycle = new GaitCycle(SimXml::GetElementAttribute(element, "name"),
+                                     GetMappingSet(SimXml::GetElementAttribute(element, "mapping")),
+                                     front, up, up);
+    auto chain = [&](const char* attribute) {
+      return m_ikManager->GetChain(SimXml::GetElementAttribute(element, attribute));
+    };
+    cycle->SetLegIKChains(chain("ikBoth"), chain("ikLeft"), chain("ikRight"));
+    cycle->SetLegIKChains(m_ikManager->GetChain(BoneIKChainAnalytic::IKAN_LeftLeg),
+                          m_ikManager->GetChain(BoneIKChainAnalytic::IKAN_RightLeg));
+    if (SimXml::GetNumSubElements(element, "dataSwingTimes") != 1) SimLogError("0274");
+    DOMElement* swing = SimXml::GetSubElement(element, "dataSwingTimes", 0);
+    cycle->SetSwingTimes(gaitNumber(swing, "leftStart"), gaitNumber(swing, "leftEnd"),
+                         gaitNumber(swing, "rightStart"), gaitNumber(swing, "rightEnd"));
+    for (unsigned d = 0; DOMElement* data = SimXml::GetSubElement(element, "data", d); ++d)
+      for (const std::string& name : SimXml::GetAttributesList(data))
+        if (name != "t") cycle->AddData(gaitNumber(data, "t"), name, gaitNumber(data, name));
+    for (unsigned d = 0; DOMElement* data = SimXml::GetSubElement(element, "dataFile", d); ++d)
+      cycle->AddDataFromFile(
+          gaitFolderOf(humanoidFile) + SimXml::GetElementAttribute(data, "source"),
+          SimXml::GetElementAttribute(data, "dof"),
+          static_cast<unsigned>(
+              SimXml::ParseIntParameter(SimXml::GetElementAttribute(data, "numData"))),
+          gaitNumber(data, "delay"));
+    cycle->CreateCycleData(101);
+    m_gaitModule->AddGaitCycle(cycle);
+  }
+  if (DOMElement* generator = SimXml::GetSubElement(gait, "gaitCycleGenerator", 0))
+    m_gaitModule->GetCycleGenerator()->ParseContentFromXml(generator);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// One walking style turned into poses: time series of leg angles (degrees, sampled over one gait
+// cycle) are applied to the legs through the human's gait IK chains, one full-body frame per
+// sample time. The cycle finds the frames where each swing starts and ends, the step length of
+// each side, the foot point every frame pivots on, the frames of the left and the right step, and
+// levels the cycle by the slope its pivots imply.
+//
+// The cycle owns its frames (a ring through their previous links) and its drawing group; chains,
+// analytic chains and the mapping set belong to the human. The gait module owns the cycles.
+//
+// Numbered messages (all fatal): "0601" a null chain, "0602" a null analytic chain, "0260"
+// CreateCycleData(0), "0261" an input without samples on both sides of a time, "0262" a frame by
+// time from a cycle without frames.
+#include "CopyPolicy.h"
+
+#include <string>
+#include <vector>
+
+#include <osg/Group>
+#include <osg/ref_ptr>
+
+#include "Motion/Walk/GaitData.h"
+
+class BoneIKChain;
+class BoneIKChainAnalytic;
+class DataConfiguration;
+struct MappingSet;
+
+class GaitCycle {
+ public:
+  // The third vector is not used by the cycle; right = front x up.
+  GaitCycle(std::string name, MappingSet* mapping, const double* front, const double* up,
+            const double* origin);
+  // Working copy for editing: the source's name (the name argument is not used), chains, mapping,
+  // vectors, swing data, step lengths and a deep copy of the frames; no samples, no step frames,
+  // no analytic chains. The source must have frames.
+  GaitCycle(std::string name, GaitCycle* source);
+  // Diagnostic: reads the leg angles of a motion-capture file (AMC kind: frame numbers 1 to 5000,
+  // each followed by 29 segment lines) and writes them as a tab-separated table to the file
+  // `table` (nothing is written when it is empty). The cycle stays empty, without name.
+  GaitCycle(std::string table, std::string file);
+  // Cycles own their frames: copies go through the working-copy constructor.
+  VANTOR_NO_COPY_NO_MOVE(GaitCycle);
+  ~GaitCycle();
+
+  const std::string& GetName() const { return m_name; }
+  BoneIKChain* GetIKChain_both() const { return m_chainBoth; }
+  BoneIKChain* GetIKChain_left() const { return m_chainLeft; }
+  BoneIKChain* GetIKChain_right() const { return m_chainRight; }
+  BoneIKChainAnalytic* GetIKChainAnalytic(bool left) const {
+    return left ? m_analyticLeft : m_analyticRight;
+  }
+  double* GetVecFront() { return m_front; }
+  double* GetVecUp() { return m_up; }
+  double* GetVecRight() { return m_right; }
+  GaitData* GetCycleData(unsigned index) const { return m_frames[index]; }
+  unsigned GetNumCycleData() const { return static_cast<unsigned>(m_frames.size()); }
+  unsigned GetNumStepData(GaitData::Side side) const {
+    return static_cast<unsigned>(m_stepFrames[side].size());
+  }
+  GaitData* GetStepFrame(GaitData::Side side, unsigned i) const { return m_stepFrames[side][i]; }
+  unsigned GetIdxSwingStart(bool left) const { return m_swingIdx[left ? 0 : 2]; }
+  unsigned GetIdxSwingEnd(bool left) const { return m_swingIdx[left ? 1 : 3]; }
+  double GetStepLength(GaitData::Side side) const { return m_stepLength[side]; }
+  double GetStepLength(bool left) const { return m_stepLength[left ? 0 : 1]; }
+  osg::Group* GetOsgRepresentation() const { return m_representation.get(); }
+
+  // Stores the chains and locks every non-sagittal DoF of them ("0601" for a null chain).
+  void SetLegIKChains(BoneIKChain* both, BoneIKChain* left, BoneIKChain* right);
+  // Stores the analytic leg chains ("0602" for a null one).
+  void SetLegIKChains(BoneIKChainAnalytic* left, BoneIKChainAnalytic* right);
+  // The input samples in the order added.
+  unsigned GetNumInputData() const { return static_cast<unsigned>(m_inputTimes.size()); }
+  double GetInputTime(unsigned i) const { return m_inputTimes[i]; }
+  double GetInputValue(unsigned i) const { return m_inputValues[i]; }
+  void SetSwingTimes(double leftStart, double leftEnd, double rightStart, double rightEnd);
+  // One input sample: time as a fraction of the cycle, value in degrees.
+  void AddData(double time, std::string name, double value);
+  // numData comma-separated values of one input from a text file, timed from `delay` on; false
+  // when the file cannot be opened or holds fewer values (those read are kept).
+  bool AddDataFromFile(std::string file, std::string name, unsigned numData, double delay);
+  // Builds the frames and everything derived from them ("0260" for 0, "0261").
+  void CreateCycleData(unsigned numSamples);
+
+  // The frame whose cycle time is nearest ("0262" without frames).
+  GaitData* GetCycleData(double time) const;
+  unsigned GetNearestCycleDataIdx(DataConfiguration* pose);
+  // The pose at a phase in [0, 1) of one side's step, into `out`.
+  void GetStepData(const GaitData::Side& side, const double& phase, GaitData* out) const;
+  // First frame after a pivot change onto the toes of that side; all bits set when none.
+  unsigned GetPivotStart(bool left) const;
+  // c within the cyclic region [a, b] (indices modulo the number of frames).
+  bool IsIdxInsideRegion(unsigned a, unsigned b, unsigned c) const;
+  void GetPivotProgressVector(unsigned first, unsigned last, double* out) const;
+  double GetStepElevation(bool left) const;
+  // Slope angle implied by the pivots, radians, positive when they climb.
+  double FindDeclination_simplistic() const;
+  osg::ref_ptr<osg::Group> CreateDrawing() const;
+
+  // Editing (GaitCycleEditing.cpp). Frame i of k is blended toward the target at (i + 1)/(k + 1).
+  static void CorrectDiscontinuity(std::vector<GaitData*>& frames, GaitData* target);
+  // Every frame takes the limits of the joints it shares with `limits`; step lengths re-measured.
+  void ApplyLimitsToData(DataConfiguration* limits);
+
+ private:
+  unsigned getTimeNearestCycleDataIdx(double time) const;
+  void getTimeNearestDataInputIdx(const std::string& name, double t, int& nearest,
+                                  int* other) const;
+  double computeSpecificTimeData(double t, const std::string& name) const;
+  void assignPivotBases();
+  void assignStepFrames();
+  void assignPivotRange(unsigned from, unsigned to, GaitData::PointType pivot);
+  void lockLegChain(BoneIKChain* chain);
+  void relinkRing();
+  unsigned wrap(unsigned i) const { return i % GetNumCycleData(); }
+
+  std::string m_name;
+  BoneIKChain* m_chainBoth = nullptr;
+  BoneIKChain* m_chainLeft = nullptr;
+  BoneIKChain* m_chainRight = nullptr;
+  BoneIKChainAnalytic* m_analyticLeft = nullptr;
+  BoneIKChainAnalytic* m_analyticRight = nullptr;
+  MappingSet* m_mapping;
+  double m_front[3];
+  double m_up[3];
+  double m_right[3];
+  std::vector<double> m_inputTimes;
+  std::vector<std::string> m_inputNames;
+  std::vector<double> m_inputValues;
+  double m_swingTimes[4] = {0, 0, 0, 0};
+  std::vector<GaitData*> m_frames;
+  unsigned m_swingIdx[4];
+  double m_stepLength[2] = {0, 0};
+  std::vector<GaitData*> m_stepFrames[2];
+  osg::ref_ptr<osg::Group> m_representation;
+};
