@@ -87,11 +87,12 @@ def caster(name, side):
                        [cylinder((0, 0, 0), CASTER_RADIUS, 0.03, (90, 1, 0, 0))], mass=0.5)
 
 
-def dof_chain(name, start, end, kind, position, axis):
+def dof_chain(name, parent, part, kind, position, axis):
+    """A chain that moves the part (its start) against its parent (its end)."""
     dof = '<dof type="%s" posAbs="%s" axisAbs="%s" rangeMin="-100000" rangeMax="100000" ' \
           'fResist="0" velocSpring="0" />' % (kind, sm.nums(position), sm.nums(axis))
     return ['\t\t<dofChain name="%s" start="%s" end="%s" flagStartEnabled="true">' % (
-        name, start, end), "\t\t\t<dofs>", "\t\t\t\t" + dof, "\t\t\t</dofs>",
+        name, part, parent), "\t\t\t<dofs>", "\t\t\t\t" + dof, "\t\t\t</dofs>",
         "\t\t\t<configurationPool>", "\t\t\t</configurationPool>", "\t\t</dofChain>"]
 
 

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include <xercesc/util/XercesDefs.hpp>
 #include "CopyPolicy.h"
+
 #include "Foundation/KestrumObject.h"
 
-namespace XERCES_CPP_NAMESPACE {
+XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
-}
+XERCES_CPP_NAMESPACE_END
 
 class MoveableObject;
 class ObjectPoi;
