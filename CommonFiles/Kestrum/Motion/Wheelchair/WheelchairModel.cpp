@@ -12,6 +12,7 @@
 #include "Motion/Wheelchair/WheelchairDynamicSpec.h"
 #include "Motion/Wheelchair/WheelchairMove.h"
 #include "Scene/MoveableObject.h"
+#include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/ObjectGeometry.h"
 #include "Scene/SceneModel.h"
@@ -210,3 +211,29 @@ WheelchairMove* WheelchairModel::GetMove(const std::string& name) {
 }
 
 void WheelchairModel::Move(const std::string& name) { GetMove(name)->Apply(); }
+
+std::map<dBodyID, KestrumNode*> WheelchairModel::GetOdeBodyList() {
+  std::map<dBodyID, KestrumNode*> bodies;
+  for (MoveableObject* part : m_vParts) bodies[part->GetOdeBody()] = part;
+  for (MoveableObject* part : m_vParts)
+    for (unsigned c = 0; c < part->GetNumDofChains(); ++c) {
+      ObjectDofChain* chain = part->GetDofChain(c);
+      for (unsigned d = 0; d < chain->GetNumDof(); ++d) {
+        ObjectDof* dof = chain->GetDof(d);
+        if (d == 0 && dof->GetOdeBodyPrev()) bodies.emplace(dof->GetOdeBodyPrev(), dof);
+        if (dof->GetOdeBodyNext()) bodies.emplace(dof->GetOdeBodyNext(), dof);
+      }
+    }
+  return bodies;
+}
+
+std::map<dGeomID, KestrumNode*> WheelchairModel::GetOdeGeomList() {
+  std::map<dGeomID, KestrumNode*> geoms;
+  for (MoveableObject* part : m_vParts)
+    for (unsigned g = 0; g < part->GetNumGeometries(); ++g) {
+      ObjectGeometry* geometry = part->GetGeometry(g);
+      if (geometry->GetOdeGeom() && geometry->GetCanCollide())
+        geoms[geometry->GetOdeGeom()] = geometry;
+    }
+  return geoms;
+}

@@ -12,11 +12,11 @@
 // "0661", "0662", "0663", "0664".
 #include <map>
 #include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <ode/common.h>
 #include <osg/Group>
 #include <osg/Quat>
 #include <osg/Vec3d>
@@ -108,6 +108,11 @@ class WheelchairModel : public KestrumNode {
   unsigned GetNumPlanningControlMoves() const {
     return static_cast<unsigned>(m_vPlanningControlMoves.size());
   }
+  // Every part's body mapped to its part; then the bodies of the parts' dof chains not yet listed
+  // (the first dof's first body, every dof's second body) mapped to their dof.
+  std::map<dBodyID, KestrumNode*> GetOdeBodyList();
+  // Every geometry of every part that has a rigid-body geometry and may collide.
+  std::map<dGeomID, KestrumNode*> GetOdeGeomList();
   // Applies the move of that name; the move must exist.
   void Move(const std::string& name);
 

@@ -109,6 +109,26 @@ TEST_F(WheelchairModelTest, SetTransformMovesEveryPartRigidly) {
     EXPECT_NEAR((BodyMatrix(chair->GetPart(i)).getTrans() - before[i]).length(), 0, 1e-12);
 }
 
+TEST_F(WheelchairModelTest, ResetReturnsToTheLoadedPoseAndListsBodiesAndGeometries) {
+  WheelchairModel* chair = Load();
+  std::vector<osg::Matrixd> loaded;
+  for (unsigned i = 0; i < chair->GetNumParts(); ++i)
+    loaded.push_back(BodyMatrix(chair->GetPart(i)));
+  const double pos[3] = {3, 3, 1}, quat[4] = {0, 0, 0, 1};
+  chair->SetTransform(pos, quat);
+  chair->Reset();
+  for (unsigned i = 0; i < chair->GetNumParts(); ++i) {
+    const osg::Matrixd now = BodyMatrix(chair->GetPart(i));
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR(now(r, c), loaded[i](r, c), 1e-9);
+  }
+  // Each part's body maps to the part; the frame's three boxes and one shape per other part.
+  const auto bodies = chair->GetOdeBodyList();
+  for (unsigned i = 0; i < chair->GetNumParts(); ++i)
+    EXPECT_EQ(bodies.at(chair->GetPart(i)->GetOdeBody()), chair->GetPart(i));
+  EXPECT_EQ(chair->GetOdeGeomList().size(), 9u);
+}
+
 // A floor tilted 10 degrees about x: the chair keeps its heading about the vertical, stands on the
 // normal, its base origin at the floor plus the base height along the normal.
 TEST_F(WheelchairModelTest, PlacedOnATiltedFloorKeepsItsHeading) {
