@@ -1,0 +1,167 @@
+#pragma once
+// The simulated wheelchair: rigid parts (moveable scene objects with bodies) read from one XML
+// file, of which one is the base (the frame) and two are the rear wheels. The model keeps every
+// part's pose relative to the base so that the whole chair can be placed rigidly, carries the
+// chair's own dof chains and rules, and owns its dynamic specs and moves.
+//
+// Ownership: parts and rules are node children of the chair (the node tree deletes them); the
+// chair deletes its specs, moves and part infos.
+//
+// Messages (all fatal, while loading): "0606", "0607", "0610", "0611", "0613", "0614", "0615",
+// "0616", "0617", "0618", "0619", "0620", "0621", "0624", "0627", "0628", "0629", "0654",
+// "0661", "0662", "0663", "0664".
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <ode/common.h>
+#include <osg/Group>
+#include <osg/Quat>
+#include <osg/Vec3d>
+#include <osg/ref_ptr>
+#include <xercesc/util/XercesDefs.hpp>
+
+#include "CopyPolicy.h"
+#include "Foundation/KestrumNode.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
+class MoveableObject;
+class ObjectDofChain;
+class SceneModel;
+class SceneModelRule;
+class WheelchairDynamicSpec;
+class WheelchairMove;
+
+class WheelchairModel : public KestrumNode {
+ public:
+  enum OperationType { OT_Manual = 0, OT_Motorized = 1, OT_Invalid = 3 };
+  enum DofType { DT_12_7_7_7_7_7_7 = 0, DT_Invalid = 2 };
+  static const std::string s_vOperationTypeToStr[2];
+  static const std::string s_vDofTypeToStr[1];
+  static OperationType ConvertStrToOperationType(const std::string& text);
+  static DofType ConvertStrToDofType(const std::string& text);
+
+  // One node of the tree of moving parts: a part, the part its dof chain hangs from, and the
+  // joint rotation the planner sets.
+  struct PartInfo {
+    MoveableObject* part = nullptr;
+    PartInfo* parent = nullptr;
+    std::vector<PartInfo*> children;  // in file order
+    ObjectDofChain* chain = nullptr;
+    osg::Vec3d offset{0, 0, 0};
+    osg::Quat rotation;
+    osg::Vec3d axis{1, 0, 0};
+    // Places the part at parent * offset * rotation, then its children.
+    void ApplyTransform(const osg::Matrixd& parent) const;
+    // The part's name after `depth` tabs, then the children's lines.
+    void Print(std::ostringstream& out, unsigned depth) const;
+  };
+
+  WheelchairModel();
+  VANTOR_NO_COPY_NO_MOVE(WheelchairModel);
+  ~WheelchairModel() override;
+
+  // Reads the wheelchair file; every error is fatal. Prints the part tree on standard output.
+  void CreateFromXmlFile(const std::string& path);
+  // Places the chair on the scene's floor at the origin (a null scene only stores it).
+  void SetSceneModel(SceneModel* scene);
+  // Parts, then the rules whose conditions hold.
+  void Update();
+  // Chains, parts and rules back to their loaded state.
+  void Reset();
+  // Moves the whole chair rigidly: the base to pos and/or quat (w, x, y, z), the other parts
+  // through their relative poses. Either may be null.
+  void SetTransform(const double* pos, const double* quat);
+  // Puts pos on the floor below it (the base's height above the chair's lowest point added along
+  // the floor normal unless ignoreBaseHeight), and quat (when not null) to its heading about z
+  // tilted onto the normal. Returns the heading angle, 0 for a null quat.
+  double ConvertTransformBaseToValid(double* pos, double* quat, bool ignoreBaseHeight);
+  void GetPosAbs(double* out) const;
+  void GetQuatAbs(double* out) const;
+
+  MoveableObject* GetPart(const std::string& name) { return m_partsByName.at(name); }
+  MoveableObject* GetPart(const unsigned& i) { return m_vParts.at(i); }
+  unsigned GetNumParts() const { return static_cast<unsigned>(m_vParts.size()); }
+  MoveableObject* GetPartBase() const { return m_partBase; }
+  unsigned GetPartBaseIdx() const { return m_partBaseIdx; }
+  unsigned GetRearLeftWheelIdx() const { return m_rearLeftWheelIdx; }
+  unsigned GetRearRightWheelIdx() const { return m_rearRightWheelIdx; }
+  PartInfo* GetPartInfo(MoveableObject* part) { return m_partInfos.at(part).get(); }
+  // The part tree as printed when loading.
+  const std::string& GetPartTreeText() const { return m_partTreeText; }
+  const osg::Quat& GetRelativeRotation(unsigned i) const { return m_vRelRotations[i]; }
+  const osg::Vec3d& GetRelativePosition(unsigned i) const { return m_vRelPositions[i]; }
+  double GetPushRadiusLeft() const { return m_pushRadiusLeft; }
+  double GetPushRadiusRight() const { return m_pushRadiusRight; }
+
+  WheelchairDynamicSpec* GetDynamicSpec(const std::string& name);
+  unsigned GetNumDynamicSpecs() const { return static_cast<unsigned>(m_vSpecs.size()); }
+  WheelchairMove* GetMove(const std::string& name);
+  WheelchairMove* GetMove(unsigned i) { return m_vMoves[i].get(); }
+  unsigned GetNumMoves() const { return static_cast<unsigned>(m_vMoves.size()); }
+  WheelchairMove* GetPlanningControlMove(unsigned i) { return m_vPlanningControlMoves[i]; }
+  unsigned GetNumPlanningControlMoves() const {
+    return static_cast<unsigned>(m_vPlanningControlMoves.size());
+  }
+  // Every part's body mapped to its part; then the bodies of the parts' dof chains not yet listed
+  // (the first dof's first body, every dof's second body) mapped to their dof.
+  std::map<dBodyID, KestrumNode*> GetOdeBodyList();
+  // Every geometry of every part that has a rigid-body geometry and may collide.
+  std::map<dGeomID, KestrumNode*> GetOdeGeomList();
+  // Applies the move of that name; the move must exist.
+  void Move(const std::string& name);
+
+  unsigned GetNumRules() const { return static_cast<unsigned>(m_vRules.size()); }
+  SceneModelRule* GetRule(unsigned i) { return m_vRules[i]; }
+  SceneModel* GetSceneModel() const { return m_scene; }
+  double GetDistanceFromLowerPoint() const { return m_distanceFromLowerPoint; }
+  osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
+  const std::string& GetName() const { return m_name; }
+  const std::string& GetGraphicsFile() const { return m_graphicsFile; }
+  OperationType GetOperationType() const { return m_operationType; }
+  void SetOperationType(OperationType type) { m_operationType = type; }
+  DofType GetDofType() const { return m_dofType; }
+  void SetDofType(DofType type) { m_dofType = type; }
+
+ protected:
+  void connectPersonal() override;
+  void validatePersonal(std::stringstream&, std::stringstream&) override {}
+  void informRemovalOf(KestrumNode*&) override {}
+
+ private:
+  void readParts(XERCES_CPP_NAMESPACE::DOMElement* root, osg::Group* graphics);
+  void readSpecsMovesAndControls(XERCES_CPP_NAMESPACE::DOMElement* root);
+  void computeRelativePoses();
+  void buildPartTree();
+  void computePushRadii();
+
+  std::string m_name;
+  std::string m_graphicsFile;
+  OperationType m_operationType = OT_Invalid;
+  DofType m_dofType = DT_Invalid;
+  SceneModel* m_scene = nullptr;
+  std::vector<MoveableObject*> m_vParts;
+  std::map<std::string, MoveableObject*> m_partsByName;
+  std::map<MoveableObject*, std::unique_ptr<PartInfo>> m_partInfos;
+  MoveableObject* m_partBase = nullptr;
+  unsigned m_partBaseIdx = 0xFFFFFFFFu;
+  unsigned m_rearLeftWheelIdx = 0;
+  unsigned m_rearRightWheelIdx = 0;
+  double m_pushRadiusLeft = 0;
+  double m_pushRadiusRight = 0;
+  double m_distanceFromLowerPoint = 0;
+  std::vector<osg::Vec3d> m_vRelPositions;
+  std::vector<osg::Quat> m_vRelRotations;
+  std::vector<SceneModelRule*> m_vRules;
+  std::vector<std::unique_ptr<WheelchairDynamicSpec>> m_vSpecs;
+  std::vector<std::unique_ptr<WheelchairMove>> m_vMoves;
+  std::vector<WheelchairMove*> m_vPlanningControlMoves;
+  std::string m_partTreeText;
+  osg::ref_ptr<osg::Group> m_osgRoot;
+  osg::ref_ptr<osg::Group> m_osgGroups[3];
+};

@@ -1,0 +1,33 @@
+#include "Motion/Wheelchair/WheelchairMove.h"
+
+#include <xercesc/dom/DOM.hpp>
+
+#include "Foundation/SimXml.h"
+#include "Motion/Wheelchair/WheelchairDynamicSpec.h"
+
+WheelchairMove* WheelchairMove::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element,
+                                              std::vector<WheelchairDynamicSpec*>& specs) {
+  if (!element) KestrumObject::SimLogError("0612");
+  WheelchairMove* move = new WheelchairMove(SimXml::GetElementAttribute(element, "name"));
+  const unsigned n = SimXml::GetNumSubElements(element, "dynamicSpec");
+  for (unsigned i = 0; i < n; ++i) {
+    const std::string name =
+        SimXml::GetElementAttribute(SimXml::GetSubElement(element, "dynamicSpec", i), "name");
+    WheelchairDynamicSpec* found = nullptr;
+    for (WheelchairDynamicSpec* spec : specs)
+      if (spec->GetName() == name) {
+        found = spec;
+        break;
+      }
+    if (!found) {
+      delete move;
+      KestrumObject::SimLogError("0619");
+    }
+    move->AddDynamicSpec(found);
+  }
+  return move;
+}
+
+void WheelchairMove::Apply() {
+  for (WheelchairDynamicSpec* spec : m_vSpecs) spec->Apply();
+}

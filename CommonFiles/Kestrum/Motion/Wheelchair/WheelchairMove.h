@@ -1,0 +1,44 @@
+#pragma once
+// A named group of dynamic specs applied together (a push on both wheels, a turn). Read from the
+// wheelchair file and owned by the wheelchair model; the move does not own its specs, and a spec
+// may appear more than once. Copies are member-wise.
+//
+// Messages: "0612" (no element given to the reader), "0619" (a "dynamicSpec" child naming no
+// spec).
+#include <string>
+#include <vector>
+
+#include <xercesc/util/XercesDefs.hpp>
+#include "CopyPolicy.h"
+
+#include "Foundation/KestrumObject.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
+class WheelchairDynamicSpec;
+
+class WheelchairMove {
+ public:
+  explicit WheelchairMove(const std::string& name) : m_name(name) {}
+  VANTOR_DEFAULT_COPY_AND_MOVE(WheelchairMove);
+  ~WheelchairMove() = default;
+
+  // Reads one "move" element: its "name", then for each "dynamicSpec" child the first spec whose
+  // name equals the child's "name".
+  static WheelchairMove* CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element,
+                                       std::vector<WheelchairDynamicSpec*>& specs);
+
+  // Apply of every spec in order.
+  void Apply();
+
+  const std::string& GetName() const { return m_name; }
+  void AddDynamicSpec(WheelchairDynamicSpec* spec) { m_vSpecs.push_back(spec); }
+  unsigned GetNumDynamicSpecs() const { return static_cast<unsigned>(m_vSpecs.size()); }
+  WheelchairDynamicSpec* GetDynamicSpec(unsigned i) const { return m_vSpecs[i]; }
+
+ private:
+  std::string m_name;
+  std::vector<WheelchairDynamicSpec*> m_vSpecs;
+};
