@@ -15,7 +15,7 @@ PACKAGES="
   libespeak-ng-dev espeak-ng libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   libogre-1.12-dev ogre-1.12-tools libopenal-dev libalut-dev libvorbis-dev libtinyxml-dev
   libglu1-mesa-dev libgl1-mesa-dri libxtst-dev libx11-dev
-  openjdk-17-jdk
+  openjdk-17-jdk swig
   xvfb xauth fonts-liberation clang-format
   clang libclang-rt-14-dev
   sox libsox-fmt-base vorbis-tools

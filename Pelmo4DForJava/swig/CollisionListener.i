@@ -1,0 +1,34 @@
+// The collision listener that a Java class implements. The native director calls up into Java on
+// the thread that runs the scene's physics step, attaching it to the Java runtime for the call
+// when it is not attached yet (and detaching only then). A Java exception raised by the listener
+// is reported on the standard error stream and cleared before the engine goes on: the physics
+// step may call again, and the Java runtime must not be called with an exception pending.
+
+%{
+#include "physics/CollisionListener.h"
+%}
+
+%feature("director") Pelmo::CollisionListener;
+%feature("director:except") Pelmo::CollisionListener::collisionDetected {
+  if (jenv->ExceptionCheck()) {
+    std::fprintf(stderr, "Pelmo::CollisionListener::collisionDetected: the Java listener threw\n");
+    jenv->ExceptionDescribe();
+    jenv->ExceptionClear();
+  }
+}
+
+%{
+#include <cstdio>
+%}
+
+namespace Pelmo {
+
+class CollisionListener {
+ public:
+  CollisionListener();
+  virtual ~CollisionListener();
+  virtual void collisionDetected(SceneObject* first, SceneObject* second,
+                                 const Vect3& position) = 0;
+};
+
+}  // namespace Pelmo

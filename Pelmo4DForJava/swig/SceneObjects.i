@@ -1,0 +1,141 @@
+// Scene objects and cameras. No wrapper constructs a scene object: they come from the create and
+// search operations of the viewer and the scenes and belong to the engine. Each further kind of
+// scene object joins with its class declaration, its upcast and its downcast on SceneObject.
+
+%{
+#include "scene/CameraObject.h"
+#include "scene/SceneObject.h"
+%}
+
+namespace Pelmo {
+
+%nodefaultctor SceneObject;
+class SceneObject {
+ public:
+  enum ObjectType { OBJECT = 0, CAMERA = 1, LIGHT = 2, PATH = 3, ANIMATED_OBJECT = 4 };
+  enum PhysicalShape { SPHERE = 0, CAPSULE = 1, BOX = 2, PLANE = 3 };
+  enum PhysicalOrientation { ALONG_X = 1, ALONG_Y = 2, ALONG_Z = 3 };
+  enum FaceCullingMode { CULLING_CLOCKWISE = 0, CULLING_ANTICLOCKWISE = 1, CULLING_NONE = 2 };
+  virtual ~SceneObject();
+
+  ObjectType getObjectTypeTS();
+  std::string getNameTS();
+  int getChildrenCountTS();
+  SceneObject* getChildTS(int index);
+  SceneObject* getParentTS();
+  void addChildTS(SceneObject* child);
+  void listObjectTreeTS(std::vector<SceneObject*>& out);
+  void listObjectTreeTS(std::vector<SceneObject*>& out, ObjectType type);
+  void loadMeshTS(const std::string& file);
+  void removeMeshTS();
+  bool hasMeshTS();
+  std::string getMeshFileTS();
+  std::string getUserDataTS();
+  void setUserDataTS(const std::string& data);
+  void setUserPropertyTS(const std::string& key, const std::string& value);
+  std::string getUserPropertyTS(std::string key);
+  void eraseUserPropertyTS(std::string key);
+  void showTS();
+  void hideTS();
+  bool isVisibleTS();
+  void setTranslationTS(float x, float y, float z);
+  void setTranslationTS(const Vect3& v);
+  void getTranslationTS(Vect3& out);
+  void setScalingTS(float x, float y, float z);
+  void setScalingTS(const Vect3& v);
+  void getScalingTS(Vect3& out);
+  void setRotationTS(const Rotation& r);
+  void getRotationTS(Rotation& out);
+  void getAbsoluteTranslationTS(Vect3& out);
+  void lookAtTS(SceneObject* target);
+  void lookAtTS(SceneObject* target, std::string boneName);
+  void trackObjectTS(SceneObject* target);
+  void trackObjectTS(SceneObject* target, const std::string& boneName);
+  void stopTrackingTS();
+  bool isTrackingTS();
+  virtual void showBBoxTS();
+  virtual void hideBBoxTS();
+  bool isBBoxVisibleTS();
+  void getBBoxTS(BBox& out);
+  void setCastShadowsTS(bool cast);
+  bool isCastingShadowsTS();
+  void getAnimationListTS(std::vector<std::string>& out);
+  float getAnimationLengthTS(const std::string& animation);
+  void getAnimationLenghtTS(std::vector<float>& out);
+  void playAnimationTS(const std::string& animation, bool loop);
+  %extend {
+    void playAnimationTS(const std::string& animation) { $self->playAnimationTS(animation, false); }
+  }
+  void stopAllAnimationsTS();
+  void enablePhysicsTS();
+  void disablePhysicsTS();
+  bool isPhysicsEnabledTS();
+  void setPhysicalShapeTS(PhysicalShape shape);
+  void setPhysicalMassTS(float mass);
+  void setPhysicalSphereDataTS(float radius);
+  void setPhysicalCapsuleDataTS(float radius, float length, PhysicalOrientation orientation);
+  void setPhysicalBoxDataTS(float x, float y, float z);
+  void setPhysicalPlaneDataTS(float a, float b, float c, float d);
+  void setPhysicalCategoryBitsTS(std::uint32_t bits);
+  void setPhysicalCollideBitsTS(std::uint32_t bits);
+  std::uint32_t getPhysicalCategoryBitsTS();
+  std::uint32_t getPhysicalCollideBitsTS();
+  void getPhysicalSpeedTS(Vect3& out);
+  void setPhysicalSpeedTS(const Vect3& speed);
+  void physicalImpulseTS(float x, float y, float z);
+  void exportMeshAnimationsTS(const std::string& file);
+  void importMeshAnimationsTS(const std::string& file);
+  void deleteAllMeshAnimationsTS();
+  std::string dumpSkeletonHierarchyTS();
+  void forceFaceCullingModeTS(FaceCullingMode mode);
+  void reloadMaterialsTS(bool followImports);
+
+  // The same object seen as one of the derived kinds; null when it is of another kind.
+  %extend {
+    CameraObject* downcastToCamera() { return dynamic_cast<Pelmo::CameraObject*>($self); }
+  }
+};
+
+%nodefaultctor CameraObject;
+class CameraObject : public SceneObject {
+ public:
+  enum RenderMode { SOLID = 0, WIREFRAME = 1, POINTS = 2 };
+  ~CameraObject();
+  NavigationController::NavigationMode getNavigationModeTS();
+  void setNavigationModeTS(NavigationController::NavigationMode mode);
+  void setRenderModeTS(RenderMode mode);
+  RenderMode getRenderModeTS();
+  void setFOVTS(float radians);
+  float getFOVTS();
+  void setFarClipDistanceTS(float distance);
+  float getFarClipDistanceTS();
+  void setNearClipDistanceTS(float distance);
+  float getNearClipDistanceTS();
+  void setHeadLightStatusTS(bool on);
+  bool getHeadLightStatusTS();
+  bool isActiveTS();
+  void lookBBoxTS(const BBox& box);
+  void lookBBoxInTopViewTS(const BBox& box);
+  void followNodeTS(const std::string& name, float x, float y, float z);
+  %extend {
+    void followNodeTS(const std::string& name, float x, float y) {
+      $self->followNodeTS(name, x, y, 10.0f);
+    }
+    void followNodeTS(const std::string& name, float x) {
+      $self->followNodeTS(name, x, 0.0f, 10.0f);
+    }
+    void followNodeTS(const std::string& name) { $self->followNodeTS(name, 0.0f, 0.0f, 10.0f); }
+  }
+  void setGateHeightTS(float height);
+  void setGateAspectRatioTS(float ratio);
+  void setGateEnabledTS(bool enabled);
+  float getGateHeightTS();
+  float getGateAspectRatioTS();
+  bool getGateEnabledTS();
+  void setSafeActionEnabledTS(bool enabled);
+  bool getSafeActionEnabledTS();
+  void setSafeActionTS(float width, float height);
+  void getSafeActionSizeTS(float& width, float& height);
+};
+
+}  // namespace Pelmo

@@ -1,0 +1,126 @@
+package pelmo4d;
+
+import java.awt.EventQueue;
+import java.awt.Frame;
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.util.ArrayList;
+import java.util.List;
+import javax.imageio.ImageIO;
+import pelmo4dforjava.Pelmo4DCanvas;
+
+/**
+ * Needs a display: a frame with the engine's canvas draws a scene, and a Java collision listener
+ * hears a falling box land. The canvas paints on the event thread, which is the engine's render
+ * thread, so the scene is built and stepped there. Argument: the folder for the screenshot.
+ */
+public final class CanvasSceneTest {
+  private static final Checks c = new Checks();
+
+  /** Remembers the names of the objects of each contact. */
+  static final class Contacts extends CollisionListener {
+    final List<String> pairs = new ArrayList<>();
+    float lowest = Float.MAX_VALUE;
+
+    @Override
+    public void collisionDetected(SceneObject first, SceneObject second, Vect3 position) {
+      pairs.add(first.getNameTS() + "+" + second.getNameTS());
+      lowest = Math.min(lowest, position.getY());
+    }
+  }
+
+  static Pelmo4DCanvasPeer peer;
+  static Pelmo4DCanvas canvas;
+  static Frame frame;
+  static float time;
+
+  // Paints once on the event thread with the engine time advanced by dt.
+  static void frame(float dt) throws Exception {
+    time += dt;
+    canvas.setEngineTime(time);
+    EventQueue.invokeAndWait(() -> canvas.paint(canvas.getGraphics()));
+  }
+
+  public static void main(String[] args) throws Exception {
+    String outDir = args.length > 0 ? args[0] : ".";
+    peer = new Pelmo4DCanvasPeer();
+    c.check(!peer.isInited(), "a new peer is not initialised");
+    EventQueue.invokeAndWait(() -> {
+      frame = new Frame("Pelmo4D canvas");
+      canvas = new Pelmo4DCanvas(peer);
+      canvas.setSize(320, 240);
+      frame.add(canvas);
+      frame.pack();
+      frame.setVisible(true);
+    });
+    for (int i = 0; i < 50 && !peer.isInited(); ++i) {
+      Thread.sleep(100);
+      frame(0.0f);
+    }
+    c.check(peer.isInited(), "the first paint with a window initialises the viewer");
+    if (!peer.isInited()) c.finish();
+
+    final Contacts contacts = new Contacts();
+    final SceneObject[] made = new SceneObject[3];
+    EventQueue.invokeAndWait(() -> {
+      PelmoViewer viewer = peer.getPelmoViewer();
+      viewer.setBackgroundColorTS(new Color3(0.2f, 0.3f, 0.6f));
+      PelmoScene scene = viewer.createSceneTS("drop");
+      viewer.showSceneTS(scene);
+      SceneObject ground = scene.createObjectTS("ground", null);
+      ground.setPhysicalShapeTS(SceneObject.PhysicalShape.PLANE);
+      ground.enablePhysicsTS();
+      SceneObject box = scene.createObjectTS("box", null);
+      box.loadMeshTS("media/meshes/TestBox.mesh");
+      box.setPhysicalShapeTS(SceneObject.PhysicalShape.BOX);
+      box.setPhysicalBoxDataTS(1, 1, 1);
+      box.setPhysicalMassTS(1);
+      box.setTranslationTS(0, 3, 0);
+      box.enablePhysicsTS();
+      scene.addCollisionListenerTS(contacts);
+      CameraObject camera = scene.createCameraTS("eye", NavigationController.NavigationMode.NONE, null);
+      camera.setTranslationTS(0, 1.5f, 6);
+      camera.lookAtTS(box);
+      viewer.useCameraTS(camera);
+      made[0] = box;
+      made[1] = camera;
+    });
+    c.check(!contacts.swigCMemOwn, "registering the listener hands it to the scene");
+
+    // Downcasts: a camera is a camera, a plain object is none.
+    c.check(made[0].downcastToCamera() == null, "a plain object is no camera");
+    CameraObject camera = made[1].downcastToCamera();
+    c.check(camera != null && camera.getNameTS().equals("eye"), "a camera's downcast is the camera");
+
+    for (int i = 0; i < 100; ++i) frame(0.04f);
+    c.check(!contacts.pairs.isEmpty(), "the listener heard the box land");
+    c.check(contacts.pairs.contains("ground+box") || contacts.pairs.contains("box+ground"),
+        "the contact names the box and the ground: " + contacts.pairs);
+    c.check(Math.abs(contacts.lowest) < 0.1f, "the contact lies on the ground: " + contacts.lowest);
+    final Vect3 at = new Vect3();
+    EventQueue.invokeAndWait(() -> made[0].getTranslationTS(at));
+    c.check(Math.abs(at.getY() - 0.5f) < 0.05f, "the box rests on the ground: " + at.getY());
+
+    final File shot = new File(outDir, "canvas.png");
+    EventQueue.invokeAndWait(() -> peer.getPelmoViewer().saveRenderToFileTS(
+        shot.getPath().replaceAll("\\.png$", ""), "png"));
+    BufferedImage image = ImageIO.read(shot);
+    c.check(image != null, "the screenshot was written: " + shot);
+    if (image != null) {
+      int first = image.getRGB(0, 0);
+      int differing = 0;
+      for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+          if (image.getRGB(x, y) != first) ++differing;
+      double fraction = differing / (double) (image.getWidth() * image.getHeight());
+      c.check(fraction > 0.01, "the screenshot shows more than the background: " + fraction);
+      c.equal(320, image.getWidth(), "the frame has the canvas's width");
+    }
+
+    EventQueue.invokeAndWait(() -> {
+      peer.delete();  // shuts the viewer down on the thread that rendered
+      frame.dispose();
+    });
+    c.finish();
+  }
+}
