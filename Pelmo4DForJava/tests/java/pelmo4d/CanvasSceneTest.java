@@ -41,7 +41,17 @@ public final class CanvasSceneTest {
     EventQueue.invokeAndWait(() -> canvas.paint(canvas.getGraphics()));
   }
 
-  public static void main(String[] args) throws Exception {
+  public static void main(String[] args) {
+    // The window system's threads would keep a failed run alive: every end exits.
+    try {
+      run(args);
+    } catch (Throwable t) {
+      t.printStackTrace();
+      System.exit(1);
+    }
+  }
+
+  static void run(String[] args) throws Exception {
     String outDir = args.length > 0 ? args[0] : ".";
     peer = new Pelmo4DCanvasPeer();
     c.check(!peer.isInited(), "a new peer is not initialised");
@@ -67,10 +77,10 @@ public final class CanvasSceneTest {
       viewer.setBackgroundColorTS(new Color3(0.2f, 0.3f, 0.6f));
       PelmoScene scene = viewer.createSceneTS("drop");
       viewer.showSceneTS(scene);
-      SceneObject ground = scene.createObjectTS("ground", null);
+      SceneObject ground = scene.createObjectTS("ground", scene.getRootTS());
       ground.setPhysicalShapeTS(SceneObject.PhysicalShape.PLANE);
       ground.enablePhysicsTS();
-      SceneObject box = scene.createObjectTS("box", null);
+      SceneObject box = scene.createObjectTS("box", scene.getRootTS());
       box.loadMeshTS("media/meshes/TestBox.mesh");
       box.setPhysicalShapeTS(SceneObject.PhysicalShape.BOX);
       box.setPhysicalBoxDataTS(1, 1, 1);
@@ -78,7 +88,8 @@ public final class CanvasSceneTest {
       box.setTranslationTS(0, 3, 0);
       box.enablePhysicsTS();
       scene.addCollisionListenerTS(contacts);
-      CameraObject camera = scene.createCameraTS("eye", NavigationController.NavigationMode.NONE, null);
+      CameraObject camera = scene.createCameraTS("eye", NavigationController.NavigationMode.NONE,
+          scene.getRootTS());
       camera.setTranslationTS(0, 1.5f, 6);
       camera.lookAtTS(box);
       viewer.useCameraTS(camera);
@@ -89,8 +100,12 @@ public final class CanvasSceneTest {
 
     // Downcasts: a camera is a camera, a plain object is none.
     c.check(made[0].downcastToCamera() == null, "a plain object is no camera");
-    CameraObject camera = made[1].downcastToCamera();
-    c.check(camera != null && camera.getNameTS().equals("eye"), "a camera's downcast is the camera");
+    final CameraObject camera = made[1].downcastToCamera();
+    c.check(camera != null, "a camera's downcast is the camera");
+    // Thread-safe calls from another thread wait for a paint: names are read on the paint thread.
+    final String[] name = new String[1];
+    EventQueue.invokeAndWait(() -> name[0] = camera.getNameTS());
+    c.equal("eye", name[0], "the downcast handle is the same object");
 
     for (int i = 0; i < 100; ++i) frame(0.04f);
     c.check(!contacts.pairs.isEmpty(), "the listener heard the box land");
