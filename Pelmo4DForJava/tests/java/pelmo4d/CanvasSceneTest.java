@@ -41,6 +41,28 @@ public final class CanvasSceneTest {
     EventQueue.invokeAndWait(() -> canvas.paint(canvas.getGraphics()));
   }
 
+  /** Argument checks and exception conversion of wrappers that need engine objects. */
+  static void objectConventions(SceneObject probe, CameraObject camera) {
+    // With two strings, a null second one stops the call before the engine sees the first.
+    final SceneObject box = probe;
+    c.throwsWith(NullPointerException.class, "null std::string", "setUserPropertyTS(k, null)",
+        () -> box.setUserPropertyTS("k", null));
+    c.equal("", box.getUserPropertyTS("k"), "the engine was not called");
+    c.throwsWith(NullPointerException.class, "Pelmo::BBox const & reference is null",
+        "lookBBoxTS(null)", () -> camera.lookBBoxTS(null));
+    c.throwsWith(NullPointerException.class, "float & reference is null",
+        "getSafeActionSizeTS(null, null)", () -> camera.getSafeActionSizeTS(null, null));
+    // A marked wrapper and an unmarked one both turn the engine's failure into a Java exception.
+    c.throwsWith(Exception.class, null, "loadMeshTS of a missing file",
+        () -> box.loadMeshTS("media/meshes/NoSuch.mesh"));
+    c.throwsWith(Exception.class, null, "getChildTS beyond the children", () -> box.getChildTS(7));
+    // An unsigned 32-bit argument takes the low half of the Java long.
+    box.setPhysicalCollideBitsTS(0x1_0000_0005L);
+    c.equal(5L, box.getPhysicalCollideBitsTS(), "collide bits keep the low 32 bits");
+    box.setPhysicalCollideBitsTS(0xFFFF_FFFFL);
+    c.equal(0xFFFF_FFFFL, box.getPhysicalCollideBitsTS(), "and come back zero-extended");
+  }
+
   public static void main(String[] args) {
     // The window system's threads would keep a failed run alive: every end exits.
     try {
@@ -94,6 +116,7 @@ public final class CanvasSceneTest {
       camera.lookAtTS(box);
       viewer.useCameraTS(camera);
       made[0] = box;
+      made[2] = scene.createObjectTS("probe", scene.getRootTS());
       made[1] = camera;
     });
     c.check(!contacts.swigCMemOwn, "registering the listener hands it to the scene");
@@ -106,6 +129,8 @@ public final class CanvasSceneTest {
     final String[] name = new String[1];
     EventQueue.invokeAndWait(() -> name[0] = camera.getNameTS());
     c.equal("eye", name[0], "the downcast handle is the same object");
+
+    EventQueue.invokeAndWait(() -> objectConventions(made[2], camera));
 
     for (int i = 0; i < 100; ++i) frame(0.04f);
     c.check(!contacts.pairs.isEmpty(), "the listener heard the box land");
