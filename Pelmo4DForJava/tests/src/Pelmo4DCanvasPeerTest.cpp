@@ -1,0 +1,113 @@
+// The canvas peer's paint steps, driven with windows of a test X connection (needs a display):
+// when it initialises, sizes and updates its viewer.
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Pelmo4DCanvasPeer.h"
+#include "TestSupport.h"
+#include "core/PelmoViewer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CanvasPeerTest : public testing::Test {
+ protected:
+  CanvasPeerTest() {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    const fs::path runtime(PELMO4D_RUNTIME_DIR);
+    for (const char* cfg : {"plugins.cfg", "ogre.cfg", "resources.cfg", "pelmo.cfg"})
+      fs::copy_file(runtime / cfg, fs::path(dir.Path()) / cfg);
+    fs::create_directory_symlink(fs::canonical(runtime / "media"), fs::path(dir.Path()) / "media");
+    display = XOpenDisplay(nullptr);
+    peer.reset(new Pelmo4DCanvasPeer());  // its viewer reads the files above
+  }
+  ~CanvasPeerTest() override {
+    peer.reset();  // the viewer lets go of the windows first
+    for (Window w : windows) XDestroyWindow(display, w);
+    if (display != nullptr) XCloseDisplay(display);
+  }
+
+  // A mapped window of the given size, as the handle text the canvas passes.
+  std::string window(int width, int height) {
+    const Window w =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
+    XMapWindow(display, w);
+    XSync(display, False);
+    windows.push_back(w);
+    return std::to_string(w);
+  }
+
+  // One paint; returns what it wrote to the standard error stream.
+  std::string paint(const std::string& handle, int width, int height, float time,
+                    bool expectSuccess = true) {
+    testing::internal::CaptureStderr();
+    std::string failure;
+    const bool ok = peer->paint(handle, width, height, time, failure);
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(expectSuccess, ok) << failure;
+    return text;
+  }
+
+  int viewportWidth() {
+    int w = 0, h = 0;
+    peer->getPelmoViewer()->getSize(w, h);
+    return w;
+  }
+
+  vantor::test::ScopedWorkDir dir;
+  Display* display = nullptr;
+  std::vector<Window> windows;
+  std::unique_ptr<Pelmo4DCanvasPeer> peer;
+};
+
+TEST_F(CanvasPeerTest, StartsAtTheFirstWindowAndUpdatesEveryPaint) {
+  ASSERT_NE(nullptr, display);
+  EXPECT_FALSE(peer->isInited());
+
+  // No native window yet: nothing happens.
+  EXPECT_EQ("", paint("0", 160, 120, 0.5f));
+  EXPECT_FALSE(peer->isInited());
+  EXPECT_EQ(0.0f, peer->getPelmoViewer()->getSimulationTime());
+
+  // The first paint with a window initialises the viewer once, sizes and updates it.
+  const std::string first = window(160, 120);
+  EXPECT_EQ(0u, paint(first, 160, 120, 1.0f).find("Native init...\n"));
+  EXPECT_TRUE(peer->isInited());
+  EXPECT_EQ(1.0f, peer->getPelmoViewer()->getSimulationTime());
+  EXPECT_EQ(160, viewportWidth());
+
+  // Same window and size: only the update.
+  EXPECT_EQ(std::string::npos, paint(first, 160, 120, 1.5f).find("Native init"));
+  EXPECT_EQ(1.5f, peer->getPelmoViewer()->getSimulationTime());
+}
+
+TEST_F(CanvasPeerTest, AFailedStartSkipsTheFrameAndIsRetriedAtTheNextPaint) {
+  ASSERT_NE(nullptr, display);
+  {
+    std::ofstream broken("ogre.cfg", std::ios::trunc);
+    broken << "Render System=No Such Rendering Subsystem\n";
+  }
+  // The renderer reads its configuration when the viewer is made; one viewer at a time.
+  peer.reset();
+  peer.reset(new Pelmo4DCanvasPeer());
+  const std::string handle = window(100, 100);
+  for (float time : {1.0f, 2.0f}) {
+    const std::string text = paint(handle, 100, 100, time, false);
+    EXPECT_EQ(0u, text.find("Native init...\n")) << text;
+    EXPECT_NE(std::string::npos,
+              text.find("Exception initializing PelmoViewer: Unable to restore config!!!\n"));
+    EXPECT_FALSE(peer->isInited());
+    // Neither resize nor update reached the viewer.
+    EXPECT_EQ(0.0f, peer->getPelmoViewer()->getSimulationTime());
+  }
+}
+
+}  // namespace
