@@ -12,6 +12,9 @@
 #include "core/PelmoViewer.h"
 #include "physics/CollisionListener.h"
 #include "scene/CameraObject.h"
+#include "scene/LightObject.h"
+#include "scene/PathObject.h"
+#include "sound/AudioFile.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
 %}
@@ -19,12 +22,15 @@
 namespace Pelmo {
 class SceneObject;
 class CameraObject;
+class LightObject;
+class PathObject;
 class PelmoScene;
 class CollisionListener;
 }
 
 %include "ValueTypes.i"
 %include "Vectors.i"
+%include "Sound.i"
 %include "Viewer.i"
 %include "Scene.i"
 %include "SceneObjects.i"

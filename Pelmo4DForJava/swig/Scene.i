@@ -32,7 +32,10 @@ class PelmoScene {
   void getSunLightColorTS(Color3& out);
   SceneObject* searchObjectTS(const std::string& name);
   CameraObject* searchCameraTS(const std::string& name);
+  LightObject* searchLightTS(const std::string& name);
+  PathObject* searchPathTS(const std::string& name);
   SceneObject* createObjectTS(const std::string& name, SceneObject* parent);
+  LightObject* createLightTS(const std::string& name, SceneObject* parent);
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode,
                                SceneObject* parent);
   void attachObjectTS(SceneObject* object, SceneObject* parent);
@@ -43,6 +46,14 @@ class PelmoScene {
   void renameObjectTS(const std::string& name, const std::string& newName);
   void renameObjectTS(SceneObject* object, const std::string& newName);
   void listCamerasTS(std::vector<CameraObject*>& out);
+  void listLightsTS(std::vector<LightObject*>& out);
+  void listPathsTS(std::vector<PathObject*>& out);
+  void loadSceneTS(const std::string& file);
+  void saveSceneTS(const std::string& file, SceneObject* root);
+  %extend {
+    void saveSceneTS(const std::string& file) { $self->saveSceneTS(file, nullptr); }
+  }
+  void mergeSceneTS(const std::string& file, SceneObject* parent);
   std::string sceneTreeToStringTS();
   // The contact parameters are read, not changed; Java sees them as a plain reference.
   void addCollisionInfoTS(std::uint32_t categoryBits, CollisionInfo& info);

@@ -4,6 +4,8 @@
 
 %{
 #include "scene/CameraObject.h"
+#include "scene/LightObject.h"
+#include "scene/PathObject.h"
 #include "scene/SceneObject.h"
 %}
 
@@ -67,6 +69,25 @@ class SceneObject {
     void playAnimationTS(const std::string& animation) { $self->playAnimationTS(animation, false); }
   }
   void stopAllAnimationsTS();
+  void translateToTS(const Vect3& position, float time, bool smooth);
+  void rotateToTS(const Rotation& rotation, float time, bool smooth);
+  void reachObjectTS(SceneObject* target, float speed, float turnSpeed);
+  void followSplineTS(PathObject* path, float speed);
+  void translateOverSplineTS(PathObject* path, float time);
+  void followPathTS(PathObject* path, float speed, float turnSpeed);
+  void reachPointTS(const Vect3& point, float speed, float turnSpeed);
+  void reachPointTS(const Vect3& point, float time);
+  void smoothLookAtTS(SceneObject* target, float maxTurnSpeed, float gain);
+  %extend {
+    void smoothLookAtTS(SceneObject* target, float maxTurnSpeed) {
+      $self->smoothLookAtTS(target, maxTurnSpeed, 1.0f);
+    }
+    void smoothLookAtTS(SceneObject* target) { $self->smoothLookAtTS(target, 1.0f, 1.0f); }
+  }
+  void playSoundTS(const std::string& file, AudioFile::AudioLoadMode mode, bool loop);
+  void stopSoundsTS();
+  void setAudioGainTS(float gain);
+  void setAudioRollOffTS(float rollOff);
   void enablePhysicsTS();
   void disablePhysicsTS();
   bool isPhysicsEnabledTS();
@@ -93,6 +114,8 @@ class SceneObject {
   // The same object seen as one of the derived kinds; null when it is of another kind.
   %extend {
     CameraObject* downcastToCamera() { return dynamic_cast<Pelmo::CameraObject*>($self); }
+    LightObject* downcastToLight() { return dynamic_cast<Pelmo::LightObject*>($self); }
+    PathObject* downcastToPath() { return dynamic_cast<Pelmo::PathObject*>($self); }
   }
 };
 
@@ -126,6 +149,8 @@ class CameraObject : public SceneObject {
     }
     void followNodeTS(const std::string& name) { $self->followNodeTS(name, 0.0f, 0.0f, 10.0f); }
   }
+  void fovToTS(float fov, float time, bool smooth);
+  void clipDistancesToTS(float nearDistance, float farDistance, float time);
   void setGateHeightTS(float height);
   void setGateAspectRatioTS(float ratio);
   void setGateEnabledTS(bool enabled);
@@ -136,6 +161,40 @@ class CameraObject : public SceneObject {
   bool getSafeActionEnabledTS();
   void setSafeActionTS(float width, float height);
   void getSafeActionSizeTS(float& width, float& height);
+};
+
+%nodefaultctor LightObject;
+class LightObject : public SceneObject {
+ public:
+  enum LightType { POINT = 0, SPOT = 1 };
+  ~LightObject();
+  void setEnabledTS(bool enabled);
+  bool getEnabledTS();
+  void setColorTS(const Color3& colour);
+  void getColorTS(Color3& out);
+  void setRangeTS(float range);
+  float getRangeTS();
+  void setAttenuationTS(const Vect3& terms);
+  void getAttenuationTS(Vect3& out);
+  void setSpotAngleTS(float radians);
+  float getSpotAngleTS();
+  void setSpotFalloffTS(float falloff);
+  float getSpotFalloffTS();
+  LightType getTypeTS();
+  void setTypeTS(LightType type);
+  void setTraceShadowsTS(bool cast);
+  bool getTraceShadowsTS();
+  void colorToTS(const Color3& colour, float time);
+  void attenuationToTS(float constant, float linear, float quadratic, float range, float time);
+  void spotAttributesToTS(float outerAngle, float falloff, float time);
+};
+
+%nodefaultctor PathObject;
+class PathObject : public SceneObject {
+ public:
+  ~PathObject();
+  void setPointsTS(const std::vector<Vect3>& points);
+  void getPointsTS(std::vector<Vect3>& out);
 };
 
 }  // namespace Pelmo

@@ -46,3 +46,5 @@ class vector {
 %template(Vect3Vector) std::vector<Pelmo::Vect3>;
 %template(SceneObjectVector) std::vector<Pelmo::SceneObject*>;
 %template(CameraObjectVector) std::vector<Pelmo::CameraObject*>;
+%template(LightObjectVector) std::vector<Pelmo::LightObject*>;
+%template(PathObjectVector) std::vector<Pelmo::PathObject*>;

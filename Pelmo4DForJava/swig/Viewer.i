@@ -44,6 +44,10 @@ class PelmoViewer {
   float getSimulationTime() const;
   void activateOffLineMode(float framesPerSecond);
   void deactivateOffLineMode();
+  void playSoundTS(const std::string& file, AudioFile::AudioLoadMode mode, bool loop);
+  void stopStaticSoundsTS();
+  void stopAllSoundsTS();
+  void setAudioGainTS(float gain);
   void startRecording(const std::string& folder, const std::string& prefix,
                       const std::string& extension = "png");
   void stopRecording();
@@ -70,6 +74,8 @@ class PelmoViewer {
   SceneObject* createObjectTS(const std::string& name);
   CameraObject* createCameraTS();
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode);
+  LightObject* createLightTS(const std::string& name);
+  PathObject* createPathTS(const std::string& name);
   void destroyObjectTS(SceneObject* object);
   CameraObject* getActiveCameraTS();
   void useCameraTS(CameraObject* camera);

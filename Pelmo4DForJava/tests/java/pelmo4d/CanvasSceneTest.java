@@ -63,6 +63,35 @@ public final class CanvasSceneTest {
     c.equal(0xFFFF_FFFFL, box.getPhysicalCollideBitsTS(), "and come back zero-extended");
   }
 
+  /** Lights, paths and scene files through the binding. */
+  static void sceneContent(PelmoScene scene, CameraObject camera) {
+    LightObject lamp = scene.createLightTS("lamp", scene.getRootTS());
+    PathObject path = peer.getPelmoViewer().createPathTS("route");
+    SceneObject lampAsObject = scene.searchObjectTS("lamp");
+    c.check(lampAsObject.downcastToLight() != null, "a light's downcast to a light");
+    c.check(lampAsObject.downcastToCamera() == null, "a light is no camera");
+    c.check(camera.downcastToLight() == null, "a camera is no light");
+    c.check(path.downcastToPath() != null && lamp.downcastToPath() == null, "path downcasts");
+    LightObjectVector lights = new LightObjectVector();
+    scene.listLightsTS(lights);
+    c.equal(1L, lights.size(), "the scene lists its light");
+
+    Vect3Vector points = new Vect3Vector();
+    points.add(new Vect3(0, 0, 0));
+    points.add(new Vect3(1, 2, 3));
+    path.setPointsTS(points);
+    Vect3Vector back = new Vect3Vector();
+    path.getPointsTS(back);
+    c.equal(2L, back.size(), "the path keeps its points");
+    c.check(back.get(1).equals(new Vect3(1, 2, 3)), "point by point");
+
+    c.throwsWith(Exception.class, null, "loadSceneTS of a missing file",
+        () -> scene.loadSceneTS("no-such-scene.xml"));
+    c.check(scene.searchLightTS("lamp") != null, "a failed load leaves the scene as it was");
+    scene.saveSceneTS("saved-scene.xml");  // the variant without a root saves the whole scene
+    c.check(new java.io.File("saved-scene.xml").length() > 0, "saveSceneTS wrote the file");
+  }
+
   public static void main(String[] args) {
     // The window system's threads would keep a failed run alive: every end exits.
     try {
@@ -94,6 +123,7 @@ public final class CanvasSceneTest {
 
     final Contacts contacts = new Contacts();
     final SceneObject[] made = new SceneObject[3];
+    final PelmoScene[] shown = new PelmoScene[1];
     EventQueue.invokeAndWait(() -> {
       PelmoViewer viewer = peer.getPelmoViewer();
       viewer.setBackgroundColorTS(new Color3(0.2f, 0.3f, 0.6f));
@@ -117,6 +147,7 @@ public final class CanvasSceneTest {
       viewer.useCameraTS(camera);
       made[0] = box;
       made[2] = scene.createObjectTS("probe", scene.getRootTS());
+      shown[0] = scene;
       made[1] = camera;
     });
     c.check(!contacts.swigCMemOwn, "registering the listener hands it to the scene");
@@ -131,6 +162,7 @@ public final class CanvasSceneTest {
     c.equal("eye", name[0], "the downcast handle is the same object");
 
     EventQueue.invokeAndWait(() -> objectConventions(made[2], camera));
+    EventQueue.invokeAndWait(() -> sceneContent(shown[0], camera));
 
     for (int i = 0; i < 100; ++i) frame(0.04f);
     c.check(!contacts.pairs.isEmpty(), "the listener heard the box land");

@@ -1,0 +1,16 @@
+// The sound file class, which the wrapped signatures name only through its load mode.
+
+%{
+#include "sound/AudioFile.h"
+%}
+
+namespace Pelmo {
+
+%nodefaultctor AudioFile;
+class AudioFile {
+ public:
+  enum AudioLoadMode { STATIC = 0, STREAMING = 1 };
+  virtual ~AudioFile();
+};
+
+}  // namespace Pelmo
