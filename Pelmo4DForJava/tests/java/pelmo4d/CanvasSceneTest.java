@@ -85,6 +85,8 @@ public final class CanvasSceneTest {
     c.equal(2L, back.size(), "the path keeps its points");
     c.check(back.get(1).equals(new Vect3(1, 2, 3)), "point by point");
 
+    c.throwsWith(NullPointerException.class, "Pelmo::CollisionInfo & reference is null",
+        "addCollisionInfoTS(1, null)", () -> scene.addCollisionInfoTS(1, null));
     c.throwsWith(Exception.class, null, "loadSceneTS of a missing file",
         () -> scene.loadSceneTS("no-such-scene.xml"));
     c.check(scene.searchLightTS("lamp") != null, "a failed load leaves the scene as it was");
