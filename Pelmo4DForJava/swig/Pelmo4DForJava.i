@@ -11,6 +11,7 @@
 %{
 #include "core/PelmoViewer.h"
 #include "physics/CollisionListener.h"
+#include "scene/AnimatedObject.h"
 #include "scene/CameraObject.h"
 #include "scene/LightObject.h"
 #include "scene/PathObject.h"
@@ -24,6 +25,7 @@ class SceneObject;
 class CameraObject;
 class LightObject;
 class PathObject;
+class AnimatedObject;
 class PelmoScene;
 class CollisionListener;
 }
@@ -34,6 +36,7 @@ class CollisionListener;
 %include "Viewer.i"
 %include "Scene.i"
 %include "SceneObjects.i"
+%include "Characters.i"
 %include "CollisionListener.i"
 // The canvas of package pelmo4dforjava hands its peer's handle to its native paint method.
 SWIG_JAVABODY_PROXY(protected, public, Pelmo4DCanvasPeer)

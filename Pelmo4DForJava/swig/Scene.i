@@ -34,6 +34,7 @@ class PelmoScene {
   CameraObject* searchCameraTS(const std::string& name);
   LightObject* searchLightTS(const std::string& name);
   PathObject* searchPathTS(const std::string& name);
+  AnimatedObject* searchAnimatedObjectTS(const std::string& name);
   SceneObject* createObjectTS(const std::string& name, SceneObject* parent);
   LightObject* createLightTS(const std::string& name, SceneObject* parent);
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode,
@@ -48,6 +49,7 @@ class PelmoScene {
   void listCamerasTS(std::vector<CameraObject*>& out);
   void listLightsTS(std::vector<LightObject*>& out);
   void listPathsTS(std::vector<PathObject*>& out);
+  void listAnimatedObjectsTS(std::vector<AnimatedObject*>& out);
   void loadSceneTS(const std::string& file);
   void saveSceneTS(const std::string& file, SceneObject* root);
   %extend {

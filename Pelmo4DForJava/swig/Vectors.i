@@ -48,3 +48,4 @@ class vector {
 %template(CameraObjectVector) std::vector<Pelmo::CameraObject*>;
 %template(LightObjectVector) std::vector<Pelmo::LightObject*>;
 %template(PathObjectVector) std::vector<Pelmo::PathObject*>;
+%template(AnimatedObjectVector) std::vector<Pelmo::AnimatedObject*>;

@@ -75,6 +75,8 @@ class PelmoViewer {
   CameraObject* createCameraTS();
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode);
   LightObject* createLightTS(const std::string& name);
+  AnimatedObject* createAnimatedObjectTS();
+  AnimatedObject* createAnimatedObjectTS(const std::string& name);
   PathObject* createPathTS(const std::string& name);
   void destroyObjectTS(SceneObject* object);
   CameraObject* getActiveCameraTS();

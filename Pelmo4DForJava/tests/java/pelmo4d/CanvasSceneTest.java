@@ -72,6 +72,12 @@ public final class CanvasSceneTest {
     c.check(lampAsObject.downcastToCamera() == null, "a light is no camera");
     c.check(camera.downcastToLight() == null, "a camera is no light");
     c.check(path.downcastToPath() != null && lamp.downcastToPath() == null, "path downcasts");
+    AnimatedObject walker = peer.getPelmoViewer().createAnimatedObjectTS("walker");
+    c.check(walker.downcastToAnimated() != null, "a character's downcast to a character");
+    c.check(camera.downcastToAnimated() == null, "a camera is no character");
+    // The string is checked before the vector.
+    c.throwsWith(NullPointerException.class, "null std::string", "getBonePositionTS(null, null)",
+        () -> walker.getBonePositionTS(null, null));
     LightObjectVector lights = new LightObjectVector();
     scene.listLightsTS(lights);
     c.equal(1L, lights.size(), "the scene lists its light");
