@@ -107,7 +107,7 @@ void ModuleHaptics::Initialize() {
       s_handler->devices[i]->Open();
       s_handler->devices[i]->Initialize(false);
       std::ostringstream line;
-      line << "#" << i << " - " << s_handler->devices[i]->GetSpecification().modelName << "\n";
+      line << "#" << i << " - " << s_handler->devices[i]->GetProperties().modelName << "\n";
       log(line.str().c_str());
     }
     s_handler->servoThread.Start(&ModuleHaptics::updateHaptics_chai3d, 1);
@@ -240,7 +240,7 @@ void ModuleHaptics::AddMagnetPoint(const std::string& name, double z, double y, 
                                    double radius, double /*unused2*/, void* userData) {
   if (!m_world || !m_tool) ShowError("068");
   const platform::HapticDevice* device = device0();
-  const double amplitude = (device ? device->GetSpecification().maxForce : 0.0) * 0.08;
+  const double amplitude = (device ? device->GetProperties().maxForce : 0.0) * 0.08;
   for (double x = -0.9; x <= 0.9; x += 0.05) {
     platform::HapticSphere sphere({x, y, z}, radius);
     sphere.material.vibrationFrequency = 50.0;
@@ -260,7 +260,7 @@ void ModuleHaptics::RemoveMagnetPoints(void* userData) {
 void ModuleHaptics::StartHapticLoop(LoopCallback callback, void* userData) {
   if (!m_world || !m_tool) ShowError("067");
   platform::HapticDevice* device = m_tool->GetDevice();
-  const double workspace = device ? device->GetSpecification().workspaceRadius : 1.0;
+  const double workspace = device ? device->GetProperties().workspaceRadius : 1.0;
   bool released[4] = {false, false, false, false};
   bool previous[4] = {false, false, false, false};
   bool current[4] = {false, false, false, false};
@@ -303,8 +303,8 @@ void ModuleHaptics::Test_CreateMagneticField(double seconds) {
   platform::HapticWorld world;
   std::shared_ptr<platform::HapticPointerTool> tool = makeTool(1.0, 0.03);
   const platform::HapticDevice* device = tool->GetDevice();
-  const double maxStiffness = device ? device->GetSpecification().maxClosedLoopStiffness : 0.0;
-  const double maxForce = device ? device->GetSpecification().maxForce : 0.0;
+  const double maxStiffness = device ? device->GetProperties().maxClosedLoopStiffness : 0.0;
+  const double maxForce = device ? device->GetProperties().maxForce : 0.0;
   const double stiffness = maxStiffness / tool->GetWorkspaceScale() * 0.2;
   const double magnetForce = maxForce * 0.2;
   const double grid[3] = {0.0, 0.75, -0.75};

@@ -18,8 +18,8 @@ Connections& connections() {
 
 }  // namespace
 
-HapticDevice::HapticDevice(HapticDeviceSpecification specification)
-    : m_specification(std::move(specification)), m_switches(m_specification.numButtons, false) {}
+HapticDevice::HapticDevice(HapticDeviceProperties properties)
+    : m_properties(std::move(properties)), m_switches(m_properties.numButtons, false) {}
 
 bool HapticDevice::Open() {
   std::lock_guard<std::mutex> lock(m_mutex);
@@ -63,7 +63,7 @@ HapticVector HapticDevice::GetForce() const {
 
 void HapticDevice::SetForce(const HapticVector& force) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  const double limit = m_specification.maxForce;
+  const double limit = m_properties.maxForce;
   for (int i = 0; i < 3; ++i) m_force[i] = std::max(-limit, std::min(limit, force[i]));
   ++m_numForceCommands;
 }
@@ -94,8 +94,8 @@ void HapticDevice::SetUserSwitch(unsigned i, bool pressed) {
 }
 
 std::shared_ptr<HapticDevice> ConnectSimulatedHapticDevice(
-    const HapticDeviceSpecification& specification) {
-  auto device = std::make_shared<HapticDevice>(specification);
+    const HapticDeviceProperties& properties) {
+  auto device = std::make_shared<HapticDevice>(properties);
   Connections& c = connections();
   std::lock_guard<std::mutex> lock(c.mutex);
   c.devices.push_back(device);

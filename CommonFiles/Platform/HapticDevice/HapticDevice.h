@@ -21,7 +21,7 @@ typedef std::array<double, 3> HapticVector;
 // Row-major 3 x 3 rotation matrix.
 typedef std::array<double, 9> HapticMatrix;
 
-struct HapticDeviceSpecification {
+struct HapticDeviceProperties {
   std::string modelName = "simulated 3-dof grip";
   double maxForce = 3.0;                   // newtons
   double maxClosedLoopStiffness = 1000.0;  // newtons per metre
@@ -31,10 +31,10 @@ struct HapticDeviceSpecification {
 
 class HapticDevice {
  public:
-  explicit HapticDevice(HapticDeviceSpecification specification);
+  explicit HapticDevice(HapticDeviceProperties properties);
   VANTOR_NO_COPY_NO_MOVE(HapticDevice);
 
-  const HapticDeviceSpecification& GetSpecification() const { return m_specification; }
+  const HapticDeviceProperties& GetProperties() const { return m_properties; }
 
   // Device side, as a driver offers it.
   bool Open();
@@ -59,7 +59,7 @@ class HapticDevice {
   void SetUserSwitch(unsigned i, bool pressed);
 
  private:
-  const HapticDeviceSpecification m_specification;
+  const HapticDeviceProperties m_properties;
   mutable std::mutex m_mutex;
   bool m_open = false;
   HapticVector m_position{};
@@ -73,7 +73,7 @@ class HapticDevice {
 // Connects a simulated device; handlers created from now on list it after those connected
 // before. Returns the device, which stays connected until disconnected.
 std::shared_ptr<HapticDevice> ConnectSimulatedHapticDevice(
-    const HapticDeviceSpecification& specification = HapticDeviceSpecification());
+    const HapticDeviceProperties& properties = HapticDeviceProperties());
 // Disconnects every simulated device (handlers that listed them keep their references).
 void DisconnectAllHapticDevices();
 // The connected devices in connection order.

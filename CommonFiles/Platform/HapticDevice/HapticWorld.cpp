@@ -25,8 +25,8 @@ bool HapticPointerTool::Start() {
 }
 
 double HapticPointerTool::GetWorkspaceScale() const {
-  if (!m_device || m_device->GetSpecification().workspaceRadius <= 0.0) return 1.0;
-  return m_workspaceRadius / m_device->GetSpecification().workspaceRadius;
+  if (!m_device || m_device->GetProperties().workspaceRadius <= 0.0) return 1.0;
+  return m_workspaceRadius / m_device->GetProperties().workspaceRadius;
 }
 
 void HapticPointerTool::UpdatePose() {

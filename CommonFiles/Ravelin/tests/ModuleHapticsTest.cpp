@@ -22,7 +22,7 @@ class HapticsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ravelintest::EnsureQtApplication();
-    platform::HapticDeviceSpecification spec;
+    platform::HapticDeviceProperties spec;
     spec.modelName = "test grip";
     spec.workspaceRadius = 0.05;
     device = platform::ConnectSimulatedHapticDevice(spec);

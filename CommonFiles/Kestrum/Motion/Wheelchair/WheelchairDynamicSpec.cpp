@@ -76,19 +76,19 @@ WheelchairDynamicSpec* WheelchairDynamicSpec::CreateFromXml(
   const std::string value = SimXml::GetElementAttribute(element, "value");
   const std::string minValue = SimXml::GetElementAttribute(element, "minValue");
   const std::string maxValue = SimXml::GetElementAttribute(element, "maxValue");
-  WheelchairDynamicSpec* spec = nullptr;
+  WheelchairDynamicSpec* force = nullptr;
   if (value.empty() && minValue.empty() && maxValue.empty())
-    spec = new WheelchairDynamicSpec(name, type, object);
+    force = new WheelchairDynamicSpec(name, type, object);
   else if (!value.empty() && minValue.empty() && maxValue.empty())
-    spec = new WheelchairDynamicSpec(name, type, object, SimXml::ParseDoubleParameter(value));
+    force = new WheelchairDynamicSpec(name, type, object, SimXml::ParseDoubleParameter(value));
   else if (value.empty() && !minValue.empty() && !maxValue.empty())
-    spec = new WheelchairDynamicSpec(name, type, object, SimXml::ParseDoubleParameter(minValue),
-                                     SimXml::ParseDoubleParameter(maxValue));
+    force = new WheelchairDynamicSpec(name, type, object, SimXml::ParseDoubleParameter(minValue),
+                                      SimXml::ParseDoubleParameter(maxValue));
   else
     return nullptr;
-  spec->SetApplicationPoint(point, owner);
-  spec->SetDirection(direction);
-  return spec;
+  force->SetApplicationPoint(point, owner);
+  force->SetDirection(direction);
+  return force;
 }
 
 void WheelchairDynamicSpec::Apply() {

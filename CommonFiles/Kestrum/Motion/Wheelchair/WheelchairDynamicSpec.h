@@ -1,8 +1,8 @@
 #pragma once
 // One force that drives a wheelchair: the part whose body receives it, the point of interest at
 // whose absolute position it acts, a unit direction in the frame of the part that owns that point,
-// and its magnitude (none, fixed, or random in a range). Specs are read from the wheelchair file
-// and owned by the wheelchair model; the spec owns neither its part nor its point.
+// and its magnitude (none, fixed, or random in a range). These forces are read from the wheelchair
+// file and owned by the wheelchair model; a force owns neither its part nor its point.
 //
 // Messages: "0624" (a random range whose maximum is below its minimum), "0626" (Apply without a
 // magnitude), "0622" (ApplyValue without part or point); reading: "0612", "0615", "0616",
@@ -44,7 +44,7 @@ class WheelchairDynamicSpec {
   static WheelchairDynamicSpec* CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element,
                                               const std::vector<MoveableObject*>& parts);
 
-  // ApplyValue with the spec's own magnitude (random ones drawn anew with rand()).
+  // ApplyValue with this force's own magnitude (random ones drawn anew with rand()).
   void Apply();
   // Adds the force direction * value, turned with the point's part, at the point's position.
   void ApplyValue(double value);

@@ -199,8 +199,8 @@ void WheelchairModel::GetQuatAbs(double* out) const {
 }
 
 WheelchairDynamicSpec* WheelchairModel::GetDynamicSpec(const std::string& name) {
-  for (auto& spec : m_vSpecs)
-    if (spec->GetName() == name) return spec.get();
+  for (auto& force : m_vForces)
+    if (force->GetName() == name) return force.get();
   return nullptr;
 }
 

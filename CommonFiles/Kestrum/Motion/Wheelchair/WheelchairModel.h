@@ -2,10 +2,10 @@
 // The simulated wheelchair: rigid parts (moveable scene objects with bodies) read from one XML
 // file, of which one is the base (the frame) and two are the rear wheels. The model keeps every
 // part's pose relative to the base so that the whole chair can be placed rigidly, carries the
-// chair's own dof chains and rules, and owns its dynamic specs and moves.
+// chair's own dof chains and rules, and owns its dynamic forces and moves.
 //
 // Ownership: parts and rules are node children of the chair (the node tree deletes them); the
-// chair deletes its specs, moves and part infos.
+// chair deletes its forces, moves and part infos.
 //
 // Messages (all fatal, while loading): "0606", "0607", "0610", "0611", "0613", "0614", "0615",
 // "0616", "0617", "0618", "0619", "0620", "0621", "0624", "0627", "0628", "0629", "0654",
@@ -100,7 +100,7 @@ class WheelchairModel : public KestrumNode {
   double GetPushRadiusRight() const { return m_pushRadiusRight; }
 
   WheelchairDynamicSpec* GetDynamicSpec(const std::string& name);
-  unsigned GetNumDynamicSpecs() const { return static_cast<unsigned>(m_vSpecs.size()); }
+  unsigned GetNumDynamicSpecs() const { return static_cast<unsigned>(m_vForces.size()); }
   WheelchairMove* GetMove(const std::string& name);
   WheelchairMove* GetMove(unsigned i) { return m_vMoves[i].get(); }
   unsigned GetNumMoves() const { return static_cast<unsigned>(m_vMoves.size()); }
@@ -135,7 +135,7 @@ class WheelchairModel : public KestrumNode {
 
  private:
   void readParts(XERCES_CPP_NAMESPACE::DOMElement* root, osg::Group* graphics);
-  void readSpecsMovesAndControls(XERCES_CPP_NAMESPACE::DOMElement* root);
+  void readForcesMovesAndControls(XERCES_CPP_NAMESPACE::DOMElement* root);
   void computeRelativePoses();
   void buildPartTree();
   void computePushRadii();
@@ -158,7 +158,7 @@ class WheelchairModel : public KestrumNode {
   std::vector<osg::Vec3d> m_vRelPositions;
   std::vector<osg::Quat> m_vRelRotations;
   std::vector<SceneModelRule*> m_vRules;
-  std::vector<std::unique_ptr<WheelchairDynamicSpec>> m_vSpecs;
+  std::vector<std::unique_ptr<WheelchairDynamicSpec>> m_vForces;
   std::vector<std::unique_ptr<WheelchairMove>> m_vMoves;
   std::vector<WheelchairMove*> m_vPlanningControlMoves;
   std::string m_partTreeText;

@@ -1,4 +1,4 @@
-// Reading the wheelchair file: parts, chains, rules, dynamic specs, moves and the planning
+// Reading the wheelchair file: parts, chains, rules, dynamic forces, moves and the planning
 // controls, then the relative poses, the part tree and the push radii.
 #include <iostream>
 
@@ -66,7 +66,7 @@ void WheelchairModel::CreateFromXmlFile(const std::string& path) {
       graphics = wheelchairGraphics(m_graphicsFile);
     }
     readParts(root, graphics.get());
-    readSpecsMovesAndControls(root);
+    readForcesMovesAndControls(root);
   }
   XERCES_CPP_NAMESPACE::XMLPlatformUtils::Terminate();
   computeRelativePoses();
@@ -115,20 +115,20 @@ void WheelchairModel::readParts(DOMElement* root, osg::Group* graphics) {
           SceneModelRule::CreateFromXml(SimXml::GetSubElement(rules, "rule", i), none, m_vParts));
 }
 
-void WheelchairModel::readSpecsMovesAndControls(DOMElement* root) {
-  DOMElement* specs = wheelchairSection(root, "dynamicSpecs", "0613");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(specs, "dynamicSpec"); i < n; ++i) {
-    WheelchairDynamicSpec* spec = WheelchairDynamicSpec::CreateFromXml(
-        SimXml::GetSubElement(specs, "dynamicSpec", i), m_vParts);
-    if (!spec) KestrumObject::SimLogError("0614");
-    m_vSpecs.emplace_back(spec);
+void WheelchairModel::readForcesMovesAndControls(DOMElement* root) {
+  DOMElement* forces = wheelchairSection(root, "dynamicSpecs", "0613");
+  for (unsigned i = 0, n = SimXml::GetNumSubElements(forces, "dynamicSpec"); i < n; ++i) {
+    WheelchairDynamicSpec* force = WheelchairDynamicSpec::CreateFromXml(
+        SimXml::GetSubElement(forces, "dynamicSpec", i), m_vParts);
+    if (!force) KestrumObject::SimLogError("0614");
+    m_vForces.emplace_back(force);
   }
-  std::vector<WheelchairDynamicSpec*> specList;
-  for (auto& spec : m_vSpecs) specList.push_back(spec.get());
+  std::vector<WheelchairDynamicSpec*> forceList;
+  for (auto& force : m_vForces) forceList.push_back(force.get());
   DOMElement* moves = wheelchairSection(root, "moves", "0620");
   for (unsigned i = 0, n = SimXml::GetNumSubElements(moves, "move"); i < n; ++i) {
     WheelchairMove* move =
-        WheelchairMove::CreateFromXml(SimXml::GetSubElement(moves, "move", i), specList);
+        WheelchairMove::CreateFromXml(SimXml::GetSubElement(moves, "move", i), forceList);
     if (!move) KestrumObject::SimLogError("0621");
     m_vMoves.emplace_back(move);
   }

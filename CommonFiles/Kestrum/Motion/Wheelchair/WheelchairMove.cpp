@@ -6,7 +6,7 @@
 #include "Motion/Wheelchair/WheelchairDynamicSpec.h"
 
 WheelchairMove* WheelchairMove::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element,
-                                              std::vector<WheelchairDynamicSpec*>& specs) {
+                                              std::vector<WheelchairDynamicSpec*>& forces) {
   if (!element) KestrumObject::SimLogError("0612");
   WheelchairMove* move = new WheelchairMove(SimXml::GetElementAttribute(element, "name"));
   const unsigned n = SimXml::GetNumSubElements(element, "dynamicSpec");
@@ -14,9 +14,9 @@ WheelchairMove* WheelchairMove::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* 
     const std::string name =
         SimXml::GetElementAttribute(SimXml::GetSubElement(element, "dynamicSpec", i), "name");
     WheelchairDynamicSpec* found = nullptr;
-    for (WheelchairDynamicSpec* spec : specs)
-      if (spec->GetName() == name) {
-        found = spec;
+    for (WheelchairDynamicSpec* force : forces)
+      if (force->GetName() == name) {
+        found = force;
         break;
       }
     if (!found) {
@@ -29,5 +29,5 @@ WheelchairMove* WheelchairMove::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* 
 }
 
 void WheelchairMove::Apply() {
-  for (WheelchairDynamicSpec* spec : m_vSpecs) spec->Apply();
+  for (WheelchairDynamicSpec* force : m_vForces) force->Apply();
 }

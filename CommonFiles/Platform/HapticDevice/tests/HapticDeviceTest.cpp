@@ -9,7 +9,7 @@ namespace {
 using platform::HapticVector;
 
 TEST(HapticDevice, ReportsTheGripAndClipsCommandedForces) {
-  platform::HapticDevice device{platform::HapticDeviceSpecification()};
+  platform::HapticDevice device{platform::HapticDeviceProperties()};
   EXPECT_FALSE(device.Initialize(false));  // not open
   ASSERT_TRUE(device.Open());
   device.SetPosition({0.01, 0.02, 0.03});
@@ -31,14 +31,14 @@ TEST(HapticDevice, ReportsTheGripAndClipsCommandedForces) {
 
 TEST(HapticDevice, ConnectedDevicesAreListedInOrderUntilDisconnected) {
   platform::DisconnectAllHapticDevices();
-  platform::HapticDeviceSpecification second;
+  platform::HapticDeviceProperties second;
   second.modelName = "second";
   auto a = platform::ConnectSimulatedHapticDevice();
   auto b = platform::ConnectSimulatedHapticDevice(second);
   const auto listed = platform::ConnectedHapticDevices();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0], a);
-  EXPECT_EQ(listed[1]->GetSpecification().modelName, "second");
+  EXPECT_EQ(listed[1]->GetProperties().modelName, "second");
   platform::DisconnectAllHapticDevices();
   EXPECT_TRUE(platform::ConnectedHapticDevices().empty());
 }
@@ -47,7 +47,7 @@ TEST(HapticDevice, ConnectedDevicesAreListedInOrderUntilDisconnected) {
 class HapticToolFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    device = std::make_shared<platform::HapticDevice>(platform::HapticDeviceSpecification());
+    device = std::make_shared<platform::HapticDevice>(platform::HapticDeviceProperties());
     tool.SetDevice(device);
     ASSERT_TRUE(tool.Start());
     tool.SetWorkspaceRadius(1.0);

@@ -1,4 +1,4 @@
-// The forces that drive a wheelchair: reading a spec and a move, the magnitude modes, and where
+// The forces that drive a wheelchair: reading a force and a move, the magnitude modes, and where
 // and in which frame the force is applied.
 #include <string>
 #include <vector>
@@ -58,16 +58,16 @@ class WheelchairSpecTest : public scenetest::SceneTest {
   }
   WheelchairDynamicSpec* Read(const std::string& attributes) {
     XmlText xml("<dynamicSpec " + attributes + "/>");
-    WheelchairDynamicSpec* spec = WheelchairDynamicSpec::CreateFromXml(xml.Root(), m_parts);
-    if (spec) m_specs.emplace_back(spec);
-    return spec;
+    WheelchairDynamicSpec* force = WheelchairDynamicSpec::CreateFromXml(xml.Root(), m_parts);
+    if (force) m_forces.emplace_back(force);
+    return force;
   }
 
   MoveableObject* m_frame = nullptr;
   MoveableObject* m_wheel = nullptr;
   ObjectPoi* m_rim = nullptr;
   std::vector<MoveableObject*> m_parts;
-  std::vector<std::unique_ptr<WheelchairDynamicSpec>> m_specs;
+  std::vector<std::unique_ptr<WheelchairDynamicSpec>> m_forces;
 };
 
 void ExpectNearVec(const osg::Vec3d& a, const osg::Vec3d& b, const std::string& what) {
@@ -115,14 +115,14 @@ TEST_F(WheelchairSpecTest, MagnitudeCombinations) {
       {"value=\"1\" maxValue=\"2\"", false, WheelchairDynamicSpec::VM_None},
   };
   for (const auto& c : cases) {
-    WheelchairDynamicSpec* spec = Read(
+    WheelchairDynamicSpec* force = Read(
         "name=\"s\" type=\"torque\" applicationObject=\"frame\" applicationPoint=\"rim\" "
         "direction=\"0,0,1\" " +
         c.magnitude);
-    EXPECT_EQ(spec != nullptr, c.accepted) << c.magnitude;
-    if (spec) {
-      EXPECT_EQ(spec->GetValueMode(), c.mode) << c.magnitude;
-      EXPECT_EQ(spec->GetType(), WheelchairDynamicSpec::T_Torque);
+    EXPECT_EQ(force != nullptr, c.accepted) << c.magnitude;
+    if (force) {
+      EXPECT_EQ(force->GetValueMode(), c.mode) << c.magnitude;
+      EXPECT_EQ(force->GetType(), WheelchairDynamicSpec::T_Torque);
     }
   }
 }
@@ -187,16 +187,16 @@ TEST_F(WheelchairSpecTest, MoveAppliesItsSpecsInOrderAndRepeats) {
   Read(
       "name=\"push\" type=\"force\" applicationObject=\"frame\" applicationPoint=\"rim\" "
       "direction=\"1,0,0\" value=\"100\"");
-  std::vector<WheelchairDynamicSpec*> specs;
-  for (auto& s : m_specs) specs.push_back(s.get());
+  std::vector<WheelchairDynamicSpec*> forces;
+  for (auto& s : m_forces) forces.push_back(s.get());
 
   XmlText twice(
       "<move name=\"double\"><dynamicSpec name=\"push\"/><other/><dynamicSpec "
       "name=\"push\"/></move>");
-  std::unique_ptr<WheelchairMove> move(WheelchairMove::CreateFromXml(twice.Root(), specs));
+  std::unique_ptr<WheelchairMove> move(WheelchairMove::CreateFromXml(twice.Root(), forces));
   EXPECT_EQ(move->GetName(), "double");
   ASSERT_EQ(move->GetNumDynamicSpecs(), 2u);
-  EXPECT_EQ(move->GetDynamicSpec(1), push);  // the first spec of that name
+  EXPECT_EQ(move->GetDynamicSpec(1), push);  // the first force of that name
   ClearForces();
   move->Apply();
   EXPECT_NEAR(Force(m_frame).y(), 2, 1e-12);
@@ -204,14 +204,14 @@ TEST_F(WheelchairSpecTest, MoveAppliesItsSpecsInOrderAndRepeats) {
   EXPECT_EQ(copy.GetNumDynamicSpecs(), 2u);
 
   XmlText empty("<move name=\"rest\"/>");
-  std::unique_ptr<WheelchairMove> rest(WheelchairMove::CreateFromXml(empty.Root(), specs));
+  std::unique_ptr<WheelchairMove> rest(WheelchairMove::CreateFromXml(empty.Root(), forces));
   ClearForces();
   rest->Apply();
   EXPECT_EQ(Force(m_frame).length(), 0);
 
   XmlText unknown("<move name=\"m\"><dynamicSpec name=\"pull\"/></move>");
-  EXPECT_TRUE(StopsWith([&] { WheelchairMove::CreateFromXml(unknown.Root(), specs); }, "0619"));
-  EXPECT_TRUE(StopsWith([&] { WheelchairMove::CreateFromXml(nullptr, specs); }, "0612"));
+  EXPECT_TRUE(StopsWith([&] { WheelchairMove::CreateFromXml(unknown.Root(), forces); }, "0619"));
+  EXPECT_TRUE(StopsWith([&] { WheelchairMove::CreateFromXml(nullptr, forces); }, "0612"));
 }
 
 }  // namespace wheelchairspectest

@@ -37,7 +37,7 @@ class WheelchairModelTest : public scenetest::SceneTest {
   }
 };
 
-TEST_F(WheelchairModelTest, SampleLoadsWithItsPartTreeSpecsAndMoves) {
+TEST_F(WheelchairModelTest, SampleLoadsWithItsPartTreeForcesAndMoves) {
   WheelchairModel* chair = Load();
   EXPECT_EQ(chair->GetName(), "SampleWheelchair");
   EXPECT_EQ(chair->GetOperationType(), WheelchairModel::OT_Manual);
