@@ -140,6 +140,7 @@ class TaskManager : public KestrumObject, public KestrumNode {
   void RemoveAllMoveableToHumanLinks();
 
  protected:
+  friend class ScenarioFile;  // the reader and writer of scenario files
   // Node name "TaskManager"; the poses, then the root task become node children.
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
@@ -169,6 +170,7 @@ class TaskManager : public KestrumObject, public KestrumNode {
   void deleteLink(MoveableToHumanLink* link);
 
   std::string m_taskModelFile;
+  std::string m_taskModelUsi;  // the scenario's reference to the task model, as read
   std::string m_scenarioFile;
   std::string m_postureFile;
   State m_state;

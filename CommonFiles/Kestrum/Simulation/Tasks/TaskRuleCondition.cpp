@@ -13,6 +13,8 @@
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectPoiSet.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/Task.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRule.h"
 
 const std::string TaskRuleCondition::s_vTypeToStr[NumTypes] = {
@@ -110,6 +112,16 @@ bool TaskRuleCondition::IsConditionVerified() {
   KestrumNode* element = GetElement(0);
   const double p = GetParam(0);
   switch (m_type) {
+    case TaskJustStarted: {
+      Task* task = element->AsTask();
+      return task->GetCurrentState() == Task::Running && task->GetNumTimesCalled() == 1;
+    }
+    case TaskNotStarted:
+      return element->AsTask()->GetCurrentState() == Task::NotStarted;
+    case TimeSinceTaskStarted_GreaterThan:
+      return element->AsTask()->GetTimeRunning() > p;
+    case TimesTaskHasBeenCalled_GreaterThan:
+      return element->AsTask()->GetNumTimesCalled() > truncatedCount(p);
     case TimeSinceRuleStarted_GreaterThan:
       return element->AsTaskRule()->GetTimeRunning() > p;
     case TimesRuleHasBeenCalled:
@@ -232,4 +244,8 @@ void TaskRuleCondition::SaveToXml(std::ofstream& out, unsigned tabs) {
   out << " />\n";
 }
 
-void TaskRuleCondition::reportInvalidPose(const std::string& /*message*/) {}
+void TaskRuleCondition::reportInvalidPose(const std::string& message) {
+  Simulation* simulation = GetSimulationPointer();
+  if (simulation && simulation->GetTaskManager())
+    simulation->GetTaskManager()->SetCurrentFeedback(message);
+}

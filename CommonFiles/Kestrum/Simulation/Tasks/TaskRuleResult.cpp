@@ -6,6 +6,7 @@
 
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
+#include "Simulation/Tasks/Task.h"
 #include "Simulation/Tasks/TaskRule.h"
 
 const std::string TaskRuleResult::s_vTypeToStr[NumTypes] = {"DisplayMessage",
@@ -102,24 +103,27 @@ bool TaskRuleResult::IsATaskFailureStateResult() {
   return m_type == Type_SetTaskState && truncatedState(GetParam(0)) == 3;
 }
 
-bool TaskRuleResult::CanBeSaved() const { return m_type != Type_TranslateBody_EndEffectorToPoiSet; }
+void TaskRuleResult::CheckCanBeSaved() const {
+  if (m_type == Type_TranslateBody_EndEffectorToPoiSet)
+    SimLogError("0486: TaskRuleResult of type \"" + s_vTypeToStr[m_type] +
+                "\" can only be used for debugging purposes!");
+}
 
 void TaskRuleResult::Act() {}
 
 namespace {
 
-// The text of a state parameter; empty for a value that is no state.
-std::string stateText(double value) {
+// The text of a state parameter in the table of four state texts; empty for a value that is no
+// state.
+std::string stateText(const std::string* table, double value) {
   const int state = truncatedState(value);
-  return state >= 0 && state < TaskRule::NumStates ? TaskRule::s_vStateToStr[state] : "";
+  return state >= 0 && state < TaskRule::NumStates ? table[state] : "";
 }
 
 }  // namespace
 
 void TaskRuleResult::SaveToXml(std::ofstream& out, unsigned tabs) {
-  if (!CanBeSaved())
-    SimLogError("0486: TaskRuleResult of type \"" + s_vTypeToStr[m_type] +
-                "\" can only be used for debugging purposes!");
+  CheckCanBeSaved();
   out << SimXml::AddTabs(tabs) << "<result type=\"" << typeText() << "\"";
   auto attribute = [&out](const std::string& name, const auto& value) {
     out << " " << name << "=\"" << value << "\"";
@@ -142,11 +146,11 @@ void TaskRuleResult::SaveToXml(std::ofstream& out, unsigned tabs) {
       text("data1", m_message);
       break;
     case Type_SetTaskState:
-      attribute("param1", stateText(GetParam(0)));
+      attribute("param1", stateText(Task::s_vStateToStr, GetParam(0)));
       break;
     case Type_SetRuleState:
       names(1);
-      attribute("param1", stateText(GetParam(0)));
+      attribute("param1", stateText(TaskRule::s_vStateToStr, GetParam(0)));
       break;
     case Type_MoveEndEffectorsToPoiSet:
     case Type_AttachBoneToMoveable:

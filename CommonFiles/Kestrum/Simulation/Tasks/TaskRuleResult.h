@@ -10,7 +10,7 @@
 // result's error flags and the scenario reader refuses the scenario with its own message.
 //
 // Numbered messages: fatal "0361" (SetElement with a null element), "0444" (SetMessage on a
-// result that shows no message); CanBeSaved tells the writer about "0486" beforehand.
+// result that shows no message), "0486" (writing a result of a type that cannot be saved).
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -84,11 +84,10 @@ class TaskRuleResult : public SceneModelRuleEntry {
   // errors were added (the caller discards it then). Logs the outcome.
   static TaskRuleResult* CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element, TaskRule* rule,
                                        TaskError& errors);
-  // False for a type that cannot be written to a file (TranslateBody_EndEffectorToPoiSet, which
-  // is for debugging only); the writer checks this before it opens its file.
-  bool CanBeSaved() const;
-  // One self-closing result element at the given indentation; a result that cannot be saved is
-  // the fatal error "0486".
+  // A type that cannot be written to a file (TranslateBody_EndEffectorToPoiSet, which is for
+  // debugging only) is the fatal error "0486"; writers ask before they open their file.
+  void CheckCanBeSaved() const;
+  // One self-closing result element at the given indentation, after CheckCanBeSaved.
   void SaveToXml(std::ofstream& out, unsigned tabs);
 
   // Performs the result. The verbs belong to the task engine's action module; this record only

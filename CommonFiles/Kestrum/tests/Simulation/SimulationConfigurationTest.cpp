@@ -9,6 +9,7 @@
 #include "Human/Model/HumanModelInfo.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
 
 namespace {
@@ -91,14 +92,17 @@ TEST(SimulationConfiguration, BadLinesAreFatalAndAMissingFileIsReported) {
   EXPECT_EQ(f.sim->GetSceneModel(), nullptr);
 }
 
-// The wheelchair and the scenario cannot be loaded by this build and say so.
+// The wheelchair cannot be loaded by this build and says so; a scenario without a task model
+// leaves an empty task manager.
 TEST(SimulationConfiguration, WheelchairAndScenarioAreReportedAsUnavailable) {
   ConfigFixture f;
+  std::ofstream("run.xml") << "<scenario taskModelUsi=\"\" />\n";
   EXPECT_TRUE(f.Load(std::string("Scene=") + kConfigKitchen + "\nVirtualUserModel=" + kConfigOlder +
                      "\nWheelchair=chair.xml\nScenario=run.xml\n"));
   const std::string log = vantor::test::ReadFile(f.dir.File("Kestrum.log"));
   EXPECT_NE(log.find("0728"), std::string::npos);
-  EXPECT_NE(log.find("0721"), std::string::npos);
+  ASSERT_NE(f.sim->GetTaskManager(), nullptr);
+  EXPECT_EQ(f.sim->GetTaskManager()->GetNumTasks(), 0u);
   EXPECT_EQ(f.sim->GetScenarioFile(), "run.xml");
   EXPECT_EQ(f.sim->GetWheelchairModel(), nullptr);
   f.sim->SetScenarioFile("");
