@@ -1,7 +1,6 @@
 #include "Simulation/Tasks/Task.h"
 
-#include <algorithm>
-
+#include "Simulation/Tasks/EraseFirst.h"
 #include "Simulation/Tasks/TaskRule.h"
 
 const std::string Task::s_vStateToStr[4] = {"NotStarted", "Running", "Succeeded", "Failed"};
@@ -45,12 +44,7 @@ void Task::AddChildTask(Task* child) {
 }
 
 void Task::RemoveChildTask(Task* child, bool quiet) {
-  auto it = std::find(m_children.begin(), m_children.end(), child);
-  if (it == m_children.end()) {
-    if (!quiet) SimLogError("0477");
-    return;
-  }
-  m_children.erase(it);
+  if (!tasks::EraseFirst(m_children, child) && !quiet) SimLogError("0477");
 }
 
 void Task::SetNextTask(Task* next) {
@@ -65,12 +59,10 @@ void Task::AddRule(TaskRule* rule) {
 }
 
 void Task::RemoveRule(TaskRule* rule, bool quiet) {
-  auto it = std::find(m_rules.begin(), m_rules.end(), rule);
-  if (it == m_rules.end()) {
+  if (!tasks::EraseFirst(m_rules, rule)) {
     if (!quiet) SimLogError("0480");
     return;
   }
-  m_rules.erase(it);
   if (m_rules.empty()) SimLogWarning("0479: task " + m_id + " does not have any rules assigned!");
 }
 
