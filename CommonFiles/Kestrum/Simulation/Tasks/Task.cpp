@@ -1,6 +1,6 @@
 #include "Simulation/Tasks/Task.h"
 
-#include "Simulation/Tasks/EraseFirst.h"
+#include "Simulation/Tasks/NodeLists.h"
 #include "Simulation/Tasks/TaskRule.h"
 
 const std::string Task::s_vStateToStr[4] = {"NotStarted", "Running", "Succeeded", "Failed"};
@@ -117,13 +117,9 @@ void Task::validatePersonal(std::stringstream& errors, std::stringstream&) {
 
 void Task::informRemovalOf(KestrumNode*& removed) {
   if (!removed) return;
-  if (Task* task = removed->AsTask<Task>()) {
-    RemoveChildTask(task, true);
-    // Nothing may keep pointing at a deleted task.
-    if (m_previousTask == task) m_previousTask = nullptr;
-    if (m_nextTask == task) m_nextTask = nullptr;
-    if (m_parentTask == task) m_parentTask = nullptr;
-  } else if (TaskRule* rule = removed->AsTaskRule<TaskRule>()) {
-    RemoveRule(rule, true);
-  }
+  if (Task* child = tasks::FindListed(m_children, removed)) RemoveChildTask(child, true);
+  if (TaskRule* rule = tasks::FindListed(m_rules, removed)) RemoveRule(rule, true);
+  // Nothing may keep pointing at a deleted task.
+  for (Task** relative : {&m_previousTask, &m_nextTask, &m_parentTask})
+    if (*relative && static_cast<KestrumNode*>(*relative) == removed) *relative = nullptr;
 }

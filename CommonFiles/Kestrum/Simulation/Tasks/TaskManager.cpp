@@ -12,7 +12,7 @@
 #include "Foundation/SimMath.h"
 #include "Human/Model/HumanModel.h"
 #include "Scene/MoveableToHumanLink.h"
-#include "Simulation/Tasks/EraseFirst.h"
+#include "Simulation/Tasks/NodeLists.h"
 #include "Simulation/Tasks/Task.h"
 #include "Simulation/Tasks/TaskRule.h"
 #include "Simulation/Tasks/TaskRuleCondition.h"
@@ -255,7 +255,7 @@ void TaskManager::validatePersonal(std::stringstream&, std::stringstream&) {}
 
 void TaskManager::informRemovalOf(KestrumNode*& removed) {
   if (!removed) return;
-  if (Task* task = removed->AsTask<Task>()) {
+  if (Task* task = tasks::FindListed(m_tasks, removed)) {
     if (task == m_rootTask) m_rootTask = nullptr;
     std::vector<Task*> gone;
     task->GatherTasksBelow(gone);
@@ -268,9 +268,9 @@ void TaskManager::informRemovalOf(KestrumNode*& removed) {
         if (kept->GetPreviousTask() == g) kept->SetPreviousTask(nullptr);
       }
     }
-  } else if (TaskRule* rule = removed->AsTaskRule<TaskRule>()) {
+  } else if (TaskRule* rule = tasks::FindListed(m_rules, removed)) {
     removeRule_shallow(rule);
-  } else if (DataPredefined* pose = removed->AsDataPredefined<DataPredefined>()) {
+  } else if (DataPredefined* pose = tasks::FindListed(m_poses, removed)) {
     RemovePose(pose, true);
   }
 }

@@ -9,7 +9,7 @@
 #include "Body/ExpPosture.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
-#include "Simulation/Tasks/EraseFirst.h"
+#include "Simulation/Tasks/NodeLists.h"
 #include "Simulation/Tasks/TaskManager.h"
 
 namespace {
