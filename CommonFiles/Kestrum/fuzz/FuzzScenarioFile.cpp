@@ -3,11 +3,11 @@
 // replacing the task manager of the previous input; a scenario that loads is saved again.
 #include <filesystem>
 
-#include "Human/Avatar/Cal3DModule.h"
 #include "KestrumFuzzSupport.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace {
 
@@ -20,11 +20,7 @@ Simulation* kitchenWithHuman(const std::string& folder) {
         fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(),
                       fs::copy_options::overwrite_existing);
     Simulation* s = new Simulation("FuzzSim", 0);
-    s->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    s->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    s->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    s->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    s->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+    kestrumtest::UseDefaultHumanFiles(*s);
     s->CreateHumanModel();
     s->LoadSceneModel("Data/SceneModels/Kitchen.xml");
     return s;

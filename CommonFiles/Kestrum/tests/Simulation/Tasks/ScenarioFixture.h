@@ -15,6 +15,7 @@
 #include "Simulation/Tasks/TaskRuleCondition.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
 #include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace scenariotest {
 
@@ -22,11 +23,7 @@ struct KitchenSimulation {
   KitchenSimulation() {
     KestrumObject::Initialize();
     sim.reset(new Simulation("MySim", 0));
-    sim->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    sim->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    sim->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    sim->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    sim->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+    kestrumtest::UseDefaultHumanFiles(*sim);
     sim->CreateHumanModel();
     sim->LoadSceneModel("Data/SceneModels/Kitchen.xml");
   }
