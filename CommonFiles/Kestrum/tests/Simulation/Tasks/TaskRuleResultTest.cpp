@@ -21,12 +21,14 @@ namespace {
 struct ResultReading : KitchenSimulation {
   ResultReading() { Load("Data/Scenarios/LookAtObject.xml"); }
   ~ResultReading() { KestrumNode::DeleteDetachedTree(read); }
-  // Reads "<result .../>" with the given attributes.
+  // Reads "<result .../>" with the given attributes; the result read before is deleted.
   TaskRuleResult* Read(const std::string& attributes) {
     std::ofstream("result.xml") << "<result " << attributes << " />\n";
     xercesc::XercesDOMParser parser;
     xercesc::DOMElement* element = SimXml::GetXmlFileRootElement(parser, "result.xml", 0);
     errors = TaskError();
+    KestrumNode::DeleteDetachedTree(read);
+    read = nullptr;
     read = TaskRuleResult::CreateFromXml(element, &rule, errors);
     return read;
   }
