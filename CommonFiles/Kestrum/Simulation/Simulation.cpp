@@ -116,6 +116,8 @@ void Simulation::removeNode(KestrumNode* node) {
 }
 
 void Simulation::replaceTaskManager(bool drawn) {
+  // Connected first, so that the node tree finds every task and rule a stopped load left.
+  KestrumNode::CleanUp();
   removeNode(m_taskManager);
   m_taskManager = new TaskManager();
   if (drawn) m_osgRoot->addChild(m_taskManager->GetOsgGraphics());

@@ -31,15 +31,20 @@ double TaskRule::GetTimeRunning() const {
 
 namespace {
 
-// Erases the entry and renumbers the ones after it; false when the list does not hold it.
+// Erases the entry and renumbers the ones after it. An entry the list does not hold is the fatal
+// error with the code unless quiet; the warning is logged when the list becomes empty.
 template <class Entry>
-bool eraseAndRenumber(std::vector<Entry*>& list, Entry* entry) {
+void removeEntry(std::vector<Entry*>& list, Entry* entry, bool quiet, const char* code,
+                 const std::string& emptyWarning) {
   auto it = std::find(list.begin(), list.end(), entry);
-  if (it == list.end()) return false;
+  if (it == list.end()) {
+    if (!quiet) KestrumObject::SimLogError(code);
+    return;
+  }
   const auto from = static_cast<std::size_t>(it - list.begin());
   list.erase(it);
   for (std::size_t i = from; i < list.size(); ++i) list[i]->SetIdx(static_cast<unsigned>(i));
-  return true;
+  if (list.empty()) KestrumObject::SimLogWarning(emptyWarning);
 }
 
 }  // namespace
@@ -50,12 +55,8 @@ void TaskRule::AddCondition(TaskRuleCondition* condition) {
 }
 
 void TaskRule::RemoveCondition(TaskRuleCondition* condition, bool quiet) {
-  if (!eraseAndRenumber(m_vConditions, condition)) {
-    if (!quiet) KestrumObject::SimLogError("0473");
-    return;
-  }
-  if (m_vConditions.empty())
-    KestrumObject::SimLogWarning("0474: rule " + m_name + " has empty condition set!");
+  removeEntry(m_vConditions, condition, quiet, "0473",
+              "0474: rule " + m_name + " has empty condition set!");
 }
 
 void TaskRule::AddResult(TaskRuleResult* result) {
@@ -64,12 +65,8 @@ void TaskRule::AddResult(TaskRuleResult* result) {
 }
 
 void TaskRule::RemoveResult(TaskRuleResult* result, bool quiet) {
-  if (!eraseAndRenumber(m_vResults, result)) {
-    if (!quiet) KestrumObject::SimLogError("0475");
-    return;
-  }
-  if (m_vResults.empty())
-    KestrumObject::SimLogWarning("0476: task-rule " + m_name + " has an empty result set!");
+  removeEntry(m_vResults, result, quiet, "0475",
+              "0476: task-rule " + m_name + " has an empty result set!");
 }
 
 bool TaskRule::AreAllConditionsVerified() {

@@ -11,6 +11,7 @@
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ struct ConfigFixture {
   ConfigFixture() {
     KestrumObject::Initialize();
     sim.reset(new Simulation("MySim", 0));
-    sim->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    sim->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    sim->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    sim->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    sim->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+    kestrumtest::UseDefaultHumanFiles(*sim);
   }
   bool Load(const std::string& text) {
     std::ofstream("setup.cfg", std::ios::binary) << text;

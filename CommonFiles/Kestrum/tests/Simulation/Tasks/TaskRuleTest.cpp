@@ -85,8 +85,8 @@ TEST(TaskRule, ApplyingResultsRunsTheRuleAndKeepsItsFirstStartTime) {
 }
 
 TEST(TaskRule, ConditionsAreAskedInOrderUpToTheFirstThatFails) {
+  TaskRule other("R2", "T1");  // outlives the rule whose condition depends on it
   RuleFixture f;
-  TaskRule other("R2", "T1");
   f.rule->AddCondition(ruleState(&other, TaskRule::Running + 0.5));
   f.rule->AddCondition(ruleState(f.rule, TaskRule::NotStarted + 0.5));
   EXPECT_FALSE(f.rule->AreAllConditionsVerified());
