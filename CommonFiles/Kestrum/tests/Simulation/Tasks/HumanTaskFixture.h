@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Human/Avatar/Cal3DModule.h"
 #include "Simulation/Simulation.h"
 #include "TaskFixtures.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace tasktest {
 
@@ -15,11 +15,7 @@ class HumanTaskTest : public ::testing::Test, public TaskTestBase {
  protected:
   HumanTaskTest() : sim(new Simulation("tasks", 0)) {
     sim->CreateSceneModel();
-    sim->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    sim->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    sim->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    sim->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    sim->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+    kestrumtest::UseDefaultHumanFiles(*sim);
     human_ok = sim->CreateHumanModel();
     manager->SetHumanModel(sim->GetHumanModel());
     manager->SetSceneModel(sim->GetSceneModel());
