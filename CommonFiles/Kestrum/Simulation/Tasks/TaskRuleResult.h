@@ -90,8 +90,9 @@ class TaskRuleResult : public SceneModelRuleEntry {
   // One self-closing result element at the given indentation, after CheckCanBeSaved.
   void SaveToXml(std::ofstream& out, unsigned tabs);
 
-  // Performs the result. The verbs belong to the task engine's action module; this record only
-  // dispatches to it.
+  // Performs the result when its rule applies its results. The verbs (motions, states, links,
+  // failure reports, scene and wheelchair changes) are not part of the library yet: for now a
+  // result does nothing when it acts.
   virtual void Act();
 
   // Renews the name from the index (the scenario reader sets the index itself).

@@ -57,6 +57,26 @@ TEST(ScenarioFile, EverySampleSurvivesSaveAndReload) {
   }
 }
 
+// Running a sample asks every condition of its first task against the kitchen and the human: the
+// points the chains reach are named like their effectors, the dofs and poses exist.
+TEST(ScenarioFile, EverySampleRunsItsFirstTask) {
+  for (const char* sample : kSamples) {
+    SCOPED_TRACE(sample);
+    KitchenSimulation f;
+    ASSERT_TRUE(f.Load(std::string("Data/Scenarios/") + sample + ".xml"));
+    f.Manager()->SetCurrentState(TaskManager::Running);
+    for (int i = 0; i < 20; ++i) {
+      f.sim->Update();
+      f.sim->RunStep(false);
+    }
+    ASSERT_NE(f.Manager()->GetCurrentTask(), nullptr);
+    EXPECT_EQ(f.Manager()->GetCurrentTask()->GetCurrentState(), Task::Running);
+    EXPECT_GT(f.Manager()->GetCurrentTask()->GetNumTimesCalled(), 10u);
+    // The world stepped while the manager ran.
+    EXPECT_NEAR(KestrumObject::GetGlobalTime(), 20 * KestrumObject::GetGlobalTimeStep(), 1e-9);
+  }
+}
+
 namespace {
 
 // A scenario on the sample task model of the cabinet look, with the given body.
