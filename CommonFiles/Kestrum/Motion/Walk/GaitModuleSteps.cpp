@@ -131,9 +131,8 @@ double GaitModule::createWalkStepData(int style, bool& done) {
 
   // The step starts beside the stance foot and heads along the path.
   const osg::Vec3d base = m_lastFrame->GetConfiguration()->GetPosAbs();
-  const osg::Vec3d from =
-      besideStanceFoot(m_lastFrame->GetDataPoint(work.GetPivotBase()), base,
-                       m_lastFrame->GetDirectionVector(GaitData::DirRight));
+  const osg::Vec3d from = besideStanceFoot(m_lastFrame->GetDataPoint(work.GetPivotBase()), base,
+                                           m_lastFrame->GetDirectionVector(GaitData::DirRight));
   double b[3] = {from.x(), from.y(), from.z()};
   double d[3] = {0, 0, 0};
   m_path->GetProgressVector(b, length + m_parameters[LookAheadExtra], d);
@@ -190,10 +189,10 @@ double GaitModule::createWalkStepData(int style, bool& done) {
   delete m_lastFrame;
   m_lastFrame = new GaitData(samples.back());
 
-  double duration = speed > 0.0 ? walkDistanceXY(first, samples.back()->GetConfiguration()
-                                                            ->GetPosAbs()) /
-                                      speed / static_cast<double>(kept)
-                                : dt;
+  double duration = speed > 0.0
+                        ? walkDistanceXY(first, samples.back()->GetConfiguration()->GetPosAbs()) /
+                              speed / static_cast<double>(kept)
+                        : dt;
   if (done && !m_stepRecords.empty()) duration = m_stepRecords.back().second;
   for (GaitData* sample : samples) m_stepRecords.push_back({sample, duration});
   m_nextSide = 1 - m_nextSide;
@@ -244,7 +243,8 @@ void GaitModule::queueStepRecords() {
     timed.push_back(target);
     t += record.second;
   }
-  m_human->GetMotionManager()->AddKinematicSequence(new DataKinematicSequence("gait_module", timed));
+  m_human->GetMotionManager()->AddKinematicSequence(
+      new DataKinematicSequence("gait_module", timed));
   clearTempGaitData();
 }
 

@@ -25,8 +25,8 @@ const double kWalkTestPi = 3.141592653589793;
 // The lowest of the four foot points of the human as it stands.
 double LowestFootPoint(HumanModel* human) {
   double lowest = 1e9;
-  for (BonePoi::Id id : {BonePoi::LeftHeel, BonePoi::LeftToes, BonePoi::RightHeel,
-                         BonePoi::RightToes}) {
+  for (BonePoi::Id id :
+       {BonePoi::LeftHeel, BonePoi::LeftToes, BonePoi::RightHeel, BonePoi::RightToes}) {
     double p[3];
     human->GetPoi(id)->GetPosAbs(p);
     lowest = std::min(lowest, p[2]);
@@ -107,7 +107,8 @@ TEST(GaitWalkTest, TheDefaultHumanWalksAcrossTheKitchen) {
   // The steps are logged; a stride of about 1.2 m covers the 3 m in some five steps.
   KestrumObject::GetSimLog().flush();
   const std::string log = vantor::test::ReadFile("Kestrum.log");
-  EXPECT_NE(log.find("Gait module computed: " + std::to_string(int(walk.steps))), std::string::npos);
+  EXPECT_NE(log.find("Gait module computed: " + std::to_string(int(walk.steps))),
+            std::string::npos);
   EXPECT_GT(walk.steps, 4.0);
   EXPECT_LT(walk.steps, 8.0);
   EXPECT_NE(walk.steps, std::floor(walk.steps));
@@ -115,9 +116,9 @@ TEST(GaitWalkTest, TheDefaultHumanWalksAcrossTheKitchen) {
   // The first step turns by the limit, 70 degrees, a little at each sample; later steps do the
   // rest.
   GaitCycle* cycle = gait->GetGaitCycle(GaitModule::Gait_Norvak);
-  const double k = std::ceil(cycle->GetStepLength(GaitData::Right) /
-                             gait->GetParameter(GaitModule::Velocity) /
-                             KestrumObject::GetGlobalTimeStep());
+  const double k =
+      std::ceil(cycle->GetStepLength(GaitData::Right) / gait->GetParameter(GaitModule::Velocity) /
+                KestrumObject::GetGlobalTimeStep());
   ASSERT_GT(walk.headings.size(), std::size_t(k) + 2);
   const double start = walk.headings.front();
   EXPECT_NEAR(AngleDifference(walk.headings[std::size_t(k)], start), 70.0 / 180.0 * kWalkTestPi,
@@ -150,8 +151,8 @@ TEST(GaitWalkTest, TheOlderAdultTakesLongerOverTheSameWalk) {
     EXPECT_LT(std::hypot(walk.end[0] - target[0], walk.end[1] - target[1]), 0.36) << users[u];
     seconds[u] = walk.seconds;
   }
-  std::cout << "Walk across the kitchen: default " << seconds[0] << " s, older adult "
-            << seconds[1] << " s\n";
+  std::cout << "Walk across the kitchen: default " << seconds[0] << " s, older adult " << seconds[1]
+            << " s\n";
   EXPECT_GT(seconds[1], seconds[0] * 1.1);
 }
 
