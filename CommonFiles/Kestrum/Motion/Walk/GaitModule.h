@@ -14,6 +14,7 @@
 // limit reached.
 #include "CopyPolicy.h"
 
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +157,19 @@ class GaitModule {
   osg::Vec3d chainRootOffset(DataConfiguration* frame) const;
   // Queues the step records as one timed motion and deletes them.
   void queueStepRecords();
+  // Path following (GaitModuleFollow.cpp).
+  struct FollowRules;
+  // Drawings the path following added to the graphics group go; the module's groups stay.
+  void clearFollowDrawings();
+  std::vector<GaitData*> followPath(GaitCycle* cycle, SimPath* path, const FollowRules& rules,
+                                    const double* direction, double slope);
+  // Plans the step beginning at cycle frame h from the last frame: its turn (returned per frame
+  // over frameCount frames) and, when it has to shrink, its shortened frames into `pending`.
+  double planStep(GaitCycle* cycle, SimPath* path, const FollowRules& rules, GaitData* last,
+                  unsigned h, bool left, double turn, unsigned step, unsigned frameCount,
+                  std::deque<GaitData*>& pending, unsigned& regionStart, unsigned& regionEnd);
+  // Moves the frame up or down so that its pivot stands on the floor under it (0 without scene).
+  void standPivotOnFloor(GaitData* frame);
   bool assignFeetBones();
   bool isFootWellPlanted(const GaitData::Side& side) const;
 
@@ -175,6 +189,8 @@ class GaitModule {
   double m_numSteps = 0.0;
   DataConfiguration* m_stance = nullptr;
   Bone* m_feet[2] = {nullptr, nullptr};
+  // A copy of the last frame of the step-data test walk, which the next one continues.
+  GaitData* m_lastTestFrame = nullptr;
   osg::ref_ptr<osg::Group> m_graphics;
   osg::ref_ptr<osg::Group> m_graphGroup;
   osg::ref_ptr<osg::Group> m_pathGroup;
