@@ -42,12 +42,12 @@ double followDistanceXY(const osg::Vec3d& a, const double* b) {
 
 // How one kind of path-following walk chooses its turns, shortens its steps and ends.
 struct GaitModule::FollowRules {
-  double turnLimit;       // radians; scaled by (1 + (cycle step - step)) when `scaleTurn`
-  bool scaleTurn;         // the limit grows as the step shrinks
-  bool signFromRight;     // turn = angle to the direction, signed by the right vector
-  bool shorten;           // steps shorten to keep the planned end near the path
-  double deviationLimit;  // metres; the planned step's deviation from the path
-  double goalLimit;       // metres; the planned end's distance from the path
+  double turnLimit;        // radians; scaled by (1 + (cycle step - step)) when `scaleTurn`
+  bool scaleTurn;          // the limit grows as the step shrinks
+  bool signFromRight;      // turn = angle to the direction, signed by the right vector
+  bool shorten;            // steps shorten to keep the planned end near the path
+  double deviationLimit;   // metres; the planned step's deviation from the path
+  double goalLimit;        // metres; the planned end's distance from the path
   double lookAheadFactor;  // look-ahead = step x factor + extra
   double lookAheadExtra;
   double endDistance;  // the walk ends when the base comes this near the path's end
@@ -130,8 +130,8 @@ std::vector<GaitData*> GaitModule::TestWalk_ConstantStep(std::vector<double*> po
   path.GeneratePath(SimPath::GM_Spline, 1.0, false);
   m_graphics->addChild(path.CreateDrawing(false, true, osg::Vec4d(1, 1, 0, 1), 2.0));
   // Without a step limit a path whose end is never reached would not end: 50 steps bound it.
-  const FollowRules rules = {kFollowPi / 2, false, true, false, 0.3, 0.5, 1.1, 0.0, 0.5,
-                             50,            false, true, false};
+  const FollowRules rules = {kFollowPi / 2, false, true, false, 0.3,  0.5,  1.1,
+                             0.0,           0.5,   50,   false, true, false};
   return followPath(cycle, &path, rules, nullptr, 0.0);
 }
 
@@ -142,8 +142,19 @@ std::vector<GaitData*> GaitModule::TestWalk_VariableStep(SimPath* path, GaitStyl
   // A working copy: the module's own cycle keeps its right step.
   GaitCycle cycle("temporary", source);
   cycle.ChangeStepLength(GaitData::Right, 0.1);
-  const FollowRules rules = {50.0 / 180.0 * kFollowPi, true, true, true, 0.18, 0.05, 1.0, 0.1,
-                             0.05,                     10,   false, true, true};
+  const FollowRules rules = {50.0 / 180.0 * kFollowPi,
+                             true,
+                             true,
+                             true,
+                             0.18,
+                             0.05,
+                             1.0,
+                             0.1,
+                             0.05,
+                             10,
+                             false,
+                             true,
+                             true};
   std::vector<GaitData*> frames = followPath(&cycle, path, rules, nullptr, 0.0);
   return frames;
 }
@@ -215,10 +226,9 @@ std::vector<GaitData*> GaitModule::followPath(GaitCycle* cycle, SimPath* path,
   if (direction) {
     std::copy(direction, direction + 3, dir);
   } else {
-    path->GetProgressVector(path->GetPoint(0),
-                            cycle->GetStepLength(rules.firstRight ? GaitData::Right
-                                                                  : GaitData::Left),
-                            dir);
+    path->GetProgressVector(
+        path->GetPoint(0),
+        cycle->GetStepLength(rules.firstRight ? GaitData::Right : GaitData::Left), dir);
   }
   const double minusY[3] = {0, -1, 0}, vertical[3] = {0, 0, 1};
   double turn = -SimMath::GetAngleBetweenVectors_signed(minusY, dir, vertical);
@@ -307,10 +317,10 @@ double GaitModule::planStep(GaitCycle* cycle, SimPath* path, const FollowRules& 
       if (SimMath::GetDotProduct(d, last->GetDirectionVector(GaitData::DirRight)) < 0.0) a = -a;
     } else {
       GaitData* at = cycle->GetCycleData(h);
-      a = wrapFollowAngle(-SimMath::GetAngleBetweenVectors_signed(
-                              at->GetDirectionVector(GaitData::DirFront), d,
-                              at->GetDirectionVector(GaitData::DirUp)) -
-                          turn);
+      a = wrapFollowAngle(
+          -SimMath::GetAngleBetweenVectors_signed(at->GetDirectionVector(GaitData::DirFront), d,
+                                                  at->GetDirectionVector(GaitData::DirUp)) -
+          turn);
     }
     const double limit = rules.turnLimit * (rules.scaleTurn ? 1.0 + (cycleStep - length) : 1.0);
     u = std::fabs(a) <= limit ? a : std::copysign(limit, a);
@@ -320,8 +330,8 @@ double GaitModule::planStep(GaitCycle* cycle, SimPath* path, const FollowRules& 
     double onPath[3] = {0, 0, 0};
     path->GetPointOnPath(end, onPath);
     offPath = std::hypot(end[0] - onPath[0], end[1] - onPath[1]);
-    if (!rules.shorten ||
-        (deviation <= rules.deviationLimit && offPath <= rules.goalLimit) || length <= 0.25)
+    if (!rules.shorten || (deviation <= rules.deviationLimit && offPath <= rules.goalLimit) ||
+        length <= 0.25)
       break;
     shortened = true;
     length *= 0.75;
@@ -333,8 +343,8 @@ double GaitModule::planStep(GaitCycle* cycle, SimPath* path, const FollowRules& 
   m_graphics->addChild(OSGShapeCreator::CreateOSGLine("", followVec(near), followVec(end),
                                                       osg::Vec4d(0, 1, 0, 1), 1.0));
   if (!rules.shorten && (deviation > rules.deviationLimit || offPath > rules.goalLimit)) {
-    m_graphics->addChild(OSGShapeCreator::CreateOSGSphere("", followVec(end), 0.03,
-                                                          osg::Vec4d(1, 0, 0, 1)));
+    m_graphics->addChild(
+        OSGShapeCreator::CreateOSGSphere("", followVec(end), 0.03, osg::Vec4d(1, 0, 0, 1)));
     m_graphics->addChild(
         OSGShapeCreator::CreateOSGLine("", from, followVec(end), osg::Vec4d(1, 0, 0, 1), 1.0));
   }

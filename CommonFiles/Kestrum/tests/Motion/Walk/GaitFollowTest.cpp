@@ -121,12 +121,12 @@ TEST_F(GaitFollowTest, ATurnBackIsTakenOverSeveralLimitedSteps) {
   for (std::size_t i = 1; i < walk.list.size(); ++i) {
     const double* a = walk.list[i - 1]->GetDirectionVector(GaitData::DirFront);
     const double* b = walk.list[i]->GetDirectionVector(GaitData::DirFront);
-    EXPECT_LT(std::acos(std::min(1.0, a[0] * b[0] + a[1] * b[1] + a[2] * b[2])), widest / 20)
-        << i;
+    EXPECT_LT(std::acos(std::min(1.0, a[0] * b[0] + a[1] * b[1] + a[2] * b[2])), widest / 20) << i;
   }
   // The body comes round to face back along +y.
   double back = -1.0;
-  for (GaitData* frame : walk.list) back = std::max(back, frame->GetDirectionVector(GaitData::DirFront)[1]);
+  for (GaitData* frame : walk.list)
+    back = std::max(back, frame->GetDirectionVector(GaitData::DirFront)[1]);
   EXPECT_GT(back, 0.5);
 }
 

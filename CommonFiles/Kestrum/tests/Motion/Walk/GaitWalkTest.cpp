@@ -156,4 +156,76 @@ TEST(GaitWalkTest, TheOlderAdultTakesLongerOverTheSameWalk) {
   EXPECT_GT(seconds[1], seconds[0] * 1.1);
 }
 
+TEST(GaitWalkTest, WalksNeedASceneAndStopAtTheStepLimit) {
+  grasptest::DefaultHuman man;
+  ASSERT_TRUE(man.loaded);
+  GaitModule* gait = man.human->GetGaitModule();
+  // No scene, no floor graph: nothing is planned, nothing queued.
+  EXPECT_FALSE(gait->StartWalking());
+  EXPECT_FALSE(gait->ComputeSteps());
+  EXPECT_EQ(gait->GetPath(), nullptr);
+  EXPECT_TRUE(man.human->IsFree());
+
+  grasptest::Kitchen kitchen;
+  ASSERT_TRUE(kitchen.loaded);
+  // The target is never close enough: the walk stops after 50 steps and is queued as it stands.
+  gait->SetParameter(GaitModule::StopDistance, 0.0);
+  double target[3] = {kTarget[0], kTarget[1], kTarget[2]};
+  man.human->SetTranslation(kStart[0], kStart[1], 0.0);
+  man.human->Update();
+  gait->SetSceneModel(kitchen.scene);
+  gait->SetTargetPos(target);
+  ASSERT_TRUE(gait->StartWalking());
+  EXPECT_EQ(gait->GetNumSteps(), 50.0);
+  KestrumObject::GetSimLog().flush();
+  EXPECT_NE(vantor::test::ReadFile("Kestrum.log")
+                .find("0748: Gait module has reached step limit (50). Stopping!"),
+            std::string::npos);
+  EXPECT_FALSE(man.human->IsFree());
+}
+
+TEST(GaitWalkTest, ASecondWalkGoesOnWithTheOtherFootAndTheAvatarStandsOnTheFloor) {
+  grasptest::DefaultHuman man;
+  ASSERT_TRUE(man.loaded);
+  grasptest::Kitchen kitchen;
+  ASSERT_TRUE(kitchen.loaded);
+  GaitModule* gait = man.human->GetGaitModule();
+  man.human->SetTranslation(kStart[0], kStart[1], 0.0);
+  man.human->Update();
+  gait->SetSceneModel(kitchen.scene);
+  double target[3] = {kTarget[0], kTarget[1], kTarget[2]};
+  gait->SetTargetPos(target);
+  auto stepsOf = [&] {
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(gait->ComputeSteps());
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::vector<std::string> sides;
+    for (std::size_t at = out.find("walking new step: "); at != std::string::npos;
+         at = out.find("walking new step: ", at + 1))
+      sides.push_back(out.substr(at + 18, out[at + 18] == 'r' ? 5 : 4));
+    return sides;
+  };
+  const std::vector<std::string> first = stepsOf();
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first.front(), "right");
+  const std::vector<std::string> second = stepsOf();
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(second.front(), first.back());
+  gait->Reset();
+  EXPECT_EQ(stepsOf().front(), "right");
+  EXPECT_NE(gait->GetFoot(GaitData::Left), nullptr);
+
+  // Standing the avatar at an offset, turned to +x, its lowest foot point on the floor.
+  double offset[3] = {0.5, 0.25, 1.0};
+  double direction[3] = {1, 0, 0};
+  gait->PlaceAvatarOnFloor(offset, direction);
+  man.human->Update();
+  EXPECT_NEAR(man.human->GetPosAbs()[0], kStart[0] + 0.5, 1e-6);
+  EXPECT_NEAR(man.human->GetPosAbs()[1], kStart[1] + 0.25, 1e-6);
+  double look[3];
+  man.human->GetPoi(BonePoi::BodyCenter)->GetLookAtAbs(look);
+  EXPECT_NEAR(std::atan2(look[1], look[0]), 0.0, 1e-3);
+  EXPECT_NEAR(LowestFootPoint(man.human.get()), 0.0, 0.02);
+}
+
 }  // namespace
