@@ -172,6 +172,8 @@ class Simulation : public KestrumObject, public KestrumNode {
 
  private:
   void removeNode(KestrumNode* node);
+  // The human takes the scene's collision spaces, its gait module the scene (and a new floor
+  // graph of it).
   void giveSceneToHuman();
   void dropHalfBuiltHuman();
   void buildStatusDisplay();

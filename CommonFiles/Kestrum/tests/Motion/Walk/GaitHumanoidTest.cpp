@@ -42,7 +42,8 @@ TEST(GaitHumanoidTest, TheDataSetHumanHasItsWalkingStyle) {
     double peak = -10.0;
     GaitCycle* c = module->GetGaitCycle(style);
     for (unsigned i = 0; i < c->GetNumCycleData(); ++i)
-      peak = std::max(peak, std::fabs(c->GetCycleData(i)->GetGaitAngle(GaitData::LeftKnee_sagittal)));
+      peak =
+          std::max(peak, std::fabs(c->GetCycleData(i)->GetGaitAngle(GaitData::LeftKnee_sagittal)));
     return peak;
   };
   EXPECT_LT(kneePeak(GaitModule::StairAscentMin_Trumov),
