@@ -228,4 +228,25 @@ TEST(GaitWalkTest, ASecondWalkGoesOnWithTheOtherFootAndTheAvatarStandsOnTheFloor
   EXPECT_NEAR(LowestFootPoint(man.human.get()), 0.0, 0.02);
 }
 
+TEST(GaitWalkTest, ATargetCloseByIsReachedWithinTheFirstStep) {
+  grasptest::DefaultHuman man;
+  ASSERT_TRUE(man.loaded);
+  grasptest::Kitchen kitchen;
+  ASSERT_TRUE(kitchen.loaded);
+  GaitModule* gait = man.human->GetGaitModule();
+  man.human->SetTranslation(kStart[0], kStart[1], 0.0);
+  man.human->Update();
+  gait->SetSceneModel(kitchen.scene);
+  // 20 cm ahead: the root's cell or the next, walked straight.
+  double target[3] = {kStart[0], kStart[1] - 0.2, 0.0};
+  gait->SetTargetPos(target);
+  ASSERT_TRUE(gait->StartWalking());
+  ASSERT_NE(gait->GetPath(), nullptr);
+  // The walk starts from the step's first frame, its stance heel on the human's: part of the
+  // first step brings the body within the stop distance.
+  EXPECT_GT(gait->GetNumSteps(), 0.0);
+  EXPECT_LT(gait->GetNumSteps(), 0.5);
+  EXPECT_FALSE(man.human->IsFree());
+}
+
 }  // namespace
