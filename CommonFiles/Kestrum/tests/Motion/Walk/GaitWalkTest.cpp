@@ -89,6 +89,15 @@ WalkResult WalkAcrossKitchen(HumanModel* human, grasptest::Kitchen& kitchen, con
 const double kStart[3] = {-2.0, -1.5, 0.0};
 const double kTarget[3] = {0.6, 0.0, 0.5};
 
+// Stands the human at the start and hands the kitchen to its gait module.
+GaitModule* StandAtStart(HumanModel* human, grasptest::Kitchen& kitchen) {
+  human->SetTranslation(kStart[0], kStart[1], 0.0);
+  human->Update();
+  GaitModule* gait = human->GetGaitModule();
+  gait->SetSceneModel(kitchen.scene);
+  return gait;
+}
+
 TEST(GaitWalkTest, TheDefaultHumanWalksAcrossTheKitchen) {
   grasptest::DefaultHuman man;
   ASSERT_TRUE(man.loaded);
@@ -171,9 +180,7 @@ TEST(GaitWalkTest, WalksNeedASceneAndStopAtTheStepLimit) {
   // The target is never close enough: the walk stops after 50 steps and is queued as it stands.
   gait->SetParameter(GaitModule::StopDistance, 0.0);
   double target[3] = {kTarget[0], kTarget[1], kTarget[2]};
-  man.human->SetTranslation(kStart[0], kStart[1], 0.0);
-  man.human->Update();
-  gait->SetSceneModel(kitchen.scene);
+  StandAtStart(man.human.get(), kitchen);
   gait->SetTargetPos(target);
   ASSERT_TRUE(gait->StartWalking());
   EXPECT_EQ(gait->GetNumSteps(), 50.0);
@@ -189,10 +196,7 @@ TEST(GaitWalkTest, ASecondWalkGoesOnWithTheOtherFootAndTheAvatarStandsOnTheFloor
   ASSERT_TRUE(man.loaded);
   grasptest::Kitchen kitchen;
   ASSERT_TRUE(kitchen.loaded);
-  GaitModule* gait = man.human->GetGaitModule();
-  man.human->SetTranslation(kStart[0], kStart[1], 0.0);
-  man.human->Update();
-  gait->SetSceneModel(kitchen.scene);
+  GaitModule* gait = StandAtStart(man.human.get(), kitchen);
   double target[3] = {kTarget[0], kTarget[1], kTarget[2]};
   gait->SetTargetPos(target);
   auto stepsOf = [&] {
@@ -233,10 +237,7 @@ TEST(GaitWalkTest, ATargetCloseByIsReachedWithinTheFirstStep) {
   ASSERT_TRUE(man.loaded);
   grasptest::Kitchen kitchen;
   ASSERT_TRUE(kitchen.loaded);
-  GaitModule* gait = man.human->GetGaitModule();
-  man.human->SetTranslation(kStart[0], kStart[1], 0.0);
-  man.human->Update();
-  gait->SetSceneModel(kitchen.scene);
+  GaitModule* gait = StandAtStart(man.human.get(), kitchen);
   // 20 cm ahead: the root's cell or the next, walked straight.
   double target[3] = {kStart[0], kStart[1] - 0.2, 0.0};
   gait->SetTargetPos(target);
