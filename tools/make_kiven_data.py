@@ -546,7 +546,7 @@ def sign_file(sign_id, gloss, length, keys):
 SCENE = """<scene name="KIVEN" sun_light_status="on" sun_light_color="#fff8f0" sun_light_elevation="0.9" sun_light_direction="0.3" ambient_light_status="on" ambient_light_color="#666666">
     <object name="root">
         <object name="Stage">
-            <translation x="0" y="-0.92" z="0" />
+            <translation x="0" y="-1" z="0" />
             <animated_object name="Brisala" mesh_file="media_objects/characters/Brisala/Brisala.mesh" visible="true" cast_shadows="false" />
         </object>
         <light name="Key" type="point" status="on" color="#ffffff" range="50" attenuation_constant="1" attenuation_linear="0" attenuation_quadric="0">

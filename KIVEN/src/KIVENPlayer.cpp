@@ -40,11 +40,16 @@ const Pelmo::ParallelTrack::BlendOp kChannelBlendOps[] = {
 
 }  // namespace
 
-template <typename Call>
-auto KIVENPlayer::onEngine(Call call) {
-  Pelmo::RenderThread* thread = viewer->getRenderThread();
-  if (thread == nullptr || thread->isPaused() || thread->isRenderThread()) return call();
-  return Pelmo::callOnRenderThread(*thread, call);
+Pelmo::RenderThread* KIVENPlayer::renderThread() const {
+  return viewer != nullptr ? viewer->getRenderThread() : nullptr;
+}
+
+void KIVENPlayer::onEngine(const std::function<void()>& call) {
+  Pelmo::RenderThread* thread = renderThread();
+  if (thread == nullptr || thread->isPaused() || thread->isRenderThread())
+    call();
+  else
+    Pelmo::callOnRenderThread(*thread, call);
 }
 
 KIVENPlayer::KIVENPlayer(const std::string& windowHandle)
@@ -137,7 +142,7 @@ void KIVENPlayer::buildMixer() {
 }
 
 void KIVENPlayer::shutdownEngine() {
-  if (avatar != nullptr && viewer->getRenderThread() != nullptr) {
+  if (avatar != nullptr && renderThread() != nullptr) {
     // The track tree and the listeners go while the avatar still exists: clips of temporary
     // animations delete them from it as they die.
     try {

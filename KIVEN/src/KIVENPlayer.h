@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@ class CameraObject;
 class OffsetAnimationGenerator;
 class ParallelTrack;
 class PelmoViewer;
+class RenderThread;
 class SpeedModulatedTrack;
 }  // namespace Pelmo
 
@@ -113,8 +115,8 @@ class KIVENPlayer {
   void _loadRequiredSigns(const ORVELT& sentence);
   // Runs the engine call on the render thread, or at once while rendering is paused (the render
   // thread then serves no calls).
-  template <typename Call>
-  auto onEngine(Call call);
+  void onEngine(const std::function<void()>& call);
+  Pelmo::RenderThread* renderThread() const;
 
   std::atomic<PlayerState> state;
   std::unique_ptr<Pelmo::PelmoViewer> viewer;

@@ -17,9 +17,13 @@ void KIVENPlayer::loadList(Build build) {
   SAL list;
   // True when the builder made the list's signs resident itself.
   if (!build(list)) _loadRequiredSigns(list);
-  viewer->pauseRendering();
   _changeState(PAUSED);
-  sequencer->setSentences(list);
+  // The first sign starts on the render thread, at the start of a frame, as rendering pauses:
+  // nothing of the engine runs beside the clip and offset animation being made.
+  onEngine([&] {
+    viewer->pauseRendering();
+    sequencer->setSentences(list);
+  });
 }
 
 void KIVENPlayer::load(const std::string& sentenceListFile) {

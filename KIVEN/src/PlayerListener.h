@@ -16,8 +16,9 @@ class PlayerListener {
 
  protected:
   PlayerListener() = default;
-  // Not deleted through this interface.
-  ~PlayerListener() = default;
+  // Not deleted through this interface; virtual so that listener classes of hosts compile
+  // warning-free.
+  virtual ~PlayerListener() = default;
   VANTOR_DEFAULT_COPY_AND_MOVE(PlayerListener);
 };
 
