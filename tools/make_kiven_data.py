@@ -23,7 +23,7 @@ DEFAULT_OUT = os.path.join(HERE, "..", "Data")
 CONVERTER = os.environ.get("OGRE_XML_CONVERTER", "OgreXMLConverter")
 
 sys.path.insert(0, HERE)
-from make_test_meshes import FACES, num, xyz  # noqa: E402  (shared number and box helpers)
+from make_test_meshes import box, num, xyz  # noqa: E402  (shared number and box helpers)
 
 
 # Quaternions (w, x, y, z) -------------------------------------------------------------------------
@@ -199,20 +199,6 @@ def arm_pose(side, key):
 
 
 # Mesh ---------------------------------------------------------------------------------------------
-
-def box(lo, hi):
-    """24 (position, normal) vertices and 12 triangles of an axis-aligned box."""
-    centre = [(a + b) / 2 for a, b in zip(lo, hi)]
-    half = [(b - a) / 2 for a, b in zip(lo, hi)]
-    vertices, triangles = [], []
-    for n, u, v in FACES:
-        base = len(vertices)
-        for su, sv in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
-            p = [centre[i] + half[i] * (n[i] + su * u[i] + sv * v[i]) for i in range(3)]
-            vertices.append((p, n))
-        triangles += [(base, base + 1, base + 2), (base, base + 2, base + 3)]
-    return vertices, triangles
-
 
 class MeshBuilder:
     """Boxes in one shared vertex buffer, grouped into sub-meshes by material; each box is bound

@@ -196,6 +196,13 @@ TEST_F(PlayerTest, AListOfSeveralSentencesPlaysEachOfThem) {
   EXPECT_TRUE(listener.takeErrors().empty());
 }
 
+TEST_F(PlayerTest, SeekingPastTheLastSentenceEndsTheList) {
+  player->load("project/kiven/sentences/sample.sal");
+  player->play(20000);
+  EXPECT_NE(playToEnd(*player, 30), -1);
+  EXPECT_EQ(player->getState(), KIVENPlayer::STOPPED);
+}
+
 TEST_F(PlayerTest, SignsAndTheirNonManualsTakeTheirChannels) {
   // WATER: located at the centre of the signing space, with the mouth item "mm".
   player->loadSingleSentence(kWhereWater);

@@ -143,6 +143,16 @@ TEST_F(SignSentenceTest, MalformedFilesGiveTheirMessages) {
   EXPECT_EQ(missing.rfind("Exception loading 'absent.xml' at line", 0), 0u) << missing;
 }
 
+TEST_F(SignSentenceTest, EightBitValuesReachTheSequencerByteForByte) {
+  const ORVELT sentence = read(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" +
+      sentenceFile("<newLemma lemma=\"L\" idKivenSign=\"1\"><facial>eye brows:\x96raised</facial>"
+                   "</newLemma>"));
+  ASSERT_EQ(sentence.signs.size(), 1u);
+  EXPECT_EQ(sentence.signs[0].nonManuals,
+            (std::vector<NonManualItem>{{"eye brows", "\x96raised"}}));
+}
+
 TEST_F(SignSentenceTest, DocumentsWithoutASentenceHoldNoSigns) {
   EXPECT_TRUE(read("<ORVELT/>").signs.empty());
   EXPECT_TRUE(read("<ORVELT><newSentence/></ORVELT>").signs.empty());
