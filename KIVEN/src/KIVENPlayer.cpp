@@ -161,7 +161,11 @@ void KIVENPlayer::shutdownEngine() {
 }
 
 KIVENPlayer::~KIVENPlayer() {
-  if (state != STOPPED) stop();
+  try {
+    stop();
+  } catch (const Pelmo::PelmoException& e) {  // the render thread has already ended
+    std::cerr << "Exception stopping the player: " << e.getReason() << std::endl;
+  }
   shutdownEngine();
   listeners.clear();
 }
@@ -175,7 +179,9 @@ void KIVENPlayer::layoutForPCPlayer() {
 
 void KIVENPlayer::stopSequence() {
   if (state == PAUSED) viewer->resumeRendering();
-  sequencer->reset();
+  // On the render thread, between frames: the reset blends the channels out and sets the master
+  // track's speed, which that thread reads.
+  onEngine([&] { sequencer->reset(); });
   _changeState(STOPPED);
 }
 

@@ -14,6 +14,7 @@
 #include "animation/ClipTrack.h"
 #include "animation/ParallelTrack.h"
 #include "core/PelmoViewer.h"
+#include "math/Vect3.h"
 #include "scene/AnimatedObject.h"
 #include "support/KIVENTestSupport.h"
 
@@ -211,6 +212,11 @@ TEST_F(PlayerTest, SignsAndTheirNonManualsTakeTheirChannels) {
   EXPECT_EQ(sign[0].rfind("00009-WATER-offset-", 0), 0u) << sign[0];
   EXPECT_NE(exportedAnimations(*player, dir.file("all.animations")).find(sign[0]),
             std::string::npos);
+  // Located at (0, 0, 0): the index finger works around the middle of the signing space.
+  const Pelmo::Vect3 centre = player->getAvatar()->calcAnimCenter(sign[0], {"RightHandIndex4"});
+  EXPECT_NEAR(centre.x, 0.0f, 0.03f);
+  EXPECT_NEAR(centre.y, 1.35f, 0.03f);
+  EXPECT_NEAR(centre.z, 0.29f, 0.03f);
   EXPECT_EQ(clipsOn(*player, 2), std::vector<std::string>{"mouth_mm"});
   EXPECT_EQ(clipsOn(*player, 0), std::vector<std::string>{"idle"});
 
