@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <iostream>
 
+#include <OgreRoot.h>
+
 #include "AvatarSignStore.h"
 #include "DataBaseManager.h"
+#include "FrameCalls.h"
 #include "MyListener.h"
 #include "ORVELT.h"
 #include "SAL.h"
@@ -46,8 +49,10 @@ Pelmo::RenderThread* KIVENPlayer::renderThread() const {
 
 void KIVENPlayer::onEngine(const std::function<void()>& call) {
   Pelmo::RenderThread* thread = renderThread();
-  if (thread == nullptr || thread->isPaused() || thread->isRenderThread())
+  if (thread == nullptr || thread->isRenderThread())
     call();
+  else if (frameCalls != nullptr)
+    frameCalls->run(call);
   else
     Pelmo::callOnRenderThread(*thread, call);
 }
@@ -89,6 +94,10 @@ void KIVENPlayer::initEngine(const std::string& windowHandle) {
       viewer->startRendering(false, windowHandle);
     }
     std::cout << "rendering started." << std::endl;
+    frameCalls.reset(new FrameCalls(*viewer->getRenderThread()));
+    Pelmo::callOnRenderThread(*viewer->getRenderThread(), [&] {
+      Ogre::Root::getSingleton().addFrameListener(frameCalls.get());
+    });
     Pelmo::PelmoScene* scene = viewer->createSceneTS("KIVEN Scene");
     scene->loadSceneTS(SCENE_FILE);
     viewer->showSceneTS(scene);
@@ -142,15 +151,19 @@ void KIVENPlayer::buildMixer() {
 }
 
 void KIVENPlayer::shutdownEngine() {
-  if (avatar != nullptr && renderThread() != nullptr) {
+  Pelmo::RenderThread* thread = renderThread();
+  if (thread != nullptr && thread->isStarted() && !thread->isFinished()) {
     // The track tree and the listeners go while the avatar still exists: clips of temporary
     // animations delete them from it as they die.
     try {
       onEngine([&] {
-        avatar->setMasterTrack(nullptr);
-        masterTrack.reset();
-        avatar->removeListener(sequencer.get());
-        avatar->removeListener(myListener.get());
+        if (avatar != nullptr) {
+          avatar->setMasterTrack(nullptr);
+          masterTrack.reset();
+          avatar->removeListener(sequencer.get());
+          avatar->removeListener(myListener.get());
+        }
+        if (frameCalls != nullptr) Ogre::Root::getSingleton().removeFrameListener(frameCalls.get());
       });
     } catch (const Pelmo::PelmoException& e) {
       std::cerr << "Exception shutting the player down: " << e.getReason() << std::endl;
@@ -171,10 +184,12 @@ KIVENPlayer::~KIVENPlayer() {
 }
 
 void KIVENPlayer::layoutForPCPlayer() {
-  avatar->setTranslationTS(0.0f, 0.0f, 0.0f);
-  avatar->setRotationTS(Pelmo::Rotation());
-  camera->setTranslationTS(0.0f, 0.52f, 2.0f);
-  camera->setFOVTS(0.2616667f);
+  onEngine([&] {
+    avatar->setTranslation(0.0f, 0.0f, 0.0f);
+    avatar->setRotation(Pelmo::Rotation());
+    camera->setTranslation(0.0f, 0.52f, 2.0f);
+    camera->setFOV(0.2616667f);
+  });
 }
 
 void KIVENPlayer::stopSequence() {

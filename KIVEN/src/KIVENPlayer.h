@@ -24,6 +24,7 @@ class SpeedModulatedTrack;
 namespace KIVEN {
 
 class AvatarSignStore;
+class FrameCalls;
 class DataBaseManager;
 class MyListener;
 class ORVELT;
@@ -113,13 +114,14 @@ class KIVENPlayer {
   void _fireErrorOccurred(const std::string& message);
   void _loadRequiredSigns(const SAL& list);
   void _loadRequiredSigns(const ORVELT& sentence);
-  // Runs the engine call on the render thread, or at once while rendering is paused (the render
-  // thread then serves no calls).
+  // Runs the engine call on the render thread between two frames (at once on that thread),
+  // paused or not.
   void onEngine(const std::function<void()>& call);
   Pelmo::RenderThread* renderThread() const;
 
   std::atomic<PlayerState> state;
   std::unique_ptr<Pelmo::PelmoViewer> viewer;
+  std::unique_ptr<FrameCalls> frameCalls;
   Pelmo::AnimatedObject* avatar;
   Pelmo::CameraObject* camera;
   Pelmo::ParallelTrack* mixer;  // owned by the master track

@@ -186,6 +186,22 @@ TEST_F(PlayerTest, FailedLoadsReportTheirErrorAndLeaveThePlayerStopped) {
   }
 }
 
+TEST_F(PlayerTest, ASignTheAvatarLacksIsReportedToListenersAndTheListGoesOn) {
+  player->loadSingleSign(3);
+  player->stop();
+  // Behind the catalogue's back: it still counts the sign resident.
+  player->getAvatar()->deleteMeshAnimationTS("00003-YES");
+  listener.takeStates();
+  player->loadSingleSign(3);
+  const std::vector<std::string> errors = listener.takeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Exception in playing Sign for lemma named '': ", 0), 0u) << errors[0];
+  player->play(0);
+  EXPECT_NE(playToEnd(*player, 30), -1);
+  EXPECT_TRUE(listener.takeErrors().empty());  // the next-sign step finds the end at once
+  EXPECT_EQ(listener.takeStates().back(), KIVENPlayer::STOPPED);
+}
+
 TEST_F(PlayerTest, AListOfSeveralSentencesPlaysEachOfThem) {
   player->getViewer().activateOffLineMode(25.0f);
   // The list asks for each sentence's natural length, known only once its signs are loaded.
