@@ -14,7 +14,6 @@
 #include "animation/SpeedModulatedTrack.h"
 #include "core/PelmoException.h"
 #include "scene/AnimatedObject.h"
-#include "threading/RenderThread.h"
 
 namespace KIVEN {
 
@@ -121,8 +120,6 @@ bool Sequencer::atEndOfSentence() const {
 }
 
 void Sequencer::updating(float, float dt) {
-  // A frame that was under way when the player paused leaves the list where it is.
-  if (player.renderThread()->isPaused()) return;
   std::lock_guard<std::recursive_mutex> lock(sequencerLock);
   playTime = playTime == -1.0f ? 0.0f : playTime + dt;
   if (currentSentence == sentences.sentences.end()) {
