@@ -65,14 +65,7 @@ TEST(CatalogueNames, BadlyNamedFilesAbortTheScanWithTheirMessage) {
     kiven_test::RecordingStore store;
     DataBaseManager catalogue(store);
     writeFile(catalogueFile(c.name), "");
-    std::string message;
-    try {
-      catalogue.scanCatalogue();
-    } catch (const KIVEN::KIVENException& e) {
-      message = e.getReason();
-    } catch (const Pelmo::PelmoException& e) {
-      message = e.getReason();
-    }
+    const std::string message = kiven_test::reasonOf([&] { catalogue.scanCatalogue(); });
     EXPECT_EQ(message, c.message);
   }
 }

@@ -84,14 +84,7 @@ TEST_F(SentenceListTest, MalformedListsGiveTheirMessages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     writeFile("bad.sal", std::string("0 1 one.xml\n") + c.line + "\n");
-    std::string message;
-    try {
-      SAL().load("bad.sal", prepare());
-    } catch (const KIVEN::KIVENException& e) {
-      message = e.getReason();
-    } catch (const Pelmo::PelmoException& e) {
-      message = e.getReason();
-    }
+    const std::string message = kiven_test::reasonOf([&] { SAL().load("bad.sal", prepare()); });
     EXPECT_EQ(message.substr(0, c.message.size()), c.message);
   }
   try {

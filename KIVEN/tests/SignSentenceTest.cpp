@@ -124,14 +124,7 @@ TEST_F(SignSentenceTest, MalformedFilesGiveTheirMessages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string message;
-    try {
-      read(c.content);
-    } catch (const KIVEN::KIVENException& e) {
-      message = e.getReason();
-    } catch (const Pelmo::PelmoException& e) {
-      message = e.getReason();
-    }
+    const std::string message = kiven_test::reasonOf([&] { read(c.content); });
     EXPECT_EQ(message.substr(0, c.message.size()), c.message);
   }
   std::string missing;

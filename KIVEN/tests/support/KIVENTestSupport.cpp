@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "KIVENException.h"
 #include "core/PelmoException.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +20,17 @@ PlayerWorkDir::PlayerWorkDir(bool withData) {
   if (!withData) return;
   for (const char* folder : {"project", "media_objects"})
     fs::create_directory_symlink(fs::canonical(runtime / folder), fs::path(path()) / folder);
+}
+
+std::string reasonOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KIVEN::KIVENException& e) {
+    return e.getReason();
+  } catch (const Pelmo::PelmoException& e) {
+    return e.getReason();
+  }
+  return "";
 }
 
 void writeFile(const std::string& path, const std::string& content) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -21,6 +22,10 @@ class PlayerWorkDir {
  private:
   vantor::test::ScopedWorkDir dir;
 };
+
+// The reason of the player's or the engine's exception that the call throws; "" when it throws
+// none.
+std::string reasonOf(const std::function<void()>& call);
 
 // Writes the text to the file of the working folder, making its folders.
 void writeFile(const std::string& path, const std::string& content);
