@@ -14,7 +14,7 @@ Wheelchair.xml + Wheelchair.osg:
     fork swivels about a vertical axis on the frame. The right fork is loaded with a rotation of
     its own (turned 30 degrees about z) so that relative poses of turned parts are exercised.
     Dynamic specs push each rear wheel forwards at its grasp point; moves group them.
-OpenFloor.xml:
+OpenFloor.xml + OpenFloor.osg:
     a 10 m x 10 m floor at height 0 with no obstacle, for driving and planning.
 
 Coordinates are metres, z points up, -y is the chair's forward direction and +x its left (the
@@ -178,7 +178,10 @@ def open_floor(folder):
     floor = sm.compound("floor", "static", "floor", (0, 0, 0),
                         [sm.box_element((0, 0, -0.05), (10, 10, 0.1), floor=True)],
                         color=(0.8, 0.8, 0.75, 0.5))
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<scene name="OpenFloor">',
+    sm.write_osg(folder, "OpenFloor",
+                 [("floor", (0.8, 0.8, 0.75), sm.box_triangles((0, 0, -0.05), (10, 10, 0.1)))])
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<scene name="OpenFloor" osgSceneFile="OpenFloor.osg">',
              "\t<compoundObjects>"] + floor + ["\t</compoundObjects>", "</scene>"]
     sm.write(os.path.join(folder, "OpenFloor.xml"), lines)
 

@@ -102,8 +102,8 @@ void WheelchairEnvironment::nearCallback(void* data, dGeomID o1, dGeomID o2) {
       !static_cast<ObjectGeometry*>(owner1)->CanCollideWith(static_cast<ObjectGeometry*>(owner2)))
     return;
   const WheelchairEnvironment* env = pass->environment;
-  const int n = dCollide(o1, o2, static_cast<int>(kMaxContacts), pass->contacts,
-                         sizeof(dContactGeom));
+  const int n =
+      dCollide(o1, o2, static_cast<int>(kMaxContacts), pass->contacts, sizeof(dContactGeom));
   if (n <= 0) return;
   // Only the chair is driven by contacts: any other body stays where it is.
   dBodyID chair1 = env->IsChairBody(b1) ? b1 : nullptr;

@@ -56,9 +56,7 @@ void WheelchairGoal::SetToleranceRadius(const double& r) {
   updateGoalGraphics();
 }
 
-void WheelchairGoal::SetVisible(bool visible) {
-  m_graphics->setNodeMask(visible ? 0xFFFFFFFF : 0);
-}
+void WheelchairGoal::SetVisible(bool visible) { m_graphics->setNodeMask(visible ? 0xFFFFFFFF : 0); }
 
 void WheelchairGoal::updateGoalGraphics() {
   m_graphics->removeChildren(0, m_graphics->getNumChildren());

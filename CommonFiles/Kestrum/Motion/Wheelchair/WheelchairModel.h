@@ -184,8 +184,6 @@ class WheelchairModel : public KestrumNode {
   void computeRelativePoses();
   void buildPartTree();
   void computePushRadii();
-  // The part infos' offsets, rest rotations and local axes from the loaded poses.
-  void computePartFrames();
   // The planner's control bounds from the human's strengths ([-60, 60] without a human).
   void applyControlBounds();
   void computeSeatedPose();

@@ -39,7 +39,8 @@ double strengthRatio(double value, double byDefault) {
 
 double WheelchairModel::ControlBoundFromStrength(double pull, double pullDefault, double push,
                                                  double pushDefault) {
-  return kMaxPushForce * 0.5 * (strengthRatio(pull, pullDefault) + strengthRatio(push, pushDefault));
+  return kMaxPushForce * 0.5 *
+         (strengthRatio(pull, pullDefault) + strengthRatio(push, pushDefault));
 }
 
 void WheelchairModel::applyControlBounds() {
@@ -47,9 +48,8 @@ void WheelchairModel::applyControlBounds() {
   double bound[2] = {kMaxPushForce, kMaxPushForce};
   if (m_human) {
     const BoneJointManager* joints = m_human->GetJointManager();
-    const BoneJoint::StrengthValue ids[2][2] = {
-        {BoneJoint::LeftArmPull, BoneJoint::LeftArmPush},
-        {BoneJoint::RightArmPull, BoneJoint::RightArmPush}};
+    const BoneJoint::StrengthValue ids[2][2] = {{BoneJoint::LeftArmPull, BoneJoint::LeftArmPush},
+                                                {BoneJoint::RightArmPull, BoneJoint::RightArmPush}};
     for (int side = 0; side < 2; ++side)
       bound[side] = ControlBoundFromStrength(
           joints->GetStrengthValue(ids[side][0]), joints->GetStrengthValueDefault(ids[side][0]),

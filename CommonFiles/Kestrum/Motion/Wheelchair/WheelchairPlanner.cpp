@@ -11,8 +11,8 @@
 #include <ompl/control/planners/kpiece/KPIECE1.h>
 #include <ompl/geometric/PathGeometric.h>
 #include <ompl/util/RandomNumbers.h>
-#include <osg/Matrixd>
 #include <osg/MatrixTransform>
+#include <osg/Matrixd>
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
@@ -174,8 +174,8 @@ void WheelchairPlanner::UpdatePath() {
       0.4 * std::min(m_collisionGraph->GetVoxelSize(0), m_collisionGraph->GetVoxelSize(1));
   const double n = static_cast<double>(elements.size());
   for (size_t k = 0; k < elements.size(); ++k) {
-    osg::ref_ptr<osg::MatrixTransform> disc = OSGShapeCreator::CreateOSGDisc(
-        "", discRadius, osg::Vec4d(1, 1 - (k + 1) / n, 0, 1), 16);
+    osg::ref_ptr<osg::MatrixTransform> disc =
+        OSGShapeCreator::CreateOSGDisc("", discRadius, osg::Vec4d(1, 1 - (k + 1) / n, 0, 1), 16);
     const double* c = elements[k]->GetCenterPtr();
     disc->setMatrix(osg::Matrixd::translate(c[0], c[1], c[2] - 0.5 * voxelZ + 0.001));
     m_pathElementGroup->addChild(disc.get());
@@ -325,7 +325,8 @@ std::string WheelchairPlanner::ConvertStatusToString(const unsigned& status) {
   if (status & S_StartOutOfBounds) text += "\n* Initial wheelchair position is out of bounds.";
   if (status & S_StartCollides)
     text += "\n* Initial wheelchair state collides with the environment.";
-  if (status & S_StartTooCloseToWall) text += "\n* Initial wheelchair position is too close to a wall.";
+  if (status & S_StartTooCloseToWall)
+    text += "\n* Initial wheelchair position is too close to a wall.";
   if (status & S_UndefinedError) text += "\n* Undefined error.";
   return text;
 }

@@ -72,8 +72,8 @@ void WheelchairState::WriteTo(WheelchairModel* chair) const {
     KestrumObject::SimLogError("0659: Invalid type declaration of Wheelchair State");
   const auto& rot = GetQuatAbs();
   const double* p = vector(0);
-  const osg::Matrixd m =
-      osg::Matrixd::rotate(osg::Quat(rot.x, rot.y, rot.z, rot.w)) * osg::Matrixd::translate(p[0], p[1], p[2]);
+  const osg::Matrixd m = osg::Matrixd::rotate(osg::Quat(rot.x, rot.y, rot.z, rot.w)) *
+                         osg::Matrixd::translate(p[0], p[1], p[2]);
   const dBodyID base = chair->GetPartBase()->GetOdeBody();
   const double* v = vector(2);
   const double* w = vector(3);
@@ -84,7 +84,7 @@ void WheelchairState::WriteTo(WheelchairModel* chair) const {
     if (i == chair->GetPartBaseIdx()) continue;
     MoveableObject* part = chair->GetPart(i);
     WheelchairModel::PartInfo* info = chair->GetPartInfo(part);
-    info->rotation = osg::Quat(components[4 + 3 * j]->as<SO2>()->value, info->axis);
+    info->rotation = osg::Quat(components[4 + 3 * j]->as<SO2>()->value, info->localAxis);
     const double* pv = vector(5 + 3 * j);
     const double* pw = vector(6 + 3 * j);
     dBodySetLinearVel(part->GetOdeBody(), pv[0], pv[1], pv[2]);

@@ -6,7 +6,10 @@
 WheelchairStateSampler::WheelchairStateSampler(WheelchairModel* chair,
                                                const WheelchairStateSpace* space,
                                                ompl::base::StateSamplerPtr wrapped)
-    : ompl::base::StateSampler(space), m_chair(chair), m_space(space), m_wrapped(std::move(wrapped)) {}
+    : ompl::base::StateSampler(space),
+      m_chair(chair),
+      m_space(space),
+      m_wrapped(std::move(wrapped)) {}
 
 void WheelchairStateSampler::fix(ompl::base::State* state) const {
   auto* chairState = static_cast<WheelchairState*>(state);
@@ -25,8 +28,8 @@ void WheelchairStateSampler::sampleUniformNear(ompl::base::State* state,
   fix(state);
 }
 
-void WheelchairStateSampler::sampleGaussian(ompl::base::State* state,
-                                            const ompl::base::State* mean, double stdDev) {
+void WheelchairStateSampler::sampleGaussian(ompl::base::State* state, const ompl::base::State* mean,
+                                            double stdDev) {
   m_wrapped->sampleGaussian(state, mean, stdDev);
   fix(state);
 }

@@ -183,13 +183,15 @@ ob::StateSamplerPtr WheelchairStateSpace::allocStateSampler() const {
 ob::State* WheelchairStateSpace::allocState() const {
   auto* state = new WheelchairState(m_chair->GetDofType());
   state->components = new ob::State*[componentCount_];
-  for (unsigned i = 0; i < componentCount_; ++i) state->components[i] = components_[i]->allocState();
+  for (unsigned i = 0; i < componentCount_; ++i)
+    state->components[i] = components_[i]->allocState();
   return state;
 }
 
 void WheelchairStateSpace::freeState(ob::State* state) const {
   auto* chairState = static_cast<WheelchairState*>(state);
-  for (unsigned i = 0; i < componentCount_; ++i) components_[i]->freeState(chairState->components[i]);
+  for (unsigned i = 0; i < componentCount_; ++i)
+    components_[i]->freeState(chairState->components[i]);
   delete[] chairState->components;
   chairState->components = nullptr;
   delete chairState;

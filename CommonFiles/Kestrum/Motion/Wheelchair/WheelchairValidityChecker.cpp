@@ -40,9 +40,9 @@ bool WheelchairValidityChecker::isValid(const ompl::base::State* state) const {
     return (chairState->GetFlags() & WheelchairState::F_Valid) != 0;
   const bool valid =
       m_space->EvaluateCollision(chairState) && m_space->satisfiesBoundsExceptRotation(chairState);
-  chairState->SetFlags(static_cast<std::uint8_t>(
-      chairState->GetFlags() | WheelchairState::F_ValidityEvaluated |
-      (valid ? WheelchairState::F_Valid : 0)));
+  chairState->SetFlags(static_cast<std::uint8_t>(chairState->GetFlags() |
+                                                 WheelchairState::F_ValidityEvaluated |
+                                                 (valid ? WheelchairState::F_Valid : 0)));
   return valid;
 }
 
