@@ -4,8 +4,8 @@
 #include <limits>
 #include <memory>
 
-#include <ompl/base/spaces/RealVectorStateSpace.h>
 #include <ompl/base/goals/GoalState.h>
+#include <ompl/base/spaces/RealVectorStateSpace.h>
 #include <ompl/config.h>
 #include <ompl/geometric/SimpleSetup.h>
 #include <ompl/geometric/planners/prm/PRM.h>
@@ -34,8 +34,8 @@ const char* OMPL_Planner::GetVersion() { return kOmplVersion; }
 
 bool OMPL_Planner::isStateValid_3D(const ob::State* state) {
   const double* v = state->as<ob::RealVectorStateSpace::StateType>()->values;
-  const bool inside = -4.99 < v[0] && v[0] < 4.99 && -4.99 < v[1] && v[1] < 4.99 &&
-                      -4.99 < v[2] && v[2] < 4.99;
+  const bool inside =
+      -4.99 < v[0] && v[0] < 4.99 && -4.99 < v[1] && v[1] < 4.99 && -4.99 < v[2] && v[2] < 4.99;
   return !inside;
 }
 

@@ -52,9 +52,14 @@ WheelchairEnvironment::WheelchairEnvironment(WheelchairModel* chair, SceneModel*
   maxControlSteps_ = 500;
 }
 
+// A bound must be a range, or [0, 0] for a side that gives no force.
+bool WheelchairEnvironment::isControlRange(double min, double max) {
+  return max > min || (min == 0 && max == 0);
+}
+
 void WheelchairEnvironment::SetControlBounds(const double* min, const double* max) {
   for (unsigned i = 0; i < m_controlDimension; ++i)
-    if (!(max[i] > min[i])) KestrumObject::SimLogError("0713");
+    if (!isControlRange(min[i], max[i])) KestrumObject::SimLogError("0713");
   for (unsigned i = 0; i < m_controlDimension; ++i) {
     m_min[i] = min[i];
     m_max[i] = max[i];
@@ -64,7 +69,7 @@ void WheelchairEnvironment::SetControlBounds(const double* min, const double* ma
 void WheelchairEnvironment::getControlBounds(std::vector<double>& lower,
                                              std::vector<double>& upper) const {
   for (unsigned i = 0; i < m_controlDimension; ++i)
-    if (!(m_max[i] > m_min[i])) KestrumObject::SimLogError("0714");
+    if (!isControlRange(m_min[i], m_max[i])) KestrumObject::SimLogError("0714");
   lower.assign(m_min, m_min + m_controlDimension);
   upper.assign(m_max, m_max + m_controlDimension);
 }

@@ -10,7 +10,8 @@
 // Ownership: the chair and the scene are not owned. The contact group is the base class's.
 //
 // Fatal messages: "0630" (no chair), "0656" (no scene), "0713" (a control bound set with its
-// minimum not below its maximum), "0714" (the same when read).
+// minimum not below its maximum, other than [0, 0] for a side without force), "0714" (the same
+// when read).
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +71,7 @@ class WheelchairEnvironment : public ompl::control::OpenDEEnvironment {
     bool enabled;
   };
   static void nearCallback(void* data, dGeomID o1, dGeomID o2);
+  static bool isControlRange(double min, double max);
 
   WheelchairModel* m_chair;
   SceneModel* m_scene;

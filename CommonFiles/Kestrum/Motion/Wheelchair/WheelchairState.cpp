@@ -1,5 +1,6 @@
 #include "Motion/Wheelchair/WheelchairState.h"
 
+#include <atomic>
 #include <iomanip>
 #include <sstream>
 
@@ -15,6 +16,8 @@
 #include "Scene/ObjectDofChain.h"
 
 namespace {
+
+std::atomic<long> s_liveStates{0};
 
 using RealVector = ompl::base::RealVectorStateSpace::StateType;
 using SO2 = ompl::base::SO2StateSpace::StateType;
@@ -39,6 +42,14 @@ double wheelchairJointValue(MoveableObject* part) {
 }
 
 }  // namespace
+
+WheelchairState::WheelchairState(const WheelchairModel::DofType& type) : m_dofType(type) {
+  ++s_liveStates;
+}
+
+WheelchairState::~WheelchairState() { --s_liveStates; }
+
+long WheelchairState::GetNumLive() { return s_liveStates; }
 
 double* WheelchairState::vector(unsigned index) const {
   return components[index]->as<RealVector>()->values;

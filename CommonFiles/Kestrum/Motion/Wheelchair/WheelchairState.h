@@ -27,9 +27,12 @@ class WheelchairState : public ompl::base::CompoundState {
     F_Valid = 0x8
   };
 
-  explicit WheelchairState(const WheelchairModel::DofType& type) : m_dofType(type) {}
+  explicit WheelchairState(const WheelchairModel::DofType& type);
   VANTOR_NO_COPY_NO_MOVE(WheelchairState);
-  ~WheelchairState() override = default;
+  ~WheelchairState() override;
+
+  // The number of chair states alive in the process (a leak shows here).
+  static long GetNumLive();
 
   // The chair's base body, then every other part's joint angle and velocities.
   void ReadFrom(WheelchairModel* chair);

@@ -11,6 +11,7 @@
 #include <ompl/base/ProjectionEvaluator.h>
 #include <ompl/base/spaces/RealVectorStateSpace.h>
 
+#include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
 #include "Motion/Wheelchair/WheelchairState.h"
 #include "Motion/Wheelchair/WheelchairStateSampler.h"
@@ -97,9 +98,9 @@ TEST_F(WheelchairStateTest, LayoutNamesAndBounds) {
     unsigned index;
     const char* suffix;
     double weight;
-  } table[] = {{0, ":Frame:position", 1.0},         {1, ":Frame:orientation", 0.5},
-               {2, ":Frame:linearVelocity", 0},     {3, ":Frame:angularVelocity", 0},
-               {4, ":Frame:localAngle", 0},         {20, ":Frame:linearVelocity", 0},
+  } table[] = {{0, ":Frame:position", 1.0},      {1, ":Frame:orientation", 0.5},
+               {2, ":Frame:linearVelocity", 0},  {3, ":Frame:angularVelocity", 0},
+               {4, ":Frame:localAngle", 0},      {20, ":Frame:linearVelocity", 0},
                {21, ":Frame:angularVelocity", 0}};
   for (const auto& row : table) {
     const std::string name = space->getSubspace(row.index)->getName();
@@ -142,8 +143,9 @@ TEST_F(WheelchairStateTest, ChairOfSixPartsIsRefused) {
   cut("<compoundObject name=\"CasterRight\"", "</compoundObject>");
   cut("<dofChain name=\"Axle_CasterRight\"", "</dofChain>");
   std::ofstream(m_dir.File("Six.xml")) << text;
-  EXPECT_TRUE(StopsWith([&] { Build("Data/Wheelchairs/OpenFloor.xml", m_dir.File("Six.xml")); },
-                        "0660: Wheelchair State Type is incompatible with current Wheelchair Model"));
+  EXPECT_TRUE(
+      StopsWith([&] { Build("Data/Wheelchairs/OpenFloor.xml", m_dir.File("Six.xml")); },
+                "0660: Wheelchair State Type is incompatible with current Wheelchair Model"));
 }
 
 TEST_F(WheelchairStateTest, StateOfAnotherLayout) {

@@ -29,7 +29,8 @@ class WheelchairWorld : public scenetest::SceneTest {
     m_chair->CreateFromXmlFile(chairFile);
     Connect();
     const dSpaceID global = KestrumObject::GetOdeSpaceGlobal();
-    for (dSpaceID space : {m_scene->GetOdeSpaceStaticObjects(), m_scene->GetOdeSpaceMoveableObjects()})
+    for (dSpaceID space :
+         {m_scene->GetOdeSpaceStaticObjects(), m_scene->GetOdeSpaceMoveableObjects()})
       if (!dGeomGetSpace(reinterpret_cast<dGeomID>(space)))
         dSpaceAdd(global, reinterpret_cast<dGeomID>(space));
     m_chair->SetSceneModel(m_scene);
