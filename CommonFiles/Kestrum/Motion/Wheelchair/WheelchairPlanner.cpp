@@ -225,6 +225,8 @@ bool WheelchairPlanner::PrepareForSolving(double) {
   m_setup->GetSetup()->setup();
   std::cout << "H" << std::flush;
   m_setup->GetSetup()->print(std::cout);
+  // Setting up and printing test sampled states in the chair: put it back at its start.
+  start.state->WriteTo(m_chair);
   std::cout << "I" << std::flush;
   return true;
 }

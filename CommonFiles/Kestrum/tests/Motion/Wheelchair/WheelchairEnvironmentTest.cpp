@@ -95,15 +95,13 @@ TEST_F(WheelchairEnvironmentTest, ControlBoundFromArmStrength) {
   const struct {
     double pull, pullDefault, push, pushDefault, bound;
   } table[] = {
-      {100, 100, 80, 80, 60},  {50, 100, 80, 80, 45}, {0, 100, 80, 80, 30},
-      {0, 100, 0, 80, 0},      {-1, -1, -1, -1, 0},   {10, 0, 10, 10, 30},
-      {200, 100, 80, 80, 90},
+      {100, 100, 80, 80, 60}, {50, 100, 80, 80, 45}, {0, 100, 80, 80, 30},   {0, 100, 0, 80, 0},
+      {-1, -1, -1, -1, 0},    {10, 0, 10, 10, 30},   {200, 100, 80, 80, 90},
   };
   for (const auto& row : table)
-    EXPECT_DOUBLE_EQ(
-        WheelchairModel::ControlBoundFromStrength(row.pull, row.pullDefault, row.push,
-                                                  row.pushDefault),
-        row.bound)
+    EXPECT_DOUBLE_EQ(WheelchairModel::ControlBoundFromStrength(row.pull, row.pullDefault, row.push,
+                                                               row.pushDefault),
+                     row.bound)
         << row.pull << " " << row.push;
 }
 
@@ -225,8 +223,9 @@ TEST_F(WheelchairEnvironmentTest, ValidityBits) {
   EXPECT_FALSE(checker->isValid(bad.state));
 
   // The cached answer stands, the path is asked again.
-  EXPECT_EQ(good.state->GetFlags() & (WheelchairState::F_ValidityEvaluated | WheelchairState::F_Valid),
-            WheelchairState::F_ValidityEvaluated | WheelchairState::F_Valid);
+  EXPECT_EQ(
+      good.state->GetFlags() & (WheelchairState::F_ValidityEvaluated | WheelchairState::F_Valid),
+      WheelchairState::F_ValidityEvaluated | WheelchairState::F_Valid);
   good.state->PosAbs()[1] = 1.0;
   EXPECT_FALSE(checker->isValid(good.state));
   checker->SetEnableCheckDistanceFromPath(false);
