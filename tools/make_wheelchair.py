@@ -8,8 +8,9 @@ writes into the folder's Wheelchairs folder:
 Wheelchair.xml + Wheelchair.osg:
     a manual wheelchair of seven parts: the frame (the base, with the seat, the back rest and the
     foot rests), two rear wheels on axles along x, two front forks each carrying a caster. The
-    frame carries the points the seated human and the planner use: the seat, the foot rests, and
-    for each rear wheel the top of its push rim and the front and back ends of the push stroke.
+    frame carries the points the seated human and the planner use: the seat, the foot rests (with
+    the heel and toe targets of the legs), and for each rear wheel the top of its push rim and the
+    front and back ends of the push stroke (with the palm, look-at and up targets of the hand).
     The wheels are turned by their axle chains; each caster turns about its fork's axle and each
     fork swivels about a vertical axis on the frame. The right fork is loaded with a rotation of
     its own (turned 30 degrees about z) so that relative poses of turned parts are exercised.
@@ -64,19 +65,50 @@ def cylinder(centre, radius, height, rot):
         sm.nums(centre), sm.nums(rot), sm.num(radius), sm.num(height))
 
 
+def hand_targets(side, angle_deg):
+    """The palm on the rim at the angle, its look-at point 0.1 towards the wheel's centre and its
+    up point 0.1 along the chair's forward direction (made square to the look-at direction), as
+    the human's palm effectors name them."""
+    a = math.radians(angle_deg)
+    palm = rim_point(side, angle_deg)
+    inward = (-math.sin(a), 0.0, -math.cos(a))          # towards the hub, laid out with x forward
+    forward = (1.0, 0.0, 0.0)
+    dot = sum(f * i for f, i in zip(forward, inward))
+    up = [f - dot * i for f, i in zip(forward, inward)]
+    length = math.sqrt(sum(u * u for u in up))
+    look = turn(tuple(0.1 * i for i in inward))
+    upv = turn(tuple(0.1 * u / length for u in up))
+    hand = "Left" if side > 0 else "Right"
+    return [(hand + "Palm", palm, []),
+            (hand + "PalmLookAt", tuple(p + d for p, d in zip(palm, look)), []),
+            (hand + "PalmUpVector", tuple(p + d for p, d in zip(palm, upv)), [])]
+
+
+def foot_targets():
+    """Heels and toes on the foot rests, as the human's leg effectors name them."""
+    pois = []
+    for side, name in ((1, "Left"), (-1, "Right")):
+        pois.append((name + "Heel", turn((0.27, side * 0.1, -0.27)), []))
+        pois.append((name + "Toes", turn((0.49, side * 0.1, -0.27)), []))
+    return pois
+
+
 def frame():
     boxes = [((0, 0, 0), (0.45, 0.5, 0.05)), ((-0.22, 0, 0.25), (0.04, 0.5, 0.45)),
              ((0.35, 0, -0.3), (0.15, 0.45, 0.03))]
-    pois = [("PoiSet_Seat", [("Poi_Seat", (0, 0, 0.03), [])]),
+    # The seated human's root (at its feet when standing) goes to the seat point: 0.845 below the
+    # seat's top, where the default human's buttocks are above its root.
+    pois = [("PoiSet_Seat", [("Poi_Seat", (0, 0, 0.025 - 0.845), [])]),
             ("PoiSet_FootRests", [("Poi_FootRest_Left", turn((0.35, 0.1, -0.28)), []),
-                                  ("Poi_FootRest_Right", turn((0.35, -0.1, -0.28)), [])])]
+                                  ("Poi_FootRest_Right", turn((0.35, -0.1, -0.28)), [])] +
+             foot_targets())]
     for side, name in ((1, "Left"), (-1, "Right")):
         pois.append(("PoiSet_Rear%sWheel_Grasp" % name,
                      [("Poi_Rear%sWheel_Grasp" % name, rim_point(side, 0), [])]))
         for end, angle in (("Front", 40), ("Back", -40)):
             pois.append(("PoiSet_Rear%sWheel_Grasp_Strict_%s" % (name, end),
                          [("Poi_Rear%sWheel_Grasp_Strict_%s" % (name, end), rim_point(side, angle),
-                           [("pushAxis", turn((1, 0, 0)))])]))
+                           [("pushAxis", turn((1, 0, 0)))])] + hand_targets(side, angle)))
     return sm.compound("Frame", "moveable", "Frame", (0, 0, FRAME_Z),
                        [sm.box_element(turn(c), turn_size(s)) for c, s in boxes], mass=12,
                        poi_sets=[(n, [], p) for n, p in pois])

@@ -3,6 +3,11 @@
 // push rims while a planned motion plays back.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <ode/ode.h>
 
@@ -11,6 +16,7 @@
 #include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
 #include "Body/DataConfiguration.h"
+#include "Body/DataJoint.h"
 #include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
@@ -29,6 +35,54 @@ namespace {
 
 constexpr unsigned kHandPoses = 20;
 constexpr double kMaxPushForce = 60.0;
+
+// Locks the chosen degrees of freedom of a chain's root and joints (zeroing them when asked) and
+// gives every lock flag back when it goes.
+class WheelchairLocks {
+ public:
+  WheelchairLocks(BoneIKChain* chain, const std::function<bool(BoneIKChainNode*, unsigned)>& pick,
+                  bool zero) {
+    for (unsigned n = 0; n < chain->GetNumNodes(); ++n) {
+      BoneIKChainNode* node = chain->GetNode(n);
+      if (node->IsEffector()) continue;
+      for (unsigned d = 0; d < node->GetNumSubNodes(); ++d) {
+        if (!pick(node, d)) continue;
+        IKNode* sub = node->GetSubNode(d);
+        m_locks.emplace_back(sub, sub->IsLocked());
+        if (zero) sub->SetTheta(0);
+        sub->SetLocked(true);
+      }
+    }
+  }
+  ~WheelchairLocks() {
+    for (auto& lock : m_locks) lock.first->SetLocked(lock.second);
+  }
+  WheelchairLocks(const WheelchairLocks&) = delete;
+  WheelchairLocks& operator=(const WheelchairLocks&) = delete;
+
+ private:
+  std::vector<std::pair<IKNode*, bool>> m_locks;
+};
+
+// Leaves in the pose only the joints the chain moves: showing it then changes nothing else (the
+// other hand, the legs), and the joints it shows keep their angles for later poses.
+void wheelchairKeepChainJoints(DataConfiguration* pose, BoneIKChain* chain) {
+  std::set<std::string> moved;
+  for (unsigned n = 0; n < chain->GetNumNodes(); ++n) {
+    BoneIKChainNode* node = chain->GetNode(n);
+    if (!node->IsEffector())
+      moved.insert(node->GetName());
+    else if (node->GetEffectorParent())
+      moved.insert(*node->GetEffectorParent());
+  }
+  for (unsigned j = 0; j < pose->GetNumJoints(); ++j) {
+    DataJoint* joint = pose->GetJointData(j);
+    if (moved.count(joint->GetName()))
+      joint->SetUseEuler(true);
+    else
+      joint->SetHumanModelIgnore(true);
+  }
+}
 
 // Strength over its default; nothing for a missing or zero strength.
 double strengthRatio(double value, double byDefault) {
@@ -72,6 +126,8 @@ void WheelchairModel::SetHumanModel(HumanModel* human) {
   computeSeatedPose();
   computeHandPoses(true);
   computeHandPoses(false);
+  // The legs on the foot rests and the hands at the back of their strokes from the start.
+  resetHuman();
 }
 
 void WheelchairModel::computeSeatedPose() {
@@ -81,21 +137,16 @@ void WheelchairModel::computeSeatedPose() {
   const bool randomize = solver ? solver->GetRandomize() : false;
   if (solver) solver->SetRandomize(true);
   // Only each joint's first degree of freedom moves: the legs bend in their main plane.
-  std::vector<std::pair<IKNode*, bool>> locks;
-  for (unsigned n = 0; n < chain->GetNumNodes(); ++n) {
-    BoneIKChainNode* node = chain->GetNode(n);
-    if (node->GetType() != BoneIKChainNode::CNT_Joint) continue;
-    for (unsigned d = 1; d < node->GetNumSubNodes(); ++d) {
-      IKNode* sub = node->GetSubNode(d);
-      locks.emplace_back(sub, sub->IsLocked());
-      sub->SetTheta(0);
-      sub->SetLocked(true);
-    }
-  }
+  WheelchairLocks locks(
+      chain,
+      [](BoneIKChainNode* node, unsigned d) {
+        return node->GetType() == BoneIKChainNode::CNT_Joint && d > 0;
+      },
+      true);
   chain->SetTarget(m_partBase->GetPoiSet("PoiSet_FootRests"));
   chain->ComputeIK(100000, 0.001, true);
-  m_seatedPose.reset(new DataConfiguration(*chain->GetConfiguration()));
-  for (auto& lock : locks) lock.first->SetLocked(lock.second);
+  m_seatedPose.reset(new DataConfiguration(chain->GetConfiguration()));
+  wheelchairKeepChainJoints(m_seatedPose.get(), chain);
   if (solver) solver->SetRandomize(randomize);
 }
 
@@ -106,18 +157,28 @@ void WheelchairModel::computeHandPoses(bool left) {
   ObjectPoiSet* frontSet = m_partBase->GetPoiSet("PoiSet_Rear" + side + "Wheel_Grasp_Strict_Front");
   ObjectPoiSet* backSet = m_partBase->GetPoiSet("PoiSet_Rear" + side + "Wheel_Grasp_Strict_Back");
   if (!chain || !frontSet || !backSet) return;
+  // The trunk stays as it is: both hands' poses share it, so showing one hand's pose does not
+  // move the other hand off its rim.
+  WheelchairLocks locks(
+      chain,
+      [](BoneIKChainNode* node, unsigned) {
+        return node->GetName().find("Left") == std::string::npos &&
+               node->GetName().find("Right") == std::string::npos;
+      },
+      false);
   chain->SetTarget(frontSet);
   chain->ComputeIK(100000, 0.001, true);
-  DataConfiguration front(*chain->GetConfiguration());
+  DataConfiguration front(chain->GetConfiguration());
   chain->SetTarget(backSet);
   chain->ComputeIK(100000, 0.001, true);
-  DataConfiguration back(*chain->GetConfiguration());
+  DataConfiguration back(chain->GetConfiguration());
   Hand& hand = left ? m_leftHand : m_rightHand;
   for (unsigned k = 0; k < kHandPoses; ++k) {
-    std::unique_ptr<DataConfiguration> pose(new DataConfiguration(front));
+    std::unique_ptr<DataConfiguration> pose(new DataConfiguration(&front));
     pose->SetRelativeRotationFromInterpolation(&front, &back, double(k) / (kHandPoses - 1));
     pose->UpdateLocalTransforms();
     pose->UpdateGlobalTransforms();
+    wheelchairKeepChainJoints(pose.get(), chain);
     hand.poses.push_back(std::move(pose));
   }
   hand.phase = 0.5;
