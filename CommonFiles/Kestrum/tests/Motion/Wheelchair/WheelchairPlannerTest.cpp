@@ -3,7 +3,12 @@
 // the chair moved, no state left allocated, an approximate answer reported as such).
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -14,6 +19,7 @@
 #include "Motion/Wheelchair/WheelchairGoal.h"
 #include "Motion/Wheelchair/WheelchairSimpleSetup.h"
 #include "Motion/Wheelchair/WheelchairState.h"
+#include "TestSupport.h"
 #include "WheelchairWorld.h"
 #include "tests/support/FatalMessages.h"
 
@@ -186,6 +192,37 @@ TEST_F(WheelchairPlannerTest, ApproximateSolutionIsReportedAndStatesAreFreed) {
   m_chair->SetSceneModel(nullptr);
   EXPECT_EQ(m_chair->GetPlanner(), nullptr);
   EXPECT_EQ(WheelchairState::GetNumLive(), liveBefore);
+}
+
+
+// The same seed gives the same plan: two fresh processes, each seeding before its first search,
+// find the same motion state for state.
+TEST_F(WheelchairPlannerTest, ASeededPlanRepeats) {
+  std::string runs[2];
+  for (int r = 0; r < 2; ++r) {
+    const std::string file = m_dir.File("plan" + std::to_string(r) + ".txt");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      WheelchairPlanner::SetRandomSeed(21);
+      Build();
+      SetGoal(-0.5, -2.5);
+      bool ok = Planner()->PrepareForSolving(0) && Planner()->Solve(10);
+      std::ofstream out(file);
+      out.precision(17);
+      for (unsigned i = 0; ok && i < Planner()->GetNumSolutionStates(); ++i)
+        for (int k = 0; k < 3; ++k) out << Planner()->GetSolutionState(i)->GetPosAbs()[k] << "\n";
+      out.close();
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    runs[r] = vantor::test::ReadFile(file);
+  }
+  EXPECT_GT(runs[0].size(), 100u);
+  EXPECT_EQ(runs[0], runs[1]);
 }
 
 }  // namespace wheelchairplannertest
