@@ -1,8 +1,13 @@
 #include "Motion/Wheelchair/WheelchairEnvironment.h"
 
+#include <set>
+
 #include <ode/ode.h>
 
+#include "Body/Bone.h"
+#include "Body/BoneManager.h"
 #include "Foundation/KestrumObject.h"
+#include "Human/Model/HumanModel.h"
 #include "Motion/Wheelchair/WheelchairDynamicSpec.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
 #include "Motion/Wheelchair/WheelchairStateSpace.h"
@@ -135,8 +140,16 @@ bool WheelchairEnvironment::RunCollisionPass() const {
 
 void WheelchairEnvironment::SaveOutsideBodies() {
   m_saved.clear();
-  for (const auto& entry : m_bodies) {
-    dBodyID body = entry.first;
+  // The scene's bodies and those of the human seated in the chair.
+  std::set<dBodyID> outside;
+  for (const auto& entry : m_bodies) outside.insert(entry.first);
+  if (HumanModel* human = m_chair->GetHumanModel()) {
+    std::vector<Bone*> bones;
+    BoneManager* manager = human->GetBoneManager();
+    if (manager->GetBoneRoot()) manager->GetBonesBelow_recursive(manager->GetBoneRoot(), bones);
+    for (Bone* bone : bones) outside.insert(bone->GetOdeBody());
+  }
+  for (dBodyID body : outside) {
     if (!body || IsChairBody(body)) continue;
     SavedBody saved{};
     saved.body = body;

@@ -50,8 +50,9 @@ class WheelchairEnvironment : public ompl::control::OpenDEEnvironment {
   // Collides the global collision space, creating contact joints for the chair's bodies, and
   // returns false when a pair fails the planner's collision rule. The caller holds the mutex.
   bool RunCollisionPass() const;
-  // Remembers the pose, velocities and enabled flag of every listed body outside the chair and
-  // disables those bodies; RestoreOutsideBodies puts all of it back.
+  // Remembers the pose, velocities and enabled flag of every listed body outside the chair (the
+  // scene's, and the bones of the human seated in it) and disables those bodies;
+  // RestoreOutsideBodies puts all of it back.
   void SaveOutsideBodies();
   void RestoreOutsideBodies();
 

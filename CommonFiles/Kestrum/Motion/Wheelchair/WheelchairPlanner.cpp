@@ -25,6 +25,7 @@
 #include "Motion/Wheelchair/WheelchairEnvironment.h"
 #include "Motion/Wheelchair/WheelchairGoal.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
+#include "Motion/Wheelchair/WheelchairScopedState.h"
 #include "Motion/Wheelchair/WheelchairSimpleSetup.h"
 #include "Motion/Wheelchair/WheelchairState.h"
 #include "Motion/Wheelchair/WheelchairStatePropagator.h"
@@ -36,17 +37,6 @@
 namespace {
 
 void setMask(osg::Node* node, bool visible) { node->setNodeMask(visible ? 0xFFFFFFFFu : 0u); }
-
-// A state of the chair as it stands, freed with the space.
-struct WheelchairScratchState {
-  explicit WheelchairScratchState(WheelchairStateSpace* owner)
-      : space(owner), state(static_cast<WheelchairState*>(owner->allocState())) {}
-  ~WheelchairScratchState() { space->freeState(state); }
-  WheelchairScratchState(const WheelchairScratchState&) = delete;
-  WheelchairScratchState& operator=(const WheelchairScratchState&) = delete;
-  WheelchairStateSpace* space;
-  WheelchairState* state;
-};
 
 }  // namespace
 
@@ -206,10 +196,10 @@ bool WheelchairPlanner::PrepareForSolving(double) {
   std::cout << "C" << std::flush;
   if (!m_setup) KestrumObject::SimLogError("0719");
   m_setup->GetStateValidityChecker()->SetPath(m_path.get());
-  WheelchairScratchState start(m_stateSpace.get());
-  start.state->ReadFrom(m_chair);
+  WheelchairScopedState start(m_stateSpace.get());
+  start.Get()->ReadFrom(m_chair);
   std::cout << "D" << std::flush;
-  const unsigned failures = m_setup->GetStateValidityChecker()->IsValid(start.state);
+  const unsigned failures = m_setup->GetStateValidityChecker()->IsValid(start.Get());
   if (failures & WheelchairValidityChecker::V_FarFromPath)
     m_status |= S_StartFarFromPath | S_StartTooCloseToWall;
   if (failures & WheelchairValidityChecker::V_Misaligned) m_status |= S_StartMisaligned;
@@ -220,13 +210,13 @@ bool WheelchairPlanner::PrepareForSolving(double) {
   m_setup->GetStatePropagator()->ResetOccupiedSpace();
   std::cout << "F" << std::flush;
   m_setup->GetSetup()->clear();
-  m_setup->SetStartState(start.state);
+  m_setup->SetStartState(start.Get());
   std::cout << "G" << std::flush;
   m_setup->GetSetup()->setup();
   std::cout << "H" << std::flush;
   m_setup->GetSetup()->print(std::cout);
   // Setting up and printing test sampled states in the chair: put it back at its start.
-  start.state->WriteTo(m_chair);
+  start.Get()->WriteTo(m_chair);
   std::cout << "I" << std::flush;
   return true;
 }
@@ -235,8 +225,8 @@ bool WheelchairPlanner::Solve(double time) {
   m_status = S_Computing;
   clearSolution();
   // The search steps the shared world: keep everything else still, and put the chair back.
-  WheelchairScratchState before(m_stateSpace.get());
-  before.state->ReadFrom(m_chair);
+  WheelchairScopedState before(m_stateSpace.get());
+  before.Get()->ReadFrom(m_chair);
   m_environment->SaveOutsideBodies();
   const ompl::base::PlannerStatus result = m_setup->GetSetup()->solve(time);
   const bool exact = result == ompl::base::PlannerStatus::EXACT_SOLUTION;
@@ -253,7 +243,7 @@ bool WheelchairPlanner::Solve(double time) {
     }
   }
   m_environment->RestoreOutsideBodies();
-  before.state->WriteTo(m_chair);
+  before.Get()->WriteTo(m_chair);
   m_status = solved ? (exact ? S_Solved : S_Solved | S_Approximate) : S_NotSolved;
   return solved;
 }

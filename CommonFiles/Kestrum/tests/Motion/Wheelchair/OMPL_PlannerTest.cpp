@@ -20,7 +20,7 @@ TEST(OMPL_PlannerTest, OnlyTheShellOfTheCubeIsFree) {
     double x, y, z;
     bool free;
   } table[] = {
-      {0, 0, 4.99, true},   {0, 0, 4.98, false},   {4.995, 0, 0, true},  {0, -4.99, 0, true},
+      {0, 0, 4.99, true},    {0, 0, 4.98, false},       {4.995, 0, 0, true}, {0, -4.99, 0, true},
       {0, -4.989, 0, false}, {4.98, 4.98, 4.98, false}, {-5, 5, 0, true},
   };
   for (const auto& row : table) {

@@ -12,6 +12,7 @@
 #include "Motion/Wheelchair/WheelchairControlSpace.h"
 #include "Motion/Wheelchair/WheelchairEnvironment.h"
 #include "Motion/Wheelchair/WheelchairGoal.h"
+#include "Motion/Wheelchair/WheelchairScopedState.h"
 #include "Motion/Wheelchair/WheelchairSimpleSetup.h"
 #include "Motion/Wheelchair/WheelchairState.h"
 #include "Motion/Wheelchair/WheelchairStatePropagator.h"
@@ -25,15 +26,7 @@ namespace wheelchairenvironmenttest {
 
 using kestrumtest::StopsWith;
 
-struct Owned {
-  explicit Owned(WheelchairStateSpace* s)
-      : space(s), state(static_cast<WheelchairState*>(s->allocState())) {}
-  ~Owned() { space->freeState(state); }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  WheelchairStateSpace* space;
-  WheelchairState* state;
-};
+using Owned = WheelchairScopedState;
 
 class WheelchairEnvironmentTest : public wheelchairtest::WheelchairWorld {
  protected:
@@ -125,24 +118,24 @@ TEST_F(WheelchairEnvironmentTest, PropagationDrivesTheChairAndMarksItsCells) {
   EXPECT_EQ(propagator->GetNumOccupyingElementsPerSide(), 100u);
   EXPECT_EQ(propagator->GetGraphics()->getNumChildren(), 10000u);
   Owned s(Space());
-  s.state->ReadFrom(m_chair);
-  const double standing = s.state->PosAbs()[2];
-  s.state->PosAbs()[2] += 0.05;
-  Drive(s.state, 0, 0, 1);
-  EXPECT_LT(s.state->PosAbs()[2], standing + 0.05);
-  EXPECT_LT(s.state->VelocityLinear(0)[2], 0);
-  EXPECT_TRUE(s.state->GetFlags() & WheelchairState::F_CollisionEvaluated);
+  s.Get()->ReadFrom(m_chair);
+  const double standing = s.Get()->PosAbs()[2];
+  s.Get()->PosAbs()[2] += 0.05;
+  Drive(s.Get(), 0, 0, 1);
+  EXPECT_LT(s.Get()->PosAbs()[2], standing + 0.05);
+  EXPECT_LT(s.Get()->VelocityLinear(0)[2], 0);
+  EXPECT_TRUE(s.Get()->GetFlags() & WheelchairState::F_CollisionEvaluated);
   EXPECT_TRUE(propagator->IsCellOccupied(50, 50));
 
-  s.state->ReadFrom(m_chair);
-  s.state->SetZeroTransform(m_chair);
-  Drive(s.state, 60, 60, 50);
-  EXPECT_LT(s.state->PosAbs()[1], -0.5);
-  EXPECT_NEAR(s.state->PosAbs()[0], 0, 0.2);
-  EXPECT_NEAR(s.state->PosAbs()[2], standing, 0.02);
-  EXPECT_TRUE(s.state->GetFlags() & WheelchairState::F_CollisionFree);
+  s.Get()->ReadFrom(m_chair);
+  s.Get()->SetZeroTransform(m_chair);
+  Drive(s.Get(), 60, 60, 50);
+  EXPECT_LT(s.Get()->PosAbs()[1], -0.5);
+  EXPECT_NEAR(s.Get()->PosAbs()[0], 0, 0.2);
+  EXPECT_NEAR(s.Get()->PosAbs()[2], standing, 0.02);
+  EXPECT_TRUE(s.Get()->GetFlags() & WheelchairState::F_CollisionFree);
   unsigned i = 0, j = 0;
-  propagator->GetCell(s.state->PosAbs(), i, j);
+  propagator->GetCell(s.Get()->PosAbs(), i, j);
   EXPECT_NEAR(i, 50, 2);
   EXPECT_GT(j, 54u);
   EXPECT_TRUE(propagator->IsCellOccupied(i, j));
@@ -166,26 +159,26 @@ TEST_F(WheelchairEnvironmentTest, GoalIsADiscOnTheFloor) {
   goal->SetPos(at);
   EXPECT_NEAR(goal->GetPos()[2], 0, 1e-9);  // dropped onto the floor
   Owned a(Space()), b(Space());
-  a.state->SetZeroTransform(m_chair);
-  b.state->SetZeroTransform(m_chair);
-  a.state->PosAbs()[0] = b.state->PosAbs()[0] = 1.0;
-  a.state->PosAbs()[1] = b.state->PosAbs()[1] = 2.55;
-  b.state->PosAbs()[2] = 1.0;
+  a.Get()->SetZeroTransform(m_chair);
+  b.Get()->SetZeroTransform(m_chair);
+  a.Get()->PosAbs()[0] = b.Get()->PosAbs()[0] = 1.0;
+  a.Get()->PosAbs()[1] = b.Get()->PosAbs()[1] = 2.55;
+  b.Get()->PosAbs()[2] = 1.0;
   const osg::Quat turned(2.0, osg::Vec3d(0, 0, 1));
-  b.state->QuatAbs().w = turned.w();
-  b.state->QuatAbs().z = turned.z();
+  b.Get()->QuatAbs().w = turned.w();
+  b.Get()->QuatAbs().z = turned.z();
   // Without an orientation, height and heading do not count.
-  EXPECT_NEAR(goal->distanceGoal(a.state), 0.55, 1e-12);
-  EXPECT_NEAR(goal->distanceGoal(b.state), 0.55, 1e-12);
-  EXPECT_FALSE(goal->isSatisfied(a.state));
+  EXPECT_NEAR(goal->distanceGoal(a.Get()), 0.55, 1e-12);
+  EXPECT_NEAR(goal->distanceGoal(b.Get()), 0.55, 1e-12);
+  EXPECT_FALSE(goal->isSatisfied(a.Get()));
   goal->SetToleranceRadius(0.6);
-  EXPECT_TRUE(goal->isSatisfied(a.state));
+  EXPECT_TRUE(goal->isSatisfied(a.Get()));
   // With one, the weighted quaternion difference is added.
   const double identity[4] = {1, 0, 0, 0};
   goal->SetQuat(identity, 2.0);
   EXPECT_TRUE(goal->GetUseOrientation());
-  EXPECT_NEAR(goal->distanceGoal(a.state), 0.55, 1e-12);
-  EXPECT_NEAR(goal->distanceGoal(b.state), 0.55 + 2.0 * (1 - turned.w()), 1e-12);
+  EXPECT_NEAR(goal->distanceGoal(a.Get()), 0.55, 1e-12);
+  EXPECT_NEAR(goal->distanceGoal(b.Get()), 0.55 + 2.0 * (1 - turned.w()), 1e-12);
   goal->SetQuat(nullptr, 2.0);
   EXPECT_FALSE(goal->GetUseOrientation());
   goal->SetPos(nullptr);
@@ -211,25 +204,25 @@ TEST_F(WheelchairEnvironmentTest, ValidityBits) {
 
   Owned good(Space()), bad(Space());
   Place(1, 0.2, M_PI / 2);  // facing +x, along the path
-  good.state->ReadFrom(m_chair);
-  EXPECT_EQ(checker->IsValid(good.state), 0u);
-  EXPECT_TRUE(checker->isValid(good.state));
+  good.Get()->ReadFrom(m_chair);
+  EXPECT_EQ(checker->IsValid(good.Get()), 0u);
+  EXPECT_TRUE(checker->isValid(good.Get()));
   Place(0, 3, 0);  // far from the path, facing -y, inside the wall
-  bad.state->ReadFrom(m_chair);
-  EXPECT_EQ(checker->IsValid(bad.state), 1u | 2u | 8u);
-  bad.state->SetFlags(0);
-  bad.state->VelocityLinear(0)[0] = 20;  // beyond its bounds as well
-  EXPECT_EQ(checker->IsValid(bad.state), 1u | 2u | 4u | 8u);
-  EXPECT_FALSE(checker->isValid(bad.state));
+  bad.Get()->ReadFrom(m_chair);
+  EXPECT_EQ(checker->IsValid(bad.Get()), 1u | 2u | 8u);
+  bad.Get()->SetFlags(0);
+  bad.Get()->VelocityLinear(0)[0] = 20;  // beyond its bounds as well
+  EXPECT_EQ(checker->IsValid(bad.Get()), 1u | 2u | 4u | 8u);
+  EXPECT_FALSE(checker->isValid(bad.Get()));
 
   // The cached answer stands, the path is asked again.
   EXPECT_EQ(
-      good.state->GetFlags() & (WheelchairState::F_ValidityEvaluated | WheelchairState::F_Valid),
+      good.Get()->GetFlags() & (WheelchairState::F_ValidityEvaluated | WheelchairState::F_Valid),
       WheelchairState::F_ValidityEvaluated | WheelchairState::F_Valid);
-  good.state->PosAbs()[1] = 1.0;
-  EXPECT_FALSE(checker->isValid(good.state));
+  good.Get()->PosAbs()[1] = 1.0;
+  EXPECT_FALSE(checker->isValid(good.Get()));
   checker->SetEnableCheckDistanceFromPath(false);
-  EXPECT_TRUE(checker->isValid(good.state));
+  EXPECT_TRUE(checker->isValid(good.Get()));
   checker->SetPath(nullptr);
 }
 

@@ -8,6 +8,8 @@
 #include <ode/ode.h>
 
 #include "../../Human/Model/HumanModelTestSupport.h"
+#include "Body/Bone.h"
+#include "Body/BoneManager.h"
 #include "Body/BonePoi.h"
 #include "Body/DataConfiguration.h"
 #include "Motion/Wheelchair/WheelchairGoal.h"
@@ -79,7 +81,12 @@ TEST_F(WheelchairHumanTest, HandsFollowThePushRimsDuringPlayback) {
   const double at[3] = {0, -2.5, 0};
   Planner()->GetGoal()->SetPos(at);
   ASSERT_TRUE(Planner()->PrepareForSolving(0));
+  // The search leaves the human's bodies as they were.
+  const dBodyID hand = m_human->GetBoneManager()->GetBone(Bone::LeftHand)->GetOdeBody();
+  const double handBefore[3] = {dBodyGetPosition(hand)[0], dBodyGetPosition(hand)[1],
+                                dBodyGetPosition(hand)[2]};
   ASSERT_TRUE(Planner()->Solve(10));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(dBodyGetPosition(hand)[k], handBefore[k]);
   Planner()->ResetStatus();
   Planner()->PlaySolutionStart();
   double worst[2] = {0, 0};
@@ -105,6 +112,5 @@ TEST_F(WheelchairHumanTest, HandsFollowThePushRimsDuringPlayback) {
   m_chair->GetPosAbs(p);
   EXPECT_LT(p[1], -1.5);
 }
-
 
 }  // namespace wheelchairhumantest

@@ -194,7 +194,6 @@ TEST_F(WheelchairPlannerTest, ApproximateSolutionIsReportedAndStatesAreFreed) {
   EXPECT_EQ(WheelchairState::GetNumLive(), liveBefore);
 }
 
-
 // The same seed gives the same plan: two fresh processes, each seeding before its first search,
 // find the same motion state for state.
 TEST_F(WheelchairPlannerTest, ASeededPlanRepeats) {

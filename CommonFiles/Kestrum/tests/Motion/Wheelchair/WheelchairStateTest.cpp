@@ -13,6 +13,7 @@
 
 #include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
+#include "Motion/Wheelchair/WheelchairScopedState.h"
 #include "Motion/Wheelchair/WheelchairState.h"
 #include "Motion/Wheelchair/WheelchairStateSampler.h"
 #include "Motion/Wheelchair/WheelchairStateSpace.h"
@@ -26,15 +27,7 @@ namespace wheelchairstatetest {
 using kestrumtest::StopsWith;
 
 // A state allocated by the space and freed with it.
-struct OwnedState {
-  explicit OwnedState(WheelchairStateSpace* s)
-      : space(s), state(static_cast<WheelchairState*>(s->allocState())) {}
-  ~OwnedState() { space->freeState(state); }
-  OwnedState(const OwnedState&) = delete;
-  OwnedState& operator=(const OwnedState&) = delete;
-  WheelchairStateSpace* space;
-  WheelchairState* state;
-};
+using OwnedState = WheelchairScopedState;
 
 class WheelchairStateTest : public wheelchairtest::WheelchairWorld {
  protected:
@@ -47,7 +40,7 @@ class WheelchairStateTest : public wheelchairtest::WheelchairWorld {
 TEST_F(WheelchairStateTest, WrittenStateReadsBackTheSame) {
   Build();
   OwnedState written(Space()), read(Space());
-  WheelchairState* s = written.state;
+  WheelchairState* s = written.Get();
   s->SetZeroTransform(m_chair);
   const osg::Quat turn(0.8, osg::Vec3d(0, 0, 1));
   s->PosAbs()[0] = 1.5;
@@ -63,18 +56,18 @@ TEST_F(WheelchairStateTest, WrittenStateReadsBackTheSame) {
       s->VelocityAngular(i)[k] = -0.02 * (i + 2 * k);
     }
   s->WriteTo(m_chair);
-  read.state->ReadFrom(m_chair);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(read.state->PosAbs()[k], s->PosAbs()[k], 1e-9);
+  read.Get()->ReadFrom(m_chair);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(read.Get()->PosAbs()[k], s->PosAbs()[k], 1e-9);
   double q1[4], q2[4];
   s->GetQuatAbs(q1);
-  read.state->GetQuatAbs(q2);
+  read.Get()->GetQuatAbs(q2);
   for (int k = 0; k < 4; ++k) EXPECT_NEAR(q2[k], q1[k], 1e-9);
   for (unsigned j = 0; j < 6; ++j)
-    EXPECT_NEAR(read.state->LocalAngle(j), s->LocalAngle(j), 1e-6) << "part " << j + 1;
+    EXPECT_NEAR(read.Get()->LocalAngle(j), s->LocalAngle(j), 1e-6) << "part " << j + 1;
   for (unsigned i = 0; i < 7; ++i)
     for (int k = 0; k < 3; ++k) {
-      EXPECT_NEAR(read.state->VelocityLinear(i)[k], s->VelocityLinear(i)[k], 1e-12);
-      EXPECT_NEAR(read.state->VelocityAngular(i)[k], s->VelocityAngular(i)[k], 1e-12);
+      EXPECT_NEAR(read.Get()->VelocityLinear(i)[k], s->VelocityLinear(i)[k], 1e-12);
+      EXPECT_NEAR(read.Get()->VelocityAngular(i)[k], s->VelocityAngular(i)[k], 1e-12);
     }
   // Zero angles put every part back where it sits relative to the frame when loaded: the right
   // fork keeps its own 30-degree turn.
@@ -120,16 +113,16 @@ TEST_F(WheelchairStateTest, LayoutNamesAndBounds) {
   EXPECT_NEAR(Planner()->GetVolumeBoundMax(2), bounds(0).high[2], 1e-12);
 
   OwnedState s(space);
-  s.state->ReadFrom(m_chair);
-  EXPECT_TRUE(space->satisfiesBoundsExceptRotation(s.state));
-  s.state->VelocityAngular(3)[1] = 40;  // beyond 10 pi
-  EXPECT_FALSE(space->satisfiesBoundsExceptRotation(s.state));
-  s.state->VelocityAngular(3)[1] = 0;
-  s.state->PosAbs()[0] = 6;
-  EXPECT_FALSE(space->satisfiesBoundsExceptRotation(s.state));
-  s.state->PosAbs()[0] = 0;
-  s.state->LocalAngle(2) = 100;  // angles are not bounded here
-  EXPECT_TRUE(space->satisfiesBoundsExceptRotation(s.state));
+  s.Get()->ReadFrom(m_chair);
+  EXPECT_TRUE(space->satisfiesBoundsExceptRotation(s.Get()));
+  s.Get()->VelocityAngular(3)[1] = 40;  // beyond 10 pi
+  EXPECT_FALSE(space->satisfiesBoundsExceptRotation(s.Get()));
+  s.Get()->VelocityAngular(3)[1] = 0;
+  s.Get()->PosAbs()[0] = 6;
+  EXPECT_FALSE(space->satisfiesBoundsExceptRotation(s.Get()));
+  s.Get()->PosAbs()[0] = 0;
+  s.Get()->LocalAngle(2) = 100;  // angles are not bounded here
+  EXPECT_TRUE(space->satisfiesBoundsExceptRotation(s.Get()));
 }
 
 // A chair file of six parts does not fit the layout of seven.
@@ -178,18 +171,18 @@ TEST_F(WheelchairStateTest, StateOfAnotherLayout) {
 TEST_F(WheelchairStateTest, ZeroStateFacesForwardAndPrints) {
   Build();
   OwnedState s(Space());
-  s.state->SetFlags(0xF);
-  s.state->SetZeroTransform(m_chair);
-  EXPECT_EQ(s.state->GetFlags(), 0);
-  EXPECT_NEAR(s.state->PosAbs()[2], m_chair->GetDistanceFromLowerPoint(), 1e-12);
+  s.Get()->SetFlags(0xF);
+  s.Get()->SetZeroTransform(m_chair);
+  EXPECT_EQ(s.Get()->GetFlags(), 0);
+  EXPECT_NEAR(s.Get()->PosAbs()[2], m_chair->GetDistanceFromLowerPoint(), 1e-12);
   double forward[3];
-  s.state->GetForwardDirection(forward);
+  s.Get()->GetForwardDirection(forward);
   EXPECT_NEAR(forward[0], 0, 1e-12);
   EXPECT_NEAR(forward[1], -1, 1e-12);
   EXPECT_NEAR(forward[2], 0, 1e-12);
-  s.state->PosAbs()[0] = 1.25;
-  s.state->LocalAngle(5) = -0.5;
-  const std::string text = s.state->Print();
+  s.Get()->PosAbs()[0] = 1.25;
+  s.Get()->LocalAngle(5) = -0.5;
+  const std::string text = s.Get()->Print();
   EXPECT_NE(text.find("position (1.25, 0, "), std::string::npos) << text;
   EXPECT_NE(text.find("part 6: angle -0.5"), std::string::npos) << text;
 }
@@ -198,15 +191,15 @@ TEST_F(WheelchairStateTest, CopyKeepsTheTestFlagsInterpolationClearsThem) {
   Build();
   WheelchairStateSpace* space = Space();
   OwnedState a(space), b(space), c(space);
-  a.state->SetZeroTransform(m_chair);
-  b.state->SetZeroTransform(m_chair);
-  b.state->PosAbs()[0] = 2;
-  a.state->SetFlags(WheelchairState::F_CollisionEvaluated | WheelchairState::F_CollisionFree);
-  space->copyState(c.state, a.state);
-  EXPECT_EQ(c.state->GetFlags(), a.state->GetFlags());
-  space->interpolate(a.state, b.state, 0.5, c.state);
-  EXPECT_EQ(c.state->GetFlags(), 0);
-  EXPECT_NEAR(c.state->PosAbs()[0], 1, 1e-12);
+  a.Get()->SetZeroTransform(m_chair);
+  b.Get()->SetZeroTransform(m_chair);
+  b.Get()->PosAbs()[0] = 2;
+  a.Get()->SetFlags(WheelchairState::F_CollisionEvaluated | WheelchairState::F_CollisionFree);
+  space->copyState(c.Get(), a.Get());
+  EXPECT_EQ(c.Get()->GetFlags(), a.Get()->GetFlags());
+  space->interpolate(a.Get(), b.Get(), 0.5, c.Get());
+  EXPECT_EQ(c.Get()->GetFlags(), 0);
+  EXPECT_NEAR(c.Get()->PosAbs()[0], 1, 1e-12);
 }
 
 // Whatever height and tilt are drawn, a sample stands upright on the floor below it.
@@ -218,20 +211,20 @@ TEST_F(WheelchairStateTest, SamplesStandOnTheFloor) {
   ASSERT_NE(std::dynamic_pointer_cast<WheelchairStateSampler>(space->allocDefaultStateSampler()),
             nullptr);
   OwnedState s(space), near(space);
-  near.state->SetZeroTransform(m_chair);
+  near.Get()->SetZeroTransform(m_chair);
   const double h = m_chair->GetDistanceFromLowerPoint();
   for (int i = 0; i < 30; ++i) {
-    s.state->SetFlags(0xF);
-    if (i % 3 == 0) sampler->sampleUniform(s.state);
-    if (i % 3 == 1) sampler->sampleUniformNear(s.state, near.state, 1.0);
-    if (i % 3 == 2) sampler->sampleGaussian(s.state, near.state, 1.0);
-    EXPECT_NEAR(s.state->PosAbs()[2], h, 1e-9);
+    s.Get()->SetFlags(0xF);
+    if (i % 3 == 0) sampler->sampleUniform(s.Get());
+    if (i % 3 == 1) sampler->sampleUniformNear(s.Get(), near.Get(), 1.0);
+    if (i % 3 == 2) sampler->sampleGaussian(s.Get(), near.Get(), 1.0);
+    EXPECT_NEAR(s.Get()->PosAbs()[2], h, 1e-9);
     double q[4], up[3];
     const double z[3] = {0, 0, 1};
-    s.state->GetQuatAbs(q);
+    s.Get()->GetQuatAbs(q);
     SimMath::RotateVectorByQuaternion(z, q[0], q[1], q[2], q[3], up);
     EXPECT_NEAR(up[2], 1, 1e-9);
-    EXPECT_EQ(s.state->GetFlags(), 0);
+    EXPECT_EQ(s.Get()->GetFlags(), 0);
   }
 }
 
@@ -244,11 +237,11 @@ TEST_F(WheelchairStateTest, ProjectionIsTheFloorPosition) {
   EXPECT_EQ(projection->getDimension(), 2u);
   EXPECT_EQ(projection->getCellSizes(), std::vector<double>({0.05, 0.05}));
   OwnedState s(space);
-  s.state->SetZeroTransform(m_chair);
-  s.state->PosAbs()[0] = -1.5;
-  s.state->PosAbs()[1] = 2.25;
+  s.Get()->SetZeroTransform(m_chair);
+  s.Get()->PosAbs()[0] = -1.5;
+  s.Get()->PosAbs()[1] = 2.25;
   Eigen::VectorXd out(2);
-  projection->project(s.state, out);
+  projection->project(s.Get(), out);
   EXPECT_EQ(out(0), -1.5);
   EXPECT_EQ(out(1), 2.25);
 }
@@ -290,17 +283,17 @@ TEST_F(WheelchairStateTest, CollisionAgainstTheScene) {
   WheelchairStateSpace* space = Space();
   OwnedState free(space), blocked(space);
   Place(0, -1, 0);
-  free.state->ReadFrom(m_chair);
+  free.Get()->ReadFrom(m_chair);
   Place(0, 2, 0);
-  blocked.state->ReadFrom(m_chair);
-  EXPECT_TRUE(space->EvaluateCollision(free.state));
-  EXPECT_EQ(free.state->GetFlags(),
+  blocked.Get()->ReadFrom(m_chair);
+  EXPECT_TRUE(space->EvaluateCollision(free.Get()));
+  EXPECT_EQ(free.Get()->GetFlags(),
             WheelchairState::F_CollisionEvaluated | WheelchairState::F_CollisionFree);
-  EXPECT_FALSE(space->EvaluateCollision(blocked.state));
-  EXPECT_EQ(blocked.state->GetFlags(), WheelchairState::F_CollisionEvaluated);
+  EXPECT_FALSE(space->EvaluateCollision(blocked.Get()));
+  EXPECT_EQ(blocked.Get()->GetFlags(), WheelchairState::F_CollisionEvaluated);
   // Cached: the flags answer without another test.
-  free.state->SetFlags(WheelchairState::F_CollisionEvaluated);
-  EXPECT_FALSE(space->EvaluateCollision(free.state));
+  free.Get()->SetFlags(WheelchairState::F_CollisionEvaluated);
+  EXPECT_FALSE(space->EvaluateCollision(free.Get()));
 }
 
 }  // namespace wheelchairstatetest
