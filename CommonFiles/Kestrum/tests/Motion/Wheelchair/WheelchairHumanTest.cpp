@@ -61,6 +61,26 @@ TEST_F(WheelchairHumanTest, SeatedHumanGetsItsPosesAndFollowsTheSeat) {
     EXPECT_NEAR(Planner()->GetControlBoundMax(i), 60, 1e-9);
     EXPECT_NEAR(Planner()->GetControlBoundMin(i), -60, 1e-9);
   }
+  // The legs stand on the foot rests, the hands at the back of their strokes (at the limit of the
+  // default human's reach with the trunk kept upright, hence a looser bound).
+  auto offTarget = [&](BonePoi::Id id, const char* setName, const char* poiName) {
+    double at[3];
+    m_human->GetPoi(id)->GetPosAbs(at);
+    const double* target =
+        m_chair->GetPartBase()->GetPoiSet(setName)->GetPoi(poiName)->GetPosAbsPtr();
+    return std::hypot(std::hypot(at[0] - target[0], at[1] - target[1]), at[2] - target[2]);
+  };
+  EXPECT_LT(offTarget(BonePoi::LeftHeel, "PoiSet_FootRests", "LeftHeel"), 0.03);
+  EXPECT_LT(offTarget(BonePoi::RightToes, "PoiSet_FootRests", "RightToes"), 0.03);
+  EXPECT_LT(offTarget(BonePoi::LeftPalm, "PoiSet_RearLeftWheel_Grasp_Strict_Back", "LeftPalm"),
+            0.08);
+  EXPECT_LT(offTarget(BonePoi::RightPalm, "PoiSet_RearRightWheel_Grasp_Strict_Back", "RightPalm"),
+            0.08);
+  // A reset shows the seated pose again after another pose.
+  m_human->ApplyConfigurationComfort();
+  m_chair->Reset();
+  EXPECT_LT(offTarget(BonePoi::LeftHeel, "PoiSet_FootRests", "LeftHeel"), 0.03);
+
   // The human's root follows the seat when the chair moves.
   Place(1.5, -1, 0.7);
   double before[3], after[3];
