@@ -1,10 +1,12 @@
 // The planner's pieces that drive the simulated chair: the environment and its control bounds,
 // propagation through the world with the occupancy grid, the goal disc and the validity checker.
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
+#include <ompl/base/spaces/RealVectorStateSpace.h>
 #include <ompl/control/SimpleSetup.h>
 #include <ompl/control/spaces/RealVectorControlSpace.h>
 
@@ -12,6 +14,7 @@
 #include "Motion/Wheelchair/WheelchairControlSpace.h"
 #include "Motion/Wheelchair/WheelchairEnvironment.h"
 #include "Motion/Wheelchair/WheelchairGoal.h"
+#include "Motion/Wheelchair/WheelchairProjectionEvaluator.h"
 #include "Motion/Wheelchair/WheelchairScopedState.h"
 #include "Motion/Wheelchair/WheelchairSimpleSetup.h"
 #include "Motion/Wheelchair/WheelchairState.h"
@@ -224,6 +227,26 @@ TEST_F(WheelchairEnvironmentTest, ValidityBits) {
   checker->SetEnableCheckDistanceFromPath(false);
   EXPECT_TRUE(checker->isValid(good.Get()));
   checker->SetPath(nullptr);
+}
+
+// The pieces refuse what they cannot work with.
+TEST_F(WheelchairEnvironmentTest, RefusedConstructions) {
+  Build();
+  WheelchairModel chairWithoutBase;
+  auto plain = std::make_shared<ompl::base::RealVectorStateSpace>(3);
+  auto si = std::make_shared<ompl::control::SpaceInformation>(
+      plain, std::make_shared<ompl::control::RealVectorControlSpace>(plain, 2));
+  const struct {
+    const char* message;
+    std::function<void()> make;
+  } cases[] = {
+      {"0630", [&] { WheelchairEnvironment(nullptr, m_scene); }},
+      {"0656", [&] { WheelchairEnvironment(m_chair, nullptr); }},
+      {"0631", [&] { WheelchairGoal(&chairWithoutBase, si); }},
+      {"0634", [&] { WheelchairProjectionEvaluator(&chairWithoutBase, plain.get()); }},
+      {"0671", [&] { WheelchairValidityChecker checker(si.get()); }},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(StopsWith(c.make, c.message)) << c.message;
 }
 
 }  // namespace wheelchairenvironmenttest
