@@ -108,7 +108,10 @@ TEST_F(WheelchairPlannerTest, PreparingForAFreeAndABlockedGoal) {
   EXPECT_EQ(Planner()->GetPath(), nullptr);
   Planner()->ResetStatus();
   SetGoal(0.05, 0.05);
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(Planner()->PrepareForSolving(0));
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("0497: Could not find path"),
+            std::string::npos);
   EXPECT_EQ(Planner()->GetStatus(), unsigned(WheelchairPlanner::S_NoPath));
 }
 
