@@ -7,6 +7,7 @@
 #include "Foundation/ViewContext.h"
 #include "Human/Model/HumanModel.h"
 #include "Scene/SceneModel.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ Simulation::Simulation(std::string name, Mode mode)
       m_sceneModel(nullptr),
       m_humanModel(nullptr),
       m_wheelchairModel(nullptr),
+      m_taskManager(nullptr),
       m_avatarType(Cal3DModule::MT_Undefined),
       m_odeContactGroup(nullptr),
       m_odeMaxContacts(0),
@@ -58,6 +60,10 @@ Simulation::Simulation(std::string name, Mode mode)
   m_osgRoot = new osg::Group;
   m_osgAxes = makeWorldAxes();
   m_osgRoot->addChild(m_osgAxes.get());
+  if (m_mode == 0 || m_mode == 1) {
+    m_taskManager = new TaskManager();
+    m_osgRoot->addChild(m_taskManager->GetOsgGraphics());
+  }
 
   m_odeContactGroup = dJointGroupCreate(0);
   SetOdeMaxContacts(4);
@@ -82,6 +88,7 @@ Simulation::~Simulation() {
   m_osgRoot->removeChildren(0, m_osgRoot->getNumChildren());
 
   if (m_mode == 0 || m_mode == 1) {
+    removeNode(m_taskManager);
     removeNode(m_sceneModel);
     removeNode(m_humanModel);
   }
@@ -108,6 +115,15 @@ void Simulation::removeNode(KestrumNode* node) {
   KestrumNode::CleanUp();
 }
 
+void Simulation::replaceTaskManager(bool drawn) {
+  // Connected first, so that the node tree finds every task and rule a stopped load left.
+  KestrumNode::CleanUp();
+  removeNode(m_taskManager);
+  m_taskManager = new TaskManager();
+  if (drawn) m_osgRoot->addChild(m_taskManager->GetOsgGraphics());
+  KestrumNode::CleanUp();
+}
+
 void Simulation::giveSceneToHuman() {
   if (!m_sceneModel || !m_humanModel) return;
   m_humanModel->SetSceneOdeSpaces(m_sceneModel->GetOdeSpaceStaticObjects(),
@@ -118,6 +134,7 @@ void Simulation::Update() {
   if (m_sceneModel) m_sceneModel->Update();
   if (m_mode != 0 && m_mode != 1) return;
   if (m_humanModel) m_humanModel->Update();
+  if (m_taskManager) m_taskManager->Run();
   refreshStatusText();
 }
 
@@ -127,7 +144,8 @@ bool Simulation::RunStep(bool force) {
     m_globalTime += step;
     return true;
   }
-  if (force) {
+  const bool running = m_taskManager && m_taskManager->GetCurrentState() == TaskManager::Running;
+  if (force || running) {
     dWorldStep(m_odeWorldGlobal, step);
     RunCollisionCheck(m_odeSpaceGlobal, false);
     m_globalTime += step;
@@ -141,6 +159,7 @@ void Simulation::Reset() {
   m_globalTime = 0;
   if (m_sceneModel) m_sceneModel->Reset();
   if (m_humanModel) m_humanModel->Reset(nullptr);
+  if (m_taskManager) m_taskManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
 }
@@ -174,6 +193,7 @@ void Simulation::connectPersonal() {
   SetNodeName(m_name);
   if (m_sceneModel) m_sceneModel->SetNodeParent(this);
   if (m_humanModel) m_humanModel->SetNodeParent(this);
+  if (m_taskManager) m_taskManager->SetNodeParent(this);
 }
 
 void Simulation::validatePersonal(std::stringstream&, std::stringstream&) {}
@@ -182,6 +202,8 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
   if (!node) return;
   switch (node->GetNodeClassType()) {
     case CT_SceneModel:
+      if (m_taskManager && m_taskManager->GetRootTask() && !m_taskManager->IsFlaggedRemoved())
+        SimLogError("0573: Cannot erase scene model when task manager contains tasks.");
       if (node != m_sceneModel) SimLogError("0557");
       m_osgRoot->removeChild(m_sceneModel->GetOsgSceneModelRoot());
       m_sceneModel = nullptr;
@@ -190,6 +212,12 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
       if (node != m_humanModel) SimLogError("0558");
       m_osgRoot->removeChild(m_humanModel->GetOsgRepresentation());
       m_humanModel = nullptr;
+      if (m_taskManager) m_taskManager->SetHumanModel(nullptr);
+      break;
+    case CT_TaskManager:
+      if (node != m_taskManager) break;
+      m_osgRoot->removeChild(m_taskManager->GetOsgGraphics());
+      m_taskManager = nullptr;
       break;
     default:
       break;

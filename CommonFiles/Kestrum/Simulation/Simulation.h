@@ -7,9 +7,13 @@
 // context with the two groups and the camera, which is how the lower layers reach them; destroying
 // it clears the view context, the node tree's root and the current-simulation pointer.
 //
+// In modes 0 and 1 it also owns the 3-D task manager (a node child, replaced by every scene and
+// scenario load), whose drawing hangs under the root; each update runs it, and the world steps
+// while it runs.
+//
 // Numbered messages (all fatal): "0560" (a second live simulation), "0557", "0558" (a removed
-// scene or human model that is not this simulation's), "0658" (a validity check without a
-// validity function).
+// scene or human model that is not this simulation's), "0573" (removing the scene while the task
+// manager holds tasks), "0658" (a validity check without a validity function).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,9 +80,10 @@ class Simulation : public KestrumObject, public KestrumNode {
   const std::string& GetHumanFile_UserModelCurrent() const { return m_userModelCurrentFile; }
   const std::string& GetScenarioFile() const { return m_scenarioFile; }
 
-  // Loads the scenario named by SetScenarioFile. False for an empty path, with the warnings "0571"
-  // (modes 0 and 1 without a scene) and "0572" (no human); this build has no task engine yet and
-  // says so with the warning "0721".
+  // Loads the scenario named by SetScenarioFile into a fresh task manager (modes 0 and 1). False
+  // for an empty path, with the warnings "0571" (modes 0 and 1 without a scene) and "0572" (no
+  // human), and when the scenario names no task model: the simulation then holds an empty task
+  // manager. Other modes have no interface-use task engine yet: the warning "0721".
   bool LoadScenarioFile();
   // This build has no wheelchair model yet: the warning "0728", nothing changes.
   void LoadWheelchairModel(const char* path);
@@ -93,9 +98,10 @@ class Simulation : public KestrumObject, public KestrumNode {
   // Switches the library's debugging drawings and logs the change.
   static void SetEnableCreationOfDebugElements(bool on);
 
-  // One update of the owned models: the scene model first, then (modes 0 and 1) the human.
+  // One update of the owned models: the scene model first, then (modes 0 and 1) the human and the
+  // task manager.
   void Update();
-  // One step. Modes 0 and 1: when forced (no task engine runs the world yet) the world takes one
+  // One step. Modes 0 and 1: while the task manager runs, or when forced, the world takes one
   // exact step of the time step, the contact pass runs and the global time advances. Other modes:
   // only the global time advances. Always true.
   bool RunStep(bool force);
@@ -133,6 +139,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   SceneModel* GetSceneModel() { return m_sceneModel; }
   HumanModel* GetHumanModel() { return m_humanModel; }
   WheelchairModel* GetWheelchairModel() { return m_wheelchairModel; }
+  // The 3-D task manager; null in modes 2 and 3.
+  TaskManager* GetTaskManager() { return m_taskManager; }
 
   osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
   // Other parts of the library hang temporary debug drawings here.
@@ -172,6 +180,9 @@ class Simulation : public KestrumObject, public KestrumNode {
 
  private:
   void removeNode(KestrumNode* node);
+  // The task manager, when present, goes through the node tree and a new, empty one takes its
+  // place (its drawing under the root when asked).
+  void replaceTaskManager(bool drawn);
   void giveSceneToHuman();
   void dropHalfBuiltHuman();
   void buildStatusDisplay();
@@ -184,6 +195,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   SceneModel* m_sceneModel;
   HumanModel* m_humanModel;
   WheelchairModel* m_wheelchairModel;
+  TaskManager* m_taskManager;
   std::string m_humanoidFile;
   std::string m_avatarFile;
   Cal3DModule::ModelType m_avatarType;

@@ -1,5 +1,5 @@
-// The loaders of the simulation: the human from its files, the scene, the wheelchair and the
-// scenario (both still to come), and the 3-D configuration file naming a whole set-up.
+// The loaders of the simulation: the human from its files, the scene, the wheelchair (still to
+// come), the scenario, and the 3-D configuration file naming a whole set-up.
 #include <fstream>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "Human/Senses/VisionModel.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 void Simulation::dropHalfBuiltHuman() {
   // Connected first, so that the node tree finds every part made so far and deletes it.
@@ -44,6 +45,7 @@ bool Simulation::CreateHumanModel() {
 }
 
 void Simulation::CreateSceneModel() {
+  replaceTaskManager(true);
   removeNode(m_sceneModel);
   m_sceneModel = new SceneModel("empty_scene");
   m_osgRoot->addChild(m_sceneModel->GetOsgSceneModelRoot());
@@ -58,6 +60,7 @@ bool Simulation::LoadSceneModel(const char* path) {
   if (!reading->ParseXML(path)) return false;
   SceneModel* scene = reading.Release();
   m_scenarioFile.clear();
+  replaceTaskManager(true);
   removeNode(m_sceneModel);
   m_sceneModel = scene;
   m_osgRoot->addChild(scene->GetOsgSceneModelRoot());
@@ -77,9 +80,31 @@ bool Simulation::LoadScenarioFile() {
     SimLogWarning("0572: human model must be loaded before loading the simulation scenario.\n");
     return false;
   }
-  SimLogWarning("0721: The scenario \"" + m_scenarioFile +
-                "\" cannot be loaded: this build has no task engine.");
-  return false;
+  if (m_mode != 0 && m_mode != 1) {
+    SimLogWarning("0721: The scenario \"" + m_scenarioFile +
+                  "\" cannot be loaded: this build has no interface-use task engine.");
+    return false;
+  }
+  replaceTaskManager(true);
+  m_taskManager->SetHumanModel(m_humanModel);
+  m_taskManager->SetSceneModel(m_sceneModel);
+  bool loaded = false;
+  try {
+    loaded = m_taskManager->LoadScenarioFile(m_scenarioFile.c_str());
+  } catch (...) {
+    // A fatal message that returned to the caller: no half-loaded manager stays behind.
+    replaceTaskManager(false);
+    throw;
+  }
+  if (!loaded) {
+    replaceTaskManager(false);
+    Reset();
+    return false;
+  }
+  KestrumNode::CleanUp();
+  SimLogDependencyTree(m_taskManager);
+  Reset();
+  return true;
 }
 
 void Simulation::LoadWheelchairModel(const char* path) {
@@ -130,6 +155,7 @@ bool Simulation::LoadConfigurationFile3D(const char* path) {
     if (key == "Scenario") scenario = value;
     if (key == "Wheelchair") wheelchair = value;
   }
+  removeNode(m_taskManager);
   if (!avatar.empty()) SetHumanFile_AvatarXml(avatar.c_str(), type);
   if (!userModel.empty()) SetHumanFile_UserModelCurrent(userModel.c_str());
   if (!avatar.empty() || !userModel.empty()) CreateHumanModel();

@@ -9,7 +9,9 @@
 #include "Human/Model/HumanModelInfo.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace {
 
@@ -21,11 +23,7 @@ struct ConfigFixture {
   ConfigFixture() {
     KestrumObject::Initialize();
     sim.reset(new Simulation("MySim", 0));
-    sim->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    sim->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    sim->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    sim->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    sim->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+    kestrumtest::UseDefaultHumanFiles(*sim);
   }
   bool Load(const std::string& text) {
     std::ofstream("setup.cfg", std::ios::binary) << text;
@@ -91,14 +89,17 @@ TEST(SimulationConfiguration, BadLinesAreFatalAndAMissingFileIsReported) {
   EXPECT_EQ(f.sim->GetSceneModel(), nullptr);
 }
 
-// The wheelchair and the scenario cannot be loaded by this build and say so.
+// The wheelchair cannot be loaded by this build and says so; a scenario without a task model
+// leaves an empty task manager.
 TEST(SimulationConfiguration, WheelchairAndScenarioAreReportedAsUnavailable) {
   ConfigFixture f;
+  std::ofstream("run.xml") << "<scenario taskModelUsi=\"\" />\n";
   EXPECT_TRUE(f.Load(std::string("Scene=") + kConfigKitchen + "\nVirtualUserModel=" + kConfigOlder +
                      "\nWheelchair=chair.xml\nScenario=run.xml\n"));
   const std::string log = vantor::test::ReadFile(f.dir.File("Kestrum.log"));
   EXPECT_NE(log.find("0728"), std::string::npos);
-  EXPECT_NE(log.find("0721"), std::string::npos);
+  ASSERT_NE(f.sim->GetTaskManager(), nullptr);
+  EXPECT_EQ(f.sim->GetTaskManager()->GetNumTasks(), 0u);
   EXPECT_EQ(f.sim->GetScenarioFile(), "run.xml");
   EXPECT_EQ(f.sim->GetWheelchairModel(), nullptr);
   f.sim->SetScenarioFile("");
