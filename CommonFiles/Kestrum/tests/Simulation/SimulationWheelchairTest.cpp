@@ -73,9 +73,10 @@ TEST(SimulationWheelchair, LoadDisablesTheHumanAndRemovalLeavesItDisabled) {
   EXPECT_FALSE(f.Drawn(drawing.get()));
   EXPECT_FALSE(human->IsEnabled());
   f.sim->RemoveWheelchairModel();
-  EXPECT_NE(vantor::test::ReadFile(f.dir.File("Kestrum.log"))
-                .find("0655: A wheelchair model has not been loaded. So there's nothing to remove!"),
-            std::string::npos);
+  EXPECT_NE(
+      vantor::test::ReadFile(f.dir.File("Kestrum.log"))
+          .find("0655: A wheelchair model has not been loaded. So there's nothing to remove!"),
+      std::string::npos);
 }
 
 TEST(SimulationWheelchair, SceneChangesTakeTheChairAlong) {
