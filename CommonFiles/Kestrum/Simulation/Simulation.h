@@ -57,9 +57,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // simulation's) and resets the simulation.
   void CreateSceneModel();
   // Reads the scene file into a new scene model (named with the path). False when the file names
-  // no graphics file: the current scene stays. Otherwise the current scene is removed through the
-  // node tree, the new one installed (its drawing under the simulation's) and the simulation
-  // reset. Every other failure of the file is fatal.
+  // no graphics file: the current scene and wheelchair stay. Otherwise the wheelchair and the
+  // current scene are removed through the node tree, the new scene installed (its drawing under
+  // the simulation's) and the simulation reset. Every other failure of the file is fatal.
   bool LoadSceneModel(const char* path);
   // Rebuilds the virtual human from the file paths set below: the old human goes through the node
   // tree, the new one is created, drawn under the root and reset with the simulation. When the

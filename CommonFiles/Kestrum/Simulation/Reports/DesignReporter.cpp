@@ -77,8 +77,7 @@ bool DesignReporter::ParseReportFromXml(const std::string& path) {
     KestrumObject::SimLogWarning("0753: \"DesignReport\" element not found in xml file!");
     return false;
   }
-  std::unique_ptr<DesignReport> design(
-      new DesignReport(SimXml::GetElementAttribute(root, "name")));
+  std::unique_ptr<DesignReport> design(new DesignReport(SimXml::GetElementAttribute(root, "name")));
   bool good = true;
   const unsigned count = SimXml::GetNumSubElements(root, "ScenarioReport");
   for (unsigned i = 0; i < count && good; ++i) {

@@ -186,7 +186,6 @@ bool SimulationReport::LoadFromXmlFile(const char* path) {
     return false;
   }
   for (int i = 0; i < users; ++i)
-    if (!readUser(SimXml::GetSubElement(root, "UserStats", static_cast<unsigned>(i))))
-      return false;
+    if (!readUser(SimXml::GetSubElement(root, "UserStats", static_cast<unsigned>(i)))) return false;
   return true;
 }

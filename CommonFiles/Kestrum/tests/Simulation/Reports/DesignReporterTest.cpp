@@ -70,9 +70,8 @@ TEST(ScenarioReport, ExtremesCountOnlySuccessfulRuns) {
 
   DesignReport design("D");
   design.AddScenarioReport(new ScenarioReport("S", ""));
-  EXPECT_TRUE(
-      kestrumtest::StopsWith([&] { design.AddScenarioReport(new ScenarioReport("S", "")); },
-                             "0750"));
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { design.AddScenarioReport(new ScenarioReport("S", "")); },
+                                     "0750"));
 }
 
 TEST(DesignReporter, ReadsADesignAndAnswersItsLookUps) {
@@ -133,14 +132,16 @@ struct BadDesign {
 TEST(DesignReporter, MalformedDesignReportsGiveTheirMessages) {
   const BadDesign cases[] = {
       {"<DesignReport name=", {"0752: Could not parse file!", ""}, false},
-      {"<Design name=\"X\"/>", {"0753: \"DesignReport\" element not found in xml file!", ""},
+      {"<Design name=\"X\"/>",
+       {"0753: \"DesignReport\" element not found in xml file!", ""},
        false},
       {"<DesignReport name=\"X\"><ScenarioReport name=\"S\"/><ScenarioReport name=\"S\"/>"
        "</DesignReport>",
        {"0756", "0755"},
        false},
       // A repeated VUM is skipped; the first result stands and the design is kept.
-      {Design("X", Result("A", "3") + Result("A", "Failed") + Result("B", "1")), {"0757", ""},
+      {Design("X", Result("A", "3") + Result("A", "Failed") + Result("B", "1")),
+       {"0757", ""},
        true},
   };
   for (const BadDesign& c : cases) {

@@ -131,8 +131,7 @@ TEST(SimulationReport, AverageIsOneUserRecomputedFromTheOthers) {
   ASSERT_EQ(report.GetUserList(), (std::vector<std::string>{"A", "B", "Average"}));
   const double a = report.GetUserStats(0)->GetJointSeries(0)->GetSessionStat(0);
   const double b = report.GetUserStats(1)->GetJointSeries(0)->GetSessionStat(0);
-  EXPECT_DOUBLE_EQ(report.GetAverageUserStats()->GetJointSeries(0)->GetSessionStat(0),
-                   (a + b) / 2);
+  EXPECT_DOUBLE_EQ(report.GetAverageUserStats()->GetJointSeries(0)->GetSessionStat(0), (a + b) / 2);
 
   // The deep copy leaves the average out on request and owns its own users.
   SimulationReport copy(&report, true);
@@ -154,15 +153,16 @@ TEST(SimulationReport, AverageIsOneUserRecomputedFromTheOthers) {
 
 // A report file around one user whose joint session is given.
 std::string UserFile(const std::string& session, const char* numJoints = "1") {
-  return std::string("<SimulationReport name=\"r\" numUsers=\"1\"><UserStats user=\"u\">"
-                     "<SimulationDuration sec=\"2\"/><JointSessions numJoints=\"") +
+  return std::string(
+             "<SimulationReport name=\"r\" numUsers=\"1\"><UserStats user=\"u\">"
+             "<SimulationDuration sec=\"2\"/><JointSessions numJoints=\"") +
          numJoints + "\">" + session + "</JointSessions></UserStats></SimulationReport>";
 }
 
-std::string Session(const std::string& data, const char* numData = "2",
-                    const char* width = "7") {
-  return std::string("<JointSession jointName=\"neck\"><SessionDuration sec=\"0.3\"/>"
-                     "<SessionData numData=\"") +
+std::string Session(const std::string& data, const char* numData = "2", const char* width = "7") {
+  return std::string(
+             "<JointSession jointName=\"neck\"><SessionDuration sec=\"0.3\"/>"
+             "<SessionData numData=\"") +
          numData + "\" numStatsPerData=\"" + width + "\">" + data + "</SessionData></JointSession>";
 }
 
@@ -183,8 +183,7 @@ TEST(SimulationReport, MalformedReportsAreRefusedWithTheirMessages) {
   const MalformedCase cases[] = {
       {"<SimulationReport", false, "", 0},
       {"<SimulationReport name=\"r\" numUsers=\"0\"/>", false, "", 0},
-      {"<SimulationReport name=\"r\" numUsers=\"x\"><UserStats/></SimulationReport>", false, "",
-       0},
+      {"<SimulationReport name=\"r\" numUsers=\"x\"><UserStats/></SimulationReport>", false, "", 0},
       {"<SimulationReport name=\"r\" numUsers=\"3\"><UserStats/><UserStats/></SimulationReport>",
        false, "0599", 0},
       {"<SimulationReport name=\"r\" numUsers=\"1\"><UserStats user=\"u\"/></SimulationReport>",
