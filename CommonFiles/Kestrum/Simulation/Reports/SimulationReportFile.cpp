@@ -109,9 +109,11 @@ bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
   xercesc::DOMElement* data = SimXml::GetSubElement(element, "SessionData", 0);
   if (!data) return false;
   const int count = SimXml::ParseIntParameter(SimXml::GetElementAttribute(data, "numData"));
-  const int width = static_cast<int>(
-      SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(data, "numStatsPerData")));
-  if (width != kValuesPerSample) {
+  // The width counts as its integer part (7.9 is 7); compared as a number, so that a width far
+  // outside the integers is refused as well.
+  const double width =
+      SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(data, "numStatsPerData"));
+  if (!(width >= kValuesPerSample && width < kValuesPerSample + 1)) {
     KestrumObject::SimLogWarning("0600: incompatible report xml file parameters");
     return false;
   }

@@ -196,6 +196,10 @@ TEST(SimulationReport, MalformedReportsAreRefusedWithTheirMessages) {
       {UserFile(Session("")), false, "", 1},
       {UserFile(Session(twoSamples, "2000000000")), false, "0759", 1},
       {UserFile(Session(twoSamples, "2", "7.9")), true, "", 1},
+      {UserFile(Session(twoSamples, "2", "8")), false,
+       "0600: incompatible report xml file parameters", 1},
+      {UserFile(Session(twoSamples, "2", "7e90")), false,
+       "0600: incompatible report xml file parameters", 1},
       {WithoutName(UserFile(Session(twoSamples))), true, "0598", 1},
   };
   for (const MalformedCase& c : cases) {
