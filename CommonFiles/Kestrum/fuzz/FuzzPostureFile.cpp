@@ -1,9 +1,9 @@
 // Fuzz target of the task manager's posture file reader: the input is read as a posture file for
 // the default human, into a fresh task manager that is deleted with its poses afterwards.
-#include "Human/Avatar/Cal3DModule.h"
 #include "KestrumFuzzSupport.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace {
 
@@ -12,11 +12,7 @@ Simulation* defaultHuman() {
   static Simulation* simulation = [] {
     Simulation* s = new Simulation("fuzz", 0);
     s->CreateSceneModel();
-    s->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    s->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    s->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    s->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    s->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+    kestrumtest::UseDefaultHumanFiles(*s);
     s->CreateHumanModel();
     return s;
   }();

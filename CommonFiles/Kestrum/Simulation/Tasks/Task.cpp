@@ -1,7 +1,6 @@
 #include "Simulation/Tasks/Task.h"
 
-#include <algorithm>
-
+#include "Simulation/Tasks/NodeLists.h"
 #include "Simulation/Tasks/TaskRule.h"
 
 const std::string Task::s_vStateToStr[4] = {"NotStarted", "Running", "Succeeded", "Failed"};
@@ -45,12 +44,7 @@ void Task::AddChildTask(Task* child) {
 }
 
 void Task::RemoveChildTask(Task* child, bool quiet) {
-  auto it = std::find(m_children.begin(), m_children.end(), child);
-  if (it == m_children.end()) {
-    if (!quiet) SimLogError("0477");
-    return;
-  }
-  m_children.erase(it);
+  if (!tasks::EraseFirst(m_children, child) && !quiet) SimLogError("0477");
 }
 
 void Task::SetNextTask(Task* next) {
@@ -65,12 +59,10 @@ void Task::AddRule(TaskRule* rule) {
 }
 
 void Task::RemoveRule(TaskRule* rule, bool quiet) {
-  auto it = std::find(m_rules.begin(), m_rules.end(), rule);
-  if (it == m_rules.end()) {
+  if (!tasks::EraseFirst(m_rules, rule)) {
     if (!quiet) SimLogError("0480");
     return;
   }
-  m_rules.erase(it);
   if (m_rules.empty()) SimLogWarning("0479: task " + m_id + " does not have any rules assigned!");
 }
 
@@ -125,13 +117,9 @@ void Task::validatePersonal(std::stringstream& errors, std::stringstream&) {
 
 void Task::informRemovalOf(KestrumNode*& removed) {
   if (!removed) return;
-  if (Task* task = removed->AsTask<Task>()) {
-    RemoveChildTask(task, true);
-    // Nothing may keep pointing at a deleted task.
-    if (m_previousTask == task) m_previousTask = nullptr;
-    if (m_nextTask == task) m_nextTask = nullptr;
-    if (m_parentTask == task) m_parentTask = nullptr;
-  } else if (TaskRule* rule = removed->AsTaskRule<TaskRule>()) {
-    RemoveRule(rule, true);
-  }
+  if (Task* child = tasks::FindListed(m_children, removed)) RemoveChildTask(child, true);
+  if (TaskRule* rule = tasks::FindListed(m_rules, removed)) RemoveRule(rule, true);
+  // Nothing may keep pointing at a deleted task.
+  for (Task** relative : {&m_previousTask, &m_nextTask, &m_parentTask})
+    if (*relative && static_cast<KestrumNode*>(*relative) == removed) *relative = nullptr;
 }

@@ -58,7 +58,6 @@ class Task : public KestrumObject, public KestrumNode {
   void SetNextTask(Task* next);
   // Sets the previous task only; the task model reader and the task manager keep both ends.
   void SetPreviousTask(Task* previous) { m_previousTask = previous; }
-  void SetParentTask(Task* parent) { m_parentTask = parent; }
   // Appends the rule; a rule of an existing name warns "0484" and is appended all the same.
   void AddRule(TaskRule* rule);
   // Erases the first equal rule; the last one gone warns "0479"; a missing rule is fatal "0480"

@@ -12,6 +12,7 @@
 #include "Foundation/SimMath.h"
 #include "Human/Model/HumanModel.h"
 #include "Scene/MoveableToHumanLink.h"
+#include "Simulation/Tasks/NodeLists.h"
 #include "Simulation/Tasks/Task.h"
 #include "Simulation/Tasks/TaskRule.h"
 #include "Simulation/Tasks/TaskRuleCondition.h"
@@ -227,15 +228,9 @@ TaskRule* TaskManager::getTaskRuleByName(const std::string& name) const {
   return nullptr;
 }
 
-void TaskManager::removeTask_shallow(Task* task) {
-  auto it = std::find(m_tasks.begin(), m_tasks.end(), task);
-  if (it != m_tasks.end()) m_tasks.erase(it);
-}
+void TaskManager::removeTask_shallow(Task* task) { tasks::EraseFirst(m_tasks, task); }
 
-void TaskManager::removeRule_shallow(TaskRule* rule) {
-  auto it = std::find(m_rules.begin(), m_rules.end(), rule);
-  if (it != m_rules.end()) m_rules.erase(it);
-}
+void TaskManager::removeRule_shallow(TaskRule* rule) { tasks::EraseFirst(m_rules, rule); }
 
 void TaskManager::clearRuleContentsAndPoses_manually() {
   for (TaskRule* rule : m_rules)
@@ -260,7 +255,7 @@ void TaskManager::validatePersonal(std::stringstream&, std::stringstream&) {}
 
 void TaskManager::informRemovalOf(KestrumNode*& removed) {
   if (!removed) return;
-  if (Task* task = removed->AsTask<Task>()) {
+  if (Task* task = tasks::FindListed(m_tasks, removed)) {
     if (task == m_rootTask) m_rootTask = nullptr;
     std::vector<Task*> gone;
     task->GatherTasksBelow(gone);
@@ -273,9 +268,9 @@ void TaskManager::informRemovalOf(KestrumNode*& removed) {
         if (kept->GetPreviousTask() == g) kept->SetPreviousTask(nullptr);
       }
     }
-  } else if (TaskRule* rule = removed->AsTaskRule<TaskRule>()) {
+  } else if (TaskRule* rule = tasks::FindListed(m_rules, removed)) {
     removeRule_shallow(rule);
-  } else if (DataPredefined* pose = removed->AsDataPredefined<DataPredefined>()) {
+  } else if (DataPredefined* pose = tasks::FindListed(m_poses, removed)) {
     RemovePose(pose, true);
   }
 }

@@ -1,5 +1,4 @@
 // The predefined poses of the task manager and the readers of posture files.
-#include <algorithm>
 #include <memory>
 
 #include <xercesc/dom/DOMElement.hpp>
@@ -10,6 +9,7 @@
 #include "Body/ExpPosture.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
+#include "Simulation/Tasks/NodeLists.h"
 #include "Simulation/Tasks/TaskManager.h"
 
 namespace {
@@ -40,12 +40,7 @@ void TaskManager::AddPose(DataPredefined* pose) {
 }
 
 void TaskManager::RemovePose(DataPredefined* pose, bool quiet) {
-  auto it = std::find(m_poses.begin(), m_poses.end(), pose);
-  if (it == m_poses.end()) {
-    if (!quiet) SimLogError("0481");
-    return;
-  }
-  m_poses.erase(it);
+  if (!tasks::EraseFirst(m_poses, pose) && !quiet) SimLogError("0481");
 }
 
 DataPredefined* TaskManager::GetPose(const std::string& name) const {

@@ -7,28 +7,15 @@
 #include "Body/BoneJointManager.h"
 #include "Body/DataPredefined.h"
 #include "Human/Model/HumanModel.h"
-#include "Simulation/Simulation.h"
-#include "TaskFixtures.h"
+#include "HumanTaskFixture.h"
 
 using kestrumtest::FatalMessageOf;
 
 namespace {
 
 // The default human in an empty scene, and a manager that knows both.
-class PostureFile : public ::testing::Test, public tasktest::TaskTestBase {
+class PostureFile : public tasktest::HumanTaskTest {
  protected:
-  PostureFile() : sim(new Simulation("postures", 0)) {
-    sim->CreateSceneModel();
-    sim->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    sim->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    sim->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    sim->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    sim->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
-    human_ok = sim->CreateHumanModel();
-    manager->SetHumanModel(sim->GetHumanModel());
-    manager->SetSceneModel(sim->GetSceneModel());
-  }
-
   DataConfiguration* HumanPose() {
     return sim->GetHumanModel()->GetJointManager()->GetDataConfiguration();
   }
@@ -43,10 +30,6 @@ class PostureFile : public ::testing::Test, public tasktest::TaskTestBase {
                            "\"/>\n    <joint name=\"RightKnee_joint\" angle1=\"20\"/>\n"
                            "  </pose>\n</postures>\n");
   }
-
-  std::unique_ptr<Simulation> sim;
-  bool human_ok = false;
-  tasktest::OwnedManager manager;  // goes before the simulation
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "Body/DataPredefined.h"
 #include "Foundation/KestrumObject.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/Task.h"

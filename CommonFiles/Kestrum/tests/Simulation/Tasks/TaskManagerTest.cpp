@@ -158,8 +158,17 @@ TEST_F(TaskManagerRun, TaskPathFileListsTheChainOfTheNextFreeTask) {
   EXPECT_EQ(vantor::test::ReadFile(path), "TASK: b1->Open door\n");
 }
 
-// Reset returns tasks, rules and the manager to the start; the rules and tasks stay listed.
+// Reset returns tasks, rules and the manager to the start; the rules and tasks stay listed; the
+// root task's load-time rules act again, those of other tasks do not.
 TEST_F(TaskManagerRun, ResetStartsOver) {
+  TaskRule* setup = nullptr;
+  TaskRule* leafSetup = nullptr;
+  for (TaskRule** rule : {&setup, &leafSetup}) {
+    Task* task = Get(rule == &setup ? "root" : "a1");
+    *rule = new TaskRule(task->GetId() + "_setup", task->GetId());
+    (*rule)->AddCondition(new TaskRuleCondition(TaskRuleCondition::OnLoadScenario));
+    task->AddRule(*rule);
+  }
   Open("a1_ok");
   manager->SetCurrentState(TaskManager::Running);
   for (int i = 0; i < 4; ++i) manager->Run();
@@ -174,10 +183,11 @@ TEST_F(TaskManagerRun, ResetStartsOver) {
     EXPECT_EQ(task->GetCurrentState(), Task::NotStarted) << task->GetId();
     EXPECT_EQ(task->GetNumTimesCalled(), 0u);
     for (unsigned r = 0; r < task->GetNumRules(); ++r)
-      EXPECT_EQ(task->GetRule(r)->GetNumTimesCalled(), 0u);
+      EXPECT_EQ(task->GetRule(r)->GetNumTimesCalled(), task->GetRule(r) == setup ? 1u : 0u);
   }
+  EXPECT_EQ(leafSetup->GetNumTimesCalled(), 0u);
   EXPECT_EQ(manager->GetNumTasks(), 6u);
-  EXPECT_EQ(Get("a1")->GetNumRules(), 2u);
+  EXPECT_EQ(Get("a1")->GetNumRules(), 3u);
 }
 
 TEST(TaskManagerStates, EmptyManagerSucceedsAtOnceAndShowsItsArrowOnlyWhileRunning) {
