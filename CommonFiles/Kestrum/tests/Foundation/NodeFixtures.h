@@ -94,11 +94,10 @@ class TestNode : public KestrumNode {
 };
 
 // A simulation root that re-attaches test children in connectPersonal, and deletes them (with
-// what they hold) through the tree when it goes, so that a test leaves nothing allocated. Mode 2:
-// a root without a 3-D task manager of its own, so the tree holds only what the test adds.
+// what they hold) through the tree when it goes, so that a test leaves nothing allocated.
 class TestSimulation : public Simulation {
  public:
-  TestSimulation() : Simulation("MySim", 2) {}
+  TestSimulation() : Simulation("MySim", 0) {}
   ~TestSimulation() override {
     // The links first: a test may have added nodes since the last clean-up pass.
     ConnectNodeRecursive();
