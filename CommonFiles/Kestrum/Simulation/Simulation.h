@@ -85,6 +85,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // human), and when the scenario names no task model: the simulation then holds an empty task
   // manager. Other modes have no interface-use task engine yet: the warning "0721".
   bool LoadScenarioFile();
+  // Whether some result of some task rule walks the human to a target (false without a task
+  // manager).
+  bool ContainsGaitTypeScenario();
   // This build has no wheelchair model yet: the warning "0728", nothing changes.
   void LoadWheelchairModel(const char* path);
   // Without a wheelchair the warning "0655".
