@@ -157,6 +157,9 @@ TEST(ScenarioFile, AFailedAssignmentEndsTheProcess) {
 
 TEST(ScenarioFile, WithoutATaskModelNothingIsRead) {
   KitchenSimulation f;
+  // A manager asked for no file at all stops.
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { f.Manager()->LoadScenarioFile(""); }, "0584"));
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { f.Manager()->LoadScenarioFile(nullptr); }, "0584"));
   EXPECT_FALSE(f.LoadText("empty.xml",
                           "<scenario taskModelUsi=\"\">\n"
                           "<pose name=\"p\" />\n</scenario>\n"));
