@@ -93,6 +93,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // human), and when the scenario names no task model: the simulation then holds an empty task
   // manager. Other modes have no interface-use task engine yet: the warning "0721".
   bool LoadScenarioFile();
+  // Whether some result of some task rule walks the human to a target (false without a task
+  // manager).
+  bool ContainsGaitTypeScenario();
   // Replaces the wheelchair by one read from the file (its errors are fatal), placed on the
   // scene's floor; a loaded human is disabled (its bones take no contacts). The simulation is
   // reset and the chair drawn under the root.

@@ -12,6 +12,8 @@
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
+#include "Simulation/Tasks/TaskRule.h"
+#include "Simulation/Tasks/TaskRuleResult.h"
 
 void Simulation::dropHalfBuiltHuman() {
   // Connected first, so that the node tree finds every part made so far and deletes it.
@@ -112,6 +114,16 @@ bool Simulation::LoadScenarioFile() {
   SimLogDependencyTree(m_taskManager);
   Reset();
   return true;
+}
+
+bool Simulation::ContainsGaitTypeScenario() {
+  if (!m_taskManager) return false;
+  for (unsigned i = 0; i < m_taskManager->GetNumTaskRules(); ++i) {
+    TaskRule* rule = m_taskManager->GetTaskRule(i);
+    for (unsigned j = 0; j < rule->GetNumResults(); ++j)
+      if (rule->GetResult(j)->GetType() == TaskRuleResult::Type_WalkToTarget) return true;
+  }
+  return false;
 }
 
 void Simulation::LoadWheelchairModel(const char* path) {
