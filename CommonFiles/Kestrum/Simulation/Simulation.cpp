@@ -14,6 +14,7 @@
 #include "Motion/Walk/GaitModule.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ Simulation::Simulation(std::string name, Mode mode)
       m_humanModel(nullptr),
       m_wheelchairModel(nullptr),
       m_collisionManager(nullptr),
+      m_taskManager(nullptr),
       m_avatarType(Cal3DModule::MT_Undefined),
       m_odeContactGroup(nullptr),
       m_odeMaxContacts(0),
@@ -70,6 +72,10 @@ Simulation::Simulation(std::string name, Mode mode)
   m_osgRoot = new osg::Group;
   m_osgAxes = makeWorldAxes();
   m_osgRoot->addChild(m_osgAxes.get());
+  if (m_mode == 0 || m_mode == 1) {
+    m_taskManager = new TaskManager();
+    m_osgRoot->addChild(m_taskManager->GetOsgGraphics());
+  }
 
   m_odeContactGroup = dJointGroupCreate(0);
   SetOdeMaxContacts(4);
@@ -101,6 +107,7 @@ Simulation::~Simulation() {
   if (m_mode == 0 || m_mode == 1) {
     // The wheelchair first: it keeps a pointer to the scene.
     removeNode(m_wheelchairModel);
+    removeNode(m_taskManager);
     removeNode(m_sceneModel);
     removeNode(m_humanModel);
   }
@@ -127,11 +134,21 @@ void Simulation::removeNode(KestrumNode* node) {
   KestrumNode::CleanUp();
 }
 
+void Simulation::replaceTaskManager(bool drawn) {
+  // Connected first, so that the node tree finds every task and rule a stopped load left.
+  KestrumNode::CleanUp();
+  removeNode(m_taskManager);
+  m_taskManager = new TaskManager();
+  if (drawn) m_osgRoot->addChild(m_taskManager->GetOsgGraphics());
+  KestrumNode::CleanUp();
+}
+
 void Simulation::giveSceneToHuman() {
   if (!m_sceneModel || !m_humanModel) return;
-  if (m_humanModel->GetGaitModule()) m_humanModel->GetGaitModule()->SetSceneModel(m_sceneModel);
   m_humanModel->SetSceneOdeSpaces(m_sceneModel->GetOdeSpaceStaticObjects(),
                                   m_sceneModel->GetOdeSpaceMoveableObjects());
+  // The gait module plans its walks on a floor graph of this scene.
+  if (GaitModule* gait = m_humanModel->GetGaitModule()) gait->SetSceneModel(m_sceneModel);
 }
 
 void Simulation::Update() {
@@ -139,6 +156,7 @@ void Simulation::Update() {
   if (m_mode != 0 && m_mode != 1) return;
   if (m_humanModel) m_humanModel->Update();
   if (m_wheelchairModel) m_wheelchairModel->Update();
+  if (m_taskManager) m_taskManager->Run();
   updateManualArmSet();
   refreshStatusText();
 }
@@ -169,7 +187,8 @@ bool Simulation::RunStep(bool force) {
     m_globalTime += step;
     return true;
   }
-  if (force) {
+  const bool running = m_taskManager && m_taskManager->GetCurrentState() == TaskManager::Running;
+  if (force || running) {
     dWorldStep(m_odeWorldGlobal, step);
     RunCollisionCheck(m_odeSpaceGlobal, false);
     m_globalTime += step;
@@ -184,6 +203,7 @@ void Simulation::Reset() {
   if (m_sceneModel) m_sceneModel->Reset();
   if (m_humanModel) m_humanModel->Reset(nullptr);
   if (m_wheelchairModel) m_wheelchairModel->Reset();
+  if (m_taskManager) m_taskManager->Reset();
   m_collisionManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
@@ -226,6 +246,7 @@ void Simulation::connectPersonal() {
   if (m_sceneModel) m_sceneModel->SetNodeParent(this);
   if (m_humanModel) m_humanModel->SetNodeParent(this);
   if (m_wheelchairModel) m_wheelchairModel->SetNodeParent(this);
+  if (m_taskManager) m_taskManager->SetNodeParent(this);
 }
 
 void Simulation::validatePersonal(std::stringstream&, std::stringstream&) {}
@@ -234,6 +255,8 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
   if (!node) return;
   switch (node->GetNodeClassType()) {
     case CT_SceneModel:
+      if (m_taskManager && m_taskManager->GetRootTask() && !m_taskManager->IsFlaggedRemoved())
+        SimLogError("0573: Cannot erase scene model when task manager contains tasks.");
       if (node != m_sceneModel) SimLogError("0557");
       m_osgRoot->removeChild(m_sceneModel->GetOsgSceneModelRoot());
       m_sceneModel = nullptr;
@@ -246,11 +269,17 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
       m_osgRoot->removeChild(m_humanModel->GetOsgRepresentation());
       m_humanModel = nullptr;
       if (m_collisionManager) m_collisionManager->SetHumanModel(nullptr);
+      if (m_taskManager) m_taskManager->SetHumanModel(nullptr);
       break;
     case CT_WheelchairModel:
       if (node != m_wheelchairModel) SimLogError("0609");
       m_osgRoot->removeChild(m_wheelchairModel->GetOsgRepresentation());
       m_wheelchairModel = nullptr;
+      break;
+    case CT_TaskManager:
+      if (node != m_taskManager) break;
+      m_osgRoot->removeChild(m_taskManager->GetOsgGraphics());
+      m_taskManager = nullptr;
       break;
     default:
       break;

@@ -9,9 +9,14 @@
 // layers reach them; destroying it clears the view context, the node tree's root and the
 // current-simulation pointer.
 //
+// In modes 0 and 1 it also owns the 3-D task manager (a node child, replaced by every scene and
+// scenario load), whose drawing hangs under the root; each update runs it, and the world steps
+// while it runs.
+//
 // Numbered messages (all fatal): "0560" (a second live simulation), "0557", "0558", "0609" (a
-// removed scene model, human model or wheelchair that is not this simulation's), "0658" (a
-// validity check without a validity function).
+// removed scene model, human model or wheelchair that is not this simulation's), "0573" (removing
+// the scene while the task manager holds tasks), "0658" (a validity check without a validity
+// function).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,10 +88,13 @@ class Simulation : public KestrumObject, public KestrumNode {
   const std::string& GetHumanFile_UserModelCurrent() const { return m_userModelCurrentFile; }
   const std::string& GetScenarioFile() const { return m_scenarioFile; }
 
-  // Loads the scenario named by SetScenarioFile. False for an empty path, with the warnings "0571"
-  // (modes 0 and 1 without a scene) and "0572" (no human); this build has no task engine yet and
-  // says so with the warning "0721".
+  // Loads the scenario named by SetScenarioFile into a fresh task manager (modes 0 and 1). False
+  // for an empty path, with the warnings "0571" (modes 0 and 1 without a scene) and "0572" (no
+  // human), and when the scenario names no task model: the simulation then holds an empty task
+  // manager. Other modes have no interface-use task engine yet: the warning "0721".
   bool LoadScenarioFile();
+  // True when some result of some rule of the task manager walks the human to a target.
+  bool ContainsGaitTypeScenario() const;
   // Replaces the wheelchair by one read from the file (its errors are fatal), placed on the
   // scene's floor; a loaded human is disabled (its bones take no contacts). The simulation is
   // reset and the chair drawn under the root.
@@ -104,9 +112,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   static void SetEnableCreationOfDebugElements(bool on);
 
   // One update of the owned models: the scene model first, then (modes 0 and 1) the human, the
-  // wheelchair, the left arm being set by hand and the status text.
+  // wheelchair, the task manager, the left arm being set by hand and the status text.
   void Update();
-  // One step. Modes 0 and 1: when forced (no task engine runs the world yet) the world takes one
+  // One step. Modes 0 and 1: while the task manager runs, or when forced, the world takes one
   // exact step of the time step, the contact pass runs and the global time advances. Other modes:
   // only the global time advances. Always true.
   bool RunStep(bool force);
@@ -160,6 +168,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   WheelchairModel* GetWheelchairModel() { return m_wheelchairModel; }
   // Owned; follows the simulation's scene and human.
   CollisionAvoidanceManager* GetCollisionManager() { return m_collisionManager; }
+  // The 3-D task manager; null in modes 2 and 3.
+  TaskManager* GetTaskManager() { return m_taskManager; }
 
   osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
   // Other parts of the library hang temporary debug drawings here.
@@ -203,6 +213,11 @@ class Simulation : public KestrumObject, public KestrumNode {
 
  private:
   void removeNode(KestrumNode* node);
+  // The task manager, when present, goes through the node tree and a new, empty one takes its
+  // place (its drawing under the root when asked).
+  void replaceTaskManager(bool drawn);
+  // The human takes the scene's collision spaces, its gait module the scene (and a new floor
+  // graph of it).
   void giveSceneToHuman();
   // The scene to the collision-avoidance manager, the human and the wheelchair.
   void installScene(SceneModel* scene);
@@ -219,6 +234,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   HumanModel* m_humanModel;
   WheelchairModel* m_wheelchairModel;
   CollisionAvoidanceManager* m_collisionManager;
+  TaskManager* m_taskManager;
   std::string m_humanoidFile;
   std::string m_avatarFile;
   Cal3DModule::ModelType m_avatarType;

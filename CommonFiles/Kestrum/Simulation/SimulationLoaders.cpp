@@ -1,5 +1,5 @@
 // The loaders of the simulation: the human from its files, the scene, the wheelchair, the
-// scenario (still to come), and the 3-D configuration file naming a whole set-up.
+// scenario, and the 3-D configuration file naming a whole set-up.
 #include <fstream>
 #include <string>
 
@@ -11,6 +11,9 @@
 #include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
+#include "Simulation/Tasks/TaskRule.h"
+#include "Simulation/Tasks/TaskRuleResult.h"
 
 void Simulation::dropHalfBuiltHuman() {
   // Connected first, so that the node tree finds every part made so far and deletes it.
@@ -54,6 +57,7 @@ void Simulation::installScene(SceneModel* scene) {
 }
 
 void Simulation::CreateSceneModel() {
+  replaceTaskManager(true);
   removeNode(m_sceneModel);
   installScene(new SceneModel("empty_scene"));
   KestrumNode::CleanUp();
@@ -67,6 +71,7 @@ bool Simulation::LoadSceneModel(const char* path) {
   SceneModel* scene = reading.Release();
   removeNode(m_wheelchairModel);
   m_scenarioFile.clear();
+  replaceTaskManager(true);
   removeNode(m_sceneModel);
   installScene(scene);
   KestrumNode::CleanUp();
@@ -84,8 +89,40 @@ bool Simulation::LoadScenarioFile() {
     SimLogWarning("0572: human model must be loaded before loading the simulation scenario.\n");
     return false;
   }
-  SimLogWarning("0721: The scenario \"" + m_scenarioFile +
-                "\" cannot be loaded: this build has no task engine.");
+  if (m_mode != 0 && m_mode != 1) {
+    SimLogWarning("0721: The scenario \"" + m_scenarioFile +
+                  "\" cannot be loaded: this build has no interface-use task engine.");
+    return false;
+  }
+  replaceTaskManager(true);
+  m_taskManager->SetHumanModel(m_humanModel);
+  m_taskManager->SetSceneModel(m_sceneModel);
+  bool loaded = false;
+  try {
+    loaded = m_taskManager->LoadScenarioFile(m_scenarioFile.c_str());
+  } catch (...) {
+    // A fatal message that returned to the caller: no half-loaded manager stays behind.
+    replaceTaskManager(false);
+    throw;
+  }
+  if (!loaded) {
+    replaceTaskManager(false);
+    Reset();
+    return false;
+  }
+  KestrumNode::CleanUp();
+  SimLogDependencyTree(m_taskManager);
+  Reset();
+  return true;
+}
+
+bool Simulation::ContainsGaitTypeScenario() const {
+  if (!m_taskManager) return false;
+  for (unsigned r = 0; r < m_taskManager->GetNumTaskRules(); ++r) {
+    TaskRule* rule = m_taskManager->GetTaskRule(r);
+    for (unsigned i = 0; i < rule->GetNumResults(); ++i)
+      if (rule->GetResult(i)->GetType() == TaskRuleResult::Type_WalkToTarget) return true;
+  }
   return false;
 }
 
@@ -147,6 +184,7 @@ bool Simulation::LoadConfigurationFile3D(const char* path) {
     if (key == "Scenario") scenario = value;
     if (key == "Wheelchair") wheelchair = value;
   }
+  removeNode(m_taskManager);
   if (!avatar.empty()) SetHumanFile_AvatarXml(avatar.c_str(), type);
   if (!userModel.empty()) SetHumanFile_UserModelCurrent(userModel.c_str());
   if (!avatar.empty() || !userModel.empty()) CreateHumanModel();

@@ -10,7 +10,9 @@
 #include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace {
 
@@ -22,11 +24,7 @@ struct ConfigFixture {
   ConfigFixture() {
     KestrumObject::Initialize();
     sim.reset(new Simulation("MySim", 0));
-    sim->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    sim->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    sim->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    sim->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    sim->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+    kestrumtest::UseDefaultHumanFiles(*sim);
   }
   bool Load(const std::string& text) {
     std::ofstream("setup.cfg", std::ios::binary) << text;
@@ -92,14 +90,15 @@ TEST(SimulationConfiguration, BadLinesAreFatalAndAMissingFileIsReported) {
   EXPECT_EQ(f.sim->GetSceneModel(), nullptr);
 }
 
-// The configuration's wheelchair is loaded after its human, which it disables; the scenario cannot
-// be loaded by this build and says so.
-TEST(SimulationConfiguration, LoadsTheWheelchairAndReportsTheScenarioAsUnavailable) {
+// The configuration's wheelchair is loaded after its human, which it disables; a scenario without a
+// task model leaves an empty task manager.
+TEST(SimulationConfiguration, LoadsTheWheelchairAndAScenarioWithoutTasks) {
   ConfigFixture f;
+  std::ofstream("run.xml") << "<scenario taskModelUsi=\"\" />\n";
   EXPECT_TRUE(f.Load(std::string("Scene=") + kConfigKitchen + "\nVirtualUserModel=" + kConfigOlder +
                      "\nWheelchair=Data/Wheelchairs/Wheelchair.xml\nScenario=run.xml\n"));
-  const std::string log = vantor::test::ReadFile(f.dir.File("Kestrum.log"));
-  EXPECT_NE(log.find("0721"), std::string::npos);
+  ASSERT_NE(f.sim->GetTaskManager(), nullptr);
+  EXPECT_EQ(f.sim->GetTaskManager()->GetNumTasks(), 0u);
   EXPECT_EQ(f.sim->GetScenarioFile(), "run.xml");
   ASSERT_NE(f.sim->GetWheelchairModel(), nullptr);
   EXPECT_EQ(f.sim->GetWheelchairModel()->GetName(), "SampleWheelchair");

@@ -37,6 +37,14 @@ struct ChairFixture {
   std::unique_ptr<Simulation> sim;
 };
 
+// How many wheelchairs are node children of the simulation.
+unsigned ChairsUnder(Simulation& sim) {
+  unsigned chairs = 0;
+  for (unsigned i = 0; i < sim.GetNumChildrenNodes(); ++i)
+    chairs += sim.GetNodeChild(i)->GetNodeClassType() == KestrumNode::CT_WheelchairModel;
+  return chairs;
+}
+
 std::string StatusText(Simulation& sim) {
   return sim.GetStatusText()->getText().createUTF8EncodedString();
 }
@@ -62,10 +70,7 @@ TEST(SimulationWheelchair, LoadDisablesTheHumanAndRemovalLeavesItDisabled) {
 
   // A second load replaces the chair: one drawing, one node child of that type.
   f.sim->LoadWheelchairModel(kChair);
-  unsigned chairs = 0;
-  for (unsigned i = 0; i < f.sim->GetNumChildrenNodes(); ++i)
-    chairs += f.sim->GetNodeChild(i)->GetNodeClassType() == KestrumNode::CT_WheelchairModel;
-  EXPECT_EQ(chairs, 1u);
+  EXPECT_EQ(ChairsUnder(*f.sim), 1u);
   osg::ref_ptr<osg::Group> drawing = f.sim->GetWheelchairModel()->GetOsgRepresentation();
 
   f.sim->RemoveWheelchairModel();
@@ -103,7 +108,7 @@ TEST(SimulationWheelchair, BrokenChairFileLeavesNoChair) {
       kestrumtest::FatalMessageOf([&] { f.sim->LoadWheelchairModel("broken.xml"); });
   EXPECT_FALSE(fatal.empty());
   EXPECT_EQ(f.sim->GetWheelchairModel(), nullptr);
-  EXPECT_EQ(f.sim->GetNumChildrenNodes(), 1u);  // the scene alone
+  EXPECT_EQ(ChairsUnder(*f.sim), 0u);
 }
 
 TEST(SimulationCollisionAvoidance, FollowsTheSceneAndTheHumanAndIsClearedOnReset) {
