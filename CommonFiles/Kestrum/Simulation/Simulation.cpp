@@ -270,6 +270,8 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
       m_humanModel = nullptr;
       if (m_collisionManager) m_collisionManager->SetHumanModel(nullptr);
       if (m_taskManager) m_taskManager->SetHumanModel(nullptr);
+      // The chair would otherwise keep seating the deleted human.
+      if (m_wheelchairModel) m_wheelchairModel->SetHumanModel(nullptr);
       break;
     case CT_WheelchairModel:
       if (node != m_wheelchairModel) SimLogError("0609");

@@ -67,9 +67,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // the simulation's) and the simulation reset. Every other failure of the file is fatal.
   bool LoadSceneModel(const char* path);
   // Rebuilds the virtual human from the file paths set below: the old human goes through the node
-  // tree, the new one is created, drawn under the root and reset with the simulation. When the
-  // build fails (false or a fatal message that returns to the caller) the half-built human is
-  // removed again and false returned (or the error passed on).
+  // tree, the new one is created, drawn under the root, seated in the wheelchair when there is one
+  // and reset with the simulation. When the build fails (false or a fatal message that returns to
+  // the caller) the half-built human is removed again and false returned (or the error passed on).
   bool CreateHumanModel();
   void SetHumanFile_HumanoidXml(const char* path) { m_humanoidFile = path; }
   void SetHumanFile_AvatarXml(const char* path, const Cal3DModule::ModelType& type) {
@@ -96,8 +96,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   // True when some result of some rule of the task manager walks the human to a target.
   bool ContainsGaitTypeScenario() const;
   // Replaces the wheelchair by one read from the file (its errors are fatal), placed on the
-  // scene's floor; a loaded human is disabled (its bones take no contacts). The simulation is
-  // reset and the chair drawn under the root.
+  // scene's floor; a loaded human is seated in it and disabled (its bones take no contacts). The
+  // simulation is reset and the chair drawn under the root.
   void LoadWheelchairModel(const char* path);
   // Removes the wheelchair through the node tree; the human stays disabled. Without a wheelchair
   // the warning "0655".
@@ -205,8 +205,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
   // Forgets a removed scene model ("0557" for a scene model that is not this simulation's), human
-  // model ("0558") or wheelchair ("0609"), and so do the collision-avoidance manager and the
-  // wheelchair.
+  // model ("0558") or wheelchair ("0609"); the collision-avoidance manager and the wheelchair
+  // forget a removed scene or human too, the task manager a removed human.
   void informRemovalOf(KestrumNode*& node) override;
   // The scene model's two collision spaces go into the process-wide space.
   void connectOdeGeometryPersonal() override;

@@ -42,6 +42,7 @@ bool Simulation::CreateHumanModel() {
   if (m_humanModel->GetVisionModel()) m_humanModel->GetVisionModel()->SetMode(m_mode);
   m_collisionManager->SetHumanModel(m_humanModel);
   giveSceneToHuman();
+  if (m_wheelchairModel) m_wheelchairModel->SetHumanModel(m_humanModel);
   KestrumNode::CleanUp();
   SimLogDependencyTree(m_humanModel);
   Reset();
@@ -133,7 +134,10 @@ void Simulation::LoadWheelchairModel(const char* path) {
   reading->CreateFromXmlFile(path);
   m_wheelchairModel = reading.Release();
   if (m_sceneModel) m_wheelchairModel->SetSceneModel(m_sceneModel);
-  if (m_humanModel) m_humanModel->SetEnabled(false);
+  if (m_humanModel) {
+    m_wheelchairModel->SetHumanModel(m_humanModel);
+    m_humanModel->SetEnabled(false);
+  }
   KestrumNode::CleanUp();
   SimLogDependencyTree(m_wheelchairModel);
   Reset();

@@ -64,6 +64,7 @@ TEST(SimulationWheelchair, LoadDisablesTheHumanAndRemovalLeavesItDisabled) {
   EXPECT_EQ(chair->GetSceneModel(), f.sim->GetSceneModel());
   EXPECT_TRUE(f.Drawn(chair->GetOsgRepresentation()));
   EXPECT_FALSE(human->IsEnabled());
+  EXPECT_EQ(chair->GetHumanModel(), human);  // seated
   f.sim->Update();
   f.sim->RunStep(true);
   EXPECT_EQ(f.sim->GetStatusText()->getColor(), osg::Vec4(1, 0.5, 0, 1));
@@ -117,6 +118,11 @@ TEST(SimulationCollisionAvoidance, FollowsTheSceneAndTheHumanAndIsClearedOnReset
   EXPECT_EQ(manager->GetSceneModel(), f.sim->GetSceneModel());
   EXPECT_EQ(manager->GetHumanModel(), nullptr);
   ASSERT_TRUE(f.sim->CreateHumanModel());
+  EXPECT_EQ(manager->GetHumanModel(), f.sim->GetHumanModel());
+  // A human built while a chair stands is seated in it.
+  f.sim->LoadWheelchairModel(kChair);
+  ASSERT_TRUE(f.sim->CreateHumanModel());
+  EXPECT_EQ(f.sim->GetWheelchairModel()->GetHumanModel(), f.sim->GetHumanModel());
   EXPECT_EQ(manager->GetHumanModel(), f.sim->GetHumanModel());
 
   f.sim->CreateSceneModel();
