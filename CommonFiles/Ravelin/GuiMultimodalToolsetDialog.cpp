@@ -182,8 +182,7 @@ void GuiMultimodalToolsetDialog::loadConfiguration(const QString& path) {
     anyModule = true;
   }
   if (!anyModule)
-    ShowWarning(
-        "0025: The loaded configuration does not contain any activated and valid modules.");
+    ShowWarning("0025: The loaded configuration does not contain any activated and valid modules.");
 }
 
 void GuiMultimodalToolsetDialog::slot_LoadConfiguration() {

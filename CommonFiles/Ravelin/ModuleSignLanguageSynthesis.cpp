@@ -48,8 +48,7 @@ void releasePlayer(std::shared_ptr<KIVEN::KIVENPlayer>& player) {
 
 }  // namespace
 
-const std::string ModuleSignLanguageSynthesis::s_vSubTypeToStr[kNumSubTypes] = {
-    "KIVENPlayerDemo"};
+const std::string ModuleSignLanguageSynthesis::s_vSubTypeToStr[kNumSubTypes] = {"KIVENPlayerDemo"};
 
 ModuleSignLanguageSynthesis::KivenPhrase::KivenPhrase()
     : m_name("phrase #" + std::to_string(++s_phraseCounter)) {}

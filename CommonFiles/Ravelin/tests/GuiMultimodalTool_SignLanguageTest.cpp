@@ -86,7 +86,8 @@ TEST(SymbolicPage, SaysThatItHasNoTestControls) {
   GuiMultimodalTool_Symbolic page(&module, nullptr);
   bool found = false;
   for (QLabel* label : page.findChildren<QLabel*>())
-    found |= label->text() == "The Symbolic module graphical inteface has not been implemented yet.";
+    found |=
+        label->text() == "The Symbolic module graphical inteface has not been implemented yet.";
   EXPECT_TRUE(found);
   EXPECT_EQ(page.findChildren<QPushButton*>().size(), 0);
 }

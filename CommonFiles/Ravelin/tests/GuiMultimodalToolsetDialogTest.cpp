@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedLayout>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "ModuleManager.h"
 #include "ModuleScreenReader.h"
@@ -133,8 +136,8 @@ TEST_F(ToolsetDialogFixture, TheLogIsNamedAfterTheConfigurationInItsFolder) {
   const std::string dotted = folder / "tools.d";
   std::filesystem::create_directories(dotted);
   ravelintest::WriteFile(folder / "tools.log", "someone else's file");
-  ravelintest::WriteFile(dotted + "/toolset", "<toolset>\n" + moduleXml("Notes", "Symbolic") +
-                                                  "</toolset>\n");
+  ravelintest::WriteFile(dotted + "/toolset",
+                         "<toolset>\n" + moduleXml("Notes", "Symbolic") + "</toolset>\n");
   dialog->LoadConfiguration(dotted + "/toolset");
   EXPECT_EQ(ravelintest::ReadFile(folder / "tools.log"), "someone else's file");
   EXPECT_NE(ravelintest::ReadFile(dotted + "/toolset.log").find("Activated Mulimodal Tool Modules"),
@@ -173,6 +176,25 @@ TEST_F(ToolsetDialogFixture, ReloadingReplacesEveryPageAndModule) {
   EXPECT_EQ(dialog->GetPageStack()->currentIndex(), shown);
   EXPECT_EQ(dialog->GetTabWidgets()[3]->count(), 0);
   EXPECT_EQ(dialog->GetModuleManager()->GetNumModules(), 0u);
+}
+
+TEST_F(ToolsetDialogFixture, CancellingTheFileChooserChangesNothing) {
+  const std::string path = Configuration(moduleXml("Notes", "Symbolic"));
+  dialog->LoadConfiguration(path);
+  Ravelix::ModuleManager* manager = dialog->GetModuleManager();
+  QPointer<QWidget> page = dialog->GetTabWidgets()[6]->widget(0);
+  bool chooserShown = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* chooser = QApplication::activeModalWidget();
+    chooserShown = qobject_cast<QFileDialog*>(chooser) != nullptr;
+    if (chooser) chooser->close();
+  });
+  dialog->GetLoadButton()->click();
+  EXPECT_TRUE(chooserShown);
+  EXPECT_EQ(dialog->GetModuleManager(), manager);
+  EXPECT_FALSE(page.isNull());
+  EXPECT_EQ(dialog->GetPathField()->text().toStdString(), path);
+  EXPECT_TRUE(boxes.boxes.empty());
 }
 
 TEST_F(ToolsetDialogFixture, AnEmptyPathIsAFatalError) {

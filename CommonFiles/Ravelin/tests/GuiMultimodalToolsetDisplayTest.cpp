@@ -89,8 +89,8 @@ TEST_F(SampleToolsetFixture, EveryTypeHasATabAndTheSignPagePlaysAPhraseToItsEnd)
 
   dialog->GetTypeButtons()[3]->setChecked(true);
   EXPECT_EQ(dialog->GetPageStack()->currentIndex(), 3);
-  auto* page = qobject_cast<GuiMultimodalTool_SignLanguageSynthesis*>(
-      dialog->GetTabWidgets()[3]->widget(0));
+  auto* page =
+      qobject_cast<GuiMultimodalTool_SignLanguageSynthesis*>(dialog->GetTabWidgets()[3]->widget(0));
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->GetPhraseChooser()->count(), 4);
   auto* module = dialog->GetModuleManager()->GetSignLanguageSynthesisModule(0);
@@ -116,8 +116,8 @@ TEST_F(SampleToolsetFixture, EveryTypeHasATabAndTheSignPagePlaysAPhraseToItsEnd)
 }
 
 TEST_F(SampleToolsetFixture, ReloadingLeavesNoTimerOfAnOldPageRunning) {
-  auto* page = qobject_cast<GuiMultimodalTool_WiiHeadTracking*>(
-      dialog->GetTabWidgets()[7]->widget(0));
+  auto* page =
+      qobject_cast<GuiMultimodalTool_WiiHeadTracking*>(dialog->GetTabWidgets()[7]->widget(0));
   ASSERT_NE(page, nullptr);
   dialog->show();
   RunEvents(100);

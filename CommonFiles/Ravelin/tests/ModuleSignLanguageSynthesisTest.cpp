@@ -28,7 +28,8 @@ int numberOf(const Phrase* phrase) {
 
 class SignModuleFixture : public ::testing::Test {
  protected:
-  SignModuleFixture() : folder("sign-module"), module(ModuleSignLanguageSynthesis::KIVENPlayerDemo) {
+  SignModuleFixture()
+      : folder("sign-module"), module(ModuleSignLanguageSynthesis::KIVENPlayerDemo) {
     module.SetDataDir(folder.path());
     ravelintest::WriteFile(folder / "phrases.xml",
                            "<?xml version=\"1.0\"?>\n<anyRoot>\n"
@@ -102,15 +103,16 @@ TEST_F(SignModuleFixture, WithoutAPlayerNothingPlaysAndTerminateReleasesThePhras
 
 TEST_F(SignModuleFixture, TheManagerLoadsThePhrasesNamedByTheConfiguration) {
   ravelintest::EnsureQtApplication();
-  ravelintest::WriteFile(folder / "toolset.xml",
-                         "<toolset>\n"
-                         "  <module name=\"Signs\"><type>SignLanguageSynthesis</type>\n"
-                         "    <subType>KIVENPlayerDemo</subType><dataDirectory>data</dataDirectory>\n"
-                         "    <annotationsFile>phrases.xml</annotationsFile></module>\n"
-                         "  <module name=\"Other\"><type>SignLanguageSynthesis</type>\n"
-                         "    <subType>SomethingElse</subType><dataDirectory>data</dataDirectory>\n"
-                         "  </module>\n"
-                         "</toolset>\n");
+  ravelintest::WriteFile(
+      folder / "toolset.xml",
+      "<toolset>\n"
+      "  <module name=\"Signs\"><type>SignLanguageSynthesis</type>\n"
+      "    <subType>KIVENPlayerDemo</subType><dataDirectory>data</dataDirectory>\n"
+      "    <annotationsFile>phrases.xml</annotationsFile></module>\n"
+      "  <module name=\"Other\"><type>SignLanguageSynthesis</type>\n"
+      "    <subType>SomethingElse</subType><dataDirectory>data</dataDirectory>\n"
+      "  </module>\n"
+      "</toolset>\n");
   std::filesystem::create_directories(folder / "data");
   std::filesystem::copy_file(folder / "phrases.xml", folder / "data/phrases.xml");
   testing::internal::CaptureStdout();

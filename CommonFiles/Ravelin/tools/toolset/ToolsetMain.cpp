@@ -17,9 +17,10 @@
 namespace {
 
 void showBox(const std::string& caption, const std::string& text, platform::MessageIcon icon) {
-  const QMessageBox::Icon shown = icon == platform::MessageIcon::Error     ? QMessageBox::Critical
-                                  : icon == platform::MessageIcon::Warning ? QMessageBox::Warning
-                                                                           : QMessageBox::Information;
+  const QMessageBox::Icon shown = icon == platform::MessageIcon::Error ? QMessageBox::Critical
+                                  : icon == platform::MessageIcon::Warning
+                                      ? QMessageBox::Warning
+                                      : QMessageBox::Information;
   QMessageBox box(shown, QString::fromStdString(caption), QString::fromStdString(text));
   box.exec();
 }
