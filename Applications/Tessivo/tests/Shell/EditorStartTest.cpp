@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include <wx/aui/framemanager.h>
+#include <wx/config.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
@@ -13,6 +14,7 @@
 #include <wx/toolbar.h>
 #include <osg/Switch>
 
+#include "CapturedOutput.h"
 #include "EditorSession.h"
 #include "Scene/SceneModel.h"
 #include "Shell/EditorCommandLine.h"
@@ -113,6 +115,115 @@ TEST(EditorStart, QuitClosesTheFrame) {
   EXPECT_EQ(wxTheApp->OnRun(), 0);
   EXPECT_TRUE(wxTopLevelWindows.empty());
 }
+
+TEST(EditorStart, HelpShowsTheUsageAndTheEditorStarts) {
+  EditorSession editor;
+  CollectedMessages usage;
+  ASSERT_TRUE(editor.Start({"-h"}));
+  EXPECT_NE(usage.Text().find("displays help on the command line parameters"), std::string::npos);
+  EXPECT_NE(usage.Text().find("Load Halvora Scene Model file"), std::string::npos);
+  EXPECT_TRUE(editor.Frame()->IsShown());
+  EXPECT_EQ(editor.Frame()->GetTitle(), "Brivant-3D");
+}
+
+TEST(EditorStart, UnknownOptionLogsItsErrorLinesAndShowsNoFrame) {
+  EditorSession editor;
+  CollectedMessages usage;
+  CapturedStderr log(editor.Dir().File("stderr.txt"));
+  EXPECT_FALSE(editor.Start({"--bogus", "-s", "Data/SceneModels/Kitchen.xml"}));
+  const std::string text = log.Text();
+  EXPECT_NE(usage.Text().find("Import 3D Model file"), std::string::npos) << usage.Text();
+  EXPECT_NE(text.find("Error code: 1\n0, Brivant-3D\n1, --bogus\n2, -s\n"
+                      "3, Data/SceneModels/Kitchen.xml\n"),
+            std::string::npos)
+      << text;
+  ASSERT_TRUE(editor.Frame());
+  EXPECT_FALSE(editor.Frame()->IsShown());
+  EXPECT_EQ(editor.View()->GetSceneSwitch()->getNumChildren(), 0u) << "nothing was loaded";
+}
+
+TEST(EditorStart, WithoutItsIconTheEditorStartsAndSaysWhy) {
+  EditorSession editor;
+  ASSERT_EQ(std::remove(editor.Dir().File("icon1.ico").c_str()), 0);
+  CapturedStderr log(editor.Dir().File("stderr.txt"));
+  ASSERT_TRUE(editor.Start({}));
+  EXPECT_TRUE(editor.Frame()->IsShown());
+  EXPECT_FALSE(editor.Frame()->GetIcon().IsOk());
+  EXPECT_NE(log.Text().find("The window icon \"icon1.ico\" cannot be read"), std::string::npos);
+}
+
+TEST(EditorStart, TheGeneratedIconIsTheWindowIcon) {
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start({}));
+  const wxIcon icon = editor.Frame()->GetIcon();
+  ASSERT_TRUE(icon.IsOk());
+  EXPECT_EQ(icon.GetWidth(), 32);
+}
+
+TEST(EditorStart, SettingsLiveInTheUsersHomeUnderTheEditorsName) {
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start({}));
+  wxString path;
+  EXPECT_EQ(GetStateSetPath(path), "StateSets");
+  wxConfigBase::Get()->Flush();
+  EXPECT_NE(vantor::test::ReadFile(editor.Dir().File(".Brivant-3D")).find("StateSetPath=StateSets"),
+            std::string::npos);
+}
+
+// What one command line loads into a started editor.
+struct LoadCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  unsigned switchChildren;  // children of the view's scene switch
+  const char* title;
+  bool modelItems;  // "Save Halvora Scene..." and its two companions enabled
+  int page;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
+
+class EditorStartLoads : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(EditorStartLoads, EachOptionLoadsWhatItNames) {
+  const LoadCase& c = GetParam();
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start(c.arguments));
+  wxSceneFrame* frame = editor.Frame();
+  EXPECT_EQ(editor.View()->GetSceneSwitch()->getNumChildren(), c.switchChildren);
+  EXPECT_EQ(frame->GetTitle(), c.title);
+  EXPECT_EQ(frame->IsFileItemEnabled("Save Halvora Scene..."), c.modelItems);
+  EXPECT_EQ(frame->IsFileItemEnabled("Import Task Model"), c.modelItems);
+  EXPECT_EQ(frame->IsFileItemEnabled("Load Simulation Scenario"), c.modelItems);
+  EXPECT_TRUE(frame->IsFileItemEnabled("Load Halvora Scene..."));
+  EXPECT_FALSE(frame->IsFileItemEnabled("Save Simulation Scenario"));
+  EXPECT_EQ(frame->GetNotebook()->GetSelection(), c.page);
+  EXPECT_TRUE(editor.Asker().Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EditorStartLoads,
+    ::testing::Values(
+        LoadCase{"Nothing", {}, 0, "Brivant-3D", false, 0},
+        LoadCase{"Scene",
+                 {"-s", "Data/SceneModels/Kitchen.xml"},
+                 3,
+                 "Brivant-3D - Data/SceneModels/Kitchen.xml",
+                 true,
+                 0},
+        LoadCase{"Model", {"--model", "Data/SceneModels/Kitchen.osg"}, 3, "Brivant-3D", true, 0},
+        LoadCase{"ModelAndSceneLoadNothing",
+                 {"-m", "Data/SceneModels/Kitchen.osg", "-s", "Data/SceneModels/Kitchen.xml"},
+                 0,
+                 "Brivant-3D",
+                 false,
+                 0},
+        LoadCase{"ScenePosturesWithoutTask",
+                 {"-s", "Data/SceneModels/Kitchen.xml", "-p", "Data/SceneModels/Kitchen.xml"},
+                 3,
+                 "Brivant-3D - Data/SceneModels/Kitchen.xml",
+                 true,
+                 0}),
+    [](const ::testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace tessivotest
