@@ -245,19 +245,19 @@ void wxSceneFrame::OnNotebookPageChanged(wxBookCtrlEvent& event) {
       m_sceneTreePanel->Show();
       m_sceneTreePanel->RebuildTree();
       break;
+    // The other pages leave the tree panel to the notebook, which shows one page at a time: a
+    // hidden page window would also hide its tab on GTK, and the "3D objects" page could no
+    // longer be chosen.
     case 1:
       m_graphicsWindow->ShowSceneModelView();
-      m_sceneTreePanel->Hide();
       m_sceneModelPanel->UpdateObjectTree();
       m_sceneModelPanel->UpdateRuleTree();
       break;
     case 2:
-      m_sceneTreePanel->Hide();
       m_graphicsWindow->ShowSceneModelView();
       m_taskPanel->UpdateTaskTree();
       break;
     case 3:
-      m_sceneTreePanel->Hide();
       m_graphicsWindow->ShowHumanoidView();
       m_humanoidPanel->UpdatePostureTree();
       break;
