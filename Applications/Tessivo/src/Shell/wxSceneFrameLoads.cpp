@@ -49,7 +49,8 @@ void wxSceneFrame::Import3DModel(const wxString& path) {
     m_graphicsWindow->SetFitPending(true);
     Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
     updateHuman(simulation);
-    simulation->GetSceneModel()->Update();
+    // A failed import before any scene leaves the simulation without a scene model.
+    if (SceneModel* scene = simulation->GetSceneModel()) scene->Update();
     m_graphicsWindow->RenderFrame();
     simulation->Reset();
   }
