@@ -15,12 +15,18 @@
 #include "Foundation/OSGTrackballManipulatorFixed.h"
 #include "Shell/PickModeHandler.h"
 
-wxBEGIN_EVENT_TABLE(GraphicsWindowWX, wxGLCanvas) EVT_SIZE(GraphicsWindowWX::OnSize)
-    EVT_PAINT(GraphicsWindowWX::OnPaint) EVT_ERASE_BACKGROUND(GraphicsWindowWX::OnEraseBackground)
-        EVT_KEY_DOWN(GraphicsWindowWX::OnKeyDown) EVT_KEY_UP(GraphicsWindowWX::OnKeyUp)
-            EVT_MOUSE_EVENTS(GraphicsWindowWX::OnMouse) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(GraphicsWindowWX, wxGLCanvas)
+  EVT_SIZE(GraphicsWindowWX::OnSize)
+  EVT_PAINT(GraphicsWindowWX::OnPaint)
+  EVT_ERASE_BACKGROUND(GraphicsWindowWX::OnEraseBackground)
+  EVT_KEY_DOWN(GraphicsWindowWX::OnKeyDown)
+  EVT_KEY_UP(GraphicsWindowWX::OnKeyUp)
+  EVT_MOUSE_EVENTS(GraphicsWindowWX::OnMouse)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                namespace {
+    namespace {
   // The statistics cycle on the capital 'S': the toolkit reports letter keys as capitals.
   constexpr int kStatisticsKey = 83;
 

@@ -27,23 +27,32 @@
 
 wxSceneFrame* g_sceneFrame = nullptr;
 
-wxBEGIN_EVENT_TABLE(wxSceneFrame, wxFrame) EVT_IDLE(wxSceneFrame::OnIdle)
-    EVT_SIZE(wxSceneFrame::OnSize) EVT_MENU(wxID_EXIT, wxSceneFrame::OnQuit)
-        EVT_MENU(ID_ABOUT, wxSceneFrame::OnAbout) EVT_MENU_RANGE(ID_VIEW_MESH, ID_VIEW_COLLISION,
-                                                                 wxSceneFrame::OnViewMode)
-            EVT_MENU(ID_VIEW_AVATAR, wxSceneFrame::OnViewAvatar) EVT_MENU(ID_FIT_SCENE,
-                                                                          wxSceneFrame::OnFitScene)
-                EVT_MENU(ID_VIEW_REFRESH, wxSceneFrame::OnViewRefresh)
-                    EVT_MENU(ID_CAMERA_ONLY, wxSceneFrame::OnCameraOnly)
-                        EVT_MENU(ID_TRANSLATE_OBJECTS, wxSceneFrame::OnTranslateObjects)
-                            EVT_MENU(ID_ROTATE_OBJECTS, wxSceneFrame::OnRotateObjects)
-                                EVT_MENU(ID_SCALE_OBJECTS, wxSceneFrame::OnScaleObjects)
-                                    EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK,
-                                                              wxSceneFrame::OnNotebookPageChanged)
-                                        EVT_CLOSE(wxSceneFrame::OnClose) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(wxSceneFrame, wxFrame)
+  EVT_IDLE(wxSceneFrame::OnIdle)
+  EVT_SIZE(wxSceneFrame::OnSize)
+  EVT_MENU(ID_NEW_SESSION, wxSceneFrame::OnNewSession)
+  EVT_MENU(ID_LOAD_SCENE, wxSceneFrame::OnLoadScene)
+  EVT_MENU(ID_LOAD_SCENARIO, wxSceneFrame::OnLoadScenario)
+  EVT_MENU(ID_IMPORT_3D_OBJECTS, wxSceneFrame::OnImport3DObjects)
+  EVT_MENU(ID_IMPORT_TASK_MODEL, wxSceneFrame::OnImportTaskModel)
+  EVT_MENU(ID_IMPORT_XML_POSTURE, wxSceneFrame::OnImportXmlPosture)
+  EVT_MENU(wxID_EXIT, wxSceneFrame::OnQuit)
+  EVT_MENU(ID_ABOUT, wxSceneFrame::OnAbout)
+  EVT_MENU_RANGE(ID_VIEW_MESH, ID_VIEW_COLLISION, wxSceneFrame::OnViewMode)
+  EVT_MENU(ID_VIEW_AVATAR, wxSceneFrame::OnViewAvatar)
+  EVT_MENU(ID_FIT_SCENE, wxSceneFrame::OnFitScene)
+  EVT_MENU(ID_VIEW_REFRESH, wxSceneFrame::OnViewRefresh)
+  EVT_MENU(ID_CAMERA_ONLY, wxSceneFrame::OnCameraOnly)
+  EVT_MENU(ID_TRANSLATE_OBJECTS, wxSceneFrame::OnTranslateObjects)
+  EVT_MENU(ID_ROTATE_OBJECTS, wxSceneFrame::OnRotateObjects)
+  EVT_MENU(ID_SCALE_OBJECTS, wxSceneFrame::OnScaleObjects)
+  EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, wxSceneFrame::OnNotebookPageChanged)
+  EVT_CLOSE(wxSceneFrame::OnClose)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                                            wxSceneFrame::wxSceneFrame(const wxString& title,
-                                                                       const wxSize& size)
+    wxSceneFrame::wxSceneFrame(const wxString& title, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size,
               wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, "frame") {
   m_auiManager.SetManagedWindow(this);

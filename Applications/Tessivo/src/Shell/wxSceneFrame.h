@@ -85,6 +85,13 @@ class wxSceneFrame : public wxFrame {
   void LoadXmlPostures(const wxString& path);
 
   // --- Command handlers. -------------------------------------------------------------------------
+  // File: each chooser's path must name an existing file; a cancelled or bad one loads nothing.
+  void OnNewSession(wxCommandEvent& event);
+  void OnImport3DObjects(wxCommandEvent& event);
+  void OnLoadScene(wxCommandEvent& event);
+  void OnImportTaskModel(wxCommandEvent& event);
+  void OnLoadScenario(wxCommandEvent& event);
+  void OnImportXmlPosture(wxCommandEvent& event);
   void OnIdle(wxIdleEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnQuit(wxCommandEvent& event);
