@@ -47,6 +47,20 @@ TEST(GraphicsWindowWX, ClearingTwiceLeavesOneEmptySceneRoot) {
   EXPECT_EQ(view->GetViewer()->getLightingMode(), osg::View::NO_LIGHT);
 }
 
+TEST(GraphicsWindowWX, ViewportFollowsTheCanvasSize) {
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start({}));
+  GraphicsWindowWX* view = editor.View();
+  // The docking layout gives the canvas another size than the 800 x 600 it was made with.
+  const osg::Viewport* viewport = view->GetViewer()->getCamera()->getViewport();
+  EXPECT_EQ(viewport->width(), view->GetClientSize().GetWidth());
+  EXPECT_EQ(viewport->height(), view->GetClientSize().GetHeight());
+  editor.Frame()->SetSize(wxSize(1000, 800));
+  editor.Pump(20);
+  EXPECT_EQ(viewport->width(), view->GetClientSize().GetWidth());
+  EXPECT_EQ(viewport->height(), view->GetClientSize().GetHeight());
+}
+
 TEST(GraphicsWindowWX, ViewSwitchShowsOneChildOrNothing) {
   EditorSession editor;
   ASSERT_TRUE(editor.Start({}));
