@@ -390,14 +390,21 @@ def kitchen(folder):
                     mass=20,
                     poi_sets=[("doorHandle", [((0.35, 0, 0), (90, 0, 0, 1))],
                                [("inside", (0.06, 0, 0), [("pullAxis", (0, 1, 0))]),
-                                ("outside", (-0.06, 0, 0), [("pushAxis", (0, 1, 0))])])],
+                                ("outside", (-0.06, 0, 0), [("pushAxis", (0, 1, 0))])]),
+                              # Where the right palm goes to hold the handle (named after the
+                              # palm, the effector of the task scenarios' reaching chain).
+                              ("doorReach", [((0.35, 0, 0), (90, 0, 0, 1))],
+                               [("RightPalm", (0.06, 0, 0), [])])],
                     interfaces=["doorHandle"])
     cabinet = compound("cabinet", "static", "cabinet", CABINET_CENTRE,
-                       [box_element(c, s) for c, s in cabinet_boxes()])
+                       [box_element(c, s) for c, s in cabinet_boxes()],
+                       poi_sets=[("cabinetTop", [], [("lookAt", (0, 0, CABINET_SIZE[2] / 2), [])])])
     drawer = compound("drawer", "moveable", "drawer", DRAWER_CENTRE,
                       [box_element((0, 0, 0), DRAWER_SIZE)], mass=3,
                       poi_sets=[("drawerHandle", [], [("grip", (DRAWER_SIZE[0] / 2 + 0.02, 0, 0),
-                                                            [("pullAxis", (1, 0, 0))])])])
+                                                            [("pullAxis", (1, 0, 0))])]),
+                                ("drawerReach", [],
+                                 [("RightPalm", (DRAWER_SIZE[0] / 2 + 0.05, 0, 0), [])])])
     chains = [
         chain("doorHinge", "door", "doorFrame",
               '<dof type="rotational" posAbs="%s" axisAbs="0,0,1" rangeMin="0" rangeMax="100" '

@@ -4,6 +4,7 @@
 #include "Human/Senses/HearingModel.h"
 #include "Human/Senses/VisionModel.h"
 #include "Scene/SceneModel.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 CVantorLibrary::~CVantorLibrary() {
   delete m_simulation;
@@ -55,9 +56,8 @@ bool CVantorLibrary::LoadSimScenario(const char* path) {
 }
 
 void CVantorLibrary::SaveSimScenario(const char* path) {
-  // Scenarios live in the task engine, which this build does not have yet.
-  KestrumObject::SimLogWarning(std::string("0721: The scenario \"") + path +
-                               "\" cannot be saved: this build has no task engine.");
+  TaskManager* manager = m_simulation->GetTaskManager();
+  if (manager) manager->SaveScenarioToXml(path);
 }
 
 void CVantorLibrary::SetVisionInput(int channel, const cv::Mat& image) {

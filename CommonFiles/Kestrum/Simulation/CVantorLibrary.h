@@ -32,6 +32,8 @@ class CVantorLibrary : public CVantor {
   bool LoadSceneModel(const char* path) override;
   void SaveSceneModel(const char* path) override;
   bool LoadSimScenario(const char* path) override;
+  // Writes the task manager's scenario (nothing in modes without one); a file that cannot be
+  // written is the warning "0870".
   void SaveSimScenario(const char* path) override;
 
   // Copies the image into the eye's input image; size and type must match it.

@@ -3,10 +3,18 @@
 #include <ode/ode.h>
 #include <osg/Camera>
 
+#include "Body/DataConfiguration.h"
+#include "Camera/OrbitMotionModel.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/ViewContext.h"
 #include "Human/Model/HumanModel.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKManager.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
+#include "Motion/Walk/GaitModule.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 namespace {
 
@@ -36,6 +44,9 @@ osg::ref_ptr<osg::MatrixTransform> makeTargetBox() {
   return box;
 }
 
+// The human's chain that a host moves when it sets the left arm by hand.
+const char* const kManualArmChain = "IKChain_LeftArm_manual_set";
+
 }  // namespace
 
 Simulation::Simulation(std::string name, Mode mode)
@@ -44,10 +55,13 @@ Simulation::Simulation(std::string name, Mode mode)
       m_sceneModel(nullptr),
       m_humanModel(nullptr),
       m_wheelchairModel(nullptr),
+      m_taskManager(nullptr),
+      m_collisionManager(nullptr),
       m_avatarType(Cal3DModule::MT_Undefined),
       m_odeContactGroup(nullptr),
       m_odeMaxContacts(0),
       m_camera(nullptr),
+      m_cameraMotionModel(nullptr),
       m_screenShotCallback(new AdvanceScreenShotCallback) {
   if (KestrumNode::t_root) SimLogError("0560");
   KestrumNode::t_root = this;
@@ -58,9 +72,16 @@ Simulation::Simulation(std::string name, Mode mode)
   m_osgRoot = new osg::Group;
   m_osgAxes = makeWorldAxes();
   m_osgRoot->addChild(m_osgAxes.get());
+  if (m_mode == 0 || m_mode == 1) {
+    m_taskManager = new TaskManager();
+    m_osgRoot->addChild(m_taskManager->GetOsgGraphics());
+  }
 
   m_odeContactGroup = dJointGroupCreate(0);
   SetOdeMaxContacts(4);
+
+  m_collisionManager = new CollisionAvoidanceManager();
+  m_osgRoot->addChild(m_collisionManager->GetOsgGraphics());
 
   m_osgTargetBox = makeTargetBox();
   m_osgRoot->addChild(m_osgTargetBox.get());
@@ -80,8 +101,13 @@ Simulation::Simulation(std::string name, Mode mode)
 
 Simulation::~Simulation() {
   m_osgRoot->removeChildren(0, m_osgRoot->getNumChildren());
+  delete m_collisionManager;
+  m_collisionManager = nullptr;
 
   if (m_mode == 0 || m_mode == 1) {
+    removeNode(m_taskManager);
+    // The wheelchair first: it keeps a pointer to the scene.
+    removeNode(m_wheelchairModel);
     removeNode(m_sceneModel);
     removeNode(m_humanModel);
   }
@@ -108,17 +134,51 @@ void Simulation::removeNode(KestrumNode* node) {
   KestrumNode::CleanUp();
 }
 
+void Simulation::replaceTaskManager(bool drawn) {
+  // Connected first, so that the node tree finds every task and rule a stopped load left.
+  KestrumNode::CleanUp();
+  removeNode(m_taskManager);
+  m_taskManager = new TaskManager();
+  if (drawn) m_osgRoot->addChild(m_taskManager->GetOsgGraphics());
+  KestrumNode::CleanUp();
+}
+
 void Simulation::giveSceneToHuman() {
   if (!m_sceneModel || !m_humanModel) return;
   m_humanModel->SetSceneOdeSpaces(m_sceneModel->GetOdeSpaceStaticObjects(),
                                   m_sceneModel->GetOdeSpaceMoveableObjects());
+  // The gait module plans its walks on a floor graph of this scene.
+  if (GaitModule* gait = m_humanModel->GetGaitModule()) gait->SetSceneModel(m_sceneModel);
 }
 
 void Simulation::Update() {
   if (m_sceneModel) m_sceneModel->Update();
   if (m_mode != 0 && m_mode != 1) return;
   if (m_humanModel) m_humanModel->Update();
+  if (m_wheelchairModel) m_wheelchairModel->Update();
+  if (m_taskManager) m_taskManager->Run();
+  updateManualArmSet();
   refreshStatusText();
+}
+
+void Simulation::updateManualArmSet() {
+  if (!m_bMovingLeftArmByHand || !m_humanModel || !m_humanModel->GetIKManager()) return;
+  BoneIKChain* chain = m_humanModel->GetIKManager()->GetChain(kManualArmChain);
+  if (!chain) return;
+  chain->ComputeIK(30, false);
+  if (GetParam(SP_CollisionAvoidance) == 1.0) {
+    DataConfiguration own(chain->GetConfiguration());
+    chain->ApplyConfiguration(&own);
+  }
+}
+
+void Simulation::DeactivateManualArmSet() {
+  if (!m_bMovingLeftArmByHand) return;
+  BoneIKChain* chain = m_humanModel && m_humanModel->GetIKManager()
+                           ? m_humanModel->GetIKManager()->GetChain(kManualArmChain)
+                           : nullptr;
+  if (chain) m_humanModel->ApplyConfiguration(chain->GetConfiguration());
+  m_bMovingLeftArmByHand = false;
 }
 
 bool Simulation::RunStep(bool force) {
@@ -127,7 +187,8 @@ bool Simulation::RunStep(bool force) {
     m_globalTime += step;
     return true;
   }
-  if (force) {
+  const bool running = m_taskManager && m_taskManager->GetCurrentState() == TaskManager::Running;
+  if (force || running) {
     dWorldStep(m_odeWorldGlobal, step);
     RunCollisionCheck(m_odeSpaceGlobal, false);
     m_globalTime += step;
@@ -141,13 +202,23 @@ void Simulation::Reset() {
   m_globalTime = 0;
   if (m_sceneModel) m_sceneModel->Reset();
   if (m_humanModel) m_humanModel->Reset(nullptr);
+  if (m_taskManager) m_taskManager->Reset();
+  if (m_wheelchairModel) m_wheelchairModel->Reset();
+  m_collisionManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
 }
 
-void Simulation::SetCamera(platform::Camera* camera) {
+void Simulation::SetCamera(platform::Camera* camera, platform::OrbitMotionModel* motionModel) {
   m_camera = camera;
   ViewContext::Current().SetCamera(camera);
+  m_cameraMotionModel = motionModel;
+  if (m_cameraMotionModel) {
+    m_cameraMotionModel->SetAngularRate(33.0);
+    m_cameraMotionModel->SetLinearRate(-5.0);
+    m_cameraMotionModel->SetDistance(1.0);
+    m_cameraMotionModel->SetEnabled(true);
+  }
   if (!m_camera) return;
   // Near and far planes stay where the host put them.
   if (m_camera->GetOSGCamera())
@@ -174,6 +245,8 @@ void Simulation::connectPersonal() {
   SetNodeName(m_name);
   if (m_sceneModel) m_sceneModel->SetNodeParent(this);
   if (m_humanModel) m_humanModel->SetNodeParent(this);
+  if (m_taskManager) m_taskManager->SetNodeParent(this);
+  if (m_wheelchairModel) m_wheelchairModel->SetNodeParent(this);
 }
 
 void Simulation::validatePersonal(std::stringstream&, std::stringstream&) {}
@@ -182,14 +255,31 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
   if (!node) return;
   switch (node->GetNodeClassType()) {
     case CT_SceneModel:
+      if (m_taskManager && m_taskManager->GetRootTask() && !m_taskManager->IsFlaggedRemoved())
+        SimLogError("0573: Cannot erase scene model when task manager contains tasks.");
       if (node != m_sceneModel) SimLogError("0557");
       m_osgRoot->removeChild(m_sceneModel->GetOsgSceneModelRoot());
       m_sceneModel = nullptr;
+      if (m_collisionManager) m_collisionManager->SetSceneModel(nullptr);
+      // The chair would otherwise keep measuring its floor on the deleted scene.
+      if (m_wheelchairModel) m_wheelchairModel->SetSceneModel(nullptr);
       break;
     case CT_HumanModel:
       if (node != m_humanModel) SimLogError("0558");
       m_osgRoot->removeChild(m_humanModel->GetOsgRepresentation());
       m_humanModel = nullptr;
+      if (m_collisionManager) m_collisionManager->SetHumanModel(nullptr);
+      if (m_taskManager) m_taskManager->SetHumanModel(nullptr);
+      break;
+    case CT_WheelchairModel:
+      if (node != m_wheelchairModel) SimLogError("0609");
+      m_osgRoot->removeChild(m_wheelchairModel->GetOsgRepresentation());
+      m_wheelchairModel = nullptr;
+      break;
+    case CT_TaskManager:
+      if (node != m_taskManager) break;
+      m_osgRoot->removeChild(m_taskManager->GetOsgGraphics());
+      m_taskManager = nullptr;
       break;
     default:
       break;

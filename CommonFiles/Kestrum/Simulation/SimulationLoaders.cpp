@@ -1,5 +1,5 @@
-// The loaders of the simulation: the human from its files, the scene, the wheelchair and the
-// scenario (both still to come), and the 3-D configuration file naming a whole set-up.
+// The loaders of the simulation: the human from its files, the scene, the wheelchair, the
+// scenario, and the 3-D configuration file naming a whole set-up.
 #include <fstream>
 #include <string>
 
@@ -7,8 +7,13 @@
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Senses/VisionModel.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
+#include "Simulation/Tasks/TaskRule.h"
+#include "Simulation/Tasks/TaskRuleResult.h"
 
 void Simulation::dropHalfBuiltHuman() {
   // Connected first, so that the node tree finds every part made so far and deletes it.
@@ -35,6 +40,7 @@ bool Simulation::CreateHumanModel() {
   KestrumNode::CleanUp();
   m_osgRoot->addChild(m_humanModel->GetOsgRepresentation());
   if (m_humanModel->GetVisionModel()) m_humanModel->GetVisionModel()->SetMode(m_mode);
+  m_collisionManager->SetHumanModel(m_humanModel);
   giveSceneToHuman();
   KestrumNode::CleanUp();
   SimLogDependencyTree(m_humanModel);
@@ -43,11 +49,17 @@ bool Simulation::CreateHumanModel() {
   return true;
 }
 
-void Simulation::CreateSceneModel() {
-  removeNode(m_sceneModel);
-  m_sceneModel = new SceneModel("empty_scene");
-  m_osgRoot->addChild(m_sceneModel->GetOsgSceneModelRoot());
+void Simulation::installScene(SceneModel* scene) {
+  m_sceneModel = scene;
+  m_osgRoot->addChild(scene->GetOsgSceneModelRoot());
+  m_collisionManager->SetSceneModel(scene);
   giveSceneToHuman();
+}
+
+void Simulation::CreateSceneModel() {
+  replaceTaskManager(true);
+  removeNode(m_sceneModel);
+  installScene(new SceneModel("empty_scene"));
   KestrumNode::CleanUp();
   Reset();
 }
@@ -57,11 +69,11 @@ bool Simulation::LoadSceneModel(const char* path) {
   NodeUnderConstruction<SceneModel> reading(new SceneModel(path));
   if (!reading->ParseXML(path)) return false;
   SceneModel* scene = reading.Release();
+  removeNode(m_wheelchairModel);
   m_scenarioFile.clear();
+  replaceTaskManager(true);
   removeNode(m_sceneModel);
-  m_sceneModel = scene;
-  m_osgRoot->addChild(scene->GetOsgSceneModelRoot());
-  giveSceneToHuman();
+  installScene(scene);
   KestrumNode::CleanUp();
   Reset();
   return true;
@@ -77,14 +89,55 @@ bool Simulation::LoadScenarioFile() {
     SimLogWarning("0572: human model must be loaded before loading the simulation scenario.\n");
     return false;
   }
-  SimLogWarning("0721: The scenario \"" + m_scenarioFile +
-                "\" cannot be loaded: this build has no task engine.");
+  if (m_mode != 0 && m_mode != 1) {
+    SimLogWarning("0721: The scenario \"" + m_scenarioFile +
+                  "\" cannot be loaded: this build has no interface-use task engine.");
+    return false;
+  }
+  replaceTaskManager(true);
+  m_taskManager->SetHumanModel(m_humanModel);
+  m_taskManager->SetSceneModel(m_sceneModel);
+  bool loaded = false;
+  try {
+    loaded = m_taskManager->LoadScenarioFile(m_scenarioFile.c_str());
+  } catch (...) {
+    // A fatal message that returned to the caller: no half-loaded manager stays behind.
+    replaceTaskManager(false);
+    throw;
+  }
+  if (!loaded) {
+    replaceTaskManager(false);
+    Reset();
+    return false;
+  }
+  KestrumNode::CleanUp();
+  SimLogDependencyTree(m_taskManager);
+  Reset();
+  return true;
+}
+
+bool Simulation::ContainsGaitTypeScenario() {
+  if (!m_taskManager) return false;
+  for (unsigned i = 0; i < m_taskManager->GetNumTaskRules(); ++i) {
+    TaskRule* rule = m_taskManager->GetTaskRule(i);
+    for (unsigned j = 0; j < rule->GetNumResults(); ++j)
+      if (rule->GetResult(j)->GetType() == TaskRuleResult::Type_WalkToTarget) return true;
+  }
   return false;
 }
 
 void Simulation::LoadWheelchairModel(const char* path) {
-  SimLogWarning(std::string("0728: The wheelchair \"") + path +
-                "\" cannot be loaded: this build has no wheelchair model.");
+  removeNode(m_wheelchairModel);
+  // The guard deletes a half-read chair when a fatal message comes back to the caller.
+  NodeUnderConstruction<WheelchairModel> reading(new WheelchairModel());
+  reading->CreateFromXmlFile(path);
+  m_wheelchairModel = reading.Release();
+  if (m_sceneModel) m_wheelchairModel->SetSceneModel(m_sceneModel);
+  if (m_humanModel) m_humanModel->SetEnabled(false);
+  KestrumNode::CleanUp();
+  SimLogDependencyTree(m_wheelchairModel);
+  Reset();
+  m_osgRoot->addChild(m_wheelchairModel->GetOsgRepresentation());
 }
 
 void Simulation::RemoveWheelchairModel() {
@@ -92,6 +145,7 @@ void Simulation::RemoveWheelchairModel() {
     SimLogWarning("0655: A wheelchair model has not been loaded. So there's nothing to remove!");
     return;
   }
+  removeNode(m_wheelchairModel);
 }
 
 namespace {
@@ -130,6 +184,7 @@ bool Simulation::LoadConfigurationFile3D(const char* path) {
     if (key == "Scenario") scenario = value;
     if (key == "Wheelchair") wheelchair = value;
   }
+  removeNode(m_taskManager);
   if (!avatar.empty()) SetHumanFile_AvatarXml(avatar.c_str(), type);
   if (!userModel.empty()) SetHumanFile_UserModelCurrent(userModel.c_str());
   if (!avatar.empty() || !userModel.empty()) CreateHumanModel();

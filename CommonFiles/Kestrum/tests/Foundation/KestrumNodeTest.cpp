@@ -182,7 +182,7 @@ TEST_F(NodeTest, CleanUpInformsEveryNodeAndDeletesChildrenBeforeParents) {
     for (const std::string& removed : doomed) expected.emplace_back(informed, removed);
   EXPECT_EQ(nodetest::Informed(), expected);
 
-  EXPECT_EQ(ChildNames(&sim), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(ChildNames(&sim), (std::vector<std::string>{"TaskManager", "C"}));
   EXPECT_EQ(c->GetNodeParent(), &sim);
 }
 
@@ -481,17 +481,18 @@ TEST_F(NodeTest, PrintNodeRecursiveFormat) {
 
   const std::string text =
       Printed(m_dir, [&](std::ofstream& out) { sim.PrintNodeRecursive(out, 0); });
-  const std::string expected = "Simulation:MySim(" + Addr(&sim) + ") {\n" + "\tStaticObject:a(" +
-                               Addr(a) + ") [DEP.CHILDREN: " + Addr(b) + "] }\n" +
-                               "\t*DELETED*SceneModelRule:b(" + Addr(b) +
+  const std::string manager = "TaskManager:TaskManager(" + Addr(sim.TaskManagerNode()) + ")";
+  const std::string expected = "Simulation:MySim(" + Addr(&sim) + ") {\n\t" + manager + " }\n" +
+                               "\tStaticObject:a(" + Addr(a) + ") [DEP.CHILDREN: " + Addr(b) +
+                               "] }\n" + "\t*DELETED*SceneModelRule:b(" + Addr(b) +
                                ") [DEP.PARENTS: " + Addr(a) + "] }\n";
   EXPECT_EQ(text, expected);
 
   const std::string until = Printed(m_dir, [&](std::ofstream& out) {
     sim.PrintNodeRecursiveUntilClassIsMet(out, 1, KN::CT_SceneModelRule);
   });
-  const std::string expectedUntil = "\tSimulation:MySim(" + Addr(&sim) + ") {\n" +
-                                    "\t\tStaticObject:a(" + Addr(a) +
+  const std::string expectedUntil = "\tSimulation:MySim(" + Addr(&sim) + ") {\n" + "\t\t" +
+                                    manager + " {\n\t\t}\n" + "\t\tStaticObject:a(" + Addr(a) +
                                     ") [DEP.CHILDREN: " + Addr(b) + "] {\n" + "\t\t}\n" + "\t}\n";
   EXPECT_EQ(until, expectedUntil);
 }
@@ -524,6 +525,7 @@ TEST_F(NodeTest, TreeCopiesLeaveOutFlaggedSkippedAndStoppedNodes) {
   typedef std::vector<std::pair<std::string, int>> Listing;
 
   EXPECT_EQ(names(KestrumNode::CreateTreeFull(&sim)), (Listing{{"MySim", 0},
+                                                               {"TaskManager", 1},
                                                                {"scene", 1},
                                                                {"kept", 2},
                                                                {"human", 1},
@@ -536,7 +538,7 @@ TEST_F(NodeTest, TreeCopiesLeaveOutFlaggedSkippedAndStoppedNodes) {
                                                                {"elbow", 3},
                                                                {"upper", 3}}));
   EXPECT_EQ(names(KestrumNode::CreateTreeFull_noHuman(&sim)),
-            (Listing{{"MySim", 0}, {"scene", 1}, {"kept", 2}}));
+            (Listing{{"MySim", 0}, {"TaskManager", 1}, {"scene", 1}, {"kept", 2}}));
   EXPECT_EQ(names(KestrumNode::CreateTreeAvatarGrouped(&sim)), (Listing{{"human", 0},
                                                                         {"torso", 1},
                                                                         {"spine", 2},

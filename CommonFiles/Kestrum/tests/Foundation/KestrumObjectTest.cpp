@@ -218,14 +218,16 @@ TEST(KestrumObjectTrees, DependencyTreeIsLoggedOnlyWithASimulation) {
       sim.Own(new nodetest::TestNode(KestrumNode::CT_StaticObject, "table"));
   KestrumNode::CleanUp();
   KestrumObject::SimLogDependencyTree(nullptr);
-  std::ostringstream addrSim, addrChild;
+  std::ostringstream addrSim, addrChild, addrManager;
   addrSim << static_cast<const void*>(static_cast<KestrumNode*>(&sim));
+  addrManager << static_cast<const void*>(sim.TaskManagerNode());
   addrChild << static_cast<const void*>(child);
   const std::string rule(58, '=');
   const std::string logged = LogAfterStart(dir);
   EXPECT_EQ(logged.substr(logged.find("Printing")),
             "Printing Dependency Tree...\n" + rule + "\nSimulation:MySim(" + addrSim.str() +
-                ") {\n\tStaticObject:table(" + addrChild.str() + ") }\n" + rule + "\n");
+                ") {\n\tTaskManager:TaskManager(" + addrManager.str() + ") }\n" +
+                "\tStaticObject:table(" + addrChild.str() + ") }\n" + rule + "\n");
 }
 
 TEST(KestrumObjectTrees, SpaceTreeNamesOwnersAndNesting) {

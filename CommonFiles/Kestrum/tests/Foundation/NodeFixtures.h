@@ -11,6 +11,7 @@
 
 #include "Foundation/KestrumNode.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 namespace nodetest {
 
@@ -109,6 +110,8 @@ class TestSimulation : public Simulation {
     child->SetNodeParent(this);
     return child;
   }
+  // The task manager that a mode-0 simulation holds as its first node child.
+  KestrumNode* TaskManagerNode() { return GetTaskManager(); }
   std::vector<KestrumNode*> m_own;
 
  protected:

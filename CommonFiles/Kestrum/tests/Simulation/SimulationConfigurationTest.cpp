@@ -7,9 +7,12 @@
 #include "Foundation/KestrumObject.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/HumanModelInfo.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace {
 
@@ -21,11 +24,7 @@ struct ConfigFixture {
   ConfigFixture() {
     KestrumObject::Initialize();
     sim.reset(new Simulation("MySim", 0));
-    sim->SetHumanFile_HumanoidXml("Data/Humanoid.xml");
-    sim->SetHumanFile_AvatarXml("Data/Avatars/ManModel_Marine/Man.xml", Cal3DModule::MT_RamsisMan);
-    sim->SetHumanFile_DynamicsTrainer("Data/humanoid_dynamicsTrainer.xml");
-    sim->SetHumanFile_UserModelDefault("Data/UserModels/UserModel6 - Default.usi");
-    sim->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel6 - Default.usi");
+    kestrumtest::UseDefaultHumanFiles(*sim);
   }
   bool Load(const std::string& text) {
     std::ofstream("setup.cfg", std::ios::binary) << text;
@@ -91,16 +90,21 @@ TEST(SimulationConfiguration, BadLinesAreFatalAndAMissingFileIsReported) {
   EXPECT_EQ(f.sim->GetSceneModel(), nullptr);
 }
 
-// The wheelchair and the scenario cannot be loaded by this build and say so.
-TEST(SimulationConfiguration, WheelchairAndScenarioAreReportedAsUnavailable) {
+// The configuration's wheelchair is loaded after its human, which it disables; a scenario without
+// a task model leaves an empty task manager.
+TEST(SimulationConfiguration, LoadsTheWheelchairAndAScenarioWithoutTaskModel) {
   ConfigFixture f;
+  std::ofstream("run.xml") << "<scenario taskModelUsi=\"\" />\n";
   EXPECT_TRUE(f.Load(std::string("Scene=") + kConfigKitchen + "\nVirtualUserModel=" + kConfigOlder +
-                     "\nWheelchair=chair.xml\nScenario=run.xml\n"));
-  const std::string log = vantor::test::ReadFile(f.dir.File("Kestrum.log"));
-  EXPECT_NE(log.find("0728"), std::string::npos);
-  EXPECT_NE(log.find("0721"), std::string::npos);
+                     "\nWheelchair=Data/Wheelchairs/Wheelchair.xml\nScenario=run.xml\n"));
+  ASSERT_NE(f.sim->GetTaskManager(), nullptr);
+  EXPECT_EQ(f.sim->GetTaskManager()->GetNumTasks(), 0u);
   EXPECT_EQ(f.sim->GetScenarioFile(), "run.xml");
-  EXPECT_EQ(f.sim->GetWheelchairModel(), nullptr);
+  ASSERT_NE(f.sim->GetWheelchairModel(), nullptr);
+  EXPECT_EQ(f.sim->GetWheelchairModel()->GetName(), "SampleWheelchair");
+  ASSERT_NE(f.sim->GetHumanModel(), nullptr);
+  EXPECT_FALSE(f.sim->GetHumanModel()->IsEnabled());
+  f.sim->RemoveWheelchairModel();
   f.sim->SetScenarioFile("");
   EXPECT_FALSE(f.sim->LoadScenarioFile());
   f.sim->RemoveWheelchairModel();

@@ -12,6 +12,7 @@
 #include "Scene/ObjectDofChain.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
 #include "tests/support/CopyChecks.h"
 
@@ -53,8 +54,10 @@ TEST(SimulationScene, LoadsASceneFileAndReplacesItsSceneWithTheNext) {
   // The old scene was deleted with its drawing; only the new one hangs under the root.
   EXPECT_EQ(SceneRootsUnder(sim), 1u);
   EXPECT_TRUE(sim.GetOsgRepresentation()->containsNode(second->GetOsgSceneModelRoot()));
-  ASSERT_EQ(sim.GetNumChildrenNodes(), 1u);
+  // The scene and the fresh task manager that every scene load installs.
+  ASSERT_EQ(sim.GetNumChildrenNodes(), 2u);
   EXPECT_EQ(sim.GetNodeChild(0), second);
+  EXPECT_EQ(sim.GetNodeChild(1), sim.GetTaskManager());
 
   // Loading resets the scene: every chain that starts enabled is the current one of its object.
   EXPECT_EQ(second->GetMoveableObject("door")->GetCurrentDofChain(),
@@ -80,7 +83,7 @@ TEST(SimulationScene, CreateSceneModelReplacesTheSceneByAnEmptyOne) {
   // A loaded scene is replaced too: its drawing and its spaces go with it.
   ASSERT_TRUE(sim.LoadSceneModel("Data/SceneModels/RoomWithTable.xml"));
   sim.CreateSceneModel();
-  ASSERT_EQ(sim.GetNumChildrenNodes(), 1u);
+  ASSERT_EQ(sim.GetNumChildrenNodes(), 2u);
   EXPECT_EQ(sim.GetNodeChild(0), sim.GetSceneModel());
   EXPECT_EQ(sim.GetSceneModel()->GetName(), "empty_scene");
   EXPECT_EQ(sim.GetSceneModel()->GetNumMoveableObjects(), 0u);

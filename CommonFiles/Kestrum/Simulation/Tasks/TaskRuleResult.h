@@ -1,0 +1,107 @@
+#pragma once
+// One action of a task rule: when the rule's conditions hold, each of its results acts in list
+// order. The type fixes which model objects the result acts on (its elements) and which numbers
+// it holds (its parameters: durations in seconds, a state plus 0.5, positions, angles in
+// radians); a DisplayMessage result also holds its message. The elements are not owned; each
+// becomes a dependency parent of the result, so removing one removes the result and its rule
+// drops it.
+//
+// Reading (CreateFromXml) never ends the process for a name that finds nothing: it sets the
+// result's error flags and the scenario reader refuses the scenario with its own message.
+//
+// Numbered messages: fatal "0361" (SetElement with a null element), "0444" (SetMessage on a
+// result that shows no message), "0486" (writing a result of a type that cannot be saved).
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include "Scene/SceneModelRuleEntry.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class DOMElement;
+XERCES_CPP_NAMESPACE_END
+
+class TaskRule;
+class TaskError;
+
+class TaskRuleResult : public SceneModelRuleEntry {
+ public:
+  enum Type : std::int32_t {
+    Type_DisplayMessage = 0,
+    Type_SetTaskState = 1,
+    Type_SetRuleState = 2,
+    Type_MoveEndEffectorsToPoiSet = 3,
+    Type_ApplyPoseInstantly = 4,
+    Type_ApplyPose = 5,
+    Type_FollowPoiSetPath = 6,
+    Type_PerformGesture = 7,
+    Type_AttachBoneToMoveable = 8,
+    Type_DeAttachBoneFromMoveable = 9,
+    Type_DeAttachAllMoveables = 10,
+    Type_ReportFailure_CannotReach = 11,
+    Type_ReportFailure_CannotPull = 12,
+    Type_ReportFailure_CannotPush = 13,
+    Type_TranslateBody_EndEffectorToPoiSet = 14,
+    Type_SetCameraTransform = 15,
+    Type_ApplySceneObjectConfiguration = 16,
+    Type_SetHumanoid_AttachToWorld = 17,
+    Type_DiscardAnyPendingMotionActions = 18,
+    Type_WalkToTarget = 19,
+    Type_DisableObjectDofChain = 20,
+    Type_SetTrackerEnabled = 21,
+    Type_WheelchairSetStart = 22,
+    Type_WheelchairSetGoal = 23,
+    Type_SetGaitTarget = 24,
+    NumTypes = 25
+  };
+  // The texts stored in scenario files, indexed by Type.
+  static const std::string s_vTypeToStr[NumTypes];
+  // The type of the equal text; 26 (no type) for any other text.
+  static Type ConverStrToType(const std::string& text);
+  // The numbers of elements and parameters a type holds.
+  static void GetArraySizes(const Type& type, unsigned& elements, unsigned& params);
+
+  // No rule yet ("?_" + the type's text), elements null, parameters 0, message "ERROR".
+  explicit TaskRuleResult(const Type& type);
+  VANTOR_NO_COPY_NO_MOVE(TaskRuleResult);
+
+  const Type& GetType() const { return m_type; }
+  // A null element is the fatal error "0361".
+  void SetElement(unsigned i, KestrumNode* element);
+  // Only a DisplayMessage result holds a message; any other is the fatal error "0444".
+  void SetMessage(const std::string& message);
+  const std::string& GetResultMessage() const { return m_message; }
+
+  // A SetTaskState result that sets Succeeded (Failed).
+  bool IsATaskSuccessStateResult();
+  bool IsATaskFailureStateResult();
+
+  // Reads a result element of a scenario file for the rule being built: the objects it names are
+  // looked up in the current simulation, and whatever is missing or wrong is added to errors. Null
+  // for an unknown type or a TranslateBody text without its "->"; otherwise the result, also when
+  // errors were added (the caller discards it then). Logs the outcome.
+  static TaskRuleResult* CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element, TaskRule* rule,
+                                       TaskError& errors);
+  // A type that cannot be written to a file (TranslateBody_EndEffectorToPoiSet, which is for
+  // debugging only) is the fatal error "0486"; writers ask before they open their file.
+  void CheckCanBeSaved() const;
+  // One self-closing result element at the given indentation, after CheckCanBeSaved.
+  void SaveToXml(std::ofstream& out, unsigned tabs);
+
+  // Performs the result when its rule applies its results. The verbs (motions, states, links,
+  // failure reports, scene and wheelchair changes) are not part of the library yet: for now a
+  // result does nothing when it acts.
+  virtual void Act();
+
+  // Renews the name from the index (the scenario reader sets the index itself).
+  using SceneModelRuleEntry::updateName;
+
+ protected:
+  std::string typeText() const override;
+
+ private:
+  Type m_type;
+  std::string m_message;
+};

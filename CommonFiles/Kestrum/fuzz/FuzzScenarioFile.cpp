@@ -1,0 +1,45 @@
+// Fuzz target of the 3-D scenario file: the input is loaded by the process's simulation (the
+// default human in the sample kitchen) as a scenario beside copies of the sample task models,
+// replacing the task manager of the previous input; a scenario that loads is saved again.
+#include <filesystem>
+
+#include "KestrumFuzzSupport.h"
+#include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
+#include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
+
+namespace {
+
+Simulation* kitchenWithHuman(const std::string& folder) {
+  static Simulation* simulation = [&folder] {
+    namespace fs = std::filesystem;
+    const fs::path scenarios = fs::path(vantor::test::SourceDir()) / "Data" / "Scenarios";
+    for (const auto& entry : fs::directory_iterator(scenarios))
+      if (entry.path().extension() == ".usi")
+        fs::copy_file(entry.path(), fs::path(folder) / entry.path().filename(),
+                      fs::copy_options::overwrite_existing);
+    Simulation* s = new Simulation("FuzzSim", 0);
+    kestrumtest::UseDefaultHumanFiles(*s);
+    s->CreateHumanModel();
+    s->LoadSceneModel("Data/SceneModels/Kitchen.xml");
+    return s;
+  }();
+  return simulation;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  kestrumfuzz::Prepare();
+  vantor::fuzz::InputFile file(data, size, "scenario.xml");
+  Simulation* simulation = kitchenWithHuman(file.Folder());
+  simulation->SetScenarioFile(file.Path().c_str());
+  try {
+    if (simulation->LoadScenarioFile())
+      simulation->GetTaskManager()->SaveScenarioToXml((file.Folder() + "/saved.xml").c_str());
+  } catch (const KestrumFatalError&) {
+    // A malformed scenario ends with its numbered message; an empty task manager stays.
+  }
+  return 0;
+}

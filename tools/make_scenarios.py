@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Writes the sample task models and 3-D scenarios for the sample kitchen into Data/Scenarios/.
+
+Each scenario names its task model beside it (a relative reference) and attaches rules to its
+tasks: reaching a point-of-interest set with the right palm, opening the drawer and the door
+through their configurations, walking to the table, looking at the cabinet, and one reach that
+times out and fails. The scenarios are written in the layout of the task engine's own writer.
+Deterministic: the same command writes the same bytes.
+"""
+import os
+import sys
+
+TAB = "\t"
+REACH_CHAIN = "RightShoulder_RightWrist_1ef"
+LOOK_CHAIN = "IK_HEAD_LOOK_AT"
+
+
+def write(path, lines):
+    with open(path, "w", encoding="utf-8", newline="\n") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def task_model(root, leaves, chain=True):
+    """A root task holding leaf tasks (id, name); with chain, each leaf enables the next."""
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<taskModel>",
+             '\t<task id="%s" name="%s" type="abstraction">' % root]
+    lines += ['\t\t<task id="%s" name="%s" type="interaction" />' % leaf for leaf in leaves]
+    lines.append("\t</task>")
+    if chain:
+        for (source, _), (target, _) in zip(leaves, leaves[1:]):
+            lines += ["\t<enabling>", '\t\t<source sourceId="%s" />' % source,
+                      '\t\t<target targetId="%s" />' % target, "\t</enabling>"]
+    lines.append("</taskModel>")
+    return lines
+
+
+def entry(kind, type_text, **attributes):
+    """A condition or result element; attributes in the order data1..data4, param1, param2."""
+    order = ["data1", "data2", "data3", "data4", "param1", "param2"]
+    text = '<%s type="%s"' % (kind, type_text)
+    for key in order:
+        if key in attributes:
+            text += ' %s="%s"' % (key, attributes[key])
+    return text + " />"
+
+
+def condition(type_text, **attributes):
+    return entry("condition", type_text, **attributes)
+
+
+def result(type_text, **attributes):
+    return entry("result", type_text, **attributes)
+
+
+def rule(name, task, conditions, results):
+    lines = ['\t<taskRule name="%s" parentTask="%s">' % (name, task)]
+    lines += ["\t\t" + c for c in conditions]
+    lines += ["\t\t" + r for r in results]
+    lines.append("\t</taskRule>")
+    return lines
+
+
+def scenario(task_model_file, tasks, rules, poses=()):
+    """The scenario in the writer's layout: rules grouped under their task, then the poses."""
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<scenario taskModelUsi="%s">' % task_model_file, ""]
+    for task_id, task_name in tasks:
+        lines.append("\t<!--TASK: %s, %s -->" % (task_id, task_name))
+        for task, rule_lines in rules:
+            if task == task_id:
+                lines += rule_lines
+        lines.append("")
+    lines.append("\t<!-- POSES: -->")
+    for pose in poses:
+        lines += pose
+    lines += ["", "</scenario>"]
+    return lines
+
+
+def succeed(task):
+    return result("SetTaskState", param1="Succeeded")
+
+
+def fail(task):
+    return result("SetTaskState", param1="Failed")
+
+
+def reach_rules(task, poi_set, prefix, timeout):
+    """Reach the set with the right palm; success when near and still, failure after timeout."""
+    return [
+        (task, rule(prefix + "Start", task, [condition("TaskJustStarted")],
+                    [result("DisplayMessage", data1="Reaching for %s" % poi_set),
+                     result("MoveEndEffectorsToPoiSet", data1=REACH_CHAIN, data2=poi_set,
+                            param1="1.5")])),
+        (task, rule(prefix + "Reached", task,
+                    [condition("DistanceAverage_EndEffectorsFromPoiSet_LessThan", data1=REACH_CHAIN,
+                               data2=poi_set, param1="0.05"),
+                     condition("HumanoidIsFree")],
+                    [succeed(task)])),
+        (task, rule(prefix + "TimedOut", task,
+                    [condition("TimeSinceTaskStarted_GreaterThan", param1=timeout)],
+                    [result("ReportFailure_CannotReach", data1="RightHand", data2=poi_set),
+                     fail(task)])),
+    ]
+
+
+def reach_poi_set(folder):
+    leaves = [("reachDrawer", "Reach the drawer handle")]
+    write(os.path.join(folder, "ReachPoiSet.usi"), task_model(("kitchen", "Kitchen"), leaves))
+    rules = reach_rules("reachDrawer", "drawerReach", "Reach", "10")
+    write(os.path.join(folder, "ReachPoiSet.xml"), scenario("ReachPoiSet.usi", [("kitchen", "Kitchen")] + leaves, rules))
+
+
+def open_through_configuration(folder, name, task, poi_set, moveable, chain, dof_index, open_value,
+                               task_name):
+    """Reach the handle, hold it, follow the object into its open configuration, let go."""
+    leaves = [("reach" + name, "Reach the %s handle" % name.lower()), (task, task_name)]
+    write(os.path.join(folder, "Open%s.usi" % name), task_model(("kitchen", "Kitchen"), leaves))
+    reach_task = leaves[0][0]
+    rules = reach_rules(reach_task, poi_set, "Reach" + name, "10")
+    rules += [
+        (task, rule("Grab" + name, task, [condition("TaskJustStarted")],
+                    [result("AttachBoneToMoveable", data1="RightHand", data2=moveable,
+                            param1="0.02"),
+                     result("FollowPoiSetPath", data1=REACH_CHAIN, data2=poi_set, data3=chain,
+                            data4="open", param1="3")])),
+        (task, rule(name + "IsOpen", task,
+                    [condition("DofValue_GreaterThan", data1=chain, data2=dof_index,
+                               param1=open_value),
+                     condition("HumanoidIsFree")],
+                    [result("DeAttachAllMoveables"), succeed(task)])),
+        (task, rule(name + "Stuck", task,
+                    [condition("TimeSinceTaskStarted_GreaterThan", param1="15")],
+                    [result("ReportFailure_CannotPull", data1="RightHand", data2=poi_set,
+                            data3=chain, data4="open"),
+                     result("DeAttachAllMoveables"), fail(task)])),
+    ]
+    write(os.path.join(folder, "Open%s.xml" % name),
+          scenario("Open%s.usi" % name, [("kitchen", "Kitchen")] + leaves, rules))
+
+
+def walk_to_table(folder):
+    leaves = [("walkToTable", "Walk to the table")]
+    write(os.path.join(folder, "WalkToTable.usi"), task_model(("kitchen", "Kitchen"), leaves))
+    task = "walkToTable"
+    rules = [
+        (task, rule("SetOff", task, [condition("TaskJustStarted")],
+                    [result("SetGaitTarget", param1="1,0.3,0"), result("WalkToTarget")])),
+        (task, rule("Arrived", task,
+                    [condition("TimesTaskHasBeenCalled_GreaterThan", param1="1"),
+                     condition("HumanoidIsFree")],
+                    [succeed(task)])),
+        (task, rule("Lost", task, [condition("TimeSinceTaskStarted_GreaterThan", param1="30")],
+                    [fail(task)])),
+    ]
+    write(os.path.join(folder, "WalkToTable.xml"),
+          scenario("WalkToTable.usi", [("kitchen", "Kitchen")] + leaves, rules))
+
+
+def look_at_object(folder):
+    leaves = [("lookAtCabinet", "Look at the cabinet")]
+    write(os.path.join(folder, "LookAtObject.usi"), task_model(("kitchen", "Kitchen"), leaves))
+    task = "lookAtCabinet"
+    pose = ['\t<pose name="headLevel">', '\t\t<joint name="Neck_joint" Flexion="0" />',
+            '\t\t<joint name="Head_joint" Flexion="0" />', "\t</pose>"]
+    rules = [
+        (task, rule("FaceForward", task, [condition("TaskJustStarted")],
+                    [result("ApplyPose", data1="headLevel", param1="0.5")])),
+        (task, rule("TurnHead", task,
+                    [condition("DistanceAll_CurrentAnglesToSpecificPose_LessThan",
+                               data1="headLevel", param1="2"),
+                     condition("TimesRuleHasBeenCalled", data1="TurnHead", param1="0")],
+                    [result("MoveEndEffectorsToPoiSet", data1=LOOK_CHAIN, data2="cabinetTop",
+                            param1="1")])),
+        (task, rule("Seen", task,
+                    [condition("RuleStateIs", data1="TurnHead", param1="Running"),
+                     condition("DistanceAverage_EndEffectorsFromPoiSet_LessThan", data1=LOOK_CHAIN,
+                               data2="cabinetTop", param1="0.1"),
+                     condition("HumanoidIsFree")],
+                    [succeed(task)])),
+        (task, rule("CannotSee", task, [condition("HumanoidNotAbleToSee")],
+                    [result("DisplayMessage", data1="The user cannot see the cabinet"),
+                     fail(task)])),
+    ]
+    write(os.path.join(folder, "LookAtObject.xml"),
+          scenario("LookAtObject.usi", [("kitchen", "Kitchen")] + leaves, rules, [pose]))
+
+
+def reach_times_out(folder):
+    """The door handle from the middle of the room: the palm cannot get near enough in time."""
+    leaves = [("reachDoorFromAfar", "Reach the door handle without walking")]
+    write(os.path.join(folder, "ReachTimesOut.usi"), task_model(("kitchen", "Kitchen"), leaves))
+    rules = reach_rules("reachDoorFromAfar", "doorReach", "FarReach", "3")
+    write(os.path.join(folder, "ReachTimesOut.xml"),
+          scenario("ReachTimesOut.usi", [("kitchen", "Kitchen")] + leaves, rules))
+
+
+def main():
+    data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "Data")
+    folder = os.path.join(data, "Scenarios")
+    os.makedirs(folder, exist_ok=True)
+    reach_poi_set(folder)
+    open_through_configuration(folder, "Drawer", "openDrawer", "drawerReach", "drawer",
+                               "drawerSlide", "0", "0.35", "Pull the drawer open")
+    open_through_configuration(folder, "Door", "openDoor", "doorReach", "door", "doorHinge", "0",
+                               "80", "Pull the door open")
+    walk_to_table(folder)
+    look_at_object(folder)
+    reach_times_out(folder)
+
+
+if __name__ == "__main__":
+    main()
