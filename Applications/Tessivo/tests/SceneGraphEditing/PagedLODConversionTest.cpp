@@ -183,6 +183,38 @@ TEST_F(PagedLODConversion, ARootLODOrAMissingArchiveChangesNothing) {
   EXPECT_EQ(converter.GetFirstPagedLOD(), nullptr);
 }
 
+TEST_F(PagedLODConversion, PositionsFollowTheRangesFromLargestDownWithTiesByIndex) {
+  // Ranges per child and the child index expected at each position of the paged node.
+  const struct {
+    std::vector<std::pair<float, float>> ranges;
+    std::vector<unsigned int> order;
+  } cases[] = {
+      {{{0, 10}, {10, 100}, {100, 1000}}, {2, 1, 0}},
+      {{{5, 10}, {5, 50}, {0, 5}}, {1, 0, 2}},   // equal minima: larger maximum first
+      {{{0, 10}, {0, 10}, {0, 10}}, {2, 1, 0}},  // equal ranges: descending index
+      {{{100, 200}, {0, 100}, {100, 200}}, {2, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    osg::ref_ptr<osg::Group> parent = new osg::Group;
+    osg::ref_ptr<osg::LOD> lod = new osg::LOD;
+    std::vector<osg::Node*> children;
+    for (const auto& [min, max] : c.ranges) {
+      children.push_back(new osg::Node);
+      lod->addChild(children.back(), min, max);
+    }
+    parent->addChild(lod.get());
+    ConvertToPageLODVistor converter("B", ".ive", false);
+    parent->accept(converter);
+    converter.ConvertCollectedLODs();
+    osg::PagedLOD* paged = converter.GetFirstPagedLOD();
+    ASSERT_NE(paged, nullptr);
+    for (unsigned int position = 0; position < c.order.size(); ++position) {
+      EXPECT_EQ(paged->getChild(position), children[c.order[position]]) << position;
+      EXPECT_EQ(paged->getRangeList()[position], c.ranges[c.order[position]]) << position;
+    }
+  }
+}
+
 TEST(NameVistor, NamesNodesDepthFirstFromZero) {
   osg::ref_ptr<osg::Group> root = new osg::Group;
   osg::ref_ptr<osg::Group> inner = new osg::Group;
