@@ -161,10 +161,11 @@ void LODPanel::OnChangeToPagedLOD(wxCommandEvent&) {
   if (!m_lod) return;
   PageLODSettings settings(this, "Page LOD Settings");
   if (settings.ShowModal() != wxID_OK) return;
+  bool converted = false;
   {
     wxBusyCursor busy;
-    ConvertToPagedLOD(m_lod, settings.GetPath().utf8_string(), settings.GetBaseName().utf8_string(),
-                      settings.GetMakeAll());
+    converted = ConvertToPagedLOD(m_lod, settings.GetPath().utf8_string(),
+                                  settings.GetBaseName().utf8_string(), settings.GetMakeAll());
   }
-  if (g_sceneFrame) g_sceneFrame->UpdateSceneTree();
+  if (converted && g_sceneFrame) g_sceneFrame->UpdateSceneTree();
 }
