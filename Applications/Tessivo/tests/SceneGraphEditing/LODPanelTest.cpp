@@ -2,6 +2,8 @@
 // their refusal, visibility, the range mode, the paged twin, and the conversion settings dialog.
 #include <fstream>
 
+#include <wx/filefn.h>
+
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/filepicker.h>
@@ -140,6 +142,48 @@ TEST(PageLODSettings, OKNeedsAPathAndAsksBeforeOverwriting) {
   EXPECT_EQ(host.Asker().Questions()[1].caption, "Confirm Overwrite");
   host.Asker().AnswerYes(true);
   EXPECT_TRUE(settings.Validate());
+}
+
+// Answers the settings dialog once it is up: types the path, ticks "make all" as told and
+// presses OK (or Cancel when the path is empty).
+void AnswerSettings(const std::string& path, bool makeAll) {
+  wxTheApp->CallAfter([path, makeAll] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* settings = dynamic_cast<PageLODSettings*>(window);
+      if (!settings) continue;
+      settings->GetPicker()->GetTextCtrl()->SetValue(path);
+      settings->GetMakeAllCheck()->SetValue(makeAll);
+      wxWindow* button = settings->FindWindow(path.empty() ? wxID_CANCEL : wxID_OK);
+      Send(button, wxEVT_BUTTON);
+      return;
+    }
+    ADD_FAILURE() << "no settings dialog";
+  });
+}
+
+TEST(LODPanel, ChangeToPagedLODConvertsWithTheDialogsSettingsOrNotAtAll) {
+  PanelHost host;
+  ASSERT_TRUE(host.Started());
+  vantor::test::ScopedWorkDir dir;
+  auto* panel = new LODPanel(host.Frame(), "", wxSize(400, 300));
+  osg::ref_ptr<osg::Group> parent = new osg::Group;
+  osg::ref_ptr<osg::LOD> lod = Named(new osg::LOD);
+  parent->addChild(lod.get());
+  panel->SetLOD(lod.get());
+
+  AnswerSettings("", false);
+  Send(panel->GetConvertButton(), wxEVT_BUTTON);
+  EXPECT_EQ(parent->getChild(0), lod.get());
+
+  const std::string path = dir.File("trees.osga");
+  AnswerSettings(path, true);
+  Send(panel->GetConvertButton(), wxEVT_BUTTON);
+  auto* paged = dynamic_cast<osg::PagedLOD*>(parent->getChild(0));
+  ASSERT_NE(paged, nullptr);
+  EXPECT_EQ(paged->getName(), "PagedLOD_0");
+  EXPECT_EQ(paged->getFileName(0), "PagedLOD_0_0.ive");
+  EXPECT_TRUE(wxFileExists(path));
+  EXPECT_TRUE(host.Asker().Questions().empty());
 }
 
 }  // namespace
