@@ -15,31 +15,20 @@
 #include "Foundation/OSGTrackballManipulatorFixed.h"
 #include "Shell/PickModeHandler.h"
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(GraphicsWindowWX, wxGLCanvas)
-  EVT_SIZE(GraphicsWindowWX::OnSize)
-  EVT_PAINT(GraphicsWindowWX::OnPaint)
-  EVT_ERASE_BACKGROUND(GraphicsWindowWX::OnEraseBackground)
-  EVT_KEY_DOWN(GraphicsWindowWX::OnKeyDown)
-  EVT_KEY_UP(GraphicsWindowWX::OnKeyUp)
-  EVT_MOUSE_EVENTS(GraphicsWindowWX::OnMouse)
-wxEND_EVENT_TABLE()
-    // clang-format on
+namespace {
+// The statistics cycle on the capital 'S': the toolkit reports letter keys as capitals.
+constexpr int kStatisticsKey = 83;
 
-    namespace {
-  // The statistics cycle on the capital 'S': the toolkit reports letter keys as capitals.
-  constexpr int kStatisticsKey = 83;
-
-  osg::LightSource* createLight() {
-    osg::ref_ptr<osg::Light> light = new osg::Light;
-    light->setLightNum(1);
-    light->setAmbient(osg::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
-    light->setDiffuse(osg::Vec4(1.0f, 1.0f, 1.0f, 1.0f));
-    light->setDirection(osg::Vec3(1.0f, 1.0f, -1.0f));
-    osg::LightSource* source = new osg::LightSource;
-    source->setLight(light.get());
-    return source;
-  }
+osg::LightSource* createLight() {
+  osg::ref_ptr<osg::Light> light = new osg::Light;
+  light->setLightNum(1);
+  light->setAmbient(osg::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  light->setDiffuse(osg::Vec4(1.0f, 1.0f, 1.0f, 1.0f));
+  light->setDirection(osg::Vec3(1.0f, 1.0f, -1.0f));
+  osg::LightSource* source = new osg::LightSource;
+  source->setLight(light.get());
+  return source;
+}
 
 }  // namespace
 
@@ -230,3 +219,14 @@ void GraphicsWindowWX::OnMouse(wxMouseEvent& event) {
     getEventQueue()->mouseMotion(x, y);
   }
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(GraphicsWindowWX, wxGLCanvas)
+  EVT_SIZE(GraphicsWindowWX::OnSize)
+  EVT_PAINT(GraphicsWindowWX::OnPaint)
+  EVT_ERASE_BACKGROUND(GraphicsWindowWX::OnEraseBackground)
+  EVT_KEY_DOWN(GraphicsWindowWX::OnKeyDown)
+  EVT_KEY_UP(GraphicsWindowWX::OnKeyUp)
+  EVT_MOUSE_EVENTS(GraphicsWindowWX::OnMouse)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -37,6 +37,7 @@ bool TessivoApp::OnInit() {
   // The core's file readers and the numeric fields read and write numbers with a '.'.
   std::setlocale(LC_NUMERIC, "C");
   delete wxLog::SetActiveTarget(new wxLogStderr);
+  wxLog::DisableTimestamp();
   wxLog::SetLogLevel(wxLOG_Info);
   platform::SetMessagePresenter(&presentCoreMessage);
 

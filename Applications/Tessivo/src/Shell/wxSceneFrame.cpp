@@ -27,32 +27,22 @@
 
 wxSceneFrame* g_sceneFrame = nullptr;
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(wxSceneFrame, wxFrame)
-  EVT_IDLE(wxSceneFrame::OnIdle)
-  EVT_SIZE(wxSceneFrame::OnSize)
-  EVT_MENU(ID_NEW_SESSION, wxSceneFrame::OnNewSession)
-  EVT_MENU(ID_LOAD_SCENE, wxSceneFrame::OnLoadScene)
-  EVT_MENU(ID_LOAD_SCENARIO, wxSceneFrame::OnLoadScenario)
-  EVT_MENU(ID_IMPORT_3D_OBJECTS, wxSceneFrame::OnImport3DObjects)
-  EVT_MENU(ID_IMPORT_TASK_MODEL, wxSceneFrame::OnImportTaskModel)
-  EVT_MENU(ID_IMPORT_XML_POSTURE, wxSceneFrame::OnImportXmlPosture)
-  EVT_MENU(wxID_EXIT, wxSceneFrame::OnQuit)
-  EVT_MENU(ID_ABOUT, wxSceneFrame::OnAbout)
-  EVT_MENU_RANGE(ID_VIEW_MESH, ID_VIEW_COLLISION, wxSceneFrame::OnViewMode)
-  EVT_MENU(ID_VIEW_AVATAR, wxSceneFrame::OnViewAvatar)
-  EVT_MENU(ID_FIT_SCENE, wxSceneFrame::OnFitScene)
-  EVT_MENU(ID_VIEW_REFRESH, wxSceneFrame::OnViewRefresh)
-  EVT_MENU(ID_CAMERA_ONLY, wxSceneFrame::OnCameraOnly)
-  EVT_MENU(ID_TRANSLATE_OBJECTS, wxSceneFrame::OnTranslateObjects)
-  EVT_MENU(ID_ROTATE_OBJECTS, wxSceneFrame::OnRotateObjects)
-  EVT_MENU(ID_SCALE_OBJECTS, wxSceneFrame::OnScaleObjects)
-  EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, wxSceneFrame::OnNotebookPageChanged)
-  EVT_CLOSE(wxSceneFrame::OnClose)
-wxEND_EVENT_TABLE()
-    // clang-format on
+namespace {
 
-    wxSceneFrame::wxSceneFrame(const wxString& title, const wxSize& size)
+// A toolbar pane docked at the top that may not dock left or right.
+wxAuiPaneInfo toolbarPane(const char* name, const char* caption) {
+  return wxAuiPaneInfo()
+      .Name(name)
+      .Caption(caption)
+      .ToolbarPane()
+      .Top()
+      .LeftDockable(false)
+      .RightDockable(false);
+}
+
+}  // namespace
+
+wxSceneFrame::wxSceneFrame(const wxString& title, const wxSize& size)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, size,
               wxDEFAULT_FRAME_STYLE | wxSUNKEN_BORDER, "frame") {
   m_auiManager.SetManagedWindow(this);
@@ -63,20 +53,8 @@ wxEND_EVENT_TABLE()
   m_simulation = CVantorLibrary::Instance().GetSimulation();
 
   CreateMenusAndToolbars();
-  m_auiManager.AddPane(m_controlToolbar, wxAuiPaneInfo()
-                                             .Name("tb2")
-                                             .Caption("Control")
-                                             .ToolbarPane()
-                                             .Top()
-                                             .LeftDockable(false)
-                                             .RightDockable(false));
-  m_auiManager.AddPane(m_viewToolbar, wxAuiPaneInfo()
-                                          .Name("tb3")
-                                          .Caption("View2")
-                                          .ToolbarPane()
-                                          .Top()
-                                          .LeftDockable(false)
-                                          .RightDockable(false));
+  m_auiManager.AddPane(m_controlToolbar, toolbarPane("tb2", "Control"));
+  m_auiManager.AddPane(m_viewToolbar, toolbarPane("tb3", "View2"));
 
   m_editorCamera =
       std::make_unique<platform::Camera>("editorCam", m_graphicsWindow->GetViewer()->getCamera());
@@ -295,3 +273,28 @@ void wxSceneFrame::OnClose(wxCloseEvent& event) {
   if (m_graphicsWindow) m_graphicsWindow->ClearScene();
   Destroy();
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(wxSceneFrame, wxFrame)
+  EVT_IDLE(wxSceneFrame::OnIdle)
+  EVT_SIZE(wxSceneFrame::OnSize)
+  EVT_MENU(ID_NEW_SESSION, wxSceneFrame::OnNewSession)
+  EVT_MENU(ID_LOAD_SCENE, wxSceneFrame::OnLoadScene)
+  EVT_MENU(ID_LOAD_SCENARIO, wxSceneFrame::OnLoadScenario)
+  EVT_MENU(ID_IMPORT_3D_OBJECTS, wxSceneFrame::OnImport3DObjects)
+  EVT_MENU(ID_IMPORT_TASK_MODEL, wxSceneFrame::OnImportTaskModel)
+  EVT_MENU(ID_IMPORT_XML_POSTURE, wxSceneFrame::OnImportXmlPosture)
+  EVT_MENU(wxID_EXIT, wxSceneFrame::OnQuit)
+  EVT_MENU(ID_ABOUT, wxSceneFrame::OnAbout)
+  EVT_MENU_RANGE(ID_VIEW_MESH, ID_VIEW_COLLISION, wxSceneFrame::OnViewMode)
+  EVT_MENU(ID_VIEW_AVATAR, wxSceneFrame::OnViewAvatar)
+  EVT_MENU(ID_FIT_SCENE, wxSceneFrame::OnFitScene)
+  EVT_MENU(ID_VIEW_REFRESH, wxSceneFrame::OnViewRefresh)
+  EVT_MENU(ID_CAMERA_ONLY, wxSceneFrame::OnCameraOnly)
+  EVT_MENU(ID_TRANSLATE_OBJECTS, wxSceneFrame::OnTranslateObjects)
+  EVT_MENU(ID_ROTATE_OBJECTS, wxSceneFrame::OnRotateObjects)
+  EVT_MENU(ID_SCALE_OBJECTS, wxSceneFrame::OnScaleObjects)
+  EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, wxSceneFrame::OnNotebookPageChanged)
+  EVT_CLOSE(wxSceneFrame::OnClose)
+wxEND_EVENT_TABLE()
+    // clang-format on

@@ -3,9 +3,11 @@
 // folder (with "Data", "icons" and "icon1.ico") that is also HOME, so the settings file is the
 // test's own. The editor's questions are answered by a scripted asker; toolkit assertions fail
 // the test.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -27,6 +29,20 @@
 
 namespace tessivotest {
 
+// The private display of the running session, ended by the crash handler below: a test that
+// crashes would otherwise leave its Xvfb holding the test's output open, and CTest would wait for
+// it until its time-out instead of reporting the crash.
+inline pid_t& SessionDisplayPid() {
+  static pid_t pid = 0;
+  return pid;
+}
+
+inline void EndDisplayAndCrash(int signal) {
+  if (SessionDisplayPid() > 0) kill(SessionDisplayPid(), SIGTERM);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 inline void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                          const wxString& msg) {
   ADD_FAILURE() << "toolkit assertion " << cond.utf8_string() << " " << msg.utf8_string() << " in "
@@ -36,6 +52,8 @@ inline void FailOnAssert(const wxString& file, int line, const wxString& func, c
 class EditorSession {
  public:
   EditorSession() {
+    SessionDisplayPid() = m_display.Pid();
+    for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(crash, &EndDisplayAndCrash);
     for (const char* name : {"icons", "icon1.ico"}) {
       const std::string target = vantor::test::SourceDir() + "/Data/Tessivo/" + name;
       EXPECT_EQ(symlink(target.c_str(), m_dir.File(name).c_str()), 0);
@@ -54,6 +72,7 @@ class EditorSession {
       wxEntryCleanup();
     }
     setenv("HOME", m_home.c_str(), 1);
+    SessionDisplayPid() = 0;
   }
   VANTOR_NO_COPY_NO_MOVE(EditorSession);
 

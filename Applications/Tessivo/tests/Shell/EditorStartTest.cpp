@@ -142,6 +142,25 @@ TEST(EditorStart, UnknownOptionLogsItsErrorLinesAndShowsNoFrame) {
   EXPECT_EQ(editor.View()->GetSceneSwitch()->getNumChildren(), 0u) << "nothing was loaded";
 }
 
+TEST(EditorStart, TheProgramEndsOnAnUnknownOptionWithItsUsageAndErrorLines) {
+  vantortest::PrivateDisplay display;
+  ASSERT_TRUE(display.Started());
+  vantor::test::ScopedWorkDir dir;
+  const std::string command = std::string("HOME=") + dir.Path() + " LIBGL_ALWAYS_SOFTWARE=1 '" +
+                              BRIVANT_PROGRAM + "' --bogus 2>&1 >/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  const int status = pclose(pipe);
+  EXPECT_NE(status, 0) << "the program stopped before its event loop";
+  EXPECT_NE(text.find("Usage: "), std::string::npos) << text;
+  EXPECT_NE(text.find("Error code: 1\n0, " + std::string(BRIVANT_PROGRAM) + "\n1, --bogus\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST(EditorStart, WithoutItsIconTheEditorStartsAndSaysWhy) {
   EditorSession editor;
   ASSERT_EQ(std::remove(editor.Dir().File("icon1.ico").c_str()), 0);

@@ -7,10 +7,12 @@
 #include <osgDB/WriteFile>
 #include <osgGA/EventQueue>
 #include <osgViewer/Viewer>
+#include <osgViewer/ViewerEventHandlers>
 
 #include <fstream>
 #include "EditorSession.h"
 #include "Foundation/OSGTrackballManipulatorFixed.h"
+#include "Shell/PickModeHandler.h"
 
 namespace tessivotest {
 namespace {
@@ -35,6 +37,7 @@ TEST(GraphicsWindowWX, ClearingTwiceLeavesOneEmptySceneRoot) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "SceneRoot"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "Root"), 0);
   EXPECT_EQ(names.back(), "SceneRoot");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "HighlighterSwitch"), 1);
   ASSERT_EQ(view->GetSceneRoot()->getNumChildren(), 1u);
   EXPECT_EQ(view->GetSceneRoot()->getChild(0), view->GetSceneSwitch());
   EXPECT_EQ(view->GetSceneSwitch()->getName(), "scene_switch");
@@ -45,6 +48,14 @@ TEST(GraphicsWindowWX, ClearingTwiceLeavesOneEmptySceneRoot) {
   EXPECT_EQ(state->getMode(GL_LIGHT1), osg::StateAttribute::ON);
   EXPECT_EQ(state->getMode(GL_LIGHT0), osg::StateAttribute::OFF);
   EXPECT_EQ(view->GetViewer()->getLightingMode(), osg::View::NO_LIGHT);
+  // The statistics come first among the viewer's handlers, then picking.
+  const osgViewer::View::EventHandlers& handlers = view->GetViewer()->getEventHandlers();
+  ASSERT_EQ(handlers.size(), 2u);
+  auto* statistics = dynamic_cast<osgViewer::StatsHandler*>(handlers.front().get());
+  ASSERT_TRUE(statistics);
+  EXPECT_EQ(statistics->getKeyEventTogglesOnScreenStats(), 'S');
+  EXPECT_EQ(handlers.back().get(), view->GetPickHandler());
+  EXPECT_EQ(view->GetViewer()->getThreadingModel(), osgViewer::Viewer::SingleThreaded);
 }
 
 TEST(GraphicsWindowWX, ViewportFollowsTheCanvasSize) {

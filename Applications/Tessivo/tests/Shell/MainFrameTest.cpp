@@ -5,6 +5,7 @@
 #include <osg/Switch>
 #include <osgViewer/Viewer>
 
+#include "Camera/Camera.h"
 #include "EditorSession.h"
 #include "Foundation/OSGTrackballManipulatorFixed.h"
 #include "Human/Model/HumanModel.h"
@@ -137,6 +138,20 @@ TEST(MainFrame, FitSceneFramesWhatThePageShows) {
   const osg::BoundingSphere bound = view->GetSceneRoot()->getBound();
   EXPECT_NEAR((view->GetCameraManipulator()->getCenter() - bound.center()).length(), 0.0, 1e-6);
   EXPECT_NEAR(view->GetCameraManipulator()->getDistance(), 4.0 * bound.radius(), 1e-5);
+}
+
+TEST(MainFrame, SimulationDrawsThroughTheEditorCamera) {
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start({"-s", "Data/SceneModels/Kitchen.xml"}));
+  Simulation* simulation = editor.Frame()->GetSimulation();
+  ASSERT_TRUE(simulation->GetCamera());
+  EXPECT_EQ(simulation->GetCamera()->GetName(), "editorCam");
+  EXPECT_EQ(simulation->GetCamera()->GetOSGCamera(), editor.View()->GetViewer()->getCamera());
+  // The simulation's screenshot runs after a frame the editor's view has drawn.
+  const std::string shot = editor.Dir().File("shot.png");
+  simulation->TakeScreenshot(shot, false);
+  editor.Pump(5);
+  EXPECT_FALSE(vantor::test::ReadFile(shot).empty());
 }
 
 TEST(MainFrame, AboutTellsTheEditorsName) {
