@@ -1,7 +1,7 @@
 """Writes Data/Humanoid.xml: skeleton, joints, body points of interest, inverse-kinematics chains,
 gait mapping, gait cycle and gait-cycle generator of the standard man."""
 
-from . import body, gait, joints
+from . import body, gait, joints, stairs
 from .common import num, nums, sub, attrs
 
 # Human bones by body region, in the order the regions are declared; each region's mass share
@@ -193,17 +193,23 @@ def build():
     w("    </mappingSet>\n")
     w("  </mappingSets>\n")
     w("  <gait>\n    <gaitCycles>\n")
-    w('      <gaitCycle%s>\n' % attrs([("name", "gait_Norvak"), ("mapping", GAIT_MAPPING_NAME),
-                                       ("ikBoth", "IKChain_gait_both"),
-                                       ("ikLeft", "IKChain_gait_left"),
-                                       ("ikRight", "IKChain_gait_right")]))
-    w('        <dataSwingTimes%s/>\n' % attrs([("leftStart", num(gait.LEFT_TOE_OFF)),
-                                               ("leftEnd", "1"),
-                                               ("rightStart", num(gait.RIGHT_TOE_OFF)),
-                                               ("rightEnd", num(gait.RIGHT_HEEL_STRIKE))]))
-    for t, values in gait.samples(101):
-        w('        <data%s/>\n' % attrs([("t", num(t, 6))] + [(n, num(v, 3)) for n, v in values]))
-    w("      </gaitCycle>\n")
+    cycles = [("gait_Norvak", (gait.LEFT_TOE_OFF, 1.0, gait.RIGHT_TOE_OFF, gait.RIGHT_HEEL_STRIKE),
+               gait.samples(101))]
+    for name, kind, scale in stairs.STYLES:
+        cycles.append((name, stairs.swing_times(kind), stairs.samples(kind, scale, 101)))
+    for name, swing, data in cycles:
+        w('      <gaitCycle%s>\n' % attrs([("name", name), ("mapping", GAIT_MAPPING_NAME),
+                                           ("ikBoth", "IKChain_gait_both"),
+                                           ("ikLeft", "IKChain_gait_left"),
+                                           ("ikRight", "IKChain_gait_right")]))
+        w('        <dataSwingTimes%s/>\n' % attrs([("leftStart", num(swing[0])),
+                                                   ("leftEnd", num(swing[1])),
+                                                   ("rightStart", num(swing[2])),
+                                                   ("rightEnd", num(swing[3]))]))
+        for t, values in data:
+            w('        <data%s/>\n' % attrs([("t", num(t, 6))] +
+                                            [(n, num(v, 3)) for n, v in values]))
+        w("      </gaitCycle>\n")
     w("    </gaitCycles>\n")
     w("    <gaitCycleGenerator>\n")
     for name, points in GENERATOR:

@@ -6,6 +6,7 @@
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/ViewContext.h"
 #include "Human/Model/HumanModel.h"
+#include "Motion/Walk/GaitModule.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Tasks/TaskManager.h"
 
@@ -128,6 +129,8 @@ void Simulation::giveSceneToHuman() {
   if (!m_sceneModel || !m_humanModel) return;
   m_humanModel->SetSceneOdeSpaces(m_sceneModel->GetOdeSpaceStaticObjects(),
                                   m_sceneModel->GetOdeSpaceMoveableObjects());
+  // The gait module plans its walks on a floor graph of this scene.
+  if (GaitModule* gait = m_humanModel->GetGaitModule()) gait->SetSceneModel(m_sceneModel);
 }
 
 void Simulation::Update() {

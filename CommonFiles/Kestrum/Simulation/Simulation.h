@@ -183,6 +183,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   // The task manager, when present, goes through the node tree and a new, empty one takes its
   // place (its drawing under the root when asked).
   void replaceTaskManager(bool drawn);
+  // The human takes the scene's collision spaces, its gait module the scene (and a new floor
+  // graph of it).
   void giveSceneToHuman();
   void dropHalfBuiltHuman();
   void buildStatusDisplay();

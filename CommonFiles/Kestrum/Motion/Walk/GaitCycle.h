@@ -10,9 +10,12 @@
 //
 // Numbered messages (all fatal): "0601" a null chain, "0602" a null analytic chain, "0260"
 // CreateCycleData(0), "0261" an input without samples on both sides of a time, "0262" a frame by
-// time from a cycle without frames.
+// time from a cycle without frames; editing: "0276" no frame of the own swing with the own foot in
+// front (or own swing start not before its end), "0277" none of the other swing with the other
+// foot in front, and an even filter window.
 #include "CopyPolicy.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,32 @@ class GaitCycle {
   static void CorrectDiscontinuity(std::vector<GaitData*>& frames, GaitData* target);
   // Every frame takes the limits of the joints it shares with `limits`; step lengths re-measured.
   void ApplyLimitsToData(DataConfiguration* limits);
+  // Scales one side's step in the frames, the change rising from the passing point to the heel
+  // strike and falling back by the other foot's passing; the stored step lengths stay. Factor 1
+  // does nothing.
+  void ChangeStepLength(const GaitData::Side& side, double factor);
+  // The same change (factor capped at 1) on new copies of one step's frames, which the caller
+  // owns; first and last receive the cycle range the copies stand for. The cycle's frames of that
+  // range are still smoothed.
+  std::deque<GaitData*> GenerateSmallerStepData(bool left, double factor, unsigned& first,
+                                                unsigned& last);
+  // Random offsets of magnitude minimum..maximum (absolute values), random sign, on the angles of
+  // frames first..last, clamped into the limits; uses the C library's generator.
+  void AddNoise(std::vector<GaitData::GaitAngle>& angles, int first, int last, double minimum,
+                double maximum);
+  // A bell of the amplitude over frames first..last added to the angles, clamped.
+  void AddGaussianPulse(std::vector<GaitData::GaitAngle>& angles, int first, int last,
+                        double amplitude);
+  // Moving median (type 0) or average (type 1) of the angles over frames first..last with an odd
+  // window ("0277" for an even one); ranges may wrap past the last frame.
+  void ApplyFilter(std::vector<GaitData::GaitAngle>& angles, int first, int last, unsigned type,
+                   unsigned window);
+  // Blends an outside pose into the cycle: frames start.. toward their own pose, frames ..start
+  // back from it.
+  void InjectDataToCycle_dataMix(GaitData* data, unsigned start, unsigned count, unsigned n);
+  // The same, blending toward the pose frame start - n had before.
+  void InjectDataToCycle_firstLastInterpolation(GaitData* data, unsigned start, unsigned count,
+                                                unsigned n);
 
  private:
   unsigned getTimeNearestCycleDataIdx(double time) const;
@@ -113,6 +142,20 @@ class GaitCycle {
   void lockLegChain(BoneIKChain* chain);
   void relinkRing();
   unsigned wrap(unsigned i) const { return i % GetNumCycleData(); }
+  // The frame at any index taken modulo the number of frames.
+  GaitData* frameAt(long index) const;
+  std::deque<GaitData*> changeStepLength(bool left, double factor, bool copies, unsigned& first,
+                                         unsigned& last);
+  // Among frames from..to-1 with that foot in front, the one with the shortest step; -1 if none.
+  long shortestStepWithFootInFront(long from, long to, bool left) const;
+  void applyFilterToSagittalAngles(int first, int last, unsigned type, unsigned window);
+  // The angle's values of frames first - pad .. last + pad.
+  std::vector<double> createAngleSequence(GaitData::GaitAngle angle, int first, int last,
+                                          unsigned pad) const;
+  // Raises the free foot of every frame where it lies below the pivot.
+  void correctFloorPenetration();
+  void getCycleMinMaxSagittalAngles(double* minima, double* maxima, unsigned first,
+                                    unsigned last) const;
 
   std::string m_name;
   BoneIKChain* m_chainBoth = nullptr;

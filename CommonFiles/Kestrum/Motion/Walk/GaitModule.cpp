@@ -1,13 +1,27 @@
 #include "Motion/Walk/GaitModule.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <iomanip>
+#include <iostream>
+
+#include <ode/ode.h>
 #include <osg/Matrixd>
 
 #include "Body/DataConfiguration.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
+#include "Foundation/OrientedBoundingBox.h"
+#include "Foundation/SimPath.h"
 #include "Human/Model/HumanModel.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
+#include "Motion/Planning/CollisionGraph.h"
+#include "Motion/Planning/CollisionGraphElement.h"
 #include "Motion/Walk/GaitCycle.h"
 #include "Motion/Walk/GaitCycleGenerator.h"
+#include "Scene/SceneModel.h"
 
 namespace {
 
@@ -49,7 +63,10 @@ GaitModule::GaitModule(HumanModel* human)
 GaitModule::~GaitModule() {
   m_graphics->removeChildren(0, m_graphics->getNumChildren());
   for (GaitCycle* cycle : m_cycles) delete cycle;
+  delete m_floorGraph;
+  delete m_path;
   delete m_lastFrame;
+  delete m_lastTestFrame;
   delete m_stance;
   clearTempGaitData();
   delete m_generator;
@@ -93,10 +110,96 @@ void GaitModule::Reset() {
   m_nextSide = 1;
   delete m_lastFrame;
   m_lastFrame = nullptr;
+  m_feet[0] = m_feet[1] = nullptr;
   clearTempGaitData();
 }
 
 void GaitModule::SetStanceData(DataConfiguration* pose) {
   delete m_stance;
   m_stance = new DataConfiguration(pose);
+}
+
+void GaitModule::SetSceneModel(SceneModel* scene) {
+  m_scene = scene;
+  UpdateFloorCollisionGraph();
+}
+
+dGeomID GaitModule::createHumanCapsule() const {
+  double length = 0.0, radius = 0.0;
+  m_human->GetBoundingBox()->GetCapsuleSize_OutsideFit(1.0, length, radius);
+  return dCreateCapsule(nullptr, radius, std::max(length, 0.0));
+}
+
+void GaitModule::UpdateFloorCollisionGraph() {
+  if (m_floorGraph) {
+    m_graphGroup->removeChildren(0, m_graphGroup->getNumChildren());
+    delete m_floorGraph;
+    m_floorGraph = nullptr;
+  }
+  double lo[3], hi[3];
+  if (!m_scene || !m_scene->ComputeFloorAABB(nullptr, nullptr, lo, hi)) return;
+  dGeomID capsule = createHumanCapsule();
+  // The graph is a product of the manager's factory and belongs to the module.
+  CollisionAvoidanceManager factory;
+  factory.SetSceneModel(m_scene);
+  factory.SetHumanModel(m_human);
+  m_floorGraph = factory.CreateCollisionGraph("gaitModule_sceneCollisionGraph",
+                                              m_parameters[FloorGraphResolution], true, lo, hi);
+  m_floorGraph->OptimizeWalkingGraph(capsule, 0.2);
+  osg::ref_ptr<osg::Group> voxels = m_floorGraph->CreateVoxelsDrawing(true, false, true, false);
+  if (voxels) m_graphGroup->addChild(voxels);
+  dGeomDestroy(capsule);
+  if (m_path) computePath();
+}
+
+bool GaitModule::ComputePath() { return computePath(); }
+
+bool GaitModule::placePathEnd(double* end) {
+  double floor = 0.0;
+  if (!m_scene || !m_scene->GetFloorHeightAt(end[0], end[1], end[2], floor, nullptr)) {
+    KestrumObject::SimLogWarning("0494: Path's end point not above any floor");
+    return false;
+  }
+  end[2] = floor;
+  const unsigned range =
+      static_cast<unsigned>(std::max(0.0, std::round(m_parameters[FloorGraphResolution])));
+  CollisionGraphElement* cell = m_floorGraph->GetNearestElement_Floor(end, range);
+  if (!cell) {
+    KestrumObject::SimLogWarning("0496: Cannot assign a proper path-end position");
+    return false;
+  }
+  cell->GetCenter(end);
+  return true;
+}
+
+bool GaitModule::computePath() {
+  m_walking = false;
+  clearTempGaitData();
+  m_pathGroup->removeChildren(0, m_pathGroup->getNumChildren());
+  delete m_path;
+  m_path = nullptr;
+  if (!m_floorGraph) return false;
+  const auto started = std::chrono::steady_clock::now();
+  const double* root = m_human->GetPosAbs();
+  double start[3] = {root[0], root[1], root[2]};
+  double end[3] = {m_target[0], m_target[1], m_target[2]};
+  if (!placePathEnd(start) || !placePathEnd(end)) return false;
+
+  std::deque<CollisionGraphElement*> cells;
+  const double cellLength = m_floorGraph->FindPath_BinaryHeap(start, end, &cells);
+  std::cout << "Pseudo-graph path length (voxels): " << cellLength << "\n";
+  dGeomID capsule = createHumanCapsule();
+  m_path = m_floorGraph->SimplifyPath_ray(cells, capsule);
+  dGeomDestroy(capsule);
+  if (!m_path) {
+    KestrumObject::SimLogWarning("0497: Could not find path");
+    return false;
+  }
+  m_floorGraph->ConvertToFloorPath(m_path, 2.0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::cout << "Real path length (meters): " << std::setprecision(12) << m_path->GetLength()
+            << " (computation time: " << seconds << " secs)\n";
+  m_pathGroup->addChild(m_path->CreateDrawing(false, true, osg::Vec4d(1, 1, 0, 1), 5.0));
+  return true;
 }
