@@ -6,6 +6,7 @@
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/ViewContext.h"
 #include "Human/Model/HumanModel.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/Walk/GaitModule.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Tasks/TaskManager.h"
@@ -46,6 +47,7 @@ Simulation::Simulation(std::string name, Mode mode)
       m_sceneModel(nullptr),
       m_humanModel(nullptr),
       m_wheelchairModel(nullptr),
+      m_collisionManager(nullptr),
       m_taskManager(nullptr),
       m_avatarType(Cal3DModule::MT_Undefined),
       m_odeContactGroup(nullptr),
@@ -65,6 +67,8 @@ Simulation::Simulation(std::string name, Mode mode)
     m_taskManager = new TaskManager();
     m_osgRoot->addChild(m_taskManager->GetOsgGraphics());
   }
+  m_collisionManager = new CollisionAvoidanceManager();
+  m_osgRoot->addChild(m_collisionManager->GetOsgGraphics());
 
   m_odeContactGroup = dJointGroupCreate(0);
   SetOdeMaxContacts(4);
@@ -93,6 +97,7 @@ Simulation::~Simulation() {
     removeNode(m_sceneModel);
     removeNode(m_humanModel);
   }
+  delete m_collisionManager;
 
   SimLogDependencyTree(this);
   SimLog("Simulation is terminated. Thank you!\n");
@@ -126,6 +131,8 @@ void Simulation::replaceTaskManager(bool drawn) {
 }
 
 void Simulation::giveSceneToHuman() {
+  m_collisionManager->SetSceneModel(m_sceneModel);
+  m_collisionManager->SetHumanModel(m_humanModel);
   if (!m_sceneModel || !m_humanModel) return;
   m_humanModel->SetSceneOdeSpaces(m_sceneModel->GetOdeSpaceStaticObjects(),
                                   m_sceneModel->GetOdeSpaceMoveableObjects());
@@ -164,6 +171,7 @@ void Simulation::Reset() {
   if (m_humanModel) m_humanModel->Reset(nullptr);
   if (m_taskManager) m_taskManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
+  m_collisionManager->Reset();
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
 }
 
@@ -210,12 +218,14 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
       if (node != m_sceneModel) SimLogError("0557");
       m_osgRoot->removeChild(m_sceneModel->GetOsgSceneModelRoot());
       m_sceneModel = nullptr;
+      m_collisionManager->SetSceneModel(nullptr);
       break;
     case CT_HumanModel:
       if (node != m_humanModel) SimLogError("0558");
       m_osgRoot->removeChild(m_humanModel->GetOsgRepresentation());
       m_humanModel = nullptr;
       if (m_taskManager) m_taskManager->SetHumanModel(nullptr);
+      m_collisionManager->SetHumanModel(nullptr);
       break;
     case CT_TaskManager:
       if (node != m_taskManager) break;

@@ -5,7 +5,9 @@
 // the rigid-body contact joints of each step (one joint group, one reused contact array). It holds
 // the view camera given by the host or the editor, not owned. It fills in the process's view
 // context with the two groups and the camera, which is how the lower layers reach them; destroying
-// it clears the view context, the node tree's root and the current-simulation pointer.
+// it clears the view context, the node tree's root and the current-simulation pointer. It owns
+// the collision-avoidance manager (not a node), which gets the scene and the human as they come
+// and go and whose drawings a reset clears.
 //
 // In modes 0 and 1 it also owns the 3-D task manager (a node child, replaced by every scene and
 // scenario load), whose drawing hangs under the root; each update runs it, and the world steps
@@ -32,6 +34,8 @@
 #include "Foundation/AdvanceScreenShotCallback.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
+
+class CollisionAvoidanceManager;
 
 class Simulation : public KestrumObject, public KestrumNode {
  public:
@@ -141,6 +145,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   WheelchairModel* GetWheelchairModel() { return m_wheelchairModel; }
   // The 3-D task manager; null in modes 2 and 3.
   TaskManager* GetTaskManager() { return m_taskManager; }
+  // Owned; it plans the reaching motions of the task results on this scene and human.
+  CollisionAvoidanceManager* GetCollisionManager() { return m_collisionManager; }
 
   osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
   // Other parts of the library hang temporary debug drawings here.
@@ -183,8 +189,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   // The task manager, when present, goes through the node tree and a new, empty one takes its
   // place (its drawing under the root when asked).
   void replaceTaskManager(bool drawn);
-  // The human takes the scene's collision spaces, its gait module the scene (and a new floor
-  // graph of it).
+  // The collision-avoidance manager takes the scene and the human; the human takes the scene's
+  // collision spaces, its gait module the scene (and a new floor graph of it).
   void giveSceneToHuman();
   void dropHalfBuiltHuman();
   void buildStatusDisplay();
@@ -197,6 +203,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   SceneModel* m_sceneModel;
   HumanModel* m_humanModel;
   WheelchairModel* m_wheelchairModel;
+  CollisionAvoidanceManager* m_collisionManager;
   TaskManager* m_taskManager;
   std::string m_humanoidFile;
   std::string m_avatarFile;
