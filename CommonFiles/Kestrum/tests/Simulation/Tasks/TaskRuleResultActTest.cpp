@@ -21,6 +21,9 @@
 #include "Motion/IK/BoneIKManager.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/Walk/GaitModule.h"
+#include "Motion/Wheelchair/WheelchairGoal.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
+#include "Motion/Wheelchair/WheelchairPlanner.h"
 #include "ScenarioFixture.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
@@ -327,6 +330,41 @@ TEST_F(ResultActTest, WalkingGoesToTheGaitTarget) {
   EXPECT_LT(
       SimMath::GetDistance3D(human->GetPosAbs()[0], human->GetPosAbs()[1], 0.0, 1.0, 0.3, 0.0),
       0.6);
+}
+
+// The chair goes onto the floor below the given place, turned about the vertical; the goal of its
+// planner is put on the floor too.
+TEST_F(ResultActTest, WheelchairVerbsPlaceTheChairAndItsGoal) {
+  std::unique_ptr<WheelchairModel> chair(new WheelchairModel());
+  chair->CreateFromXmlFile("Data/Wheelchairs/Wheelchair.xml");
+  chair->SetSceneModel(scene);
+  Make(TaskRuleResult::Type_WheelchairSetStart, {chair.get()}, {1.0, 0.5, 0.3, 0.0})->Act();
+  double p0[3], q0[4];
+  chair->GetPosAbs(p0);
+  chair->GetQuatAbs(q0);
+  Make(TaskRuleResult::Type_WheelchairSetStart, {chair.get()}, {1.0, 0.5, 0.3, M_PI / 2})->Act();
+  double p1[3], q1[4];
+  chair->GetPosAbs(p1);
+  chair->GetQuatAbs(q1);
+  EXPECT_NEAR(p1[0], 1.0, 1e-6);
+  EXPECT_NEAR(p1[1], 0.5, 1e-6);
+  EXPECT_NEAR(p1[2], p0[2], 1e-6);  // on the floor, not at the given height
+  EXPECT_GT(std::fabs(p1[2] - 0.3), 1e-3);
+  const osg::Quat turn = osg::Quat(q1[1], q1[2], q1[3], q1[0]) *
+                         osg::Quat(q0[1], q0[2], q0[3], q0[0]).inverse();
+  double angle;
+  osg::Vec3d axis;
+  turn.getRotate(angle, axis);
+  EXPECT_NEAR(angle, M_PI / 2, 1e-6);
+  EXPECT_NEAR(std::fabs(axis.z()), 1.0, 1e-6);
+
+  ASSERT_NE(chair->GetPlanner(), nullptr);
+  Make(TaskRuleResult::Type_WheelchairSetGoal, {chair.get()}, {2.0, 1.0, 0.7})->Act();
+  const double* goal = chair->GetPlanner()->GetGoal()->GetPos();
+  EXPECT_NEAR(goal[0], 2.0, 1e-6);
+  EXPECT_NEAR(goal[1], 1.0, 1e-6);
+  EXPECT_NEAR(goal[2], 0.0, 1e-3);
+  results.clear();
 }
 
 TEST_F(ResultActTest, StartingATrackerWithoutOneStopsWith0683) {
