@@ -199,6 +199,28 @@ TEST_F(ResultActTest, ReachWithAvoidanceFollowsACollisionFreePath) {
   EXPECT_LT(PalmDistance(DoorReach()), 0.01);
 }
 
+// A reach whose path search gives up fails its task with the report, queues nothing, and the
+// simulation goes on.
+TEST_F(ResultActTest, AReachWithoutPathFailsItsTaskAndTheSimulationGoesOn) {
+  KestrumObject::SetParam(KestrumObject::SP_CollisionAvoidance, 1.0);
+  const double nodeLimit = KestrumObject::GetParam(KestrumObject::SP_RRTNodeLimit);
+  KestrumObject::SetParam(KestrumObject::SP_RRTNodeLimit, 1.0);
+  f.Manager()->SetCurrentState(TaskManager::Running);
+  for (int i = 0; i < 40 && f.Manager()->GetCurrentState() == TaskManager::Running; ++i) {
+    f.sim->Update();
+    f.sim->RunStep(false);
+  }
+  KestrumObject::SetParam(KestrumObject::SP_RRTNodeLimit, nodeLimit);
+  EXPECT_EQ(f.Manager()->GetTask(std::string("reachDoor"))->GetCurrentState(), Task::Failed);
+  EXPECT_EQ(f.Manager()->GetCurrentState(), TaskManager::Failed);
+  EXPECT_EQ(f.Manager()->GetCurrentFeedback(), "Cannot find path to target!\n");
+  EXPECT_FALSE(motions->HasAnyActionsPending());
+  const double t = KestrumObject::GetGlobalTime();
+  f.sim->Update();
+  f.sim->RunStep(true);
+  EXPECT_GT(KestrumObject::GetGlobalTime(), t);
+}
+
 TEST_F(ResultActTest, PosesMoveTheBodyAtOnceOrOnlyTheJointsOverTime) {
   // Over time only the joints move: the pose's place in front of the door is not taken.
   KestrumNode* stand = f.Manager()->GetPose("inFrontOfDoor");
@@ -350,8 +372,8 @@ TEST_F(ResultActTest, WheelchairVerbsPlaceTheChairAndItsGoal) {
   EXPECT_NEAR(p1[1], 0.5, 1e-6);
   EXPECT_NEAR(p1[2], p0[2], 1e-6);  // on the floor, not at the given height
   EXPECT_GT(std::fabs(p1[2] - 0.3), 1e-3);
-  const osg::Quat turn = osg::Quat(q1[1], q1[2], q1[3], q1[0]) *
-                         osg::Quat(q0[1], q0[2], q0[3], q0[0]).inverse();
+  const osg::Quat turn =
+      osg::Quat(q1[1], q1[2], q1[3], q1[0]) * osg::Quat(q0[1], q0[2], q0[3], q0[0]).inverse();
   double angle;
   osg::Vec3d axis;
   turn.getRotate(angle, axis);
