@@ -20,6 +20,7 @@
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKManager.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
+#include "Motion/VirtualGestureTracker.h"
 #include "Motion/Walk/GaitModule.h"
 #include "Motion/Wheelchair/WheelchairGoal.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
@@ -32,6 +33,7 @@
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
 #include "Scene/SceneModel.h"
+#include "tests/Scene/GestureFixtures.h"
 #include "tests/support/FatalMessages.h"
 
 namespace {
@@ -260,6 +262,44 @@ TEST_F(ResultActTest, FollowingTheDoorQueuesOneTimedListOverTheDuration) {
   EXPECT_NEAR(follow->GetTargetConfiguration()->GetTimeEnd(), now + step + 2.0, 1e-9);
   // The door itself does not move: it follows a bone only through a link.
   EXPECT_NEAR(hinge->GetDof(0u)->GetValue(), 0.0, 1e-6);
+}
+
+// A gesture: an approach to its first pose, then one timed list through the rest, tracked while
+// it runs; only the performed gesture is shown.
+TEST_F(ResultActTest, PerformingAGestureApproachesThenFollowsItsPath) {
+  gesturetest::Owned owned;
+  std::unique_ptr<GestureRecognition::VirtualCamera> camera = gesturetest::makeCamera();
+  GestureRecognition::VirtualGesture* other = owned.gesture("wave");
+  GestureRecognition::VirtualGesture* raise = owned.gesture("raise");
+  for (GestureRecognition::VirtualGesture* g : {other, raise}) {
+    g->AddPoiSet(owned.keySet(g->GetName() + "Start", {-0.25, -0.35, 1.0}, {"RightPalm"}));
+    g->AddPoiSet(owned.keySet(g->GetName() + "End", {-0.25, -0.35, 1.2}, {"RightPalm"}));
+    camera->AddGesture(g);
+  }
+  camera->Update();
+  const double now = KestrumObject::GetGlobalTime();
+  const double step = KestrumObject::GetGlobalTimeStep();
+  Make(TaskRuleResult::Type_PerformGesture, {camera.get(), raise, Chain()}, {0.4, 1.0})->Act();
+
+  EXPECT_EQ(other->GetOsgGraphics()->getNodeMask(), 0u);
+  EXPECT_EQ(raise->GetOsgGraphics()->getNodeMask(), ~0u);
+  ASSERT_EQ(motions->GetNumKinematicSequences(), 2u);
+  const DataKinematic* approach = motions->GetKinematicSequence(0)->GetTargetConfiguration();
+  EXPECT_NEAR(approach->GetTimeStart(), now + step, 1e-9);
+  EXPECT_NEAR(approach->GetDuration(), 0.4, 1e-9);
+  const DataKinematicSequence* gesture = motions->GetKinematicSequence(1);
+  EXPECT_EQ(gesture->GetType(), DataKinematicSequence::TimedPoseList);
+  EXPECT_NEAR(gesture->GetTargetConfiguration()->GetTimeStart(), now + step + 0.4, 1e-9);
+  // n poses: n - 1 targets of duration / n each.
+  const double lasts = gesture->GetTargetConfiguration()->GetDuration();
+  EXPECT_LT(lasts, 1.0);
+  EXPECT_GE(lasts, 0.5);
+  ASSERT_EQ(motions->GetNumGestureTrackers(), 1u);
+  EXPECT_EQ(motions->GetGestureTracker(0)->GetUserModelStr(), human->GetStrUserModel());
+  EXPECT_FALSE(motions->GetGestureTracker(0)->IsActive());
+  RunFor(0.6);
+  EXPECT_TRUE(motions->GetGestureTracker(0)->IsActive());
+  motions->Reset();
 }
 
 TEST_F(ResultActTest, StateResultsEndTasksAndDriveRules) {
