@@ -11,6 +11,7 @@
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/ViewContext.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "OsgOffscreen.h"
 #include "TestSupport.h"
 
@@ -28,15 +29,17 @@ TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
   EXPECT_EQ(sim.GetHumanModel(), nullptr);
   EXPECT_EQ(sim.GetWheelchairModel(), nullptr);
 
-  // The world axes, the target box, the temporary group, then the label group, under the
-  // simulation's scene-graph root.
+  // The world axes, the collision-avoidance manager's drawing, the target box, the temporary
+  // group, then the label group, under the simulation's scene-graph root.
   osg::Group* root = sim.GetOsgRepresentation();
-  ASSERT_EQ(root->getNumChildren(), 5u);
+  ASSERT_EQ(root->getNumChildren(), 6u);
   EXPECT_EQ(root->getChild(0), sim.GetOsgAxes());
-  EXPECT_EQ(root->getChild(1), sim.GetOsgTargetBox());
-  EXPECT_EQ(root->getChild(2), sim.GetOsgTmp());
-  EXPECT_EQ(root->getChild(3), sim.GetOsgLabels());
-  EXPECT_EQ(root->getChild(4), sim.GetOsgStatusDisplay());
+  ASSERT_NE(sim.GetCollisionManager(), nullptr);
+  EXPECT_EQ(root->getChild(1), sim.GetCollisionManager()->GetOsgGraphics());
+  EXPECT_EQ(root->getChild(2), sim.GetOsgTargetBox());
+  EXPECT_EQ(root->getChild(3), sim.GetOsgTmp());
+  EXPECT_EQ(root->getChild(4), sim.GetOsgLabels());
+  EXPECT_EQ(root->getChild(5), sim.GetOsgStatusDisplay());
   EXPECT_EQ(sim.GetOsgStatusDisplay()->getNodeMask(), 0x1000000u);
   EXPECT_EQ(sim.GetStatusText()->getText().createUTF8EncodedString(), "");
   EXPECT_NE(sim.GetOsgTmp(), sim.GetOsgLabels());
