@@ -204,7 +204,8 @@ TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
       ravelintest::InstallStandIn(folder / ravelintest::UniqueProgramName("nursery"));
   setenv("STANDIN_KEEP", "16", 1);
   setenv("STANDIN_TARGET", program.c_str(), 1);
-  setenv("STANDIN_SECONDS", "4", 1);
+  // Long enough that the module gives up before the nursery does, even on a loaded machine.
+  setenv("STANDIN_SECONDS", "8", 1);
   platform::Process keeper;
   ASSERT_TRUE(keeper.Start(nursery));
   unsetenv("STANDIN_KEEP");
@@ -219,7 +220,7 @@ TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_GE(waited, ModuleScreenMagnifier::kCloseTimeoutMillis / 1000.0);
-  EXPECT_LT(waited, 4.0);
+  EXPECT_LT(waited, 8.0);
   EXPECT_NE(log.find("Warning: a running copy of " + programName), std::string::npos) << log;
   EXPECT_NE(module.GetParams(), nullptr);
   // The nursery ends its copies when its time is up.

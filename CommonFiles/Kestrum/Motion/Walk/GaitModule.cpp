@@ -172,6 +172,18 @@ bool GaitModule::placePathEnd(double* end) {
   return true;
 }
 
+SimPath* GaitModule::shortPath(const double* root, const double* start, const double* end) const {
+  // The ends lie in one cell or two neighbours, too few for simplification: the way is the
+  // straight step from the root to the target, both at the height of their cells.
+  const double from[3] = {root[0], root[1], start[2]};
+  const double to[3] = {m_target[0], m_target[1], end[2]};
+  if (std::hypot(to[0] - from[0], to[1] - from[1]) < 1e-6) return nullptr;
+  SimPath* path = new SimPath();
+  path->AddRawPoint(from);
+  path->AddRawPoint(to);
+  return path;
+}
+
 bool GaitModule::computePath() {
   m_walking = false;
   clearTempGaitData();
@@ -191,6 +203,7 @@ bool GaitModule::computePath() {
   dGeomID capsule = createHumanCapsule();
   m_path = m_floorGraph->SimplifyPath_ray(cells, capsule);
   dGeomDestroy(capsule);
+  if (!m_path && !cells.empty() && cells.size() <= 2) m_path = shortPath(root, start, end);
   if (!m_path) {
     KestrumObject::SimLogWarning("0497: Could not find path");
     return false;

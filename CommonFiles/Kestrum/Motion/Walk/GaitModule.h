@@ -143,6 +143,8 @@ class GaitModule {
   dGeomID createHumanCapsule() const;
   // Puts a path end on the floor and on its nearest floor cell; false with a warning.
   bool placePathEnd(double* end);
+  // The straight way to a target in the root's cell or the next one; null when they coincide.
+  SimPath* shortPath(const double* root, const double* start, const double* end) const;
   bool computePath();
   bool computeSteps(bool replan);
   // One step of the walk into the step records; `done` when the target is reached. Returns the

@@ -42,6 +42,7 @@ double followDistanceXY(const osg::Vec3d& a, const double* b) {
 
 // How one kind of path-following walk chooses its turns, shortens its steps and ends.
 struct GaitModule::FollowRules {
+  VANTOR_DEFAULT_COPY_AND_MOVE(FollowRules);
   double turnLimit;        // radians; scaled by (1 + (cycle step - step)) when `scaleTurn`
   bool scaleTurn;          // the limit grows as the step shrinks
   bool signFromRight;      // turn = angle to the direction, signed by the right vector

@@ -1,5 +1,5 @@
 #pragma once
-// Ties the wheelchair's planning pieces into one control-based planning set-up: the control space
+// Ties the wheelchair's planning classes into one control-based planning set-up: the control space
 // over the chair's state space, the propagator that drives the simulated chair (steps of 0.01 s,
 // 50 to 500 steps per control) and the validity checker.
 //

@@ -89,6 +89,15 @@ WalkResult WalkAcrossKitchen(HumanModel* human, grasptest::Kitchen& kitchen, con
 const double kStart[3] = {-2.0, -1.5, 0.0};
 const double kTarget[3] = {0.6, 0.0, 0.5};
 
+// Stands the human at the start and hands the kitchen to its gait module.
+GaitModule* StandAtStart(HumanModel* human, grasptest::Kitchen& kitchen) {
+  human->SetTranslation(kStart[0], kStart[1], 0.0);
+  human->Update();
+  GaitModule* gait = human->GetGaitModule();
+  gait->SetSceneModel(kitchen.scene);
+  return gait;
+}
+
 TEST(GaitWalkTest, TheDefaultHumanWalksAcrossTheKitchen) {
   grasptest::DefaultHuman man;
   ASSERT_TRUE(man.loaded);
@@ -171,9 +180,7 @@ TEST(GaitWalkTest, WalksNeedASceneAndStopAtTheStepLimit) {
   // The target is never close enough: the walk stops after 50 steps and is queued as it stands.
   gait->SetParameter(GaitModule::StopDistance, 0.0);
   double target[3] = {kTarget[0], kTarget[1], kTarget[2]};
-  man.human->SetTranslation(kStart[0], kStart[1], 0.0);
-  man.human->Update();
-  gait->SetSceneModel(kitchen.scene);
+  StandAtStart(man.human.get(), kitchen);
   gait->SetTargetPos(target);
   ASSERT_TRUE(gait->StartWalking());
   EXPECT_EQ(gait->GetNumSteps(), 50.0);
@@ -189,10 +196,7 @@ TEST(GaitWalkTest, ASecondWalkGoesOnWithTheOtherFootAndTheAvatarStandsOnTheFloor
   ASSERT_TRUE(man.loaded);
   grasptest::Kitchen kitchen;
   ASSERT_TRUE(kitchen.loaded);
-  GaitModule* gait = man.human->GetGaitModule();
-  man.human->SetTranslation(kStart[0], kStart[1], 0.0);
-  man.human->Update();
-  gait->SetSceneModel(kitchen.scene);
+  GaitModule* gait = StandAtStart(man.human.get(), kitchen);
   double target[3] = {kTarget[0], kTarget[1], kTarget[2]};
   gait->SetTargetPos(target);
   auto stepsOf = [&] {
@@ -226,6 +230,24 @@ TEST(GaitWalkTest, ASecondWalkGoesOnWithTheOtherFootAndTheAvatarStandsOnTheFloor
   man.human->GetPoi(BonePoi::BodyCenter)->GetLookAtAbs(look);
   EXPECT_NEAR(std::atan2(look[1], look[0]), 0.0, 1e-3);
   EXPECT_NEAR(LowestFootPoint(man.human.get()), 0.0, 0.02);
+}
+
+TEST(GaitWalkTest, ATargetCloseByIsReachedWithinTheFirstStep) {
+  grasptest::DefaultHuman man;
+  ASSERT_TRUE(man.loaded);
+  grasptest::Kitchen kitchen;
+  ASSERT_TRUE(kitchen.loaded);
+  GaitModule* gait = StandAtStart(man.human.get(), kitchen);
+  // 20 cm ahead: the root's cell or the next, walked straight.
+  double target[3] = {kStart[0], kStart[1] - 0.2, 0.0};
+  gait->SetTargetPos(target);
+  ASSERT_TRUE(gait->StartWalking());
+  ASSERT_NE(gait->GetPath(), nullptr);
+  // The walk starts from the step's first frame, its stance heel on the human's: part of the
+  // first step brings the body within the stop distance.
+  EXPECT_GT(gait->GetNumSteps(), 0.0);
+  EXPECT_LT(gait->GetNumSteps(), 0.5);
+  EXPECT_FALSE(man.human->IsFree());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The planner's pieces that drive the simulated chair: the environment and its control bounds,
+// The planner's classes that drive the simulated chair: the environment and its control bounds,
 // propagation through the world with the occupancy grid, the goal disc and the validity checker.
 #include <cmath>
 #include <functional>
@@ -229,7 +229,7 @@ TEST_F(WheelchairEnvironmentTest, ValidityBits) {
   checker->SetPath(nullptr);
 }
 
-// The pieces refuse what they cannot work with.
+// The planner's classes refuse what they cannot work with.
 TEST_F(WheelchairEnvironmentTest, RefusedConstructions) {
   Build();
   WheelchairModel chairWithoutBase;

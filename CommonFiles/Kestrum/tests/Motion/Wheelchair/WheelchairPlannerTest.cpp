@@ -227,4 +227,17 @@ TEST_F(WheelchairPlannerTest, ASeededPlanRepeats) {
   EXPECT_EQ(runs[0], runs[1]);
 }
 
+// A goal off to the side: the chair is turned onto the floor path and drives along it.
+TEST_F(WheelchairPlannerTest, SeededSolveReachesAGoalToTheSide) {
+  WheelchairPlanner::SetRandomSeed(9);
+  Build();
+  SetGoal(2.5, -2.5);
+  ASSERT_TRUE(Planner()->PrepareForSolving(0));
+  EXPECT_TRUE(Planner()->Solve(20.0));
+  EXPECT_EQ(Planner()->GetStatus(), unsigned(WheelchairPlanner::S_Solved));
+  ASSERT_GT(Planner()->GetNumSolutionStates(), 2u);
+  const WheelchairState* last = Planner()->GetSolutionState(Planner()->GetNumSolutionStates() - 1);
+  EXPECT_LE(std::hypot(last->GetPosAbs()[0] - 2.5, last->GetPosAbs()[1] + 2.5), 0.5);
+}
+
 }  // namespace wheelchairplannertest

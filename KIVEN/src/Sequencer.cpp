@@ -1,0 +1,226 @@
+#include "Sequencer.h"
+
+#include <iostream>
+#include <iterator>
+#include <vector>
+
+#include "AvatarChannels.h"
+#include "DataBaseManager.h"
+#include "KIVENPlayer.h"
+#include "NonManualModifiers.h"
+#include "animation/ClipTrack.h"
+#include "animation/OffsetAnimationGenerator.h"
+#include "animation/ParallelTrack.h"
+#include "animation/SpeedModulatedTrack.h"
+#include "core/PelmoException.h"
+#include "scene/AnimatedObject.h"
+
+namespace KIVEN {
+
+namespace {
+
+constexpr int kSignChannel = 1;
+constexpr int kFirstModifierChannel = 2;
+constexpr int kLastChannel = 7;
+
+// Deletes a temporary offset animation from the avatar when the clip that plays it dies.
+class AnimKillHook : public Pelmo::AnimationTrack::DestructionHook {
+ public:
+  VANTOR_NO_COPY_NO_MOVE(AnimKillHook);
+  AnimKillHook(Pelmo::AnimatedObject& object, const std::string& name)
+      : avatar(object), animation(name) {}
+  void trackDestroyed() override {
+    std::cout << "Removing temporary animation '" << animation << "'" << std::endl;
+    avatar.deleteMeshAnimation(animation);
+  }
+
+ private:
+  Pelmo::AnimatedObject& avatar;
+  std::string animation;
+};
+
+// The location, from [-1, 1] per axis, mapped into the box between low and high.
+Pelmo::Vect3 signingSpacePoint(const Pelmo::Vect3& location, const Pelmo::Vect3& low,
+                               const Pelmo::Vect3& high) {
+  const auto map = [](float l, float lo, float hi) { return lo + (hi - lo) * (l + 1.0f) / 2.0f; };
+  return Pelmo::Vect3(map(location.x, low.x, high.x), map(location.y, low.y, high.y),
+                      map(location.z, low.z, high.z));
+}
+
+}  // namespace
+
+Sequencer::Sequencer(KIVENPlayer& owner)
+    : signingSpaceMin(-0.4f, 1.0f, 0.18f),
+      signingSpaceMax(0.4f, 1.7f, 0.4f),
+      player(owner),
+      playTime(0.0f),
+      currentSentence(sentences.sentences.end()),
+      currentSign(0),
+      signPending(false) {
+  seek(0.0f);
+}
+
+Sequencer::~Sequencer() = default;
+
+float Sequencer::getPlayTime() {
+  std::lock_guard<std::recursive_mutex> lock(sequencerLock);
+  return playTime;
+}
+
+void Sequencer::setSentences(const SAL& list) {
+  std::lock_guard<std::recursive_mutex> lock(sequencerLock);
+  if (&list != &sentences) sentences = list;
+  playTime = 0.0f;
+  resetIterators();
+}
+
+void Sequencer::reset() {
+  std::lock_guard<std::recursive_mutex> lock(sequencerLock);
+  resetUnlocked();
+}
+
+void Sequencer::resetUnlocked() {
+  sentences.sentences.clear();
+  playTime = 0.0f;
+  resetIterators();
+}
+
+void Sequencer::seek(float t) {
+  std::lock_guard<std::recursive_mutex> lock(sequencerLock);
+  playTime = t;
+  const SAL::Sentences::iterator found = sentences.sentences.lower_bound(t);
+  if (found == sentences.sentences.end()) {
+    std::cerr << "Warning, no signs for this sentence. Sign Iterator (m_CurrentSignIt) not "
+                 "initialized."
+              << std::endl;
+    currentSentence = found;
+    signPending = false;
+    return;
+  }
+  // Already on that sentence's first sign (as after a load): nothing to start again.
+  signPending = !(found == currentSentence && currentSign == 0);
+  currentSentence = found;
+  currentSign = 0;
+}
+
+void Sequencer::resetIterators() {
+  currentSentence = sentences.sentences.begin();
+  currentSign = 0;
+  signPending = false;
+  if (currentSentence == sentences.sentences.end())
+    std::cerr << "Resetting iterators: Warning, no signs for this sentence. Sign Iterator "
+                 "(m_CurrentSignIt) not initialized."
+              << std::endl;
+  _playCurrentSign();
+}
+
+bool Sequencer::atEndOfSentence() const {
+  return currentSentence == sentences.sentences.end() ||
+         currentSign >= currentSentence->second.signs.size();
+}
+
+void Sequencer::updating(float, float dt) {
+  std::lock_guard<std::recursive_mutex> lock(sequencerLock);
+  playTime = playTime == -1.0f ? 0.0f : playTime + dt;
+  if (currentSentence == sentences.sentences.end()) {
+    // Sought past the last sentence: the list has nothing more to play.
+    if (!sentences.sentences.empty()) finishList();
+    return;
+  }
+  if (currentSentence->first > playTime) return;
+
+  const SAL::Sentences::iterator next = std::next(currentSentence);
+  if (next != sentences.sentences.end() && next->first <= playTime) {
+    std::cout << "Jumping to the next sentence..." << std::endl;
+    currentSentence = next;
+    currentSign = 0;
+    signPending = false;
+    _playCurrentSign();
+    return;
+  }
+  if (signPending) {
+    signPending = false;
+    _playCurrentSign();
+    return;
+  }
+
+  std::vector<Pelmo::AnimationTrack*> signTracks;
+  player.mixer->listTracks(signTracks, kSignChannel);
+  const bool starving = player.mixer->areStarving(kSignChannel);
+  if (currentSign >= currentSentence->second.signs.size()) {
+    if (next != sentences.sentences.end()) {
+      // Between sentences: the last sign fades out and the next sentence starts at its time.
+      if (starving) blendOutSignChannels();
+      return;
+    }
+    std::cout << "No more signs..." << std::endl;
+    if (starving) _playCurrentSign();
+    finishList();
+  } else if (signTracks.empty() || starving) {
+    std::cout << "Jumping to next sign..." << std::endl;
+    ++currentSign;
+    _playCurrentSign();
+  }
+}
+
+void Sequencer::finishList() {
+  resetUnlocked();
+  player._changeState(STOPPED);
+}
+
+void Sequencer::blendOutSignChannels() {
+  player.mixer->blendOutTracks(player.blendTime, kSignChannel);
+  if (player.modifiersEnabled)
+    for (int channel = kFirstModifierChannel; channel <= kLastChannel; ++channel)
+      player.mixer->blendOutTracks(player.blendTime, channel);
+  player.masterTrack->setSpeedFactor(1.0f);
+}
+
+void Sequencer::_playCurrentSign() {
+  if (atEndOfSentence()) {
+    blendOutSignChannels();
+    return;
+  }
+  const float speed = currentSentence->second.speed;
+  const SignEntry& sign = currentSentence->second.signs[currentSign];
+  player.masterTrack->setSpeedFactor(speed);
+  std::cout << "Going to play sign '" << sign.lemma << "' with speed " << speed << std::endl;
+  if (!startManualClip(sign)) return;
+  if (player.modifiersEnabled) {
+    AvatarChannels channels(*player.avatar, *player.mixer, player.blendTime);
+    NonManualModifiers::apply(sign.nonManuals, channels);
+  }
+}
+
+bool Sequencer::startManualClip(const SignEntry& sign) {
+  const DataBaseManager* catalogue = DataBaseManager::current();
+  std::string animation = catalogue != nullptr ? catalogue->getAnimationName(sign.id) : "";
+  std::cout << "ID " << sign.id << " -> '" << animation << "'" << std::endl;
+  Pelmo::AnimatedObject& avatar = *player.avatar;
+  std::string temporary;
+  try {
+    if (sign.hasSpatialLocation()) {
+      const std::vector<bool> switches{true, sign.handsNumber == 2};
+      std::vector<std::string> bones{"RightHandIndex4"};
+      if (switches[1]) bones.push_back("LeftHandIndex4");
+      const Pelmo::Vect3 centre = avatar.calcAnimCenter(animation, bones);
+      const Pelmo::Vect3 target =
+          signingSpacePoint(sign.spatialLocation, signingSpaceMin, signingSpaceMax);
+      temporary =
+          player.offsetGenerator->generateAnim(&avatar, animation, target - centre, switches);
+      animation = temporary;
+    }
+    Pelmo::ClipTrack* clip =
+        avatar.newClipAnimationTrack(animation, false, player.blendTime, false);
+    if (!temporary.empty()) clip->setDestructionHook(new AnimKillHook(avatar, temporary));
+    player.mixer->blendClipTracksTo(clip, player.blendTime, kSignChannel);
+  } catch (const Pelmo::PelmoException& e) {
+    if (!temporary.empty()) avatar.deleteMeshAnimation(temporary);
+    player._fireErrorOccurred("Exception in playing Sign for lemma named '" + sign.lemma +
+                              "': " + e.getReason());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace KIVEN
