@@ -54,8 +54,8 @@ void GUITask::GatherTasksBelow(std::vector<GUITask*>& tasks) {
 
 void GUITask::AddRule(GUITaskRule* rule) {
   if (GetRule(rule->GetName()))
-    KestrumObject::SimLogWarning("0484: task rule " + rule->GetName() + " already defined in task " +
-                                 m_id + "!");
+    KestrumObject::SimLogWarning("0484: task rule " + rule->GetName() +
+                                 " already defined in task " + m_id + "!");
   m_rules.push_back(rule);
   rule->SetTask(this);
 }

@@ -242,8 +242,8 @@ std::vector<std::vector<cv::Point>> GUITaskManager::GetOptimalMousePaths() const
   std::vector<std::vector<cv::Point>> paths;
   for (const GUIEvent* event : m_mousePaths) {
     const MousePath& optimal = event->GetOptimalMousePath();
-    const std::size_t n =
-        std::min(optimal.size(), static_cast<std::size_t>(std::max(0, event->GetOptimalNumMouseSteps())));
+    const std::size_t n = std::min(
+        optimal.size(), static_cast<std::size_t>(std::max(0, event->GetOptimalNumMouseSteps())));
     paths.emplace_back(optimal.begin(), optimal.begin() + static_cast<std::ptrdiff_t>(n));
   }
   return paths;

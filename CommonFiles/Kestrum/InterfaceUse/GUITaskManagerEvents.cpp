@@ -108,8 +108,8 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
     }
     const InterfaceUseParameters user =
         m_humanModel ? m_humanModel->GetInterfaceUseParameters() : InterfaceUseParameters();
-    movementTime = SimMath::GetFittsLaw(width, distance, user.GetGUIParam_FITTS(0),
-                                        user.GetGUIParam_FITTS(1));
+    movementTime =
+        SimMath::GetFittsLaw(width, distance, user.GetGUIParam_FITTS(0), user.GetGUIParam_FITTS(1));
     recorded = (e.time - m_previousEventTime) / 1000.0;
     if (movementTime <= 0) movementTime = recorded;
     movementTime = std::min(std::max(movementTime, recorded), kLongestReplayedMovement);
@@ -147,10 +147,13 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
       return true;
     }
     const bool textEnd = keyDown && e.text == 2;
-    const GUIEvent::GUIEventType type =
-        textEnd ? GUIEvent::ET_Text : keyDown ? GUIEvent::ET_KeyPress : GUIEvent::ET_KeyRelease;
+    const GUIEvent::GUIEventType type = textEnd   ? GUIEvent::ET_Text
+                                        : keyDown ? GUIEvent::ET_KeyPress
+                                                  : GUIEvent::ET_KeyRelease;
     const char* suffix = textEnd ? "_textEntry" : keyDown ? "_keyPress" : "_keyRelease";
-    const char* ruleSuffix = textEnd ? "_WaitTextEntry" : keyDown ? "_WaitKeyPress" : "_WaitKeyRelese";
+    const char* ruleSuffix = textEnd   ? "_WaitTextEntry"
+                             : keyDown ? "_WaitKeyPress"
+                                       : "_WaitKeyRelese";
     event = new GUIEvent(type, taskRule->GetName() + suffix);
     if (textEnd) m_textEntryKey = e.key;
     first = newRule(e.id + ruleSuffix, task);
@@ -204,8 +207,7 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
       addMousePress(cv::Point(e.x, e.y));
       addMouseROI(cv::Rect(e.x1, e.y1, std::abs(e.x2 - e.x1), std::abs(e.y2 - e.y1)));
     }
-  } else if (e.type == "LeftButtonUp" || e.type == "RightButtonUp" ||
-             e.type == "MiddleButtonUp") {
+  } else if (e.type == "LeftButtonUp" || e.type == "RightButtonUp" || e.type == "MiddleButtonUp") {
     const int flags = e.type == "LeftButtonUp" ? 4 : e.type == "RightButtonUp" ? 16 : 64;
     if (flags != 4) locate();
     addResult(second, GUITaskRuleResult::GUI_ReleaseMouseButton, event, flags, hardFail);

@@ -116,7 +116,8 @@ bool GUITaskManager::readScenarioRoot(xercesc::DOMElement* root) {
   m_resw = requiredInt(root, "resw", "1491: could not locate \"resw\" inside \"scenario\"");
   m_resh = requiredInt(root, "resh", "1492: could not locate \"resh\" inside \"scenario\"");
   const std::string diag = SimXml::GetElementAttribute(root, "diag");
-  if (diag.empty()) KestrumObject::SimLogError("1492: could not locate \"diag\" inside \"scenario\"");
+  if (diag.empty())
+    KestrumObject::SimLogError("1492: could not locate \"diag\" inside \"scenario\"");
   m_screenDiagonal = static_cast<float>(SimXml::ParseDoubleParameter(diag));
   m_aspect = static_cast<double>(m_resw) / m_resh;
   const double heightMm =
@@ -159,8 +160,7 @@ GUITaskRule* GUITaskManager::newRule(const std::string& name, GUITask* task) {
   return rule;
 }
 
-void GUITaskManager::addCondition(GUITaskRule* rule, int type, KestrumNode* element,
-                                  double value) {
+void GUITaskManager::addCondition(GUITaskRule* rule, int type, KestrumNode* element, double value) {
   GUITaskRuleCondition* condition =
       new GUITaskRuleCondition(static_cast<GUITaskRuleCondition::Type>(type));
   rule->AddCondition(condition);

@@ -6,9 +6,9 @@
 // rule counts its applications, keeps a state its results change (5 asks the task for a retry)
 // and carries the read and locate delays of the cognitive models made for it.
 //
-// Conditions, results and the events made for the rule are node children of the rule and are deleted
-// by the node tree's deferred deletion (or KestrumNode::DeleteDetachedTree outside the tree); the
-// rule's destructor only drops its lists. The rule knows its task once the task adds it.
+// Conditions, results and the events made for the rule are node children of the rule and are
+// deleted by the node tree's deferred deletion (or KestrumNode::DeleteDetachedTree outside the
+// tree); the rule's destructor only drops its lists. The rule knows its task once the task adds it.
 //
 // Numbered messages: warnings "0474" (last condition removed) and "0476" (last result removed);
 // fatal "0473" and "0475" (removing an entry the rule does not hold, unless quiet).

@@ -117,12 +117,11 @@ bool GUITaskRuleCondition::IsConditionVerified() {
     case TaskNotStarted:
       return task && task->GetCurrentState() == GUITask::NotStarted;
     case TimeSinceRuleStarted_GreaterThan:
-      return rule && (rule->GetCurrentState() == GUITaskRule::Running
-                          ? now - rule->GetStartTime()
-                          : 0.0) > m_params[0];
+      return rule && (rule->GetCurrentState() == GUITaskRule::Running ? now - rule->GetStartTime()
+                                                                      : 0.0) > m_params[0];
     case TimeSinceTaskStarted_GreaterThan:
       return task && (task->GetCurrentState() == GUITask::Running ? now - task->GetStartTime()
-                                                                   : 0.0) > m_params[0];
+                                                                  : 0.0) > m_params[0];
     case TimesRuleHasBeenCalled:
       return rule && rule->GetNumTimesCalled() == static_cast<unsigned>(truncParam(m_params[0]));
     case TimesRuleHasBeenCalled_GreaterThan:

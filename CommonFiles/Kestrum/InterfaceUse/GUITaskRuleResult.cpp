@@ -161,7 +161,7 @@ void GUITaskRuleResult::Act() {
       text << " changing state of rule \"" << (m_rule ? m_rule->GetName() : std::string())
            << "\" to "
            << (s >= 0 && s < GUITaskRule::NumStateTexts ? GUITaskRule::s_vStateToStr[s]
-                                                         : std::string());
+                                                        : std::string());
       setRuleState(s);
       break;
     }
@@ -295,8 +295,8 @@ void GUITaskRuleResult::followRealPointer() {
     const double step = d > s ? s : d;
     const int r = std::rand() % 101;
     const double theta = std::atan2(dy, dx) + (r / 100.0 - 0.5) * jitter;
-    position = cv::Point(p.x + truncate(step * std::cos(theta)),
-                         p.y + truncate(step * std::sin(theta)));
+    position =
+        cv::Point(p.x + truncate(step * std::cos(theta)), p.y + truncate(step * std::sin(theta)));
     event.MoveMouse(position.x, position.y);
   }
   if (Simulation* simulation = KestrumObject::GetSimulationPointer())

@@ -103,7 +103,8 @@ void Simulation::computeEvaluation() {
         if (haveReference) {
           const double d = SimMath::GetDistance2D(point, reference);
           if (a.time != referenceTime && d > 0)
-            speedSum += static_cast<int>(d / static_cast<double>(a.time - referenceTime)), ++samples;
+            speedSum += static_cast<int>(d / static_cast<double>(a.time - referenceTime)),
+                ++samples;
         }
         haveReference = true;
         reference[0] = point[0];
@@ -141,8 +142,8 @@ void Simulation::computeEvaluation() {
 
 void Simulation::drawMouseMovements(int width, int height) {
   m_mouseImage.release();
-  m_mouseImage = cv::Mat(std::max(height, 1), std::max(width, 1), CV_8UC3,
-                         cv::Scalar(255, 255, 255));
+  m_mouseImage =
+      cv::Mat(std::max(height, 1), std::max(width, 1), CV_8UC3, cv::Scalar(255, 255, 255));
   // Colours are given as blue, green, red.
   const cv::Scalar black(0, 0, 0), blue(255, 0, 0), violet(211, 0, 148), green(0, 255, 0),
       darkGreen(0, 155, 0), red(0, 0, 255), orange(0, 165, 255);
@@ -188,9 +189,10 @@ bool Simulation::saveLogToFile() {
 
   // The stream's own default formatting, whatever files were written before.
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out << "<scenario name=\"" << SimXml::EscapeXmlText(m_logFilePath) << "\" id=\"\" description=\"\" x=\"\" y=\"\" "
-      << "w=\"\" h=\"\" resw=\"" << resw << "\" resh=\"" << resh << "\" diag=\""
-      << m_screenDiagonal << "\" path=\"" << SimXml::EscapeXmlText(taskModel) << "\">\n";
+  out << "<scenario name=\"" << SimXml::EscapeXmlText(m_logFilePath)
+      << "\" id=\"\" description=\"\" x=\"\" y=\"\" "
+      << "w=\"\" h=\"\" resw=\"" << resw << "\" resh=\"" << resh << "\" diag=\"" << m_screenDiagonal
+      << "\" path=\"" << SimXml::EscapeXmlText(taskModel) << "\">\n";
   const SimulationEvaluation& e = m_evaluation;
   out << "\t<startTime t=\"" << localTime(m_simStartTime, "%Y/%m/%d - %H:%M:%S") << "\"/>\n";
   out << "\t<endTime t=\"" << localTime(m_simEndTime, "%Y/%m/%d - %H:%M:%S") << "\"/>\n";
@@ -213,8 +215,8 @@ bool Simulation::saveLogToFile() {
       case SimulationAction::K_ButtonRelease:
       case SimulationAction::K_KeyPress:
       case SimulationAction::K_PathRecalculated: {
-        const bool move =
-            a.kind == SimulationAction::K_MouseMove || a.kind == SimulationAction::K_PathRecalculated;
+        const bool move = a.kind == SimulationAction::K_MouseMove ||
+                          a.kind == SimulationAction::K_PathRecalculated;
         const char* type = move ? "mouseMove"
                            : a.kind == SimulationAction::K_KeyPress
                                ? "keyboardPress"
