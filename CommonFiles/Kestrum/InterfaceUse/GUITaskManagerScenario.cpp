@@ -164,9 +164,10 @@ void GUITaskManager::addCondition(GUITaskRule* rule, int type, KestrumNode* elem
   GUITaskRuleCondition* condition =
       new GUITaskRuleCondition(static_cast<GUITaskRuleCondition::Type>(type));
   rule->AddCondition(condition);
-  if (type == GUITaskRuleCondition::OnLoadScenario) return;
-  condition->SetElement(0, element);
-  condition->SetParam(0, value);
+  unsigned elements = 0, params = 0;
+  condition->getArraySizes(elements, params);
+  if (elements > 0) condition->SetElement(0, element);
+  if (params > 0) condition->SetParam(0, value);
 }
 
 void GUITaskManager::addResult(GUITaskRule* rule, int type, KestrumNode* element, double value,
