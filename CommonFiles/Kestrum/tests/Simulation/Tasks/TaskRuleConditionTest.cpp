@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Body/DataPredefined.h"
+#include "Human/Model/HumanModel.h"
 #include "ScenarioFixture.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
