@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
   attributes.background_pixel = WhitePixel(display, screen);
   attributes.event_mask =
       ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask;
-  const Window window = XCreateWindow(
-      display, RootWindow(display, screen), 100, 100, 400, 300, 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  const Window window = XCreateWindow(display, RootWindow(display, screen), 100, 100, 400, 300, 0,
+                                      CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
   GC gc = XCreateGC(display, window, 0, nullptr);
   XSetForeground(display, gc, BlackPixel(display, screen));
   XMapRaised(display, window);
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
         const XButtonEvent& b = event.xbutton;
         const char* widget = widgetAt(b.x, b.y);
         const bool press = event.type == ButtonPress;
-        record << (press ? "press " : "release ") << b.button << " " << b.x_root << " "
-               << b.y_root << " " << widget << std::endl;
+        record << (press ? "press " : "release ") << b.button << " " << b.x_root << " " << b.y_root
+               << " " << widget << std::endl;
         if (press) {
           nameFocused = std::string(widget) == "name";
           pressedOk = std::string(widget) == "ok";

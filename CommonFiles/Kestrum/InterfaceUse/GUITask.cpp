@@ -8,6 +8,7 @@
 #include "Foundation/SmallHelpers.h"
 #include "InterfaceUse/GUITaskRule.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/NodeLists.h"
 
 const std::string GUITask::s_vStateToStr[NumStates] = {"NotStarted", "Running", "Succeeded",
                                                        "Failed"};
@@ -165,7 +166,11 @@ void GUITask::informRemovalOf(KestrumNode*& node) {
     if (m_previous == node) m_previous = nullptr;
     if (m_parent == node) m_parent = nullptr;
   } else if (node->GetNodeClassType() == CT_GUITaskRule) {
-    RemoveRule(node->AsGUITaskRule(), true);
+    // A task that goes too drops its rules without warning about running empty.
+    if (IsFlaggedRemoved())
+      tasks::EraseFirst(m_rules, node->AsGUITaskRule());
+    else
+      RemoveRule(node->AsGUITaskRule(), true);
     auto it = std::find(m_rulesOTF.begin(), m_rulesOTF.end(), node->AsGUITaskRule());
     if (it != m_rulesOTF.end()) m_rulesOTF.erase(it);
   }

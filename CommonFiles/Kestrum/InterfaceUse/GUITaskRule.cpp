@@ -6,6 +6,7 @@
 #include "InterfaceUse/GUIEvent.h"
 #include "InterfaceUse/GUITaskRuleCondition.h"
 #include "InterfaceUse/GUITaskRuleResult.h"
+#include "Simulation/Tasks/NodeLists.h"
 
 const std::string GUITaskRule::s_vStateToStr[NumStateTexts] = {
     "NotStarted", "Running", "Succeeded", "Failed", "", "", ""};
@@ -141,6 +142,14 @@ void GUITaskRule::validatePersonal(std::stringstream& errors, std::stringstream&
 }
 
 void GUITaskRule::informRemovalOf(KestrumNode*& node) {
+  if (IsFlaggedRemoved()) {
+    // The rule goes too: its lists are only dropped, without warnings about them running empty.
+    tasks::EraseFirst(m_conditions, node->AsGUITaskRuleCondition());
+    tasks::EraseFirst(m_results, node->AsGUITaskRuleResult());
+    tasks::EraseFirst(m_events, node->AsGUIEvent());
+    if (node == m_mouseMotion) m_mouseMotion = nullptr;
+    return;
+  }
   if (node->GetNodeClassType() == CT_GUITaskRuleCondition)
     RemoveCondition(node->AsGUITaskRuleCondition(), true);
   else if (node->GetNodeClassType() == CT_GUITaskRuleResult)

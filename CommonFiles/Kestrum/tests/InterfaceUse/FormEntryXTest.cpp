@@ -71,8 +71,8 @@ TEST(FormEntryX, SyntheticInputClicksAndTypesIntoTheSampleForm) {
 
   // The form ends by itself once "OK" is released.
   int status = -1;
-  const bool ended = waitFor([&] { return waitpid(form, &status, WNOHANG) == form; },
-                             std::chrono::seconds(10));
+  const bool ended =
+      waitFor([&] { return waitpid(form, &status, WNOHANG) == form; }, std::chrono::seconds(10));
   if (!ended) {
     kill(form, SIGTERM);
     waitpid(form, &status, 0);

@@ -75,8 +75,9 @@ TEST_F(GUIScenarioTest, MalformedScenariosEndWithTheirNumberedMessage) {
       {"no diag", "<scenario x=\"1\" y=\"1\" w=\"1\" h=\"1\" resw=\"1\" resh=\"1\">", "",
        "ERROR 1492: could not locate \"diag\""},
       {"not xml", "<scenario", "", "ERROR 0328: Cannot load scenario file"},
-      {"no task model", "<scenario x=\"1\" y=\"1\" w=\"1\" h=\"1\" resw=\"1\" resh=\"1\" "
-                        "diag=\"1\" path=\"missing.usi\">",
+      {"no task model",
+       "<scenario x=\"1\" y=\"1\" w=\"1\" h=\"1\" resw=\"1\" resh=\"1\" "
+       "diag=\"1\" path=\"missing.usi\">",
        "", "ERROR 0350"},
       {"two rules of one name", kRoot,
        "<taskRule name=\"same\" id=\"root\"/><taskRule name=\"same\" id=\"a\"/>", "ERROR 0333"},
@@ -157,9 +158,9 @@ TEST_F(GUIScenarioTest, CharactersOfKeysFollowAUsLayout) {
     bool shift;
     char ch;
   };
-  for (const Case& c : {Case{32, false, ' '}, Case{'1', true, '!'}, Case{'0', true, ')'},
-                        Case{'7', false, '7'}, Case{'Q', false, 'q'}, Case{'Q', true, 'Q'},
-                        Case{99, true, '3'}, Case{186, false, 0}})
+  for (const Case& c :
+       {Case{32, false, ' '}, Case{'1', true, '!'}, Case{'0', true, ')'}, Case{'7', false, '7'},
+        Case{'Q', false, 'q'}, Case{'Q', true, 'Q'}, Case{99, true, '3'}, Case{186, false, 0}})
     EXPECT_EQ(GUITaskManager::getCharFromVK(c.key, c.shift), c.ch) << c.key;
 }
 

@@ -79,8 +79,8 @@ TEST_F(SimulationLogTest, AFolderThatCannotBeMadeOrAFileThatCannotBeOpenedIsRepo
 TEST_F(SimulationLogTest, SummaryFiguresComeFromTheRecords) {
   ASSERT_TRUE(sim.InitializeLogFile());
   Add(SimulationAction::K_MouseMove, 0, 0, 0, false);
-  Add(SimulationAction::K_MouseMove, 4, 6, 8, false);   // 10 px in 4 ms: 2 (2.5 truncated)
-  Add(SimulationAction::K_MouseMove, 4, 20, 20, false);  // same time: no sample
+  Add(SimulationAction::K_MouseMove, 4, 6, 8, false);     // 10 px in 4 ms: 2 (2.5 truncated)
+  Add(SimulationAction::K_MouseMove, 4, 20, 20, false);   // same time: no sample
   Add(SimulationAction::K_MouseMove, 10, 20, 20, false);  // same point: no sample
   Add(SimulationAction::K_ButtonPress, 12, 5, 5, true, 0, 3.0);
   Add(SimulationAction::K_ButtonPress, 13, 5, 5, true, 0, 5.0);
