@@ -12,7 +12,7 @@
 //
 // Numbered messages: fatal "0356" and "0357" (state texts); the scenario and task-model readers
 // (GUITaskManagerScenario.cpp) raise "0584", "0328", "1487" to "1492", "0582", "0583", "0350",
-// "0351", "0574", "0333", "1361", "1362", all fatal.
+// "0351", "0860", "0574", "0333", "1361", "1362", all fatal.
 #include <memory>
 #include <sstream>
 #include <string>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -35,21 +36,17 @@ struct RecordedEvent {
 
 RecordedEvent readRecordedEvent(xercesc::DOMElement* element) {
   auto text = [element](const char* name) { return SimXml::GetElementAttribute(element, name); };
-  auto number = [&text](const char* name) { return SimXml::ParseIntParameter(text(name)); };
+  static const std::pair<const char*, int RecordedEvent::*> kNumbers[] = {
+      {"time", &RecordedEvent::time}, {"x", &RecordedEvent::x},   {"y", &RecordedEvent::y},
+      {"key", &RecordedEvent::key},   {"x1", &RecordedEvent::x1}, {"x2", &RecordedEvent::x2},
+      {"y1", &RecordedEvent::y1},     {"y2", &RecordedEvent::y2}, {"fail", &RecordedEvent::fail},
+      {"text", &RecordedEvent::text}};
   RecordedEvent e;
   e.id = text("id");
   e.type = text("type");
   e.description = text("description");
-  e.time = number("time");
-  e.x = number("x");
-  e.y = number("y");
-  e.key = number("key");
-  e.x1 = number("x1");
-  e.x2 = number("x2");
-  e.y1 = number("y1");
-  e.y2 = number("y2");
-  e.fail = number("fail");
-  e.text = number("text");
+  for (const auto& number : kNumbers)
+    e.*(number.second) = SimXml::ParseIntParameter(text(number.first));
   return e;
 }
 

@@ -23,54 +23,9 @@
 #include "InterfaceUse/GUITaskRuleCondition.h"
 #include "InterfaceUse/GUITaskRuleResult.h"
 #include "InterfaceUse/MousePathGenerator.h"
+#include "Simulation/Tasks/TaskModelUnderConstruction.h"
 
 namespace {
-
-// The tasks of a task model read so far; deleted unless handed to the manager.
-class GUITaskModelUnderConstruction {
- public:
-  GUITaskModelUnderConstruction() = default;
-  VANTOR_NO_COPY_NO_MOVE(GUITaskModelUnderConstruction);
-  ~GUITaskModelUnderConstruction() {
-    for (GUITask* task : tasks) delete task;
-  }
-
-  GUITask* FindById(const std::string& id) const {
-    for (GUITask* task : tasks)
-      if (task->GetId() == id) return task;
-    return nullptr;
-  }
-
-  void ReadTask(xercesc::DOMElement* element, GUITask* parent) {
-    if (!element) return;
-    GUITask* task = new GUITask(SimXml::GetElementAttribute(element, "id"),
-                                SimXml::GetElementAttribute(element, "name"),
-                                SimXml::GetElementAttribute(element, "type"));
-    tasks.push_back(task);
-    if (parent)
-      parent->AddChildTask(task);
-    else
-      root = task;
-    const unsigned n = SimXml::GetNumSubElements(element, "task");
-    for (unsigned i = 0; i < n; ++i) ReadTask(SimXml::GetSubElement(element, "task", i), task);
-  }
-
-  void ReadEnablings(xercesc::DOMElement* documentRoot) {
-    const unsigned n = SimXml::GetNumSubElements(documentRoot, "enabling");
-    for (unsigned i = 0; i < n; ++i) {
-      xercesc::DOMElement* enabling = SimXml::GetSubElement(documentRoot, "enabling", i);
-      GUITask* source = FindById(
-          SimXml::GetElementAttribute(SimXml::GetSubElement(enabling, "source", 0), "sourceId"));
-      GUITask* target = FindById(
-          SimXml::GetElementAttribute(SimXml::GetSubElement(enabling, "target", 0), "targetId"));
-      if (!source || !target) KestrumObject::SimLogError("0351");
-      source->SetNextTask(target);
-    }
-  }
-
-  std::vector<GUITask*> tasks;
-  GUITask* root = nullptr;
-};
 
 // The integer attribute of the scenario root; fatal with the message when empty or missing.
 int requiredInt(xercesc::DOMElement* root, const char* name, const char* message) {
@@ -100,9 +55,10 @@ void GUITaskManager::LoadTaskModelFile(const std::string& path) {
   xercesc::XercesDOMParser parser;
   xercesc::DOMElement* documentRoot = SimXml::GetXmlFileRootElement(parser, path, 0);
   if (!documentRoot) KestrumObject::SimLogError("0350");
-  GUITaskModelUnderConstruction model;
+  tasks::TaskModelUnderConstruction<GUITask> model;
   model.ReadTask(SimXml::GetSubElement(documentRoot, "task", 0), nullptr);
   model.ReadEnablings(documentRoot);
+  model.RefuseCycles(path);
   m_rootTask = model.root;
   m_tasks.swap(model.tasks);
   KestrumObject::SimLog("Parsing task model file completed successfully!\n");

@@ -14,34 +14,14 @@ const std::string GUITaskRule::s_vStateToStr[NumStateTexts] = {
 GUITaskRule::GUITaskRule(const std::string& name, const std::string& parentTaskId)
     : KestrumNode(CT_GUITaskRule), m_name(name), m_parentTaskId(parentTaskId) {}
 
-namespace {
-
-// Erases the entry and renumbers the ones after it; an entry the list does not hold is the fatal
-// error with the code unless quiet; the warning is logged when the list becomes empty.
-template <class Entry>
-void removeRuleEntry(std::vector<Entry*>& list, Entry* entry, bool quiet, const char* code,
-                     const std::string& emptyWarning) {
-  auto it = std::find(list.begin(), list.end(), entry);
-  if (it == list.end()) {
-    if (!quiet) KestrumObject::SimLogError(code);
-    return;
-  }
-  const auto from = static_cast<std::size_t>(it - list.begin());
-  list.erase(it);
-  for (std::size_t i = from; i < list.size(); ++i) list[i]->SetIdx(static_cast<unsigned>(i));
-  if (list.empty()) KestrumObject::SimLogWarning(emptyWarning);
-}
-
-}  // namespace
-
 void GUITaskRule::AddCondition(GUITaskRuleCondition* condition) {
   condition->SetIdx(GetNumConditions());
   m_conditions.push_back(condition);
 }
 
 void GUITaskRule::RemoveCondition(GUITaskRuleCondition* condition, bool quiet) {
-  removeRuleEntry(m_conditions, condition, quiet, "0473",
-                  "0474: rule " + m_name + " has empty condition set!");
+  tasks::RemoveAndRenumber(m_conditions, condition, quiet, "0473",
+                           "0474: rule " + m_name + " has empty condition set!");
 }
 
 void GUITaskRule::AddResult(GUITaskRuleResult* result) {
@@ -51,8 +31,8 @@ void GUITaskRule::AddResult(GUITaskRuleResult* result) {
 }
 
 void GUITaskRule::RemoveResult(GUITaskRuleResult* result, bool quiet) {
-  removeRuleEntry(m_results, result, quiet, "0475",
-                  "0476: task-rule " + m_name + " has an empty result set!");
+  tasks::RemoveAndRenumber(m_results, result, quiet, "0475",
+                           "0476: task-rule " + m_name + " has an empty result set!");
 }
 
 bool GUITaskRule::AreAllConditionsVerified() {

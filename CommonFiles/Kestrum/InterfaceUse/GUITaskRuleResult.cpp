@@ -127,10 +127,19 @@ cv::Point GUITaskRuleResult::pointerForButton() const {
   return p;
 }
 
-void GUITaskRuleResult::failOrRetry(bool markSoftFail) {
+void GUITaskRuleResult::failOrRetry() {
+  if (!m_hardFail) {
+    setRuleState(GUITaskRule::Retry);
+    return;
+  }
+  if (GUITask* t = task()) t->SetDuration(0.0);
+  setTaskState(GUITask::Failed);
+}
+
+void GUITaskRuleResult::missTimed(bool markSoftFail) {
   GUITask* t = task();
   if (m_hardFail) {
-    if (t) t->SetDuration(0.0);
+    if (t) t->SetDurationActual(t->GetTimeRunning());
     setTaskState(GUITask::Failed);
     return;
   }
@@ -334,7 +343,7 @@ void GUITaskRuleResult::pressButton(std::ostringstream& text) {
     stamp();
     record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, false, button, -1.0);
     m_outcome = O_Failed;
-    failOrRetry(false);
+    failOrRetry();
     return;
   }
   cv::Point pointer;
@@ -344,7 +353,7 @@ void GUITaskRuleResult::pressButton(std::ostringstream& text) {
   if (wrongLeft || wrongRight) {
     record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, false, wrongLeft ? 0 : 1, -1.0);
     m_outcome = O_Failed;
-    failOrRetry(false);
+    failOrRetry();
     return;
   }
   if (inside(pointer)) {
@@ -356,7 +365,7 @@ void GUITaskRuleResult::pressButton(std::ostringstream& text) {
   }
   record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, false, button, -1.0);
   m_outcome = O_Failed;
-  failOrRetry(false);
+  failOrRetry();
 }
 
 void GUITaskRuleResult::releaseButton(std::ostringstream& text) {
@@ -388,13 +397,7 @@ void GUITaskRuleResult::releaseButton(std::ostringstream& text) {
     return;
   }
   m_outcome = O_Failed;
-  if (m_hardFail) {
-    if (t) t->SetDurationActual(t->GetTimeRunning());
-    setTaskState(GUITask::Failed);
-    return;
-  }
-  setRuleState(GUITaskRule::Retry);
-  if (t) t->SoftFail(true);
+  missTimed(true);
 }
 
 void GUITaskRuleResult::pressKey(std::ostringstream& text) {
@@ -421,14 +424,7 @@ void GUITaskRuleResult::pressKey(std::ostringstream& text) {
   }
   if (matched) return;
   record(SimulationAction::K_KeyPress, 0, 0, false, 0, 0.0, m_latestKeys.front());
-  GUITask* t = task();
-  if (m_hardFail) {
-    if (t) t->SetDurationActual(t->GetTimeRunning());
-    setTaskState(GUITask::Failed);
-    return;
-  }
-  setRuleState(GUITaskRule::Retry);
-  if (t) t->SoftFail(true);
+  missTimed(true);
 }
 
 void GUITaskRuleResult::enterText() {
@@ -456,11 +452,8 @@ void GUITaskRuleResult::enterTextImmersive() {
     if (m_typed == m_textEntry) {
       if (t) t->SetDurationActual(t->GetTimeRunning());
       setTaskState(GUITask::Succeeded);
-    } else if (m_hardFail) {
-      if (t) t->SetDurationActual(t->GetTimeRunning());
-      setTaskState(GUITask::Failed);
     } else {
-      setRuleState(GUITaskRule::Retry);
+      missTimed(false);
     }
     return;
   }

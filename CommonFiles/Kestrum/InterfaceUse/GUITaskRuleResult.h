@@ -115,7 +115,12 @@ class GUITaskRuleResult : public KestrumNode {
   void record(int kind, int x, int y, bool valid, int button, double distance, int key = 0);
   cv::Point pointerForButton() const;
   bool inside(const cv::Point& p) const;
-  void failOrRetry(bool markSoftFail);
+  // A miss of a press: with hard fail the task's duration becomes 0 and the task fails, else the
+  // rule asks for a retry.
+  void failOrRetry();
+  // A miss that times the task: with hard fail its actual duration becomes its running time and
+  // it fails, else the rule asks for a retry (and the task is marked soft-failed when asked).
+  void missTimed(bool markSoftFail);
 
   void moveAlongPath(std::ostringstream& text);
   void followRealPointer();

@@ -53,7 +53,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   Simulation(std::string name, Mode mode);
   VANTOR_NO_COPY_NO_MOVE(Simulation);
   // In modes 0 and 1 the scene model is removed through the node tree first; in the other modes
-  // the owned nodes are left.
+  // only the interface-use engine is removed, the other owned nodes are left.
   ~Simulation() override;
 
   std::string GetName() { return m_name; }
@@ -89,10 +89,11 @@ class Simulation : public KestrumObject, public KestrumNode {
   const std::string& GetHumanFile_UserModelCurrent() const { return m_userModelCurrentFile; }
   const std::string& GetScenarioFile() const { return m_scenarioFile; }
 
-  // Loads the scenario named by SetScenarioFile into a fresh task manager (modes 0 and 1). False
-  // for an empty path, with the warnings "0571" (modes 0 and 1 without a scene) and "0572" (no
-  // human), and when the scenario names no task model: the simulation then holds an empty task
-  // manager. Other modes have no interface-use task engine yet: the warning "0721".
+  // Loads the scenario named by SetScenarioFile into a fresh task manager (modes 0 and 1) or a
+  // fresh interface-use engine (modes 2 and 3). False for an empty path, with the warnings "0571"
+  // (modes 0 and 1 without a scene), "0572" (no human) and "0721" (no interface-use engine in
+  // the build), and when the scenario names no task model or a task its task model lacks: the
+  // simulation then holds an empty manager or engine.
   bool LoadScenarioFile();
   // This build has no wheelchair model yet: the warning "0728", nothing changes.
   void LoadWheelchairModel(const char* path);
@@ -108,14 +109,14 @@ class Simulation : public KestrumObject, public KestrumNode {
   static void SetEnableCreationOfDebugElements(bool on);
 
   // One update of the owned models: the scene model first, then (modes 0 and 1) the human and the
-  // task manager.
+  // task manager, or (modes 2 and 3) the interface-use engine with the cascade mode.
   void Update();
   // One step. Modes 0 and 1: while the task manager runs, or when forced, the world takes one
   // exact step of the time step, the contact pass runs and the global time advances. Other modes:
   // only the global time advances. Always true.
   bool RunStep(bool force);
-  // The global time to 0, the owned models reset, the temporary drawings and the contact joints
-  // dropped.
+  // The global time to 0, the owned models reset, the interface-use log's records, deviations and
+  // picture cleared, the temporary drawings and the contact joints dropped.
   void Reset();
 
   // --- Contacts. -----------------------------------------------------------------------------

@@ -12,14 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "FormEntryRun.h"
 #include "Foundation/KestrumObject.h"
-#include "InterfaceUse/GUITaskManager.h"
 #include "PrivateDisplay.h"
-#include "Simulation/InterfaceUseEngine.h"
-#include "Simulation/Simulation.h"
 #include "SyntheticInput/SyntheticInput.h"
-#include "TestSupport.h"
-#include "tests/support/DefaultHumanFiles.h"
 
 extern char** environ;
 
@@ -52,22 +48,8 @@ TEST(FormEntryX, SyntheticInputClicksAndTypesIntoTheSampleForm) {
 
   KestrumObject::Initialize();
   Simulation sim("form", 2);
-  kestrumtest::UseDefaultHumanFiles(sim);
-  sim.SetHumanFile_UserModelCurrent("Data/UserModels/UserModel11 - Steady Hand.usi");
-  ASSERT_TRUE(sim.CreateHumanModel());
-  sim.SetScenarioFile("Data/Scenarios/FormEntry.xml");
-  ASSERT_TRUE(sim.LoadScenarioFile());
-  sim.setScreenDiagonal(19.0);
-  ASSERT_TRUE(sim.InitializeLogFile());
-  InterfaceUseEngine* engine = sim.GetInterfaceUseEngine();
-  engine->SetRunState(GUITaskManager::Running);
-  for (int step = 0; step < 5000 && engine->GetRunState() == GUITaskManager::Running; ++step) {
-    sim.Update();
-    sim.RunStep(false);
-  }
-  EXPECT_EQ(engine->GetRunState(), GUITaskManager::Succeeded);
-  sim.simulationEnded();
-  EXPECT_TRUE(sim.saveLogToFile());
+  ASSERT_TRUE(guitest::LoadFormEntry(sim));
+  guitest::RunFormEntry(sim);
 
   // The form ends by itself once "OK" is released.
   int status = -1;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -127,6 +128,9 @@ TEST_F(GUIScenarioTest, AClickBecomesAChainOfRulesClosedByTheTaskSuccessRule) {
   EXPECT_EQ(path->GetOptimalNumMouseSteps(), 40);
   EXPECT_EQ(path->GetOptimalMousePath().back(), cv::Point(150, 120));
   EXPECT_DOUBLE_EQ(a->GetDurationOptimal(), 1.1);
+  // Half the target's width along the approach, in pixels like the target.
+  EXPECT_NEAR(path->GetAcceptableDistanceFromTarget(),
+              0.5 * 40.0 * std::hypot(830.0, 704.0) / 704.0, 1e-9);
   // The read and locate models of the press.
   EXPECT_EQ(manager->GetCognitiveRunner()->GetNumModels(), 2u);
 }
@@ -202,6 +206,10 @@ TEST_F(GUIScenarioTest, EveryChainOfEnabledTasksIsRun) {
   std::ofstream("two.xml") << "<scenario x=\"0\" y=\"0\" w=\"1\" h=\"1\" resw=\"10\" "
                               "resh=\"10\" diag=\"1\" path=\"tasks2.usi\"/>";
   ASSERT_TRUE(manager->LoadGuiScenarioFile("two.xml"));
+  // The waiting abstraction task is logged once, however often the next task is looked for.
+  manager->GetNextFreeTask();
+  manager->GetNextFreeTask();
+  EXPECT_EQ(CountRecords(SimulationAction::K_TaskWithoutEvents), 1u);
   manager->getTaskById("a")->SetCurrentState(GUITask::Succeeded);
   // a's chain is done; b stands at the start of a chain of its own.
   EXPECT_EQ(manager->GetNextFreeTask(), manager->getTaskById("b"));

@@ -15,42 +15,14 @@
 #include "InterfaceUse/GUITaskRule.h"
 #include "InterfaceUse/GUITaskRuleCondition.h"
 #include "InterfaceUse/GUITaskRuleResult.h"
+#include "RecordingInputService.h"
 #include "Simulation/Simulation.h"
 #include "TestSupport.h"
 
 namespace guitest {
 
-// A screen of a chosen size whose pointer stands where the test puts it; input is recorded.
-class FakeScreen : public GUIInputService {
- public:
-  FakeScreen(int width, int height)
-      : m_width(width), m_height(height), m_previous(GUIInputService::SetCurrent(this)) {}
-  ~FakeScreen() override { GUIInputService::SetCurrent(m_previous); }
-  VANTOR_NO_COPY_NO_MOVE(FakeScreen);
-
-  bool SendInput(const GUIInputRecord& record) override {
-    records.push_back(record);
-    return true;
-  }
-  void GetScreenSize(int& width, int& height) override {
-    width = m_width;
-    height = m_height;
-  }
-  bool GetCursorPos(int& x, int& y) override {
-    x = cursorX;
-    y = cursorY;
-    return true;
-  }
-
-  std::vector<GUIInputRecord> records;
-  int cursorX = 0;
-  int cursorY = 0;
-
- private:
-  int m_width;
-  int m_height;
-  GUIInputService* m_previous;
-};
+// A screen whose pointer stands where the test puts it; input is recorded.
+typedef interfaceusetest::RecordingInputService FakeScreen;
 
 // A task built in code and everything it holds, deleted with the holder.
 struct OwnedTask {
