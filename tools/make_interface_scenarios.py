@@ -8,6 +8,10 @@ Return, and clicks "OK". Each of the three steps is one task of the task model, 
 after the other under the abstraction task "form". Deterministic: the same command writes the
 same bytes.
 
+Beside them stands the user model of the replays, FormEntryUser.usi: the default man pointing
+without tremor or overshoot (two control points, no lateral spread, no transfer-function noise),
+so that the replayed pointer paths are straight and a replay is repeatable.
+
 Usage: make_interface_scenarios.py [data folder]   (default: the repository's Data folder)
 """
 import os
@@ -16,7 +20,7 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from datagen import cli  # noqa: E402
+from datagen import cli, usermodels  # noqa: E402
 
 # The form's widgets in screen pixels: (x1, y1, x2, y2), as Applications/SampleForm draws them.
 NAME_FIELD = (120, 140, 480, 170)
@@ -72,8 +76,17 @@ def scenario():
     return "\n".join(lines) + "\n"
 
 
+def steady_user():
+    return usermodels.build(
+        "Unimpaired adult man who points without tremor or overshoot: straight pointer paths"
+        " (two control points, no lateral spread, no transfer-function noise) with the standard"
+        " Fitts'-law timing; otherwise the standard man. The user of the sample form's replays.",
+        usermodels._person(htf={"tau": 0.1, "wN": 0.35, "wZ": 2, "wP": 0, "csi": 0, "rms": 0}))
+
+
 def files():
-    return {"Scenarios/FormEntry.usi": task_model(), "Scenarios/FormEntry.xml": scenario()}
+    return {"Scenarios/FormEntry.usi": task_model(), "Scenarios/FormEntry.xml": scenario(),
+            "Scenarios/FormEntryUser.usi": steady_user()}
 
 
 if __name__ == "__main__":

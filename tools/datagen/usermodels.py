@@ -167,12 +167,6 @@ PEOPLE = [
              ("Fine hand use", "d440, d4402", False,
               "Slow and imprecise manipulation and pointing."),
          ])),
-    ("UserModel11 - Steady Hand.usi",
-     "Unimpaired adult man who points without tremor or overshoot: straight pointer paths"
-     " (two control points, no lateral spread, no transfer-function noise) with the standard"
-     " Fitts'-law timing. Replays recorded desktop interface use exactly; otherwise the"
-     " standard man.",
-     _person(htf={"tau": 0.1, "wN": 0.35, "wZ": 2, "wP": 0, "csi": 0, "rms": 0})),
 ]
 
 

@@ -20,7 +20,7 @@ Simulation* formSimulation(const std::string& folder) {
                   fs::copy_options::overwrite_existing);
     Simulation* s = new Simulation("FuzzInterfaceUse", 2);
     kestrumtest::UseDefaultHumanFiles(*s);
-    s->SetHumanFile_UserModelCurrent("Data/UserModels/UserModel11 - Steady Hand.usi");
+    s->SetHumanFile_UserModelCurrent("Data/Scenarios/FormEntryUser.usi");
     s->CreateHumanModel();
     s->SetCascadeMode(true);
     return s;

@@ -18,7 +18,7 @@ namespace guitest {
 // The human and the scenario; false when either fails to load.
 inline bool LoadFormEntry(Simulation& sim) {
   kestrumtest::UseDefaultHumanFiles(sim);
-  sim.SetHumanFile_UserModelCurrent("Data/UserModels/UserModel11 - Steady Hand.usi");
+  sim.SetHumanFile_UserModelCurrent("Data/Scenarios/FormEntryUser.usi");
   if (!sim.CreateHumanModel()) return false;
   sim.SetScenarioFile("Data/Scenarios/FormEntry.xml");
   sim.setScreenDiagonal(19.0);

@@ -81,6 +81,29 @@ TEST_F(GUIResultTest, InCascadeModeNoInputIsMadeAndThePressIsJudgedWhereThePoint
   EXPECT_EQ(rule->GetCurrentState(), GUITaskRule::Succeeded);
 }
 
+TEST_F(GUIResultTest, InImmersiveModeThePersonsClickIsJudgedAndNoInputIsMade) {
+  struct Case {
+    int latestEvent, expected;
+    bool valid;
+    int button;
+  };
+  // Left click where the right button is expected, right where left is, then the right ones.
+  for (const Case& c : {Case{0x201, 8, false, 0}, Case{0x204, 2, false, 1}, Case{0x204, 8, true, 1},
+                        Case{0x201, 2, true, 0}}) {
+    SCOPED_TRACE(c.latestEvent);
+    Make(GUITaskRuleResult::GUI_PressMouseButton, c.expected);
+    rule->setImmersive(true);
+    rule->setLatestEvent(c.latestEvent);
+    screen.cursorX = 150;
+    screen.cursorY = 125;
+    rule->ApplyResults();
+    EXPECT_TRUE(screen.records.empty());
+    EXPECT_EQ(LastRecord().valid, c.valid);
+    EXPECT_EQ(LastRecord().button, c.button);
+    EXPECT_EQ(rule->GetCurrentState(), c.valid ? GUITaskRule::Succeeded : GUITaskRule::Retry);
+  }
+}
+
 TEST_F(GUIResultTest, AReleaseRecordsItsButtonAndEndsTheTaskOnItsTarget) {
   struct Case {
     int flags;
