@@ -330,40 +330,30 @@ void GUITaskRuleResult::pressButton(std::ostringstream& text) {
     const double dx = p.x - event->GetTargetPos()[0], dy = p.y - event->GetTargetPos()[1];
     return std::sqrt(dx * dx + dy * dy);
   };
-  if (!m_immersive) {
-    const cv::Point pointer = pointerForButton();
-    if (event) event->MouseButtonDown(b);
-    if (inside(pointer)) {
-      record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, true, button,
-             distanceTo(pointer));
-      setRuleState(GUITaskRule::Succeeded);
-      m_outcome = O_Reached;
-      return;
-    }
-    stamp();
-    record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, false, button, -1.0);
-    m_outcome = O_Failed;
-    failOrRetry();
-    return;
-  }
   cv::Point pointer;
-  GUIInputService::Current().GetCursorPos(pointer.x, pointer.y);
-  const bool wrongLeft = m_latestEvent == 0x201 && b == 8;
-  const bool wrongRight = m_latestEvent == 0x204 && b == 2;
-  if (wrongLeft || wrongRight) {
-    record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, false, wrongLeft ? 0 : 1, -1.0);
-    m_outcome = O_Failed;
-    failOrRetry();
-    return;
+  int recordedButton = button;
+  bool reached = false;
+  if (!m_immersive) {
+    pointer = pointerForButton();
+    if (event) event->MouseButtonDown(b);
+    reached = inside(pointer);
+    if (!reached) stamp();
+  } else {
+    // No input: the person's real click is judged at the real pointer; the wrong button misses.
+    GUIInputService::Current().GetCursorPos(pointer.x, pointer.y);
+    const bool wrongLeft = m_latestEvent == 0x201 && b == 8;
+    const bool wrongRight = m_latestEvent == 0x204 && b == 2;
+    if (wrongLeft || wrongRight) recordedButton = wrongLeft ? 0 : 1;
+    reached = !wrongLeft && !wrongRight && inside(pointer);
   }
-  if (inside(pointer)) {
-    record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, true, button,
+  if (reached) {
+    record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, true, recordedButton,
            distanceTo(pointer));
     setRuleState(GUITaskRule::Succeeded);
     m_outcome = O_Reached;
     return;
   }
-  record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, false, button, -1.0);
+  record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, false, recordedButton, -1.0);
   m_outcome = O_Failed;
   failOrRetry();
 }
