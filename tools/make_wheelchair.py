@@ -7,18 +7,20 @@ writes into the folder's Wheelchairs folder:
 
 Wheelchair.xml + Wheelchair.osg:
     a manual wheelchair of seven parts: the frame (the base, with the seat, the back rest and the
-    foot rests), two rear wheels on axles along y, two front forks each carrying a caster. The
-    frame carries the points the seated human and the planner use: the seat, the foot rests, and
-    for each rear wheel the top of its push rim and the front and back ends of the push stroke.
+    foot rests), two rear wheels on axles along x, two front forks each carrying a caster. The
+    frame carries the points the seated human and the planner use: the seat, the foot rests (with
+    the heel and toe targets of the legs), and for each rear wheel the top of its push rim and the
+    front and back ends of the push stroke (with the palm, look-at and up targets of the hand).
     The wheels are turned by their axle chains; each caster turns about its fork's axle and each
     fork swivels about a vertical axis on the frame. The right fork is loaded with a rotation of
     its own (turned 30 degrees about z) so that relative poses of turned parts are exercised.
     Dynamic specs push each rear wheel forwards at its grasp point; moves group them.
-OpenFloor.xml:
+OpenFloor.xml + OpenFloor.osg:
     a 10 m x 10 m floor at height 0 with no obstacle, for driving and planning.
 
-Coordinates are metres, z points up, x is the chair's forward direction. The output is the same
-on every run.
+Coordinates are metres, z points up, -y is the chair's forward direction and +x its left (the
+parts are laid out with forward along +x and turned by turn()). The output is the same on every
+run.
 """
 
 import math
@@ -38,11 +40,24 @@ CASTER_X = 0.3
 CASTER_Y = 0.2
 
 
+# Cylinders lie along the wheel axles (x).
+AXLE_ROT = (90, 0, 1, 0)
+
+
+def turn(p):
+    """A point laid out with forward along +x, turned so that forward is -y (left becomes +x)."""
+    return (p[1], -p[0], p[2])
+
+
+def turn_size(s):
+    return (s[1], s[0], s[2])
+
+
 def rim_point(side, angle_deg):
     """A point of a push rim relative to the frame: angle 0 on top, positive towards the front."""
     a = math.radians(angle_deg)
-    return (WHEEL_X + RIM_RADIUS * math.sin(a), side * (WHEEL_Y + 0.03),
-            WHEEL_RADIUS + RIM_RADIUS * math.cos(a) - FRAME_Z)
+    return turn((WHEEL_X + RIM_RADIUS * math.sin(a), side * (WHEEL_Y + 0.03),
+                 WHEEL_RADIUS + RIM_RADIUS * math.cos(a) - FRAME_Z))
 
 
 def cylinder(centre, radius, height, rot):
@@ -50,47 +65,78 @@ def cylinder(centre, radius, height, rot):
         sm.nums(centre), sm.nums(rot), sm.num(radius), sm.num(height))
 
 
+def hand_targets(side, angle_deg):
+    """The palm on the rim at the angle, its look-at point 0.1 towards the wheel's centre and its
+    up point 0.1 along the chair's forward direction (made square to the look-at direction), as
+    the human's palm effectors name them."""
+    a = math.radians(angle_deg)
+    palm = rim_point(side, angle_deg)
+    inward = (-math.sin(a), 0.0, -math.cos(a))          # towards the hub, laid out with x forward
+    forward = (1.0, 0.0, 0.0)
+    dot = sum(f * i for f, i in zip(forward, inward))
+    up = [f - dot * i for f, i in zip(forward, inward)]
+    length = math.sqrt(sum(u * u for u in up))
+    look = turn(tuple(0.1 * i for i in inward))
+    upv = turn(tuple(0.1 * u / length for u in up))
+    hand = "Left" if side > 0 else "Right"
+    return [(hand + "Palm", palm, []),
+            (hand + "PalmLookAt", tuple(p + d for p, d in zip(palm, look)), []),
+            (hand + "PalmUpVector", tuple(p + d for p, d in zip(palm, upv)), [])]
+
+
+def foot_targets():
+    """Heels and toes on the foot rests, as the human's leg effectors name them."""
+    pois = []
+    for side, name in ((1, "Left"), (-1, "Right")):
+        pois.append((name + "Heel", turn((0.27, side * 0.1, -0.27)), []))
+        pois.append((name + "Toes", turn((0.49, side * 0.1, -0.27)), []))
+    return pois
+
+
 def frame():
     boxes = [((0, 0, 0), (0.45, 0.5, 0.05)), ((-0.22, 0, 0.25), (0.04, 0.5, 0.45)),
              ((0.35, 0, -0.3), (0.15, 0.45, 0.03))]
-    pois = [("PoiSet_Seat", [("Poi_Seat", (0, 0, 0.03), [])]),
-            ("PoiSet_FootRests", [("Poi_FootRest_Left", (0.35, 0.1, -0.28), []),
-                                  ("Poi_FootRest_Right", (0.35, -0.1, -0.28), [])])]
+    # The seated human's root (at its feet when standing) goes to the seat point: 0.845 below the
+    # seat's top, where the default human's buttocks are above its root.
+    pois = [("PoiSet_Seat", [("Poi_Seat", (0, 0, 0.025 - 0.845), [])]),
+            ("PoiSet_FootRests", [("Poi_FootRest_Left", turn((0.35, 0.1, -0.28)), []),
+                                  ("Poi_FootRest_Right", turn((0.35, -0.1, -0.28)), [])] +
+             foot_targets())]
     for side, name in ((1, "Left"), (-1, "Right")):
         pois.append(("PoiSet_Rear%sWheel_Grasp" % name,
                      [("Poi_Rear%sWheel_Grasp" % name, rim_point(side, 0), [])]))
         for end, angle in (("Front", 40), ("Back", -40)):
             pois.append(("PoiSet_Rear%sWheel_Grasp_Strict_%s" % (name, end),
                          [("Poi_Rear%sWheel_Grasp_Strict_%s" % (name, end), rim_point(side, angle),
-                           [("pushAxis", (1, 0, 0))])]))
+                           [("pushAxis", turn((1, 0, 0)))])] + hand_targets(side, angle)))
     return sm.compound("Frame", "moveable", "Frame", (0, 0, FRAME_Z),
-                       [sm.box_element(c, s) for c, s in boxes], mass=12,
+                       [sm.box_element(turn(c), turn_size(s)) for c, s in boxes], mass=12,
                        poi_sets=[(n, [], p) for n, p in pois])
 
 
 def wheel(name, side):
-    return sm.compound(name, "moveable", name, (WHEEL_X, side * WHEEL_Y, WHEEL_RADIUS),
-                       [cylinder((0, 0, 0), WHEEL_RADIUS, 0.03, (90, 1, 0, 0))], mass=2,
+    return sm.compound(name, "moveable", name, turn((WHEEL_X, side * WHEEL_Y, WHEEL_RADIUS)),
+                       [cylinder((0, 0, 0), WHEEL_RADIUS, 0.03, AXLE_ROT)], mass=2,
                        poi_sets=[(name + "_Hub", [], [(name + "_Centre", (0, 0, 0), [])])])
 
 
 def fork(name, side, turned):
-    lines = sm.compound(name, "moveable", name, (CASTER_X, side * CASTER_Y, 0.2),
-                        [sm.box_element((0, 0, 0), (0.04, 0.03, 0.16))], mass=0.3)
+    lines = sm.compound(name, "moveable", name, turn((CASTER_X, side * CASTER_Y, 0.2)),
+                        [sm.box_element((0, 0, 0), turn_size((0.04, 0.03, 0.16)))], mass=0.3)
     if turned:
         lines[0] = lines[0].replace(' mass=', ' rotAbs="30,0,0,1" mass=')
     return lines
 
 
 def caster(name, side):
-    return sm.compound(name, "moveable", name, (CASTER_X, side * CASTER_Y, CASTER_RADIUS),
-                       [cylinder((0, 0, 0), CASTER_RADIUS, 0.03, (90, 1, 0, 0))], mass=0.5)
+    return sm.compound(name, "moveable", name, turn((CASTER_X, side * CASTER_Y, CASTER_RADIUS)),
+                       [cylinder((0, 0, 0), CASTER_RADIUS, 0.03, AXLE_ROT)], mass=0.5)
 
 
 def dof_chain(name, parent, part, kind, position, axis):
     """A chain that moves the part (its start) against its parent (its end)."""
     dof = '<dof type="%s" posAbs="%s" axisAbs="%s" rangeMin="-100000" rangeMax="100000" ' \
-          'fResist="0" velocSpring="0" />' % (kind, sm.nums(position), sm.nums(axis))
+          'fResist="0" velocSpring="0" />' % (kind, sm.nums(turn(position)), sm.nums(turn(axis)))
     return ['\t\t<dofChain name="%s" start="%s" end="%s" flagStartEnabled="true">' % (
         name, part, parent), "\t\t\t<dofs>", "\t\t\t\t" + dof, "\t\t\t</dofs>",
         "\t\t\t<configurationPool>", "\t\t\t</configurationPool>", "\t\t</dofChain>"]
@@ -103,9 +149,9 @@ PARTS = [("Frame", None), ("RearLeftWheel", 1), ("RearRightWheel", -1), ("ForkLe
 def graphics():
     grey, black = (0.6, 0.6, 0.65), (0.1, 0.1, 0.1)
     out = [("Frame", grey,
-            sm.box_triangles((0, 0, FRAME_Z), (0.45, 0.5, 0.05)) +
-            sm.box_triangles((-0.22, 0, FRAME_Z + 0.25), (0.04, 0.5, 0.45)) +
-            sm.box_triangles((0.35, 0, FRAME_Z - 0.3), (0.15, 0.45, 0.03)))]
+            sm.box_triangles(turn((0, 0, FRAME_Z)), turn_size((0.45, 0.5, 0.05))) +
+            sm.box_triangles(turn((-0.22, 0, FRAME_Z + 0.25)), turn_size((0.04, 0.5, 0.45))) +
+            sm.box_triangles(turn((0.35, 0, FRAME_Z - 0.3)), turn_size((0.15, 0.45, 0.03))))]
     for name, side in PARTS[1:]:
         if name.startswith("Rear"):
             c, s = (WHEEL_X, side * WHEEL_Y, WHEEL_RADIUS), (0.6, 0.03, 0.6)
@@ -113,7 +159,8 @@ def graphics():
             c, s = (CASTER_X, side * CASTER_Y, 0.2), (0.04, 0.03, 0.16)
         else:
             c, s = (CASTER_X, side * CASTER_Y, CASTER_RADIUS), (0.16, 0.03, 0.16)
-        out.append((name, black if not name.startswith("Fork") else grey, sm.box_triangles(c, s)))
+        out.append((name, black if not name.startswith("Fork") else grey,
+                    sm.box_triangles(turn(c), turn_size(s))))
     return out
 
 
@@ -141,10 +188,10 @@ def wheelchair(folder):
     for name in ("Left", "Right"):
         lines.append('\t\t<dynamicSpec name="Force_Rear%sWheel" type="force" '
                      'applicationObject="Rear%sWheel" applicationPoint="Poi_Rear%sWheel_Grasp" '
-                     'direction="1,0,0" />' % (name, name, name))
+                     'direction="0,-1,0" />' % (name, name, name))
         lines.append('\t\t<dynamicSpec name="Push_Rear%sWheel" type="force" '
                      'applicationObject="Rear%sWheel" applicationPoint="Poi_Rear%sWheel_Grasp" '
-                     'direction="1,0,0" value="40" />' % (name, name, name))
+                     'direction="0,-1,0" value="40" />' % (name, name, name))
     lines += ["\t</dynamicSpecs>", "\t<moves>",
               '\t\t<move name="PushBoth">', '\t\t\t<dynamicSpec name="Push_RearLeftWheel" />',
               '\t\t\t<dynamicSpec name="Push_RearRightWheel" />', "\t\t</move>",
@@ -163,7 +210,10 @@ def open_floor(folder):
     floor = sm.compound("floor", "static", "floor", (0, 0, 0),
                         [sm.box_element((0, 0, -0.05), (10, 10, 0.1), floor=True)],
                         color=(0.8, 0.8, 0.75, 0.5))
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<scene name="OpenFloor">',
+    sm.write_osg(folder, "OpenFloor",
+                 [("floor", (0.8, 0.8, 0.75), sm.box_triangles((0, 0, -0.05), (10, 10, 0.1)))])
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<scene name="OpenFloor" osgSceneFile="OpenFloor.osg">',
              "\t<compoundObjects>"] + floor + ["\t</compoundObjects>", "</scene>"]
     sm.write(os.path.join(folder, "OpenFloor.xml"), lines)
 

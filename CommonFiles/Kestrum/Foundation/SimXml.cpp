@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -20,9 +21,21 @@ using namespace xercesc;
 
 namespace {
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 std::string ToUtf8(const XMLCh* text) {
   if (!text) return std::string();
-  TranscodeToStr utf8(text, "UTF-8");
+  // A surrogate without its partner (a file in UTF-7 can carry one) has no UTF-8 form and would
+  // make the transcoder throw: it reads as the replacement character U+FFFD.
+  std::u16string whole(text);
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (IsHighSurrogate(whole[i]) && i + 1 < whole.size() && IsLowSurrogate(whole[i + 1]))
+      ++i;
+    else if (IsHighSurrogate(whole[i]) || IsLowSurrogate(whole[i]))
+      whole[i] = 0xFFFD;
+  }
+  TranscodeToStr utf8(whole.c_str(), "UTF-8");
   return std::string(reinterpret_cast<const char*>(utf8.str()), utf8.length());
 }
 

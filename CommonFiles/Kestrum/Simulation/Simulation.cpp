@@ -3,10 +3,16 @@
 #include <ode/ode.h>
 #include <osg/Camera>
 
+#include "Body/DataConfiguration.h"
+#include "Camera/OrbitMotionModel.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/ViewContext.h"
 #include "Human/Model/HumanModel.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKManager.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/Walk/GaitModule.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/Tasks/TaskManager.h"
@@ -39,6 +45,9 @@ osg::ref_ptr<osg::MatrixTransform> makeTargetBox() {
   return box;
 }
 
+// The human's chain that a host moves when it sets the left arm by hand.
+const char* const kManualArmChain = "IKChain_LeftArm_manual_set";
+
 }  // namespace
 
 Simulation::Simulation(std::string name, Mode mode)
@@ -47,11 +56,13 @@ Simulation::Simulation(std::string name, Mode mode)
       m_sceneModel(nullptr),
       m_humanModel(nullptr),
       m_wheelchairModel(nullptr),
+      m_collisionManager(nullptr),
       m_taskManager(nullptr),
       m_avatarType(Cal3DModule::MT_Undefined),
       m_odeContactGroup(nullptr),
       m_odeMaxContacts(0),
       m_camera(nullptr),
+      m_cameraMotionModel(nullptr),
       m_screenShotCallback(new AdvanceScreenShotCallback) {
   if (KestrumNode::t_root) SimLogError("0560");
   KestrumNode::t_root = this;
@@ -69,6 +80,9 @@ Simulation::Simulation(std::string name, Mode mode)
 
   m_odeContactGroup = dJointGroupCreate(0);
   SetOdeMaxContacts(4);
+
+  m_collisionManager = new CollisionAvoidanceManager();
+  m_osgRoot->addChild(m_collisionManager->GetOsgGraphics());
 
   m_osgTargetBox = makeTargetBox();
   m_osgRoot->addChild(m_osgTargetBox.get());
@@ -88,8 +102,12 @@ Simulation::Simulation(std::string name, Mode mode)
 
 Simulation::~Simulation() {
   m_osgRoot->removeChildren(0, m_osgRoot->getNumChildren());
+  delete m_collisionManager;
+  m_collisionManager = nullptr;
 
   if (m_mode == 0 || m_mode == 1) {
+    // The wheelchair first: it keeps a pointer to the scene.
+    removeNode(m_wheelchairModel);
     removeNode(m_taskManager);
     removeNode(m_sceneModel);
     removeNode(m_humanModel);
@@ -145,8 +163,30 @@ void Simulation::Update() {
     return;
   }
   if (m_humanModel) m_humanModel->Update();
+  if (m_wheelchairModel) m_wheelchairModel->Update();
   if (m_taskManager) m_taskManager->Run();
+  updateManualArmSet();
   refreshStatusText();
+}
+
+void Simulation::updateManualArmSet() {
+  if (!m_bMovingLeftArmByHand || !m_humanModel || !m_humanModel->GetIKManager()) return;
+  BoneIKChain* chain = m_humanModel->GetIKManager()->GetChain(kManualArmChain);
+  if (!chain) return;
+  chain->ComputeIK(30, false);
+  if (GetParam(SP_CollisionAvoidance) == 1.0) {
+    DataConfiguration own(chain->GetConfiguration());
+    chain->ApplyConfiguration(&own);
+  }
+}
+
+void Simulation::DeactivateManualArmSet() {
+  if (!m_bMovingLeftArmByHand) return;
+  BoneIKChain* chain = m_humanModel && m_humanModel->GetIKManager()
+                           ? m_humanModel->GetIKManager()->GetChain(kManualArmChain)
+                           : nullptr;
+  if (chain) m_humanModel->ApplyConfiguration(chain->GetConfiguration());
+  m_bMovingLeftArmByHand = false;
 }
 
 bool Simulation::RunStep(bool force) {
@@ -170,18 +210,27 @@ void Simulation::Reset() {
   m_globalTime = 0;
   if (m_sceneModel) m_sceneModel->Reset();
   if (m_humanModel) m_humanModel->Reset(nullptr);
+  if (m_wheelchairModel) m_wheelchairModel->Reset();
   if (m_taskManager) m_taskManager->Reset();
   if (m_guiEngine) m_guiEngine->Reset();
   m_actions.clear();
   m_pathDeviations.clear();
   m_mouseImage.release();
+  m_collisionManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
 }
 
-void Simulation::SetCamera(platform::Camera* camera) {
+void Simulation::SetCamera(platform::Camera* camera, platform::OrbitMotionModel* motionModel) {
   m_camera = camera;
   ViewContext::Current().SetCamera(camera);
+  m_cameraMotionModel = motionModel;
+  if (m_cameraMotionModel) {
+    m_cameraMotionModel->SetAngularRate(33.0);
+    m_cameraMotionModel->SetLinearRate(-5.0);
+    m_cameraMotionModel->SetDistance(1.0);
+    m_cameraMotionModel->SetEnabled(true);
+  }
   if (!m_camera) return;
   // Near and far planes stay where the host put them.
   if (m_camera->GetOSGCamera())
@@ -208,6 +257,7 @@ void Simulation::connectPersonal() {
   SetNodeName(m_name);
   if (m_sceneModel) m_sceneModel->SetNodeParent(this);
   if (m_humanModel) m_humanModel->SetNodeParent(this);
+  if (m_wheelchairModel) m_wheelchairModel->SetNodeParent(this);
   if (m_taskManager) m_taskManager->SetNodeParent(this);
   if (m_guiEngine) m_guiEngine->AsNode()->SetNodeParent(this);
 }
@@ -223,12 +273,23 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
       if (node != m_sceneModel) SimLogError("0557");
       m_osgRoot->removeChild(m_sceneModel->GetOsgSceneModelRoot());
       m_sceneModel = nullptr;
+      if (m_collisionManager) m_collisionManager->SetSceneModel(nullptr);
+      // The chair would otherwise keep measuring its floor on the deleted scene.
+      if (m_wheelchairModel) m_wheelchairModel->SetSceneModel(nullptr);
       break;
     case CT_HumanModel:
       if (node != m_humanModel) SimLogError("0558");
       m_osgRoot->removeChild(m_humanModel->GetOsgRepresentation());
       m_humanModel = nullptr;
+      if (m_collisionManager) m_collisionManager->SetHumanModel(nullptr);
       if (m_taskManager) m_taskManager->SetHumanModel(nullptr);
+      // The chair would otherwise keep seating the deleted human.
+      if (m_wheelchairModel) m_wheelchairModel->SetHumanModel(nullptr);
+      break;
+    case CT_WheelchairModel:
+      if (node != m_wheelchairModel) SimLogError("0609");
+      m_osgRoot->removeChild(m_wheelchairModel->GetOsgRepresentation());
+      m_wheelchairModel = nullptr;
       break;
     case CT_TaskManager:
       if (node != m_taskManager) break;

@@ -1,11 +1,13 @@
 #pragma once
 // The root of a simulation and the only root node of the library's node tree. It owns the scene
-// model and the virtual human (node children, removed through the node tree), the scene-graph root
-// under which the world axes, the target box, the temporary drawings and the node labels hang, and
-// the rigid-body contact joints of each step (one joint group, one reused contact array). It holds
-// the view camera given by the host or the editor, not owned. It fills in the process's view
-// context with the two groups and the camera, which is how the lower layers reach them; destroying
-// it clears the view context, the node tree's root and the current-simulation pointer.
+// model, the virtual human and the wheelchair (node children, removed through the node tree), the
+// collision-avoidance manager (not a node), the scene-graph root under which the world axes, the
+// collision-avoidance drawings, the target box, the temporary drawings and the node labels hang,
+// and the rigid-body contact joints of each step (one joint group, one reused contact array). It
+// holds the view camera and its orbit motion model given by the host or the editor, not owned. It
+// fills in the process's view context with the two groups and the camera, which is how the lower
+// layers reach them; destroying it clears the view context, the node tree's root and the
+// current-simulation pointer.
 //
 // In modes 0 and 1 it also owns the 3-D task manager (a node child, replaced by every scene and
 // scenario load), whose drawing hangs under the root; each update runs it, and the world steps
@@ -14,9 +16,10 @@
 // the action records and path deviations the engine hands it, written as one XML file and a PNG
 // picture under "SimulationReports" in the working folder (SimulationLog.cpp).
 //
-// Numbered messages (all fatal): "0560" (a second live simulation), "0557", "0558" (a removed
-// scene or human model that is not this simulation's), "0573" (removing the scene while the task
-// manager holds tasks), "0658" (a validity check without a validity function).
+// Numbered messages (all fatal): "0560" (a second live simulation), "0557", "0558", "0609" (a
+// removed scene model, human model or wheelchair that is not this simulation's), "0573" (removing
+// the scene while the task manager holds tasks), "0658" (a validity check without a validity
+// function).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +45,11 @@
 
 class InterfaceUseEngine;
 
+class CollisionAvoidanceManager;
+namespace platform {
+class OrbitMotionModel;
+}  // namespace platform
+
 class Simulation : public KestrumObject, public KestrumNode {
  public:
   // 0 and 1 run 3-D tasks; 2 runs interface-use tasks, 3 the same marked immersive. Any other
@@ -52,8 +60,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // node tree's root and the current simulation for the rest of the process.
   Simulation(std::string name, Mode mode);
   VANTOR_NO_COPY_NO_MOVE(Simulation);
-  // In modes 0 and 1 the scene model is removed through the node tree first; in the other modes
-  // only the interface-use engine is removed, the other owned nodes are left.
+  // The collision-avoidance manager is deleted; in modes 0 and 1 the wheelchair, the scene model
+  // and the human are removed through the node tree; in the other modes only the interface-use
+  // engine is removed, the other owned nodes are left.
   ~Simulation() override;
 
   std::string GetName() { return m_name; }
@@ -63,14 +72,14 @@ class Simulation : public KestrumObject, public KestrumNode {
   // simulation's) and resets the simulation.
   void CreateSceneModel();
   // Reads the scene file into a new scene model (named with the path). False when the file names
-  // no graphics file: the current scene stays. Otherwise the current scene is removed through the
-  // node tree, the new one installed (its drawing under the simulation's) and the simulation
-  // reset. Every other failure of the file is fatal.
+  // no graphics file: the current scene and wheelchair stay. Otherwise the wheelchair and the
+  // current scene are removed through the node tree, the new scene installed (its drawing under
+  // the simulation's) and the simulation reset. Every other failure of the file is fatal.
   bool LoadSceneModel(const char* path);
   // Rebuilds the virtual human from the file paths set below: the old human goes through the node
-  // tree, the new one is created, drawn under the root and reset with the simulation. When the
-  // build fails (false or a fatal message that returns to the caller) the half-built human is
-  // removed again and false returned (or the error passed on).
+  // tree, the new one is created, drawn under the root, seated in the wheelchair when there is one
+  // and reset with the simulation. When the build fails (false or a fatal message that returns to
+  // the caller) the half-built human is removed again and false returned (or the error passed on).
   bool CreateHumanModel();
   void SetHumanFile_HumanoidXml(const char* path) { m_humanoidFile = path; }
   void SetHumanFile_AvatarXml(const char* path, const Cal3DModule::ModelType& type) {
@@ -95,9 +104,14 @@ class Simulation : public KestrumObject, public KestrumNode {
   // the build), and when the scenario names no task model or a task its task model lacks: the
   // simulation then holds an empty manager or engine.
   bool LoadScenarioFile();
-  // This build has no wheelchair model yet: the warning "0728", nothing changes.
+  // True when some result of some rule of the task manager walks the human to a target.
+  bool ContainsGaitTypeScenario() const;
+  // Replaces the wheelchair by one read from the file (its errors are fatal), placed on the
+  // scene's floor; a loaded human is seated in it and disabled (its bones take no contacts). The
+  // simulation is reset and the chair drawn under the root.
   void LoadWheelchairModel(const char* path);
-  // Without a wheelchair the warning "0655".
+  // Removes the wheelchair through the node tree; the human stays disabled. Without a wheelchair
+  // the warning "0655".
   void RemoveWheelchairModel();
   // Reads the 3-D configuration file ("key=value" lines; blanks, "#" comments and unknown keys
   // skipped) and loads what it names: the human (avatar, type, user model), the scene, the
@@ -108,8 +122,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // Switches the library's debugging drawings and logs the change.
   static void SetEnableCreationOfDebugElements(bool on);
 
-  // One update of the owned models: the scene model first, then (modes 0 and 1) the human and the
-  // task manager, or (modes 2 and 3) the interface-use engine with the cascade mode.
+  // One update of the owned models: the scene model first, then (modes 0 and 1) the human, the
+  // wheelchair, the task manager, the left arm being set by hand and the status text, or (modes 2
+  // and 3) the interface-use engine with the cascade mode.
   void Update();
   // One step. Modes 0 and 1: while the task manager runs, or when forced, the world takes one
   // exact step of the time step, the contact pass runs and the global time advances. Other modes:
@@ -146,9 +161,25 @@ class Simulation : public KestrumObject, public KestrumNode {
   // The contact joints of the latest contact pass.
   dJointGroupID GetOdeContactGroup() const { return m_odeContactGroup; }
 
+  // Setting a limb by hand. While the left arm is set by hand (a flag of the process state),
+  // Update solves the human's chain "IKChain_LeftArm_manual_set" (30 iterations) and, when
+  // simulation parameter 3 is 1, re-applies the chain's own pose to it. Deactivating applies the
+  // chain's pose to the whole human and clears the flag. The other operations do nothing.
+  void ActivateManualArmSet() {}
+  void DeactivateManualArmSet();
+  void SetTargetOfManualArmSet(void*) {}
+  void ActivateManualLegSet() {}
+  void DeactivateManualLegSet() {}
+  void SetTargetOfManualLegSet(void*) {}
+  bool IsCurrentlyManuallySetting() const {
+    return m_bMovingLeftArmByHand || m_bMovingLeftLegByHand;
+  }
+
   SceneModel* GetSceneModel() { return m_sceneModel; }
   HumanModel* GetHumanModel() { return m_humanModel; }
   WheelchairModel* GetWheelchairModel() { return m_wheelchairModel; }
+  // Owned; follows the simulation's scene and human.
+  CollisionAvoidanceManager* GetCollisionManager() { return m_collisionManager; }
   // The 3-D task manager; null in modes 2 and 3.
   TaskManager* GetTaskManager() { return m_taskManager; }
   // The interface-use task engine of modes 2 and 3; null before a scenario is loaded.
@@ -189,10 +220,13 @@ class Simulation : public KestrumObject, public KestrumNode {
   osg::Group* GetOsgAxes() { return m_osgAxes.get(); }
   osg::MatrixTransform* GetOsgTargetBox() { return m_osgTargetBox.get(); }
 
-  // The view camera handed over by the host or the editor; not owned; null until set. The
-  // simulation's screenshot callback runs after every frame the camera draws.
+  // The view camera handed over by the host or the editor and its motion model; neither owned;
+  // null until set. The simulation's screenshot callback runs after every frame the camera draws.
+  // A motion model given here orbits at 33 degrees and a linear rate of -5 per unit of input, one
+  // metre from its focal point, and is switched on.
   platform::Camera* GetCamera() { return m_camera; }
-  void SetCamera(platform::Camera* camera);
+  platform::OrbitMotionModel* GetCameraMotionModel() { return m_cameraMotionModel; }
+  void SetCamera(platform::Camera* camera, platform::OrbitMotionModel* motionModel = nullptr);
   // The camera's placement: position and heading, pitch, roll in degrees, kept in single
   // precision; given to the camera when there is one.
   void SetCameraTransform(double x, double y, double z, double h, double p, double r);
@@ -210,8 +244,9 @@ class Simulation : public KestrumObject, public KestrumNode {
  protected:
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
-  // Forgets a removed scene model ("0557" for a scene model that is not this simulation's) or
-  // human model ("0558").
+  // Forgets a removed scene model ("0557" for a scene model that is not this simulation's), human
+  // model ("0558") or wheelchair ("0609"); the collision-avoidance manager and the wheelchair
+  // forget a removed scene or human too, the task manager a removed human.
   void informRemovalOf(KestrumNode*& node) override;
   // The scene model's two collision spaces go into the process-wide space.
   void connectOdeGeometryPersonal() override;
@@ -224,6 +259,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // The human takes the scene's collision spaces, its gait module the scene (and a new floor
   // graph of it).
   void giveSceneToHuman();
+  // The scene to the collision-avoidance manager, the human and the wheelchair.
+  void installScene(SceneModel* scene);
+  void updateManualArmSet();
   void dropHalfBuiltHuman();
   void buildStatusDisplay();
   // The three lines of the status text; the viewport size when there is a camera.
@@ -240,6 +278,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   SceneModel* m_sceneModel;
   HumanModel* m_humanModel;
   WheelchairModel* m_wheelchairModel;
+  CollisionAvoidanceManager* m_collisionManager;
   TaskManager* m_taskManager;
   std::string m_humanoidFile;
   std::string m_avatarFile;
@@ -260,6 +299,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::Projection> m_osgStatusProjection;
   osg::ref_ptr<osgText::Text> m_osgStatusText;
   platform::Camera* m_camera;
+  platform::OrbitMotionModel* m_cameraMotionModel;
   platform::Transform m_cameraTransform;
   osg::ref_ptr<AdvanceScreenShotCallback> m_screenShotCallback;
 

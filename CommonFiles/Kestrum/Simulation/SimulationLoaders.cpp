@@ -1,5 +1,5 @@
-// The loaders of the simulation: the human from its files, the scene, the wheelchair (still to
-// come), the scenario, and the 3-D configuration file naming a whole set-up.
+// The loaders of the simulation: the human from its files, the scene, the wheelchair, the
+// scenario, and the 3-D configuration file naming a whole set-up.
 #include <fstream>
 #include <string>
 
@@ -7,10 +7,14 @@
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Senses/VisionModel.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
+#include "Simulation/Tasks/TaskRule.h"
+#include "Simulation/Tasks/TaskRuleResult.h"
 
 void Simulation::dropHalfBuiltHuman() {
   // Connected first, so that the node tree finds every part made so far and deletes it.
@@ -37,7 +41,9 @@ bool Simulation::CreateHumanModel() {
   KestrumNode::CleanUp();
   m_osgRoot->addChild(m_humanModel->GetOsgRepresentation());
   if (m_humanModel->GetVisionModel()) m_humanModel->GetVisionModel()->SetMode(m_mode);
+  m_collisionManager->SetHumanModel(m_humanModel);
   giveSceneToHuman();
+  if (m_wheelchairModel) m_wheelchairModel->SetHumanModel(m_humanModel);
   KestrumNode::CleanUp();
   SimLogDependencyTree(m_humanModel);
   Reset();
@@ -45,12 +51,17 @@ bool Simulation::CreateHumanModel() {
   return true;
 }
 
+void Simulation::installScene(SceneModel* scene) {
+  m_sceneModel = scene;
+  m_osgRoot->addChild(scene->GetOsgSceneModelRoot());
+  m_collisionManager->SetSceneModel(scene);
+  giveSceneToHuman();
+}
+
 void Simulation::CreateSceneModel() {
   replaceTaskManager(true);
   removeNode(m_sceneModel);
-  m_sceneModel = new SceneModel("empty_scene");
-  m_osgRoot->addChild(m_sceneModel->GetOsgSceneModelRoot());
-  giveSceneToHuman();
+  installScene(new SceneModel("empty_scene"));
   KestrumNode::CleanUp();
   Reset();
 }
@@ -60,12 +71,11 @@ bool Simulation::LoadSceneModel(const char* path) {
   NodeUnderConstruction<SceneModel> reading(new SceneModel(path));
   if (!reading->ParseXML(path)) return false;
   SceneModel* scene = reading.Release();
+  removeNode(m_wheelchairModel);
   m_scenarioFile.clear();
   replaceTaskManager(true);
   removeNode(m_sceneModel);
-  m_sceneModel = scene;
-  m_osgRoot->addChild(scene->GetOsgSceneModelRoot());
-  giveSceneToHuman();
+  installScene(scene);
   KestrumNode::CleanUp();
   Reset();
   return true;
@@ -141,9 +151,31 @@ bool Simulation::loadInterfaceUseScenario() {
   return true;
 }
 
+bool Simulation::ContainsGaitTypeScenario() const {
+  if (!m_taskManager) return false;
+  for (unsigned r = 0; r < m_taskManager->GetNumTaskRules(); ++r) {
+    TaskRule* rule = m_taskManager->GetTaskRule(r);
+    for (unsigned i = 0; i < rule->GetNumResults(); ++i)
+      if (rule->GetResult(i)->GetType() == TaskRuleResult::Type_WalkToTarget) return true;
+  }
+  return false;
+}
+
 void Simulation::LoadWheelchairModel(const char* path) {
-  SimLogWarning(std::string("0728: The wheelchair \"") + path +
-                "\" cannot be loaded: this build has no wheelchair model.");
+  removeNode(m_wheelchairModel);
+  // The guard deletes a half-read chair when a fatal message comes back to the caller.
+  NodeUnderConstruction<WheelchairModel> reading(new WheelchairModel());
+  reading->CreateFromXmlFile(path);
+  m_wheelchairModel = reading.Release();
+  if (m_sceneModel) m_wheelchairModel->SetSceneModel(m_sceneModel);
+  if (m_humanModel) {
+    m_wheelchairModel->SetHumanModel(m_humanModel);
+    m_humanModel->SetEnabled(false);
+  }
+  KestrumNode::CleanUp();
+  SimLogDependencyTree(m_wheelchairModel);
+  Reset();
+  m_osgRoot->addChild(m_wheelchairModel->GetOsgRepresentation());
 }
 
 void Simulation::RemoveWheelchairModel() {
@@ -151,6 +183,7 @@ void Simulation::RemoveWheelchairModel() {
     SimLogWarning("0655: A wheelchair model has not been loaded. So there's nothing to remove!");
     return;
   }
+  removeNode(m_wheelchairModel);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/HumanModelInfo.h"
 #include "Human/Model/MotionManager.h"
+#include "Motion/Walk/GaitModule.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Simulation/Simulation.h"
 
 namespace {
@@ -47,6 +49,8 @@ void Simulation::refreshStatusText() {
     const std::string& path = m_userModelCurrentFile;
     const std::size_t slash = path.rfind('/');
     text << "VUM: " << (slash == std::string::npos ? path : path.substr(slash + 1)) << "\n";
+  } else if (m_wheelchairModel) {
+    text << "wheelchair: " << m_wheelchairModel->GetName() << "\n";
   } else {
     text << "VUM: Not Loaded\n";
   }
@@ -70,8 +74,10 @@ void Simulation::refreshStatusText() {
 osg::Vec4 Simulation::statusColour() const {
   if (!m_humanModel) return osg::Vec4(1, 0, 0, 1);
   if (!m_humanModel->IsEnabled()) return osg::Vec4(1, 0.5, 0, 1);
-  if (m_humanModel->GetMotionManager() && m_humanModel->GetMotionManager()->HasAnyActionsPending())
-    return osg::Vec4(0, 1, 0, 1);
+  const bool moving =
+      m_humanModel->GetMotionManager() && m_humanModel->GetMotionManager()->HasAnyActionsPending();
+  const bool walking = m_humanModel->GetGaitModule() && m_humanModel->GetGaitModule()->IsWalking();
+  if (moving || walking) return osg::Vec4(0, 1, 0, 1);
   return osg::Vec4(1, 1, 0, 1);
 }
 

@@ -1,16 +1,20 @@
 #include "Motion/Wheelchair/WheelchairModel.h"
 
 #include <algorithm>
+#include <iostream>
 #include <limits>
 
 #include <ode/ode.h>
 #include <osg/Matrixd>
 
+#include "Body/DataConfiguration.h"
 #include "Foundation/KestrumObject.h"
+#include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Motion/Wheelchair/WheelchairDynamicSpec.h"
 #include "Motion/Wheelchair/WheelchairMove.h"
+#include "Motion/Wheelchair/WheelchairPlanner.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
@@ -48,6 +52,7 @@ void WheelchairModel::PartInfo::ApplyTransform(const osg::Matrixd& parentMatrix)
   osg::Matrixd m = parentMatrix;
   m.preMultTranslate(offset);
   m.preMultRotate(rotation);
+  m.preMultRotate(rest);
   const osg::Vec3d t = m.getTrans();
   dBodySetPosition(part->GetOdeBody(), t.x(), t.y(), t.z());
   dQuaternion q;
@@ -62,6 +67,10 @@ void WheelchairModel::PartInfo::Print(std::ostringstream& out, unsigned depth) c
 }
 
 WheelchairModel::WheelchairModel() : KestrumNode(CT_WheelchairModel) {
+  m_odeSpace = dSimpleSpaceCreate(nullptr);
+  dSpaceSetCleanup(m_odeSpace, 0);
+  dGeomSetData(reinterpret_cast<dGeomID>(m_odeSpace),
+               new ODEGeomUserData(this, t_vClassToStr[CT_WheelchairModel]));
   m_osgRoot = new osg::Group;
   const unsigned masks[3] = {0x10000000u, 0x20000000u, 0x20000000u};
   for (int g = 0; g < 3; ++g) {
@@ -71,7 +80,22 @@ WheelchairModel::WheelchairModel() : KestrumNode(CT_WheelchairModel) {
   }
 }
 
-WheelchairModel::~WheelchairModel() = default;
+WheelchairModel::~WheelchairModel() {
+  std::cout << "Deleting wheelchair planner...\n";
+  m_planner.reset();
+  // The parts' spaces leave the chair's space before it goes; the parts go with the node tree.
+  dGeomID space = reinterpret_cast<dGeomID>(m_odeSpace);
+  while (dSpaceGetNumGeoms(m_odeSpace) > 0) dSpaceRemove(m_odeSpace, dSpaceGetGeom(m_odeSpace, 0));
+  if (dSpaceID parent = dGeomGetSpace(space)) dSpaceRemove(parent, space);
+  delete static_cast<ODEGeomUserData*>(dGeomGetData(space));
+  dSpaceDestroy(m_odeSpace);
+}
+
+void WheelchairModel::connectOdeGeometryPersonal() {
+  for (MoveableObject* part : m_vParts)
+    setOdeParentSpace(m_odeSpace, reinterpret_cast<dGeomID>(part->GetObjectSpace()));
+  setOdeParentSpace(KestrumObject::GetOdeSpaceGlobal(), reinterpret_cast<dGeomID>(m_odeSpace));
+}
 
 void WheelchairModel::connectPersonal() {
   SetNodeName(m_name);
@@ -101,6 +125,8 @@ void WheelchairModel::computeRelativePoses() {
 
 void WheelchairModel::SetSceneModel(SceneModel* scene) {
   m_scene = scene;
+  if (m_planner) m_osgRoot->removeChild(m_planner->GetOsgGraphics());
+  m_planner.reset();
   if (m_partBase) {
     double lowest = std::numeric_limits<double>::max();
     for (MoveableObject* part : m_vParts)
@@ -118,12 +144,23 @@ void WheelchairModel::SetSceneModel(SceneModel* scene) {
     ConvertTransformBaseToValid(p, q, false);
     SetTransform(p, q);
   }
+  osg::ref_ptr<osg::Group> shapes = new osg::Group;
+  for (MoveableObject* part : m_vParts) shapes->addChild(part->GetOsgCollision());
+  m_bb.reset(new OrientedBoundingBox);
+  m_bb->ComputeAABB(shapes.get());
+  if (scene && m_partBase) {
+    m_planner.reset(new WheelchairPlanner(this, scene));
+    m_osgRoot->addChild(m_planner->GetOsgGraphics());
+    m_planner->SetVisibleCollisionGraph(false);
+    applyControlBounds();
+  }
 }
 
 void WheelchairModel::Update() {
   for (MoveableObject* part : m_vParts) part->Update();
   for (SceneModelRule* rule : m_vRules)
     if (rule->AreAllConditionsVerified()) rule->ApplyResults();
+  updateSeatedHuman();
 }
 
 void WheelchairModel::Reset() {
@@ -133,6 +170,7 @@ void WheelchairModel::Reset() {
     part->CopyTransformationToOdeBody();
   }
   for (SceneModelRule* rule : m_vRules) rule->Reset();
+  resetHuman();
 }
 
 void WheelchairModel::SetTransform(const double* pos, const double* quat) {

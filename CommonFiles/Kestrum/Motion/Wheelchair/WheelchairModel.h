@@ -2,14 +2,21 @@
 // The simulated wheelchair: rigid parts (moveable scene objects with bodies) read from one XML
 // file, of which one is the base (the frame) and two are the rear wheels. The model keeps every
 // part's pose relative to the base so that the whole chair can be placed rigidly, carries the
-// chair's own dof chains and rules, and owns its dynamic forces and moves.
+// chair's own dof chains and rules, and owns its dynamic forces and moves and its motion planner.
+// A human seated in the chair follows its seat every frame, keeps its legs on the foot rests and,
+// while a planned motion plays back, moves its hands along the push rims.
 //
 // Ownership: parts and rules are node children of the chair (the node tree deletes them); the
-// chair deletes its forces, moves and part infos.
+// chair deletes its forces, moves, part infos, planner, bounding box, collision space and the
+// seated and push poses. The scene and the human are not owned.
+//
+// Fatal messages: "0713" (a control bound from a zero arm strength would be empty; a side without
+// strength gives no force instead, see SetHumanModel).
 //
 // Messages (all fatal, while loading): "0606", "0607", "0610", "0611", "0613", "0614", "0615",
 // "0616", "0617", "0618", "0619", "0620", "0621", "0624", "0627", "0628", "0629", "0654",
 // "0661", "0662", "0663", "0664".
+#include <deque>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -30,12 +37,16 @@ XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
 XERCES_CPP_NAMESPACE_END
 
+class DataConfiguration;
+class HumanModel;
 class MoveableObject;
 class ObjectDofChain;
+class OrientedBoundingBox;
 class SceneModel;
 class SceneModelRule;
 class WheelchairDynamicSpec;
 class WheelchairMove;
+class WheelchairPlanner;
 
 class WheelchairModel : public KestrumNode {
  public:
@@ -53,10 +64,12 @@ class WheelchairModel : public KestrumNode {
     PartInfo* parent = nullptr;
     std::vector<PartInfo*> children;  // in file order
     ObjectDofChain* chain = nullptr;
-    osg::Vec3d offset{0, 0, 0};
-    osg::Quat rotation;
-    osg::Vec3d axis{1, 0, 0};
-    // Places the part at parent * offset * rotation, then its children.
+    osg::Vec3d offset{0, 0, 0};     // from the parent, in the parent's loaded frame
+    osg::Quat rotation;             // the joint rotation, about localAxis
+    osg::Vec3d axis{1, 0, 0};       // the chain's first dof axis as loaded (absolute)
+    osg::Vec3d localAxis{1, 0, 0};  // the same axis in the parent's loaded frame
+    osg::Quat rest;                 // the part's loaded rotation relative to its parent's
+    // Places the part at parent * offset * rotation * rest, then its children.
     void ApplyTransform(const osg::Matrixd& parent) const;
     // The part's name after `depth` tabs, then the children's lines.
     void Print(std::ostringstream& out, unsigned depth) const;
@@ -68,11 +81,18 @@ class WheelchairModel : public KestrumNode {
 
   // Reads the wheelchair file; every error is fatal. Prints the part tree on standard output.
   void CreateFromXmlFile(const std::string& path);
-  // Places the chair on the scene's floor at the origin (a null scene only stores it).
+  // Places the chair on the scene's floor at the origin, fits its bounding box and makes a new
+  // planner for the scene (a null scene only stores it and drops the planner).
   void SetSceneModel(SceneModel* scene);
-  // Parts, then the rules whose conditions hold.
+  // Seats the human (null: none) and computes the leg pose on the foot rests and the 20 push
+  // poses of each hand. The planner's control bound of each side is 60 N scaled by the mean of
+  // that arm's pull and push strength over their defaults; a side whose strengths or defaults
+  // are zero gives no force (its bound is the empty range [0, 0]). Needs the planner.
+  void SetHumanModel(HumanModel* human);
+  // Parts, then the rules whose conditions hold; then the seated human and, while a solution
+  // plays, the pushing hands.
   void Update();
-  // Chains, parts and rules back to their loaded state.
+  // Chains, parts and rules back to their loaded state; the human back to the seated pose.
   void Reset();
   // Moves the whole chair rigidly: the base to pos and/or quat (w, x, y, z), the other parts
   // through their relative poses. Either may be null.
@@ -116,6 +136,30 @@ class WheelchairModel : public KestrumNode {
   // Applies the move of that name; the move must exist.
   void Move(const std::string& name);
 
+  // The control bound of one side: 60 N times the mean of pull / default pull and push / default
+  // push, where a strength or default that is not positive adds nothing (that arm gives no force).
+  static double ControlBoundFromStrength(double pull, double pullDefault, double push,
+                                         double pushDefault);
+
+  WheelchairPlanner* GetPlanner() const { return m_planner.get(); }
+  OrientedBoundingBox* GetBB() const { return m_bb.get(); }
+  dSpaceID GetOdeSpace() const { return m_odeSpace; }
+  HumanModel* GetHumanModel() const { return m_human; }
+  DataConfiguration* GetSeatedPose() const { return m_seatedPose.get(); }
+  unsigned GetNumHandPoses(bool left) const {
+    return static_cast<unsigned>((left ? m_leftHand : m_rightHand).poses.size());
+  }
+  DataConfiguration* GetHandPose(bool left, unsigned i) const {
+    return (left ? m_leftHand : m_rightHand).poses[i].get();
+  }
+  double GetHandPhase(bool left) const { return (left ? m_leftHand : m_rightHand).phase; }
+  double GetHandStrokeLength(bool left) const {
+    return (left ? m_leftHand : m_rightHand).strokeLength;
+  }
+  unsigned GetNumPendingHandPoses(bool left) const {
+    return static_cast<unsigned>((left ? m_leftHand : m_rightHand).pending.size());
+  }
+
   unsigned GetNumRules() const { return static_cast<unsigned>(m_vRules.size()); }
   SceneModelRule* GetRule(unsigned i) { return m_vRules[i]; }
   SceneModel* GetSceneModel() const { return m_scene; }
@@ -130,6 +174,7 @@ class WheelchairModel : public KestrumNode {
 
  protected:
   void connectPersonal() override;
+  void connectOdeGeometryPersonal() override;
   void validatePersonal(std::stringstream&, std::stringstream&) override {}
   void informRemovalOf(KestrumNode*&) override {}
 
@@ -139,6 +184,26 @@ class WheelchairModel : public KestrumNode {
   void computeRelativePoses();
   void buildPartTree();
   void computePushRadii();
+  // The planner's control bounds from the human's strengths ([-60, 60] without a human).
+  void applyControlBounds();
+  void computeSeatedPose();
+  void computeHandPoses(bool left);
+  // One frame of a hand during playback: a queued pose, or the pose at the phase the wheel's
+  // turning moves it to.
+  void moveHandAndPushChair(bool left);
+  // The human to the seat (unless the planner computes) and the hands during playback.
+  void updateSeatedHuman();
+  // Empties the pending hand poses and poses the human as seated.
+  void resetHuman();
+
+  // A hand's push poses (front to back), its place in the stroke (0 front, 1 back), the stroke's
+  // length, and the poses still to show, one per frame (pointing into poses).
+  struct Hand {
+    std::vector<std::unique_ptr<DataConfiguration>> poses;
+    double phase = 0.5;
+    double strokeLength = 0;
+    std::deque<DataConfiguration*> pending;
+  };
 
   std::string m_name;
   std::string m_graphicsFile;
@@ -162,6 +227,13 @@ class WheelchairModel : public KestrumNode {
   std::vector<std::unique_ptr<WheelchairMove>> m_vMoves;
   std::vector<WheelchairMove*> m_vPlanningControlMoves;
   std::string m_partTreeText;
+  dSpaceID m_odeSpace = nullptr;
+  std::unique_ptr<OrientedBoundingBox> m_bb;
+  std::unique_ptr<WheelchairPlanner> m_planner;
+  HumanModel* m_human = nullptr;
+  std::unique_ptr<DataConfiguration> m_seatedPose;
+  Hand m_leftHand;
+  Hand m_rightHand;
   osg::ref_ptr<osg::Group> m_osgRoot;
   osg::ref_ptr<osg::Group> m_osgGroups[3];
 };

@@ -33,6 +33,12 @@ DOMElement* wheelchairSection(DOMElement* root, const char* name, const char* me
   return element;
 }
 
+// A part body's rotation in the scene graph's order.
+osg::Quat wheelchairBodyQuat(MoveableObject* part) {
+  const dReal* q = dBodyGetQuaternion(part->GetOdeBody());
+  return osg::Quat(q[1], q[2], q[3], q[0]);
+}
+
 osg::ref_ptr<osg::Group> wheelchairGraphics(const std::string& path) {
   const std::string extension = path.rfind('.') == std::string::npos
                                     ? ""
@@ -166,7 +172,13 @@ void WheelchairModel::buildPartTree() {
     info->parent->children.push_back(info);
     const double* at = part->GetPosAbsInitPtr();
     const double* parentAt = parent->GetPosAbsInitPtr();
-    info->offset = osg::Vec3d(at[0] - parentAt[0], at[1] - parentAt[1], at[2] - parentAt[2]);
+    // Offset, axis and the part's own rotation in the parent's loaded frame, so that a part
+    // loaded turned keeps its turn when the tree places it.
+    const osg::Quat parentInverse = wheelchairBodyQuat(parent).inverse();
+    info->offset =
+        parentInverse * osg::Vec3d(at[0] - parentAt[0], at[1] - parentAt[1], at[2] - parentAt[2]);
+    info->localAxis = parentInverse * info->axis;
+    info->rest = wheelchairBodyQuat(part) * parentInverse;
   }
   std::ostringstream out;
   if (m_partBase) m_partInfos[m_partBase]->Print(out, 0);

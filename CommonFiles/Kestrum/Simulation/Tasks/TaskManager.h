@@ -72,7 +72,7 @@ class TaskManager : public KestrumObject, public KestrumNode {
   void LoadTaskModelFile(const char* path);
   const std::string& GetTaskModelFile() const { return m_taskModelFile; }
   // The scenario file: reads the rules and poses it holds and the task model it names; false
-  // when a rule names an unknown task. Written back by SaveScenarioToXml.
+  // when it names no task model; every other fault is fatal. Written back by SaveScenarioToXml.
   bool LoadScenarioFile(const char* path);
   bool SaveScenarioToXml(const char* path);
   const std::string& GetScenarioXml() const { return m_scenarioFile; }

@@ -38,10 +38,14 @@ class TaskRule : public KestrumNode {
   void SetName(const std::string& name) { m_name = name; }
   const std::string& GetParentTaskId() const { return m_parentTaskId; }
   unsigned GetNumConditions() const { return static_cast<unsigned>(m_vConditions.size()); }
-  // A position below the count.
-  TaskRuleCondition* GetCondition(const unsigned& i) { return m_vConditions[i]; }
+  // Null for a position beyond the list.
+  TaskRuleCondition* GetCondition(const unsigned& i) {
+    return i < m_vConditions.size() ? m_vConditions[i] : nullptr;
+  }
   unsigned GetNumResults() const { return static_cast<unsigned>(m_vResults.size()); }
-  TaskRuleResult* GetResult(const unsigned& i) { return m_vResults[i]; }
+  TaskRuleResult* GetResult(const unsigned& i) {
+    return i < m_vResults.size() ? m_vResults[i] : nullptr;
+  }
   const State& GetCurrentState() const { return m_state; }
   const unsigned& GetNumTimesCalled() const { return m_timesCalled; }
   // The global time since the rule started while it is Running, else 0.

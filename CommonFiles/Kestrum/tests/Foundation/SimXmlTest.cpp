@@ -200,6 +200,21 @@ TEST(SimXmlFile, PlainParserAcceptsTruncatedFileButHelperRejectsIt) {
   EXPECT_EQ(parser.getDocument(), nullptr);
 }
 
+// A file in UTF-7 can end an attribute value with half a surrogate pair, which the parser lets
+// through but which has no UTF-8 form: it reads as U+FFFD, and a whole pair still reads as its one
+// character.
+TEST(SimXmlFile, LoneSurrogatesReadAsTheReplacementCharacter) {
+  SimXml::InitializeXml();
+  vantor::test::ScopedWorkDir dir;
+  std::ofstream("utf7.xml") << "<?xml version=\"1.0\" encoding=\"UTF-7\"?>"
+                               "<r high=\"x+2AA-\" pair=\"+2DTdAA-\"/>";
+  XercesDOMParser parser;
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, "utf7.xml", 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "high"), "x\xEF\xBF\xBD");
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "pair"), "\xF0\x9D\x84\x80");  // U+1D100
+}
+
 TEST(SimXmlFile, BrokenOrMissingFilesGiveNoRoot) {
   SimXml::InitializeXml();
   for (const char* name : {"truncated.xml", "mismatched.xml", "empty.xml", "no_such_file.xml"}) {

@@ -7,6 +7,7 @@
 #include "Foundation/KestrumObject.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/HumanModelInfo.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
@@ -89,19 +90,21 @@ TEST(SimulationConfiguration, BadLinesAreFatalAndAMissingFileIsReported) {
   EXPECT_EQ(f.sim->GetSceneModel(), nullptr);
 }
 
-// The wheelchair cannot be loaded by this build and says so; a scenario without a task model
-// leaves an empty task manager.
-TEST(SimulationConfiguration, WheelchairAndScenarioAreReportedAsUnavailable) {
+// The configuration's wheelchair is loaded after its human, which it disables; a scenario without a
+// task model leaves an empty task manager.
+TEST(SimulationConfiguration, LoadsTheWheelchairAndAScenarioWithoutTasks) {
   ConfigFixture f;
   std::ofstream("run.xml") << "<scenario taskModelUsi=\"\" />\n";
   EXPECT_TRUE(f.Load(std::string("Scene=") + kConfigKitchen + "\nVirtualUserModel=" + kConfigOlder +
-                     "\nWheelchair=chair.xml\nScenario=run.xml\n"));
-  const std::string log = vantor::test::ReadFile(f.dir.File("Kestrum.log"));
-  EXPECT_NE(log.find("0728"), std::string::npos);
+                     "\nWheelchair=Data/Wheelchairs/Wheelchair.xml\nScenario=run.xml\n"));
   ASSERT_NE(f.sim->GetTaskManager(), nullptr);
   EXPECT_EQ(f.sim->GetTaskManager()->GetNumTasks(), 0u);
   EXPECT_EQ(f.sim->GetScenarioFile(), "run.xml");
-  EXPECT_EQ(f.sim->GetWheelchairModel(), nullptr);
+  ASSERT_NE(f.sim->GetWheelchairModel(), nullptr);
+  EXPECT_EQ(f.sim->GetWheelchairModel()->GetName(), "SampleWheelchair");
+  ASSERT_NE(f.sim->GetHumanModel(), nullptr);
+  EXPECT_FALSE(f.sim->GetHumanModel()->IsEnabled());
+  f.sim->RemoveWheelchairModel();
   f.sim->SetScenarioFile("");
   EXPECT_FALSE(f.sim->LoadScenarioFile());
   f.sim->RemoveWheelchairModel();

@@ -8,9 +8,11 @@
 #include <osg/Image>
 #include <osgDB/ReadFile>
 
+#include "Camera/OrbitMotionModel.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/ViewContext.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "OsgOffscreen.h"
 #include "TestSupport.h"
 
@@ -28,15 +30,17 @@ TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
   EXPECT_EQ(sim.GetHumanModel(), nullptr);
   EXPECT_EQ(sim.GetWheelchairModel(), nullptr);
 
-  // The world axes, the target box, the temporary group, then the label group, under the
-  // simulation's scene-graph root.
+  // The world axes, the collision-avoidance drawings, the target box, the temporary group, the
+  // label group, then the status display, under the simulation's scene-graph root.
   osg::Group* root = sim.GetOsgRepresentation();
-  ASSERT_EQ(root->getNumChildren(), 5u);
+  ASSERT_EQ(root->getNumChildren(), 6u);
   EXPECT_EQ(root->getChild(0), sim.GetOsgAxes());
-  EXPECT_EQ(root->getChild(1), sim.GetOsgTargetBox());
-  EXPECT_EQ(root->getChild(2), sim.GetOsgTmp());
-  EXPECT_EQ(root->getChild(3), sim.GetOsgLabels());
-  EXPECT_EQ(root->getChild(4), sim.GetOsgStatusDisplay());
+  ASSERT_NE(sim.GetCollisionManager(), nullptr);
+  EXPECT_EQ(root->getChild(1), sim.GetCollisionManager()->GetOsgGraphics());
+  EXPECT_EQ(root->getChild(2), sim.GetOsgTargetBox());
+  EXPECT_EQ(root->getChild(3), sim.GetOsgTmp());
+  EXPECT_EQ(root->getChild(4), sim.GetOsgLabels());
+  EXPECT_EQ(root->getChild(5), sim.GetOsgStatusDisplay());
   EXPECT_EQ(sim.GetOsgStatusDisplay()->getNodeMask(), 0x1000000u);
   EXPECT_EQ(sim.GetStatusText()->getText().createUTF8EncodedString(), "");
   EXPECT_NE(sim.GetOsgTmp(), sim.GetOsgLabels());
@@ -48,13 +52,23 @@ TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
   EXPECT_NEAR(sim.GetOsgTargetBox()->getMatrix().getTrans().z(), 2.0, 1e-12);
   EXPECT_EQ(sim.GetOdeMaxContacts(), 4u);
 
-  // The camera slot holds what the host hands over, without owning it.
+  // The camera slot holds what the host hands over, without owning it; a motion model given with
+  // it is set to orbit one metre from its focal point and switched on.
   EXPECT_EQ(sim.GetCamera(), nullptr);
+  EXPECT_EQ(sim.GetCameraMotionModel(), nullptr);
   platform::Camera camera("view");
-  sim.SetCamera(&camera);
+  platform::OrbitMotionModel orbit;
+  orbit.SetTarget(&camera);
+  sim.SetCamera(&camera, &orbit);
   EXPECT_EQ(sim.GetCamera(), &camera);
+  EXPECT_EQ(sim.GetCameraMotionModel(), &orbit);
+  EXPECT_TRUE(orbit.IsEnabled());
+  EXPECT_EQ(orbit.GetAngularRate(), 33.0);
+  EXPECT_EQ(orbit.GetLinearRate(), -5.0);
+  EXPECT_EQ(orbit.GetDistance(), 1.0);
   sim.SetCamera(nullptr);
   EXPECT_EQ(sim.GetCamera(), nullptr);
+  EXPECT_EQ(sim.GetCameraMotionModel(), nullptr);
 
   // The process-wide space names the simulation as its owner.
   const ODEGeomUserData* data = static_cast<const ODEGeomUserData*>(

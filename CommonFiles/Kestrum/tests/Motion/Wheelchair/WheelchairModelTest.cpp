@@ -54,7 +54,7 @@ TEST_F(WheelchairModelTest, SampleLoadsWithItsPartTreeForcesAndMoves) {
   WheelchairModel::PartInfo* caster = chair->GetPartInfo(chair->GetPart("CasterLeft"));
   EXPECT_EQ(caster->parent->part, chair->GetPart("ForkLeft"));
   EXPECT_NEAR(caster->offset.z(), 0.08 - 0.2, 1e-12);
-  EXPECT_NEAR(caster->axis.y(), 1, 1e-12);
+  EXPECT_NEAR(caster->axis.x(), 1, 1e-12);
   EXPECT_EQ(chair->GetPartInfo(chair->GetPartBase())->parent, nullptr);
 
   EXPECT_EQ(chair->GetNumDynamicSpecs(), 4u);
@@ -67,12 +67,12 @@ TEST_F(WheelchairModelTest, SampleLoadsWithItsPartTreeForcesAndMoves) {
   EXPECT_NEAR(chair->GetPushRadiusLeft(), 0.27, 1e-9);
   EXPECT_NEAR(chair->GetPushRadiusRight(), 0.27, 1e-9);
 
-  // A move pushes both wheels forwards.
+  // A move pushes both wheels forwards (the chair faces -y).
   for (unsigned i = 0; i < chair->GetNumParts(); ++i)
     dBodySetForce(chair->GetPart(i)->GetOdeBody(), 0, 0, 0);
   chair->Move("PushBoth");
-  EXPECT_NEAR(dBodyGetForce(chair->GetPart("RearLeftWheel")->GetOdeBody())[0], 40, 1e-9);
-  EXPECT_NEAR(dBodyGetForce(chair->GetPart("RearRightWheel")->GetOdeBody())[0], 40, 1e-9);
+  EXPECT_NEAR(dBodyGetForce(chair->GetPart("RearLeftWheel")->GetOdeBody())[1], -40, 1e-9);
+  EXPECT_NEAR(dBodyGetForce(chair->GetPart("RearRightWheel")->GetOdeBody())[1], -40, 1e-9);
 }
 
 // Every part keeps its pose relative to the base, the right fork (loaded turned 30 degrees about

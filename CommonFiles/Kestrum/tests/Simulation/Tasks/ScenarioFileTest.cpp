@@ -36,6 +36,7 @@ TEST(ScenarioFile, EverySampleSurvivesSaveAndReload) {
     ASSERT_TRUE(f.Load(source + ".xml"));
     TaskManager* first = f.Manager();
     ASSERT_GT(first->GetNumTaskRules(), 0u);
+    EXPECT_EQ(f.sim->ContainsGaitTypeScenario(), sample == std::string("WalkToTable"));
     EXPECT_EQ(first->GetNumTasks(), sample == std::string("ReachPoiSet") ||
                                             sample == std::string("WalkToTable") ||
                                             sample == std::string("LookAtObject") ||
@@ -156,6 +157,9 @@ TEST(ScenarioFile, AFailedAssignmentEndsTheProcess) {
 
 TEST(ScenarioFile, WithoutATaskModelNothingIsRead) {
   KitchenSimulation f;
+  // A manager asked for no file at all stops.
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { f.Manager()->LoadScenarioFile(""); }, "0584"));
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { f.Manager()->LoadScenarioFile(nullptr); }, "0584"));
   EXPECT_FALSE(f.LoadText("empty.xml",
                           "<scenario taskModelUsi=\"\">\n"
                           "<pose name=\"p\" />\n</scenario>\n"));
@@ -220,6 +224,7 @@ TEST(ScenarioFile, TheFacadeLoadsAndSavesScenarios) {
   ASSERT_TRUE(facade.LoadSceneModel("Data/SceneModels/Kitchen.xml"));
   ASSERT_TRUE(facade.LoadSimScenario("Data/Scenarios/WalkToTable.xml"));
   EXPECT_EQ(facade.GetSimulation()->GetTaskManager()->GetNumTaskRules(), 3u);
+  EXPECT_TRUE(facade.GetSimulation()->ContainsGaitTypeScenario());
   facade.SaveSimScenario("walk.xml");
   EXPECT_NE(vantor::test::ReadFile("walk.xml").find("<result type=\"WalkToTarget\" />"),
             std::string::npos);

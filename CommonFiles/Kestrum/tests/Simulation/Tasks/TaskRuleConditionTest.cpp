@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Body/BoneJointManager.h"
+#include "Body/DataDof.h"
+#include "Body/DataJoint.h"
 #include "Body/DataPredefined.h"
+#include "Foundation/SimMath.h"
 #include "Human/Model/HumanModel.h"
 #include "ScenarioFixture.h"
 #include "Scene/ObjectDof.h"
@@ -182,4 +186,33 @@ TEST(TaskRuleCondition, TestsOnRulesTasksDofsAndTheHuman) {
   EXPECT_TRUE(started.IsConditionVerified());
   task->Run();
   EXPECT_FALSE(started.IsConditionVerified());
+}
+
+// At simulation level 0 the pose checks test the pose against the human's limits; a pose beyond
+// them (here: the human's neck made stiffer than when the pose was read) fails the valid check
+// and gives its reason to the task manager's feedback.
+TEST(TaskRuleCondition, LevelZeroPoseChecksAndFeedback) {
+  KitchenSimulation f;
+  ASSERT_TRUE(f.LoadText("poses.xml",
+                         "<scenario taskModelUsi=\"Data/Scenarios/LookAtObject.usi\">\n"
+                         "<pose name=\"nod\"><joint name=\"Neck_joint\" Flexion=\"20\" />"
+                         "</pose>\n</scenario>\n"));
+  KestrumObject::SetSimulationLevel(0);
+  auto check = [&](TaskRuleCondition::Type type) {
+    TaskRuleCondition condition(type);
+    condition.SetElement(0, f.Manager()->GetPose(std::string("nod")));
+    return condition.IsConditionVerified();
+  };
+  f.Manager()->SetCurrentFeedback("unchanged");
+  EXPECT_TRUE(TaskRuleCondition(TaskRuleCondition::L0_PassAsTrue).IsConditionVerified());
+  EXPECT_TRUE(check(TaskRuleCondition::L0_ComparePoseValid));
+  EXPECT_FALSE(check(TaskRuleCondition::L0_ComparePoseInvalid));
+  EXPECT_EQ(f.Manager()->GetCurrentFeedback(), "unchanged");
+
+  DataConfiguration* current = f.sim->GetHumanModel()->GetJointManager()->GetDataConfiguration();
+  current->GetJointData("Neck_joint")->GetDof(0u)->SetAngleMax(SimMath::ToRad(10));
+  EXPECT_FALSE(check(TaskRuleCondition::L0_ComparePoseValid));
+  EXPECT_TRUE(check(TaskRuleCondition::L0_ComparePoseInvalid));
+  EXPECT_NE(f.Manager()->GetCurrentFeedback().find("Neck_joint"), std::string::npos);
+  KestrumObject::SetSimulationLevel(1);
 }

@@ -1,0 +1,138 @@
+#pragma once
+// Plans how to drive the wheelchair from where it stands to a goal disc on the floor. A coarse
+// floor path found by A* on a voxel collision graph of the scene (its floor cells marked where
+// the chair's box would touch a wall at any of 45 headings) serves as a corridor; a control-based
+// search over the chair's full rigid-body state, whose controls are the two rear-wheel push
+// forces applied by stepping the simulation world, finds the motion. The solution, a list of
+// chair states, is played back frame by frame.
+//
+// Planning never leaves a trace outside the chair: the bodies of the scene are kept still while
+// the search steps the world and put back afterwards, and the chair returns to its start state.
+//
+// Ownership: the chair and the scene are not owned. The planner owns the environment, the setup,
+// the collision graph, the floor path and the solution's states; the spaces and the goal are
+// shared with the planning library.
+//
+// Fatal messages: "0635" (no chair), "0657" (no scene), "0719" (no setup when preparing), "0673"
+// (a solution that is not a control path). Warnings: "0494", "0496", "0497".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <osg/Group>
+#include <osg/ref_ptr>
+
+#include "CopyPolicy.h"
+
+class CollisionGraph;
+class SceneModel;
+class SimPath;
+class WheelchairControlSpace;
+class WheelchairEnvironment;
+class WheelchairGoal;
+class WheelchairModel;
+class WheelchairSimpleSetup;
+class WheelchairState;
+class WheelchairStateSpace;
+
+class WheelchairPlanner {
+ public:
+  enum Status : unsigned {
+    S_Ready = 0,
+    S_Computing = 1,
+    S_NoPath = 0x2,
+    S_StartFarFromPath = 0x4,
+    S_StartOutOfBounds = 0x8,
+    S_StartCollides = 0x10,
+    S_StartMisaligned = 0x20,
+    S_StartTooCloseToWall = 0x40,
+    S_UndefinedError = 0x80,
+    S_Solved = 0x100,
+    S_NotSolved = 0x200,
+    S_Approximate = 0x400
+  };
+
+  WheelchairPlanner(WheelchairModel* chair, SceneModel* scene);
+  VANTOR_NO_COPY_NO_MOVE(WheelchairPlanner);
+  ~WheelchairPlanner();
+
+  // A new collision graph of that many elements per metre (the old one deleted).
+  void CreateCollisionGraph(const double& density);
+  // The floor path from the chair to the goal (the old one deleted); none on failure.
+  void UpdatePath();
+  // Finds the floor path, turns the chair onto it, checks the start and sets up the search.
+  // False with the reasons in the status bits.
+  bool PrepareForSolving(double unused = 0);
+  // Searches for at most `time` seconds. True when a solution, exact or approximate, was found;
+  // an approximate one sets the status bit S_Approximate besides S_Solved.
+  bool Solve(double time);
+  // Whether the last solution reaches the goal region.
+  bool IsSolutionApproximate() const { return (m_status & S_Approximate) != 0; }
+  // Seeds the planning library's random generators (before the first search of the process).
+  static void SetRandomSeed(unsigned seed);
+
+  void PlaySolutionStart();
+  void PlaySolutionNextFrame();
+  void PlaySolutionStop();
+  // The state at the current frame; null when there is none (no solution, or played to the end).
+  WheelchairState* GetCurrentSolutionState() const;
+  unsigned GetNumSolutionStates() const { return static_cast<unsigned>(m_solution.size()); }
+  WheelchairState* GetSolutionState(unsigned i) const { return m_solution[i]; }
+  unsigned GetCurrentFrame() const { return m_currentFrame; }
+  bool IsPlayingSolution() const { return m_playing; }
+
+  void SetVisibleCollisionGraph(const bool& visible);
+  void SetVisiblePath(const bool& visible);
+  void SetVisibleGraphPath(const bool& visible);
+  void SetVisibleSpaceOccupancy(const bool& visible);
+
+  double GetControlBoundMin(const unsigned& i) const;
+  double GetControlBoundMax(const unsigned& i) const;
+  double GetVolumeBoundMin(const unsigned& i) const;
+  double GetVolumeBoundMax(const unsigned& i) const;
+  // Sets both control bounds and hands them to the control space ("0713" for an empty range).
+  void SetControlBounds(const double* min, const double* max);
+
+  static std::string ConvertStatusToString(const unsigned& status);
+  unsigned GetStatus() const { return m_status; }
+  void ResetStatus() { m_status = S_Ready; }
+
+  WheelchairModel* GetWheelchairModel() const { return m_chair; }
+  double GetCollisionGraphDensity() const { return m_collisionGraphDensity; }
+  CollisionGraph* GetCollisionGraph() const { return m_collisionGraph.get(); }
+  SimPath* GetPath() const { return m_path.get(); }
+  double GetPathCost() const { return m_pathCost; }
+  double GetPathLength() const { return m_pathLength; }
+  WheelchairEnvironment* GetEnvironment() const { return m_environment.get(); }
+  WheelchairStateSpace* GetStateSpace() const { return m_stateSpace.get(); }
+  WheelchairSimpleSetup* GetOmplSetup() const { return m_setup.get(); }
+  WheelchairGoal* GetGoal() const { return m_goal.get(); }
+  osg::Group* GetOsgGraphics() const { return m_graphics.get(); }
+  osg::Group* GetCollisionGraphGroup() const { return m_graphGroup.get(); }
+  osg::Group* GetPathGroup() const { return m_pathGroup.get(); }
+  osg::Group* GetPathElementGroup() const { return m_pathElementGroup.get(); }
+
+ private:
+  void clearSolution();
+
+  unsigned m_status = S_Ready;
+  WheelchairModel* m_chair;
+  SceneModel* m_scene;
+  double m_collisionGraphDensity = 5.0;
+  std::unique_ptr<CollisionGraph> m_collisionGraph;
+  std::unique_ptr<SimPath> m_path;
+  double m_pathCost = 0;
+  double m_pathLength = 0;
+  std::unique_ptr<WheelchairEnvironment> m_environment;
+  std::shared_ptr<WheelchairStateSpace> m_stateSpace;
+  std::shared_ptr<WheelchairControlSpace> m_controlSpace;
+  std::unique_ptr<WheelchairSimpleSetup> m_setup;
+  std::shared_ptr<WheelchairGoal> m_goal;
+  std::vector<WheelchairState*> m_solution;
+  unsigned m_currentFrame = 0;
+  bool m_playing = false;
+  osg::ref_ptr<osg::Group> m_graphics;
+  osg::ref_ptr<osg::Group> m_graphGroup;
+  osg::ref_ptr<osg::Group> m_pathGroup;
+  osg::ref_ptr<osg::Group> m_pathElementGroup;
+};

@@ -1,0 +1,193 @@
+// The simulation report's XML file: the exact writer and the tolerant reader.
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include "Body/DataJointStats.h"
+#include "Body/DataJointStatsSeries.h"
+#include "Foundation/KestrumObject.h"
+#include "Foundation/SimXml.h"
+#include "Human/Model/DataUserStats.h"
+#include "Simulation/Reports/SimulationReport.h"
+
+namespace {
+
+// Values per sample in the file: the time and the six statistics.
+const int kValuesPerSample = 7;
+
+// The eight session values of a joint, in file order: element, attribute, and which value.
+struct SessionLine {
+  const char* element;
+  const char* attribute;
+  int stat;  // a session statistic, or -1 for the session duration
+};
+const SessionLine kSessionLines[] = {
+    {"SessionDuration", "sec", -1},
+    {"SessionMeanTorque", "Nm", DataJointStatsSeries::MeanTorque},
+    {"SessionAngularImpulse", "NmSec", DataJointStatsSeries::AngularImpulse},
+    {"SessionComfortFactor", "c", DataJointStatsSeries::ComfortFactor},
+    {"SessionTorqueComfortFactor", "c", DataJointStatsSeries::TorqueComfortFactor},
+    {"SessionKineticEnergy", "joules", DataJointStatsSeries::KineticEnergy},
+    {"SessionPotentialEnergy", "joules", DataJointStatsSeries::PotentialEnergy},
+    {"SessionMechanicalEnergy", "joules", DataJointStatsSeries::MechanicalEnergy},
+};
+
+// Names go into attributes escaped, so that any name reads back unchanged.
+std::string quoted(const std::string& text) { return "\"" + SimXml::EscapeXmlText(text) + "\""; }
+
+void writeSeries(std::ostream& out, const DataJointStatsSeries& series, unsigned index) {
+  const std::string t3 = SimXml::AddTabs(3), t4 = SimXml::AddTabs(4), t5 = SimXml::AddTabs(5);
+  out << t3 << "<JointSession idx=\"" << index << "\" jointName=" << quoted(series.GetName())
+      << ">\n";
+  for (const SessionLine& line : kSessionLines)
+    out << t4 << "<" << line.element << " " << line.attribute << "=\""
+        << (line.stat < 0 ? series.GetDuration() : series.GetSessionStat(line.stat)) << "\"/>\n";
+  const unsigned samples = series.GetNumJointStatStructures();
+  out << t4 << "<SessionData numData=\"" << samples << "\" numStatsPerData=\"" << kValuesPerSample
+      << "\">\n";
+  out << t5
+      << "<DataHeader> time, netTorque_Nm, comfortFactor, anticomfortFactor, "
+         "kineticEnergy_joules, potentialEnergy_joules, mechanicalEnergy_joules </DataHeader>\n";
+  out << t5 << "<Data>\n";
+  for (unsigned i = 0; i < samples; ++i) {
+    const DataJointStats* sample = series.GetJointStatStructure(i);
+    out << SimXml::AddTabs(6) << sample->GetTime();
+    for (int s = 0; s < DataJointStats::NumStats; ++s) out << ", " << sample->GetStat(s);
+    out << ",\n";
+  }
+  out << t5 << "</Data>\n" << t4 << "</SessionData>\n" << t3 << "</JointSession>\n";
+}
+
+void writeUser(std::ostream& out, const DataUserStats& user) {
+  out << "\t<UserStats user=" << quoted(user.GetUsername()) << ">\n";
+  out << "\t\t<SimulationDuration sec=\"" << user.GetSessionDuration() << "\"/>\n";
+  out << "\t\t<JointSessions numJoints=\"" << user.GetNumJointSeries() << "\">\n";
+  for (unsigned j = 0; j < user.GetNumJointSeries(); ++j)
+    writeSeries(out, *user.GetJointSeries(j), j);
+  out << "\t\t</JointSessions>\n\t</UserStats>\n";
+}
+
+// The number in the attribute of the first child element of that name; 0 when either is missing.
+double childNumber(xercesc::DOMElement* parent, const char* element, const char* attribute) {
+  xercesc::DOMElement* child = SimXml::GetSubElement(parent, element, 0);
+  return child ? SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(child, attribute)) : 0.0;
+}
+
+// `count` samples of seven numbers from the text; values that cannot be read stay 0.
+void readSamples(const std::string& text, int count, DataJointStatsSeries& series) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  for (int i = 0; i < count; ++i) {
+    double values[kValuesPerSample] = {0, 0, 0, 0, 0, 0, 0};
+    for (double& value : values) {
+      double read = 0;
+      if (in >> std::ws >> read) value = read;
+      in.get();  // the comma
+    }
+    DataJointStats* sample = new DataJointStats();
+    sample->SetTime(values[0]);
+    for (int s = 0; s < DataJointStats::NumStats; ++s) sample->SetStat(s, values[s + 1]);
+    series.AddNewStats(sample);
+  }
+}
+
+// One JointSession element into a new series of the user; false when it is malformed.
+bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
+  DataJointStatsSeries* series =
+      new DataJointStatsSeries(SimXml::GetElementAttribute(element, "jointName"));
+  user.AddJointStatsSeries(series);
+  for (const SessionLine& line : kSessionLines) {
+    const double value = childNumber(element, line.element, line.attribute);
+    if (line.stat < 0)
+      series->SetDuration(value);
+    else
+      series->SetSessionStat(line.stat, value);
+  }
+  xercesc::DOMElement* data = SimXml::GetSubElement(element, "SessionData", 0);
+  if (!data) return false;
+  const int count = SimXml::ParseIntParameter(SimXml::GetElementAttribute(data, "numData"));
+  // The width counts as its integer part (7.9 is 7); compared as a number, so that a width far
+  // outside the integers is refused as well.
+  const double width =
+      SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(data, "numStatsPerData"));
+  if (!(width >= kValuesPerSample && width < kValuesPerSample + 1)) {
+    KestrumObject::SimLogWarning("0600: incompatible report xml file parameters");
+    return false;
+  }
+  xercesc::DOMElement* samples = SimXml::GetSubElement(data, "Data", 0);
+  if (!samples) return false;
+  const std::string text = SimXml::GetElementValue(samples);
+  // Every written sample takes more than one character: a larger count is not a report of ours,
+  // and would only fill memory with zeros.
+  if (count > 0 && static_cast<std::size_t>(count) > text.size()) {
+    KestrumObject::SimLogWarning("0759: The report announces " + std::to_string(count) +
+                                 " samples for the joint \"" + series->GetName() +
+                                 "\", more than its data can hold.");
+    return false;
+  }
+  readSamples(text, count, *series);
+  return true;
+}
+
+}  // namespace
+
+bool SimulationReport::SaveToXmlFile(const char* path) const {
+  std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
+  if (out) {
+    out.imbue(std::locale::classic());
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out << "<SimulationReport name=" << quoted(m_name) << " numUsers=\"" << m_users.size()
+        << "\">\n";
+    for (const DataUserStats* user : m_users) writeUser(out, *user);
+    out << "</SimulationReport>\n";
+    out.close();
+  }
+  if (!out) {
+    KestrumObject::SimLogWarning(std::string("0758: The simulation report \"") + path +
+                                 "\" cannot be written.");
+    return false;
+  }
+  return true;
+}
+
+bool SimulationReport::readUser(xercesc::DOMElement* element) {
+  const std::string name = SimXml::GetElementAttribute(element, "user");
+  DataUserStats* user = new DataUserStats(name);
+  AddUserStats(user);
+  if (name == "Average") m_average = user;
+  user->SetSessionDuration(childNumber(element, "SimulationDuration", "sec"));
+  xercesc::DOMElement* sessions = SimXml::GetSubElement(element, "JointSessions", 0);
+  if (!sessions) return false;
+  const int joints = SimXml::ParseIntParameter(SimXml::GetElementAttribute(sessions, "numJoints"));
+  if (joints == 0) return false;
+  for (int j = 0; j < joints; ++j) {
+    xercesc::DOMElement* session =
+        SimXml::GetSubElement(sessions, "JointSession", static_cast<unsigned>(j));
+    if (!session || !readSeries(session, *user)) return false;
+  }
+  return true;
+}
+
+bool SimulationReport::LoadFromXmlFile(const char* path) {
+  m_name.clear();
+  clear();
+  SimXml::InitializeXml();
+  xercesc::XercesDOMParser parser;
+  xercesc::DOMElement* root = SimXml::GetXmlFileRootElement(parser, path, 0);
+  if (!root) return false;
+  const std::string name = SimXml::GetElementAttribute(root, "name");
+  if (name.empty()) KestrumObject::SimLogWarning("0598");
+  m_name = name;
+  const int users = SimXml::ParseIntParameter(SimXml::GetElementAttribute(root, "numUsers"));
+  if (users == 0) return false;
+  if (static_cast<int>(SimXml::GetNumSubElements(root, "UserStats")) != users) {
+    KestrumObject::SimLogWarning("0599");
+    return false;
+  }
+  for (int i = 0; i < users; ++i)
+    if (!readUser(SimXml::GetSubElement(root, "UserStats", static_cast<unsigned>(i)))) return false;
+  return true;
+}
