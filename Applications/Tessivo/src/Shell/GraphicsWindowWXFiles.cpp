@@ -13,6 +13,7 @@
 #include "Shell/GraphicsWindowWX.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void GraphicsWindowWX::addSceneViews(osg::Node* objectsView) {
   if (HumanModel* human = simulation->GetHumanModel())
     humanoidView->addChild(human->GetOsgRepresentation());
   m_sceneSwitch->addChild(humanoidView.get(), false);
+  simulation->GetTaskManager()->SetHumanModel(simulation->GetHumanModel());
 }
 
 bool GraphicsWindowWX::LoadSceneModel(const wxString& path) {

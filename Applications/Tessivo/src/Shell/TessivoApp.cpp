@@ -14,6 +14,8 @@
 #include "Shell/AskUser.h"
 #include "Shell/EditorCommandLine.h"
 #include "Shell/wxSceneFrame.h"
+#include "Simulation/CVantorLibrary.h"
+#include "Simulation/Simulation.h"
 
 namespace {
 
@@ -58,6 +60,7 @@ bool TessivoApp::OnInit() {
     wxLogMessage("%s", EditorCommandLine::ErrorText(result, static_cast<int>(arguments.size()),
                                                     arguments.empty() ? nullptr : &arguments[0]));
     m_frame->Destroy();
+    endSimulation();  // the toolkit calls no OnExit after a failed start
     return false;
   }
 
@@ -87,6 +90,17 @@ bool TessivoApp::OnInit() {
   m_frame->Show(true);
   SetTopWindow(m_frame);
   return true;
+}
+
+int TessivoApp::OnExit() {
+  endSimulation();
+  return wxApp::OnExit();
+}
+
+void TessivoApp::endSimulation() {
+  CVantorLibrary& library = CVantorLibrary::Instance();
+  delete library.GetSimulation();
+  library.SetSimulation(nullptr);
 }
 
 void TessivoApp::setIcon() {

@@ -21,12 +21,17 @@ class TessivoApp : public wxApp {
   // loop.
   bool OnInit() override;
 
+  // Ends the simulation while the libraries it draws with are still alive; left to the process's
+  // exit, its clean-up can meet a text library already torn down and wait forever.
+  int OnExit() override;
+
   wxSceneFrame* GetFrame() const { return m_frame; }
 
  private:
   // The frame's icon from "icon1.ico" in the working folder; without a readable one the editor
   // starts without an icon and logs why.
   void setIcon();
+  void endSimulation();
 
   wxSceneFrame* m_frame = nullptr;
 };

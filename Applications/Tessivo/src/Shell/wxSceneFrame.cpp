@@ -123,8 +123,9 @@ wxSceneFrame::wxSceneFrame(const wxString& title, const wxSize& size)
 }
 
 wxSceneFrame::~wxSceneFrame() {
-  if (m_simulation && m_simulation->GetCamera() == m_editorCamera.get())
-    m_simulation->SetCamera(nullptr);
+  // The simulation may have ended before the frame (the application's exit).
+  Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
+  if (simulation && simulation->GetCamera() == m_editorCamera.get()) simulation->SetCamera(nullptr);
   m_auiManager.UnInit();
   for (DataPredefined* pose : m_keptPoses) delete pose;
   m_keptPoses.clear();

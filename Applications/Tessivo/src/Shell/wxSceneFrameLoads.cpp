@@ -4,6 +4,7 @@
 #include <osg/Switch>
 #include <osgViewer/Viewer>
 
+#include "Body/DataPredefined.h"
 #include "Foundation/KestrumObject.h"
 #include "Human/Avatar/Cal3DModule.h"
 #include "Human/Model/HumanModel.h"
@@ -17,6 +18,7 @@
 #include "Shell/wxSceneFrame.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 namespace {
 
@@ -40,8 +42,11 @@ void wxSceneFrame::refreshFrame() {
 void wxSceneFrame::showPage(size_t page) { m_notebook->ChangeSelection(page); }
 
 void wxSceneFrame::Import3DModel(const wxString& path) {
+  bool imported = false;
   if (m_graphicsWindow) {
-    m_graphicsWindow->ImportModel(path);
+    imported = m_graphicsWindow->ImportModel(path);
+    Simulation* current = CVantorLibrary::Instance().GetSimulation();
+    current->GetTaskManager()->SetSceneModel(current->GetSceneModel());
     showPage(0);
     m_graphicsWindow->ShowOnlySwitchChild(0);
     refreshFrame();
@@ -54,6 +59,11 @@ void wxSceneFrame::Import3DModel(const wxString& path) {
     m_graphicsWindow->RenderFrame();
     simulation->Reset();
   }
+  // The import made a new, empty task manager: it gets fresh copies of the kept poses. After a
+  // failed import the old manager stays and already holds them.
+  if (!imported) return;
+  TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager();
+  for (DataPredefined* pose : m_keptPoses) tasks->AddPose(new DataPredefined(pose));
 }
 
 void wxSceneFrame::LoadScene(const wxString& path) {
@@ -76,20 +86,20 @@ void wxSceneFrame::LoadScene(const wxString& path) {
     UpdateSceneTree();
     return;
   }
+  Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
+  simulation->GetTaskManager()->SetSceneModel(simulation->GetSceneModel());
   showPage(0);
   m_graphicsWindow->ShowOnlySwitchChild(0);
   refreshFrame();
   enableModelItems(true);
-  Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
   updateHuman(simulation);
   m_graphicsWindow->RenderFrame();
   simulation->Reset();
   m_graphicsWindow->SetFitPending(true);
 }
 
-void wxSceneFrame::LoadTaskModel(const wxString&) {
-  // The simulation core reads task models once it holds a task manager; the frame shows the
-  // task page and opens the task commands.
+void wxSceneFrame::LoadTaskModel(const wxString& path) {
+  CVantorLibrary::Instance().GetSimulation()->GetTaskManager()->LoadTaskModelFile(path.utf8_str());
   m_taskPanel->UpdateTaskTree();
   showPage(2);
   refreshFrame();
@@ -116,9 +126,16 @@ void wxSceneFrame::LoadScenario(const wxString& path) {
   enableTaskItems(true);
 }
 
-void wxSceneFrame::LoadXmlPostures(const wxString&) {
-  // The postures are read by the simulation core's task manager; the frame shows the humanoid
-  // page.
+void wxSceneFrame::LoadXmlPostures(const wxString& path) {
+  TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager();
+  tasks->LoadPostureFile(path.utf8_str());
+  // The kept copies mirror the manager's poses, so that the next model import can hand them on.
+  for (DataPredefined* pose : m_keptPoses) delete pose;
+  m_keptPoses.clear();
+  for (unsigned i = 0; i < tasks->GetNumPoses(); ++i) {
+    DataPredefined* pose = tasks->GetPose(i);
+    m_keptPoses.push_back(pose ? new DataPredefined(pose) : new DataPredefined);
+  }
   m_humanoidPanel->UpdatePostureTree();
   showPage(3);
   m_graphicsWindow->RenderFrame();

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +54,7 @@ inline void FailOnAssert(const wxString& file, int line, const wxString& func, c
 
 class EditorSession {
  public:
-  EditorSession() {
+  EditorSession() : m_watchdog([this]() { watch(); }) {
     SessionDisplayPid() = m_display.Pid();
     for (int crash : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) std::signal(crash, &EndDisplayAndCrash);
     for (const char* name : {"icons", "icon1.ico"}) {
@@ -72,6 +75,12 @@ class EditorSession {
       wxEntryCleanup();
     }
     setenv("HOME", m_home.c_str(), 1);
+    {
+      std::lock_guard<std::mutex> lock(m_watchMutex);
+      m_ended = true;
+    }
+    m_watchCondition.notify_all();
+    m_watchdog.join();
     SessionDisplayPid() = 0;
   }
   VANTOR_NO_COPY_NO_MOVE(EditorSession);
@@ -132,6 +141,20 @@ class EditorSession {
   }
 
  private:
+  // A session that hangs ends as a crash (which also ends its display) instead of holding the
+  // test until CTest's time-out.
+  void watch() {
+    std::unique_lock<std::mutex> lock(m_watchMutex);
+    if (m_watchCondition.wait_for(lock, std::chrono::seconds(90), [this]() { return m_ended; }))
+      return;
+    std::fprintf(stderr, "the editor session did not end within 90 s\n");
+    std::abort();
+  }
+
+  std::mutex m_watchMutex;
+  std::condition_variable m_watchCondition;
+  bool m_ended = false;
+  std::thread m_watchdog;
   vantortest::PrivateDisplay m_display;
   std::string m_startDir = wxGetCwd().utf8_string();
   vantor::test::ScopedWorkDir m_dir;

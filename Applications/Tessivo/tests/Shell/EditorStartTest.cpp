@@ -19,6 +19,7 @@
 #include "Scene/SceneModel.h"
 #include "Shell/EditorCommandLine.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 namespace tessivotest {
 namespace {
@@ -197,6 +198,7 @@ struct LoadCase {
   const char* title;
   bool modelItems;  // "Save Halvora Scene..." and its two companions enabled
   int page;
+  bool tasks = false;  // a task model was read, and the task commands are open
 };
 
 void PrintTo(const LoadCase& c, std::ostream* out) { *out << c.name; }
@@ -214,7 +216,9 @@ TEST_P(EditorStartLoads, EachOptionLoadsWhatItNames) {
   EXPECT_EQ(frame->IsFileItemEnabled("Import Task Model"), c.modelItems);
   EXPECT_EQ(frame->IsFileItemEnabled("Load Simulation Scenario"), c.modelItems);
   EXPECT_TRUE(frame->IsFileItemEnabled("Load Halvora Scene..."));
-  EXPECT_FALSE(frame->IsFileItemEnabled("Save Simulation Scenario"));
+  EXPECT_EQ(frame->IsFileItemEnabled("Save Simulation Scenario"), c.tasks);
+  EXPECT_EQ(frame->IsFileItemEnabled("Import Humanoid XML Posture..."), c.tasks);
+  EXPECT_EQ(frame->GetSimulation()->GetTaskManager()->GetNumTasks() > 0, c.tasks);
   EXPECT_EQ(frame->GetNotebook()->GetSelection(), c.page);
   EXPECT_TRUE(editor.Asker().Messages().empty());
 }
@@ -236,6 +240,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "Brivant-3D",
                  false,
                  0},
+        LoadCase{"SceneAndTaskModel",
+                 {"-s", "Data/SceneModels/Kitchen.xml", "-t", "Data/Scenarios/OpenDoor.usi"},
+                 3,
+                 "Brivant-3D - Data/SceneModels/Kitchen.xml",
+                 true,
+                 2,
+                 true},
+        LoadCase{"SceneAndScenario",
+                 {"-s", "Data/SceneModels/Kitchen.xml", "-sc", "Data/Scenarios/OpenDoor.xml"},
+                 3,
+                 "Brivant-3D - Data/SceneModels/Kitchen.xml",
+                 true,
+                 2,
+                 true},
         LoadCase{"ScenePosturesWithoutTask",
                  {"-s", "Data/SceneModels/Kitchen.xml", "-p", "Data/SceneModels/Kitchen.xml"},
                  3,
