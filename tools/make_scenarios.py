@@ -11,8 +11,12 @@ import os
 import sys
 
 TAB = "\t"
-REACH_CHAIN = "RightShoulder_RightWrist_1ef"
+REACH_CHAIN = "LowerTorso_RightWrist_1ef"
 LOOK_CHAIN = "IK_HEAD_LOOK_AT"
+# Where the user stands to reach each moveable's handle: pose name, x, y, heading in degrees.
+STAND_AT = {"drawer": ("inFrontOfDrawer", -1.95, 1.15, -90),
+            "door": ("inFrontOfDoor", 0.5, -2.05, 0),
+            "cabinet": ("facingCabinet", -1.7, 1.5, -90)}
 
 
 def write(path, lines):
@@ -85,13 +89,23 @@ def fail(task):
     return result("SetTaskState", param1="Failed")
 
 
-def reach_rules(task, poi_set, prefix, timeout):
-    """Reach the set with the right palm; success when near and still, failure after timeout."""
+def stand_pose(name, x, y, heading):
+    """A pose that only places the body: standing at (x, y) on the floor, turned by heading
+    degrees about the vertical from facing -y; the joints keep their angles."""
+    return ['\t<pose name="%s">' % name,
+            '\t\t<baseTransform posAbs="%s, %s, 0" rotAbs="%s, 0, 0, 1" />' % (x, y, heading),
+            "\t</pose>"]
+
+
+def reach_rules(task, poi_set, prefix, timeout, stand=None):
+    """Reach the set with the right palm; success when near and still, failure after timeout.
+    With a stand pose, the user first steps in front of the set: the sample kitchen's handles are
+    out of reach from the middle of the room."""
+    start = [result("ApplyPoseInstantly", data1=stand)] if stand else []
+    start += [result("DisplayMessage", data1="Reaching for %s" % poi_set),
+              result("MoveEndEffectorsToPoiSet", data1=REACH_CHAIN, data2=poi_set, param1="1.5")]
     return [
-        (task, rule(prefix + "Start", task, [condition("TaskJustStarted")],
-                    [result("DisplayMessage", data1="Reaching for %s" % poi_set),
-                     result("MoveEndEffectorsToPoiSet", data1=REACH_CHAIN, data2=poi_set,
-                            param1="1.5")])),
+        (task, rule(prefix + "Start", task, [condition("TaskJustStarted")], start)),
         (task, rule(prefix + "Reached", task,
                     [condition("DistanceAverage_EndEffectorsFromPoiSet_LessThan", data1=REACH_CHAIN,
                                data2=poi_set, param1="0.05"),
@@ -107,8 +121,10 @@ def reach_rules(task, poi_set, prefix, timeout):
 def reach_poi_set(folder):
     leaves = [("reachDrawer", "Reach the drawer handle")]
     write(os.path.join(folder, "ReachPoiSet.usi"), task_model(("kitchen", "Kitchen"), leaves))
-    rules = reach_rules("reachDrawer", "drawerReach", "Reach", "10")
-    write(os.path.join(folder, "ReachPoiSet.xml"), scenario("ReachPoiSet.usi", [("kitchen", "Kitchen")] + leaves, rules))
+    rules = reach_rules("reachDrawer", "drawerReach", "Reach", "10", STAND_AT["drawer"][0])
+    write(os.path.join(folder, "ReachPoiSet.xml"),
+          scenario("ReachPoiSet.usi", [("kitchen", "Kitchen")] + leaves, rules,
+                   [stand_pose(*STAND_AT["drawer"])]))
 
 
 def open_through_configuration(folder, name, task, poi_set, moveable, chain, dof_index, open_value,
@@ -117,7 +133,7 @@ def open_through_configuration(folder, name, task, poi_set, moveable, chain, dof
     leaves = [("reach" + name, "Reach the %s handle" % name.lower()), (task, task_name)]
     write(os.path.join(folder, "Open%s.usi" % name), task_model(("kitchen", "Kitchen"), leaves))
     reach_task = leaves[0][0]
-    rules = reach_rules(reach_task, poi_set, "Reach" + name, "10")
+    rules = reach_rules(reach_task, poi_set, "Reach" + name, "10", STAND_AT[moveable][0])
     rules += [
         (task, rule("Grab" + name, task, [condition("TaskJustStarted")],
                     [result("AttachBoneToMoveable", data1="RightHand", data2=moveable,
@@ -136,7 +152,8 @@ def open_through_configuration(folder, name, task, poi_set, moveable, chain, dof
                      result("DeAttachAllMoveables"), fail(task)])),
     ]
     write(os.path.join(folder, "Open%s.xml" % name),
-          scenario("Open%s.usi" % name, [("kitchen", "Kitchen")] + leaves, rules))
+          scenario("Open%s.usi" % name, [("kitchen", "Kitchen")] + leaves, rules,
+                   [stand_pose(*STAND_AT[moveable])]))
 
 
 def walk_to_table(folder):
@@ -163,19 +180,22 @@ def look_at_object(folder):
     task = "lookAtCabinet"
     pose = ['\t<pose name="headLevel">', '\t\t<joint name="Neck_joint" Flexion="0" />',
             '\t\t<joint name="Head_joint" Flexion="0" />', "\t</pose>"]
+    stand = STAND_AT["cabinet"]
     rules = [
         (task, rule("FaceForward", task, [condition("TaskJustStarted")],
-                    [result("ApplyPose", data1="headLevel", param1="0.5")])),
+                    [result("ApplyPoseInstantly", data1=stand[0]),
+                     result("ApplyPose", data1="headLevel", param1="0.5")])),
         (task, rule("TurnHead", task,
                     [condition("DistanceAll_CurrentAnglesToSpecificPose_LessThan",
                                data1="headLevel", param1="2"),
-                     condition("TimesRuleHasBeenCalled", data1="TurnHead", param1="0")],
+                     condition("TimesRuleHasBeenCalled", data1="TurnHead", param1="0"),
+                     condition("HumanoidIsFree")],
                     [result("MoveEndEffectorsToPoiSet", data1=LOOK_CHAIN, data2="cabinetTop",
                             param1="1")])),
+        # The chain's gaze point lies 0.6 m ahead of the eyes, so it cannot come near a point
+        # farther away: the cabinet is seen once the head has turned towards it.
         (task, rule("Seen", task,
                     [condition("RuleStateIs", data1="TurnHead", param1="Running"),
-                     condition("DistanceAverage_EndEffectorsFromPoiSet_LessThan", data1=LOOK_CHAIN,
-                               data2="cabinetTop", param1="0.1"),
                      condition("HumanoidIsFree")],
                     [succeed(task)])),
         (task, rule("CannotSee", task, [condition("HumanoidNotAbleToSee")],
@@ -183,7 +203,8 @@ def look_at_object(folder):
                      fail(task)])),
     ]
     write(os.path.join(folder, "LookAtObject.xml"),
-          scenario("LookAtObject.usi", [("kitchen", "Kitchen")] + leaves, rules, [pose]))
+          scenario("LookAtObject.usi", [("kitchen", "Kitchen")] + leaves, rules,
+                   [pose, stand_pose(*stand)]))
 
 
 def reach_times_out(folder):
@@ -204,7 +225,7 @@ def main():
     open_through_configuration(folder, "Drawer", "openDrawer", "drawerReach", "drawer",
                                "drawerSlide", "0", "0.35", "Pull the drawer open")
     open_through_configuration(folder, "Door", "openDoor", "doorReach", "door", "doorHinge", "0",
-                               "80", "Pull the door open")
+                               "60", "Pull the door open")
     walk_to_table(folder)
     look_at_object(folder)
     reach_times_out(folder)

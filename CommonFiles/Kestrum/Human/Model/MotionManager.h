@@ -50,6 +50,11 @@ class MotionManager {
   // sequence and every tracker.
   void Reset();
 
+  // The queued sequences in queue order, reached and failed ones included until discarded.
+  unsigned GetNumKinematicSequences() const { return static_cast<unsigned>(m_sequences.size()); }
+  DataKinematicSequence* GetKinematicSequence(const unsigned& index) const {
+    return m_sequences[index];
+  }
   // Appends the tracker, which the manager then owns.
   void AddTracker(GestureRecognition::VirtualGestureTracker* tracker);
   unsigned GetNumGestureTrackers() const { return static_cast<unsigned>(m_trackers.size()); }

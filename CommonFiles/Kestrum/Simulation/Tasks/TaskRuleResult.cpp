@@ -109,8 +109,6 @@ void TaskRuleResult::CheckCanBeSaved() const {
                 "\" can only be used for debugging purposes!");
 }
 
-void TaskRuleResult::Act() {}
-
 namespace {
 
 // The text of a state parameter in the table of four state texts; empty for a value that is no

@@ -9,8 +9,18 @@
 // Reading (CreateFromXml) never ends the process for a name that finds nothing: it sets the
 // result's error flags and the scenario reader refuses the scenario with its own message.
 //
+// Acting (Act) works on the current simulation: its human (motions are queued in the human's
+// motion manager and run in later updates; only ApplyPoseInstantly poses the human at once), its
+// task manager (states, links, the arrow and the feedback text), its collision-avoidance manager,
+// its scene objects, camera and wheelchair. Every act writes one log line that starts with
+// "task action ", the quoted type text and ": ". A reach with collision avoidance that finds no
+// path fails the current task with the feedback "Cannot find path to target!\n"; planning is
+// bounded by the IK iterations and the time limits of the collision-free searches.
+//
 // Numbered messages: fatal "0361" (SetElement with a null element), "0444" (SetMessage on a
-// result that shows no message), "0486" (writing a result of a type that cannot be saved).
+// result that shows no message), "0486" (writing a result of a type that cannot be saved),
+// "0683" (starting a tracker of an element that has none); and those of the modules a verb calls
+// (for example "0326" when a chain's effector has no point of its name in the set).
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -23,6 +33,7 @@ XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
 XERCES_CPP_NAMESPACE_END
 
+class DataConfiguration;
 class TaskRule;
 class TaskError;
 
@@ -90,9 +101,7 @@ class TaskRuleResult : public SceneModelRuleEntry {
   // One self-closing result element at the given indentation, after CheckCanBeSaved.
   void SaveToXml(std::ofstream& out, unsigned tabs);
 
-  // Performs the result when its rule applies its results. The verbs (motions, states, links,
-  // failure reports, scene and wheelchair changes) are not part of the library yet: for now a
-  // result does nothing when it acts.
+  // Performs the result when its rule applies its results, and logs what it did.
   virtual void Act();
 
   // Renews the name from the index (the scenario reader sets the index itself).
@@ -102,6 +111,26 @@ class TaskRuleResult : public SceneModelRuleEntry {
   std::string typeText() const override;
 
  private:
+  template <class T>
+  T* element(unsigned i) {
+    return static_cast<T*>(GetElement(i));
+  }
+  // The verbs: each appends its description to the log text (the motion verbs that log in the
+  // middle write the text themselves and leave it empty).
+  void actMoveEndEffectorsToPoiSet(std::string& text);
+  // Queues the avoidance path from start to goal; false when the search found none.
+  bool queueCollisionFreePath(DataConfiguration* start, DataConfiguration* goal);
+  void actApplyPose(std::string& text);
+  void actApplyPoseInstantly(std::string& text);
+  void actFollowPoiSetPath(std::string& text);
+  void actPerformGesture(std::string& text);
+  void actStateVerb(std::string& text);
+  void actLinkVerb(std::string& text);
+  void actReportFailure();
+  void actSceneVerb(std::string& text);
+  void actWheelchairVerb();
+  void actSetTrackerEnabled();
+
   Type m_type;
   std::string m_message;
 };

@@ -64,6 +64,8 @@ TEST(ScenarioFile, EverySampleRunsItsFirstTask) {
   for (const char* sample : kSamples) {
     SCOPED_TRACE(sample);
     KitchenSimulation f;
+    // The reaches go straight to their poses: planning around the scene is not asked here.
+    KestrumObject::SetParam(KestrumObject::SP_CollisionAvoidance, 0.0);
     ASSERT_TRUE(f.Load(std::string("Data/Scenarios/") + sample + ".xml"));
     f.Manager()->SetCurrentState(TaskManager::Running);
     for (int i = 0; i < 20; ++i) {

@@ -1,0 +1,320 @@
+// The motion verbs of a task rule result: they compute target poses of the virtual human and
+// queue them as timed motions in its motion manager (ApplyPoseInstantly poses it at once). Every
+// first target starts one time step after now; durations are the result's parameters.
+#include <deque>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <osg/Group>
+#include <osg/MatrixTransform>
+
+#include "Body/BoneGeometry.h"
+#include "Body/BoneJointManager.h"
+#include "Body/BoneManager.h"
+#include "Body/DataKinematic.h"
+#include "Body/DataKinematicEvent.h"
+#include "Body/DataKinematicSequence.h"
+#include "Body/DataPredefined.h"
+#include "Foundation/OSGShapeCreator.h"
+#include "Foundation/SimPath.h"
+#include "Human/Model/HumanModel.h"
+#include "Human/Model/LookAtModule.h"
+#include "Human/Model/MotionManager.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKChainNode.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
+#include "Motion/VirtualGestureTracker.h"
+#include "Scene/ObjectConfiguration.h"
+#include "Scene/ObjectDofChain.h"
+#include "Scene/ObjectPoi.h"
+#include "Scene/ObjectPoiSet.h"
+#include "Scene/VirtualCamera.h"
+#include "Scene/VirtualGesture.h"
+#include "Simulation/Simulation.h"
+#include "Simulation/Tasks/Task.h"
+#include "Simulation/Tasks/TaskManager.h"
+#include "Simulation/Tasks/TaskRuleResult.h"
+
+namespace {
+
+using GestureRecognition::VirtualCamera;
+using GestureRecognition::VirtualGesture;
+using GestureRecognition::VirtualGestureTracker;
+
+// Node mask of the planning drawings in the temporary group.
+const unsigned kPlanningDrawingMask = 0x10000;
+
+std::string quotedMotionName(const std::string& name) { return "\"" + name + "\""; }
+
+std::string motionNumber(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+// The speed profile of a reaching motion at this simulation level: constant when kinematic, a
+// narrow bell through the motors; other levels choose none.
+void setReachVelocity(DataKinematic* target) {
+  const int level = KestrumObject::GetSimulationLevel();
+  if (level == 1) target->SetPreferredVelocityType(DataKinematic::VelocityConstant);
+  if (level == 2) target->SetPreferredVelocityType(DataKinematic::VelocityBellNarrow);
+}
+
+// A timed target alone in an unnamed sequence without delays.
+DataKinematicSequence* singleTargetSequence(DataKinematic* target, const char* id = "") {
+  return new DataKinematicSequence(id, target, 0.0, 0.0);
+}
+
+// The look-at module stops looking; its target marker is hidden.
+void stopLooking(HumanModel* human) {
+  if (LookAtModule* look = human->GetLookAtModule()) look->SetTarget(nullptr);
+}
+
+void lookAt(HumanModel* human, const double* point) {
+  if (LookAtModule* look = human->GetLookAtModule()) look->SetTarget(point);
+}
+
+// With extra debug elements: a small sphere at every raw point of the paths.
+void drawRawPoints(const std::vector<SimPath*>& paths, osg::Group* group) {
+  if (!KestrumObject::GetShowExtraDebugElements()) return;
+  for (SimPath* path : paths)
+    for (unsigned i = 0; i < path->GetNumRawPoints(); ++i) {
+      const double* p = path->GetRawPoint(i);
+      group->addChild(OSGShapeCreator::CreateOSGSphere("", osg::Vec3d(p[0], p[1], p[2]), 0.005,
+                                                       osg::Vec4d(1, 1, 0, 1))
+                          .get());
+    }
+}
+
+template <class T>
+void deleteAll(std::vector<T*>& items) {
+  for (T* item : items) delete item;
+  items.clear();
+}
+
+}  // namespace
+
+void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
+  HumanModel* human = m_simulationPtr->GetHumanModel();
+  BoneIKChain* chain = element<BoneIKChain>(0);
+  ObjectPoiSet* set = element<ObjectPoiSet>(1);
+  DataConfiguration* current = human->GetJointManager()->GetDataConfiguration();
+  human->GetBoneManager()->SetGeometryMode(BoneGeometry::ModeDetached);
+  text += "moving ik-chain " + quotedMotionName(chain->GetName()) + " to poiset " +
+          quotedMotionName(set->GetName());
+
+  chain->ApplyConfiguration(current);
+  chain->MoveTargetsToEndEffectors();
+  DataConfiguration* start = new DataConfiguration(chain->GetConfiguration());
+  const bool avoid = KestrumObject::GetParam(KestrumObject::SP_CollisionAvoidance) > 0.5;
+  CollisionAvoidanceManager* planner = m_simulationPtr->GetCollisionManager();
+  if (avoid) {
+    std::cout << "\tA:";
+    planner->MakeCollisionFreeData(start, 1000, 1.0, 0.1, 2.0);
+    human->ApplyConfiguration(start);
+  }
+
+  chain->ApplyConfiguration(current);
+  chain->SetTarget(set);
+  if (set->GetNumPois() > 0) {
+    ObjectPoi* first = set->GetPoi(0u);
+    const double* target = first->GetPosAbsPtr();
+    // A set may hold points no effector aims at: then no arrow, but the gaze still follows.
+    if (BoneIKChainNode* node = chain->GetNode(first->GetName())) {
+      double from[3];
+      node->GetEffectorPosAbs(from);
+      m_simulationPtr->GetTaskManager()->SetTaskArrow(from, target);
+    }
+    lookAt(human, target);
+  }
+  const double bestDistance = chain->ComputeIK(100000, 0.0001, false);
+
+  if (!avoid) {
+    auto* target = new DataKinematic(chain->GetConfiguration(), m_globalTime + GetGlobalTimeStep(),
+                                     GetParam(0));
+    setReachVelocity(target);
+    human->GetMotionManager()->AddKinematicSequence(
+        singleTargetSequence(target, "MoveEndEffectorsToPoiSet"));
+  } else {
+    DataConfiguration* goal = new DataConfiguration(chain->GetConfiguration());
+    std::cout << "\tB:";
+    planner->MakeCollisionFreeData(goal, 5000, 1.0, bestDistance, 2.0);
+    for (DataConfiguration* pose : {start, goal}) {
+      osg::ref_ptr<osg::MatrixTransform> drawing = pose->CreateDrawing(
+          pose == start ? osg::Vec4d(0, 1, 0, 1) : osg::Vec4d(1, 0, 0, 1), 0.01);
+      drawing->setNodeMask(kPlanningDrawingMask);
+      m_simulationPtr->GetOsgTmp()->addChild(drawing.get());
+    }
+    if (!queueCollisionFreePath(start, goal)) {
+      TaskManager* manager = m_simulationPtr->GetTaskManager();
+      manager->SetCurrentFeedback("Cannot find path to target!\n");
+      if (Task* task = manager->GetCurrentTask()) task->SetCurrentState(Task::Failed);
+    }
+    delete goal;
+  }
+  delete start;
+  human->GetBoneManager()->SetGeometryMode(BoneGeometry::ModeAttached);
+}
+
+bool TaskRuleResult::queueCollisionFreePath(DataConfiguration* start, DataConfiguration* goal) {
+  CollisionAvoidanceManager* planner = m_simulationPtr->GetCollisionManager();
+  std::deque<DataConfiguration*> path = planner->ComputePath_RapidlyExploringTree_2(start, goal);
+  planner->OptimizePath_UsingConfigurationGraph(path);
+  planner->OptimizePath_UsingExtrapolation(path);
+  if (KestrumObject::GetShowExtraDebugElements())
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const double f = path.size() > 1 ? static_cast<double>(i) / (path.size() - 1) : 0.0;
+      m_simulationPtr->GetOsgTmp()->addChild(
+          path[i]->CreateDrawing(osg::Vec4d(f, 0.2, 1.0 - f, 1), 0.01).get());
+    }
+  const bool found = path.size() > 1;
+  if (found) {
+    const std::vector<double> shares =
+        planner->GetPathTimeDistribution(path, DataConfiguration::DifferenceMetric(0), nullptr);
+    double t = m_globalTime + GetGlobalTimeStep();
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      const double duration = GetParam(0) * shares[i - 1];
+      auto* target = new DataKinematic(path[i], t, duration);
+      setReachVelocity(target);
+      m_simulationPtr->GetHumanModel()->GetMotionManager()->AddKinematicSequence(
+          singleTargetSequence(target));
+      t += duration;
+    }
+  }
+  for (DataConfiguration* pose : path) delete pose;
+  return found;
+}
+
+void TaskRuleResult::actApplyPoseInstantly(std::string& text) {
+  HumanModel* human = m_simulationPtr->GetHumanModel();
+  DataPredefined* pose = element<DataPredefined>(0);
+  stopLooking(human);
+  text += " applying pose " + quotedMotionName(pose->GetName()) + " (dt=0sec)";
+  human->ApplyConfiguration(pose);
+  human->Update();
+}
+
+void TaskRuleResult::actApplyPose(std::string& text) {
+  HumanModel* human = m_simulationPtr->GetHumanModel();
+  DataPredefined* pose = element<DataPredefined>(0);
+  m_simulationPtr->GetTaskManager()->SetTaskArrow(nullptr, nullptr);
+  stopLooking(human);
+  text += " applying pose " + quotedMotionName(pose->GetName()) +
+          " (dt=" + motionNumber(GetParam(0)) + "sec)";
+  DataConfiguration* current = human->GetJointManager()->GetDataConfiguration();
+  auto* target = new DataKinematic(pose, m_globalTime + GetGlobalTimeStep(), GetParam(0));
+  target->SetIgnoreGlobalTransform(true);
+  target->SetIgnoredAnglesFrom(current);
+  target->SetCommonLimitsFrom(current);
+  target->FixOutOfLimits();
+  target->SetPreferredVelocityType(DataKinematic::VelocityBellNarrow);
+  human->GetMotionManager()->AddKinematicSequence(singleTargetSequence(target));
+}
+
+void TaskRuleResult::actFollowPoiSetPath(std::string& text) {
+  HumanModel* human = m_simulationPtr->GetHumanModel();
+  BoneIKChain* chain = element<BoneIKChain>(0);
+  ObjectPoiSet* set = element<ObjectPoiSet>(1);
+  ObjectDofChain* dofs = element<ObjectDofChain>(2);
+  ObjectConfiguration* goal = element<ObjectConfiguration>(3);
+  text += " ik-chain " + quotedMotionName(chain->GetName()) + " to follow poiset " +
+          quotedMotionName(set->GetName()) + ", until configuration \"" + dofs->GetName() + "->" +
+          goal->GetNodeName() + "\"\n";
+  SimLog(text);
+  text.clear();
+
+  ObjectConfiguration* start = dofs->CreateConfiguration();
+  std::vector<ObjectConfiguration*> configurations =
+      dofs->CreateLinearInterpolationSet(start, goal, 0.001, 0.008726646259971648);
+  std::cout << configurations.size() << "\n";
+  std::vector<SimPath*> paths = dofs->CreatePoiSetRawPaths(configurations, set);
+  if (!paths.empty() && paths[0]->GetNumRawPoints() > 0) {
+    double* last = paths[0]->GetEndInput();
+    m_simulationPtr->GetTaskManager()->SetTaskArrow(paths[0]->GetStartInput(), last);
+    lookAt(human, last);
+  }
+  drawRawPoints(paths, m_simulationPtr->GetOsgTmp());
+
+  chain->ApplyConfiguration(human->GetJointManager()->GetDataConfiguration());
+  std::vector<DataConfiguration*> poses = chain->ComputePathConfigurations(paths, false);
+  std::vector<DataKinematic*> targets;
+  const double share = poses.empty() ? 0.0 : GetParam(0) / poses.size();
+  double t = m_globalTime + GetGlobalTimeStep();
+  for (DataConfiguration* pose : poses) {
+    auto* target = new DataKinematic(pose, t, share);
+    target->SetPreferredVelocityType(DataKinematic::VelocityConstant);
+    targets.push_back(target);
+    t += share;
+  }
+  human->GetMotionManager()->AddKinematicSequence(new DataKinematicSequence("", targets));
+
+  delete start;
+  deleteAll(configurations);
+  deleteAll(paths);
+  deleteAll(poses);
+}
+
+void TaskRuleResult::actPerformGesture(std::string& text) {
+  HumanModel* human = m_simulationPtr->GetHumanModel();
+  osg::Group* drawings = m_simulationPtr->GetOsgTmp();
+  VirtualCamera* camera = element<VirtualCamera>(0);
+  VirtualGesture* gesture = element<VirtualGesture>(1);
+  BoneIKChain* chain = element<BoneIKChain>(2);
+  const double approach = GetParam(0);
+  const double duration = GetParam(1);
+  text += " ik-chain " + quotedMotionName(chain->GetName()) + " to perform gesture " +
+          quotedMotionName(gesture->GetName()) + " in " + motionNumber(duration) + "sec.\n";
+  SimLog(text);
+  text.clear();
+
+  for (unsigned i = 0; i < camera->GetNumGestures(); ++i)
+    camera->GetGesture(i)->GetOsgGraphics()->setNodeMask(0);
+  gesture->GetOsgGraphics()->setNodeMask(~0u);
+
+  std::vector<SimPath*> paths = camera->CreatePoiSetRawPaths(gesture, 0.01);
+  drawRawPoints(paths, drawings);
+  std::vector<DataConfiguration*> poses = chain->ComputePathConfigurations(paths, true);
+  if (poses.empty()) {
+    // Nothing to perform: a gesture without points gives no path to follow.
+    deleteAll(paths);
+    return;
+  }
+  if (KestrumObject::GetShowExtraDebugElements()) {
+    drawings->addChild(poses.front()->CreateDrawing(osg::Vec4d(0, 1, 0, 1), 0.01).get());
+    drawings->addChild(poses.back()->CreateDrawing(osg::Vec4d(1, 0, 0, 1), 0.01).get());
+  }
+
+  MotionManager* motions = human->GetMotionManager();
+  double t = m_globalTime + GetGlobalTimeStep();
+  auto* first = new DataKinematic(poses[0], t, approach);
+  first->SetPreferredVelocityType(DataKinematic::VelocityBellNarrow);
+  motions->AddKinematicSequence(singleTargetSequence(first));
+  t += approach;
+
+  const double share = duration / poses.size();
+  std::vector<DataKinematic*> targets;
+  for (std::size_t i = 1; i < poses.size(); ++i) {
+    poses[i]->SetIgnoreGlobalTransform(true);
+    auto* target = new DataKinematic(poses[i], t, share);
+    target->SetPreferredVelocityType(DataKinematic::VelocityConstant);
+    targets.push_back(target);
+    t += share;
+  }
+  auto* performing = new DataKinematicSequence("", targets);
+
+  auto* tracker = new VirtualGestureTracker(camera, gesture, chain);
+  tracker->SetUserModelStr(human->GetStrUserModel());
+  motions->AddTracker(tracker);
+  auto* startTracking = new DataKinematicEvent(DataKinematicEvent::SetFlag);
+  auto* stopTracking = new DataKinematicEvent(DataKinematicEvent::ClearFlag);
+  startTracking->SetData(0, static_cast<DataKinematicEventTarget*>(tracker));
+  stopTracking->SetData(0, static_cast<DataKinematicEventTarget*>(tracker));
+  performing->AddPreEvent(startTracking);
+  performing->AddPostEvent(stopTracking);
+  motions->AddKinematicSequence(performing);
+
+  deleteAll(paths);
+  deleteAll(poses);
+}
