@@ -1,9 +1,9 @@
 #include "BatchRun.h"
 
+#include <dirent.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -188,11 +188,20 @@ std::string xmlText(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -205,8 +214,8 @@ bool writeDesignReport(const DesignReport& design, const std::string& path) {
       << "<DesignReport name=\"" << xmlText(design.GetDesignName()) << "\">\n";
   for (unsigned s = 0; s < design.GetNumScenarios(); ++s) {
     const ScenarioReport* report = design.GetScenarioReport(s);
-    out << "\t<ScenarioReport name=\"" << xmlText(report->GetScenarioName())
-        << "\" description=\"" << xmlText(report->GetScenarioDescription()) << "\">\n";
+    out << "\t<ScenarioReport name=\"" << xmlText(report->GetScenarioName()) << "\" description=\""
+        << xmlText(report->GetScenarioDescription()) << "\">\n";
     for (const std::string& vum : report->GetVUMList()) {
       double duration = -1.0;
       report->GetDurationResult(vum, duration);
@@ -251,23 +260,24 @@ int RunBatch(int argc, char** argv) {
   cascade.SetGuiCallback(&progress, printProgress);
 
   terminal << "Batch: scene " << options.scene << ", scenario " << options.scenario << ", "
-            << options.users.size() << " users, level " << options.level << ", collision avoidance "
-            << (options.avoidance ? "on" : "off") << std::endl;
+           << options.users.size() << " users, level " << options.level << ", collision avoidance "
+           << (options.avoidance ? "on" : "off") << std::endl;
   if (cascade.Run() != SimulationCascade::AllUsersRun) {
     std::cerr << "The scenario " << options.scenario << " did not load.\n";
     return 1;
   }
   const std::vector<SimulationCascade::State>& states = cascade.GetStates();
   terminal << "Batch finished: "
-            << std::count(states.begin(), states.end(), SimulationCascade::Succeeded) << " of "
-            << states.size() << " users succeeded\n";
+           << std::count(states.begin(), states.end(), SimulationCascade::Succeeded) << " of "
+           << states.size() << " users succeeded\n";
 
   report.Finalize();
   const bool reportSaved = report.SaveToXmlFile(options.reportFile.c_str());
   const bool designSaved = writeDesignReport(*designReport(options, cascade), options.designFile);
   if (reportSaved) terminal << "Simulation report: " << options.reportFile << "\n";
   if (designSaved) terminal << "Design report: " << options.designFile << "\n";
-  if (!designSaved) std::cerr << "The design report " << options.designFile << " cannot be written.\n";
+  if (!designSaved)
+    std::cerr << "The design report " << options.designFile << " cannot be written.\n";
   return reportSaved && designSaved ? 0 : 1;
 }
 
@@ -276,6 +286,9 @@ int CompareDesigns(int argc, char** argv) {
     std::cerr << "usage: vantor-sim --compare design-report design-report\n";
     return 2;
   }
+  // The library's log stays in its file.
+  QuietLibraryConsole quiet(true);
+  std::ostream out(quiet.Terminal());
   KestrumObject::Initialize();
   DesignReporter reporter;
   bool read = true;
@@ -285,24 +298,23 @@ int CompareDesigns(int argc, char** argv) {
     read = false;
   }
   if (read) {
-    for (unsigned d = 0; d < reporter.GetNumReports(); ++d)
-      std::cout << reporter.GetReport(d)->ToStr();
+    for (unsigned d = 0; d < reporter.GetNumReports(); ++d) out << reporter.GetReport(d)->ToStr();
     for (const std::string& scenario : reporter.GetScenarioList()) {
-      std::cout << "Scenario " << scenario << ":\n";
+      out << "Scenario " << scenario << ":\n";
       for (const std::string& vum : reporter.GetVUMList(scenario)) {
-        std::cout << "  " << vum << ":";
+        out << "  " << vum << ":";
         for (unsigned d = 0; d < reporter.GetNumReports(); ++d) {
           const DesignReport* design = reporter.GetReport(d);
-          std::cout << " " << design->GetDesignName() << " ";
+          out << " " << design->GetDesignName() << " ";
           if (design->HasSucceeded(scenario, vum))
-            std::cout << seconds(design->GetDuration(scenario, vum));
+            out << seconds(design->GetDuration(scenario, vum));
           else
-            std::cout << "failed";
+            out << "failed";
         }
-        std::cout << "\n";
+        out << "\n";
       }
-      std::cout << "  fastest " << reporter.GetMinDuration(scenario) << " s, slowest "
-                << reporter.GetMaxDuration(scenario) << " s (-1: no success)\n";
+      out << "  fastest " << reporter.GetMinDuration(scenario) << " s, slowest "
+          << reporter.GetMaxDuration(scenario) << " s (-1: no success)\n";
     }
   }
   KestrumObject::EndSimulation();
