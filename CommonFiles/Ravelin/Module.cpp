@@ -12,6 +12,7 @@
 #include "ModuleManager.h"
 #include "ModuleScreenMagnifier.h"
 #include "ModuleScreenReader.h"
+#include "ModuleSignLanguageSynthesis.h"
 #include "ModuleSpeechRecognition.h"
 #include "ModuleSpeechSynthesis.h"
 #include "ModuleSymbolic.h"
@@ -94,6 +95,11 @@ ModuleScreenMagnifier* Module::AsScreenMagnifierModule() {
 
 ModuleScreenReader* Module::AsScreenReaderModule() {
   return m_type == ScreenReader ? static_cast<ModuleScreenReader*>(this) : nullptr;
+}
+
+ModuleSignLanguageSynthesis* Module::AsSignLanguageSynthesisModule() {
+  return m_type == SignLanguageSynthesis ? static_cast<ModuleSignLanguageSynthesis*>(this)
+                                         : nullptr;
 }
 
 ModuleSymbolic* Module::AsSymbolicModule() {

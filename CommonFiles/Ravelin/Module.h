@@ -26,6 +26,7 @@ class ModuleSpeechSynthesis;
 class ModuleHaptics;
 class ModuleScreenMagnifier;
 class ModuleScreenReader;
+class ModuleSignLanguageSynthesis;
 class ModuleSymbolic;
 class ModuleTouchscreen;
 class ModuleWiiHeadTracking;
@@ -84,6 +85,7 @@ class Module {
   ModuleHaptics* AsHapticsModule();
   ModuleScreenMagnifier* AsScreenMagnifierModule();
   ModuleScreenReader* AsScreenReaderModule();
+  ModuleSignLanguageSynthesis* AsSignLanguageSynthesisModule();
   ModuleSymbolic* AsSymbolicModule();
   ModuleTouchscreen* AsTouchscreenModule();
   ModuleWiiHeadTracking* AsWiiHeadTrackingModule();

@@ -132,6 +132,11 @@ ModuleHaptics* ModuleManager::GetHapticsModule(unsigned i) const {
   return module ? module->AsHapticsModule() : nullptr;
 }
 
+ModuleSignLanguageSynthesis* ModuleManager::GetSignLanguageSynthesisModule(unsigned i) const {
+  Module* module = GetModule(Module::SignLanguageSynthesis, i);
+  return module ? module->AsSignLanguageSynthesisModule() : nullptr;
+}
+
 ModuleSymbolic* ModuleManager::GetSymbolicModule(unsigned i) const {
   Module* module = GetModule(Module::Symbolic, i);
   return module ? module->AsSymbolicModule() : nullptr;

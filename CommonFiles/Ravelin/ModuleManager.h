@@ -43,8 +43,9 @@ class ModuleManager {
   // The i-th module of the type as its class, or null.
   ModuleSpeechSynthesis* GetSpeechSynthesisModule(unsigned i) const;
   ModuleSpeechRecognition* GetSpeechRecognitionModule(unsigned i) const;
-  // The i-th haptics, symbolic or head-tracking module as its class, or null.
+  // The i-th haptics, sign-language, symbolic or head-tracking module as its class, or null.
   ModuleHaptics* GetHapticsModule(unsigned i) const;
+  ModuleSignLanguageSynthesis* GetSignLanguageSynthesisModule(unsigned i) const;
   ModuleSymbolic* GetSymbolicModule(unsigned i) const;
   ModuleWiiHeadTracking* GetWiiHeadTrackingModule(unsigned i) const;
 

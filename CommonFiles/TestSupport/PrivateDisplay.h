@@ -57,6 +57,8 @@ class PrivateDisplay {
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
   bool Started() const { return m_started; }
+  // The Xvfb process (0 when none was started).
+  pid_t Pid() const { return m_pid; }
 
  private:
   pid_t m_pid = 0;

@@ -55,8 +55,8 @@ Simulation::Simulation(std::string name, Mode mode)
       m_sceneModel(nullptr),
       m_humanModel(nullptr),
       m_wheelchairModel(nullptr),
-      m_taskManager(nullptr),
       m_collisionManager(nullptr),
+      m_taskManager(nullptr),
       m_avatarType(Cal3DModule::MT_Undefined),
       m_odeContactGroup(nullptr),
       m_odeMaxContacts(0),
@@ -105,9 +105,9 @@ Simulation::~Simulation() {
   m_collisionManager = nullptr;
 
   if (m_mode == 0 || m_mode == 1) {
-    removeNode(m_taskManager);
     // The wheelchair first: it keeps a pointer to the scene.
     removeNode(m_wheelchairModel);
+    removeNode(m_taskManager);
     removeNode(m_sceneModel);
     removeNode(m_humanModel);
   }
@@ -202,8 +202,8 @@ void Simulation::Reset() {
   m_globalTime = 0;
   if (m_sceneModel) m_sceneModel->Reset();
   if (m_humanModel) m_humanModel->Reset(nullptr);
-  if (m_taskManager) m_taskManager->Reset();
   if (m_wheelchairModel) m_wheelchairModel->Reset();
+  if (m_taskManager) m_taskManager->Reset();
   m_collisionManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
@@ -245,8 +245,8 @@ void Simulation::connectPersonal() {
   SetNodeName(m_name);
   if (m_sceneModel) m_sceneModel->SetNodeParent(this);
   if (m_humanModel) m_humanModel->SetNodeParent(this);
-  if (m_taskManager) m_taskManager->SetNodeParent(this);
   if (m_wheelchairModel) m_wheelchairModel->SetNodeParent(this);
+  if (m_taskManager) m_taskManager->SetNodeParent(this);
 }
 
 void Simulation::validatePersonal(std::stringstream&, std::stringstream&) {}
@@ -270,6 +270,8 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
       m_humanModel = nullptr;
       if (m_collisionManager) m_collisionManager->SetHumanModel(nullptr);
       if (m_taskManager) m_taskManager->SetHumanModel(nullptr);
+      // The chair would otherwise keep seating the deleted human.
+      if (m_wheelchairModel) m_wheelchairModel->SetHumanModel(nullptr);
       break;
     case CT_WheelchairModel:
       if (node != m_wheelchairModel) SimLogError("0609");

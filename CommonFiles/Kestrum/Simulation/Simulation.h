@@ -67,9 +67,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   // the simulation's) and the simulation reset. Every other failure of the file is fatal.
   bool LoadSceneModel(const char* path);
   // Rebuilds the virtual human from the file paths set below: the old human goes through the node
-  // tree, the new one is created, drawn under the root and reset with the simulation. When the
-  // build fails (false or a fatal message that returns to the caller) the half-built human is
-  // removed again and false returned (or the error passed on).
+  // tree, the new one is created, drawn under the root, seated in the wheelchair when there is one
+  // and reset with the simulation. When the build fails (false or a fatal message that returns to
+  // the caller) the half-built human is removed again and false returned (or the error passed on).
   bool CreateHumanModel();
   void SetHumanFile_HumanoidXml(const char* path) { m_humanoidFile = path; }
   void SetHumanFile_AvatarXml(const char* path, const Cal3DModule::ModelType& type) {
@@ -93,12 +93,11 @@ class Simulation : public KestrumObject, public KestrumNode {
   // human), and when the scenario names no task model: the simulation then holds an empty task
   // manager. Other modes have no interface-use task engine yet: the warning "0721".
   bool LoadScenarioFile();
-  // Whether some result of some task rule walks the human to a target (false without a task
-  // manager).
-  bool ContainsGaitTypeScenario();
+  // True when some result of some rule of the task manager walks the human to a target.
+  bool ContainsGaitTypeScenario() const;
   // Replaces the wheelchair by one read from the file (its errors are fatal), placed on the
-  // scene's floor; a loaded human is disabled (its bones take no contacts). The simulation is
-  // reset and the chair drawn under the root.
+  // scene's floor; a loaded human is seated in it and disabled (its bones take no contacts). The
+  // simulation is reset and the chair drawn under the root.
   void LoadWheelchairModel(const char* path);
   // Removes the wheelchair through the node tree; the human stays disabled. Without a wheelchair
   // the warning "0655".
@@ -167,10 +166,10 @@ class Simulation : public KestrumObject, public KestrumNode {
   SceneModel* GetSceneModel() { return m_sceneModel; }
   HumanModel* GetHumanModel() { return m_humanModel; }
   WheelchairModel* GetWheelchairModel() { return m_wheelchairModel; }
-  // The 3-D task manager; null in modes 2 and 3.
-  TaskManager* GetTaskManager() { return m_taskManager; }
   // Owned; follows the simulation's scene and human.
   CollisionAvoidanceManager* GetCollisionManager() { return m_collisionManager; }
+  // The 3-D task manager; null in modes 2 and 3.
+  TaskManager* GetTaskManager() { return m_taskManager; }
 
   osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
   // Other parts of the library hang temporary debug drawings here.
@@ -206,8 +205,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
   // Forgets a removed scene model ("0557" for a scene model that is not this simulation's), human
-  // model ("0558") or wheelchair ("0609"), and so do the collision-avoidance manager and the
-  // wheelchair.
+  // model ("0558") or wheelchair ("0609"); the collision-avoidance manager and the wheelchair
+  // forget a removed scene or human too, the task manager a removed human.
   void informRemovalOf(KestrumNode*& node) override;
   // The scene model's two collision spaces go into the process-wide space.
   void connectOdeGeometryPersonal() override;
@@ -234,8 +233,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   SceneModel* m_sceneModel;
   HumanModel* m_humanModel;
   WheelchairModel* m_wheelchairModel;
-  TaskManager* m_taskManager;
   CollisionAvoidanceManager* m_collisionManager;
+  TaskManager* m_taskManager;
   std::string m_humanoidFile;
   std::string m_avatarFile;
   Cal3DModule::ModelType m_avatarType;

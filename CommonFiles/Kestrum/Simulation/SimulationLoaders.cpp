@@ -42,6 +42,7 @@ bool Simulation::CreateHumanModel() {
   if (m_humanModel->GetVisionModel()) m_humanModel->GetVisionModel()->SetMode(m_mode);
   m_collisionManager->SetHumanModel(m_humanModel);
   giveSceneToHuman();
+  if (m_wheelchairModel) m_wheelchairModel->SetHumanModel(m_humanModel);
   KestrumNode::CleanUp();
   SimLogDependencyTree(m_humanModel);
   Reset();
@@ -116,12 +117,12 @@ bool Simulation::LoadScenarioFile() {
   return true;
 }
 
-bool Simulation::ContainsGaitTypeScenario() {
+bool Simulation::ContainsGaitTypeScenario() const {
   if (!m_taskManager) return false;
-  for (unsigned i = 0; i < m_taskManager->GetNumTaskRules(); ++i) {
-    TaskRule* rule = m_taskManager->GetTaskRule(i);
-    for (unsigned j = 0; j < rule->GetNumResults(); ++j)
-      if (rule->GetResult(j)->GetType() == TaskRuleResult::Type_WalkToTarget) return true;
+  for (unsigned r = 0; r < m_taskManager->GetNumTaskRules(); ++r) {
+    TaskRule* rule = m_taskManager->GetTaskRule(r);
+    for (unsigned i = 0; i < rule->GetNumResults(); ++i)
+      if (rule->GetResult(i)->GetType() == TaskRuleResult::Type_WalkToTarget) return true;
   }
   return false;
 }
@@ -133,7 +134,10 @@ void Simulation::LoadWheelchairModel(const char* path) {
   reading->CreateFromXmlFile(path);
   m_wheelchairModel = reading.Release();
   if (m_sceneModel) m_wheelchairModel->SetSceneModel(m_sceneModel);
-  if (m_humanModel) m_humanModel->SetEnabled(false);
+  if (m_humanModel) {
+    m_wheelchairModel->SetHumanModel(m_humanModel);
+    m_humanModel->SetEnabled(false);
+  }
   KestrumNode::CleanUp();
   SimLogDependencyTree(m_wheelchairModel);
   Reset();

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "ModuleFactory.h"
+#include "ModuleSignLanguageSynthesis.h"
 #include "ModuleWiiHeadTracking.h"
 #include "XmlTools.h"
 #include "support/RavelinTestSupport.h"
@@ -251,8 +252,12 @@ TEST_F(RavelinModuleManager, AnUnwritableLogStillReachesStandardOutput) {
 
 TEST_F(RavelinModuleManager, SampleToolsetCreatesTheRegisteredTypesAndListsEveryActiveModule) {
   ModuleManager manager("Data/Ravelin/ToolsetConfiguration.xml", m_log);
-  ASSERT_EQ(manager.GetNumModules(), 4u);
+  ASSERT_EQ(manager.GetNumModules(), 7u);
   ASSERT_NE(manager.GetWiiHeadTrackingModule(0), nullptr);
+  ASSERT_NE(manager.GetSignLanguageSynthesisModule(0), nullptr);
+  EXPECT_EQ(manager.GetSignLanguageSynthesisModule(0)->GetAnnotatedPhrasesVector().size(), 4u);
+  EXPECT_EQ(manager.GetNumModules(Module::ScreenMagnifier), 1u);
+  EXPECT_EQ(manager.GetNumModules(Module::ScreenReader), 1u);
   EXPECT_EQ(manager.GetWiiHeadTrackingModule(0)->GetSpeechRecogniser(), nullptr);
   EXPECT_EQ(manager.GetNumModules(Module::SpeechSynthesis), 2u);
   EXPECT_EQ(manager.GetModule(Module::SpeechSynthesis, 1)->GetSubTypeStr(), "Festival_v2.1");
@@ -264,6 +269,8 @@ TEST_F(RavelinModuleManager, SampleToolsetCreatesTheRegisteredTypesAndListsEvery
                        "4. Haptics\n"
                        "5. Sign Language\n"
                        "6. Symbolic Output\n"
-                       "7. Head Tracking\n"),
+                       "7. Screen Reader\n"
+                       "8. Screen Magnifier\n"
+                       "9. Head Tracking\n"),
             std::string::npos);
 }

@@ -90,9 +90,9 @@ TEST(SimulationConfiguration, BadLinesAreFatalAndAMissingFileIsReported) {
   EXPECT_EQ(f.sim->GetSceneModel(), nullptr);
 }
 
-// The configuration's wheelchair is loaded after its human, which it disables; a scenario without
-// a task model leaves an empty task manager.
-TEST(SimulationConfiguration, LoadsTheWheelchairAndAScenarioWithoutTaskModel) {
+// The configuration's wheelchair is loaded after its human, which it disables; a scenario without a
+// task model leaves an empty task manager.
+TEST(SimulationConfiguration, LoadsTheWheelchairAndAScenarioWithoutTasks) {
   ConfigFixture f;
   std::ofstream("run.xml") << "<scenario taskModelUsi=\"\" />\n";
   EXPECT_TRUE(f.Load(std::string("Scene=") + kConfigKitchen + "\nVirtualUserModel=" + kConfigOlder +

@@ -37,6 +37,14 @@ struct ChairFixture {
   std::unique_ptr<Simulation> sim;
 };
 
+// How many wheelchairs are node children of the simulation.
+unsigned ChairsUnder(Simulation& sim) {
+  unsigned chairs = 0;
+  for (unsigned i = 0; i < sim.GetNumChildrenNodes(); ++i)
+    chairs += sim.GetNodeChild(i)->GetNodeClassType() == KestrumNode::CT_WheelchairModel;
+  return chairs;
+}
+
 std::string StatusText(Simulation& sim) {
   return sim.GetStatusText()->getText().createUTF8EncodedString();
 }
@@ -56,16 +64,14 @@ TEST(SimulationWheelchair, LoadDisablesTheHumanAndRemovalLeavesItDisabled) {
   EXPECT_EQ(chair->GetSceneModel(), f.sim->GetSceneModel());
   EXPECT_TRUE(f.Drawn(chair->GetOsgRepresentation()));
   EXPECT_FALSE(human->IsEnabled());
+  EXPECT_EQ(chair->GetHumanModel(), human);  // seated
   f.sim->Update();
   f.sim->RunStep(true);
   EXPECT_EQ(f.sim->GetStatusText()->getColor(), osg::Vec4(1, 0.5, 0, 1));
 
   // A second load replaces the chair: one drawing, one node child of that type.
   f.sim->LoadWheelchairModel(kChair);
-  unsigned chairs = 0;
-  for (unsigned i = 0; i < f.sim->GetNumChildrenNodes(); ++i)
-    chairs += f.sim->GetNodeChild(i)->GetNodeClassType() == KestrumNode::CT_WheelchairModel;
-  EXPECT_EQ(chairs, 1u);
+  EXPECT_EQ(ChairsUnder(*f.sim), 1u);
   osg::ref_ptr<osg::Group> drawing = f.sim->GetWheelchairModel()->GetOsgRepresentation();
 
   f.sim->RemoveWheelchairModel();
@@ -99,12 +105,11 @@ TEST(SimulationWheelchair, SceneChangesTakeTheChairAlong) {
 TEST(SimulationWheelchair, BrokenChairFileLeavesNoChair) {
   ChairFixture f;
   std::ofstream(f.dir.File("broken.xml")) << "<wheelchair name=\"x\"/>\n";
-  const unsigned int before = f.sim->GetNumChildrenNodes();
   const std::string fatal =
       kestrumtest::FatalMessageOf([&] { f.sim->LoadWheelchairModel("broken.xml"); });
   EXPECT_FALSE(fatal.empty());
   EXPECT_EQ(f.sim->GetWheelchairModel(), nullptr);
-  EXPECT_EQ(f.sim->GetNumChildrenNodes(), before);  // the scene and the task manager alone
+  EXPECT_EQ(ChairsUnder(*f.sim), 0u);
 }
 
 TEST(SimulationCollisionAvoidance, FollowsTheSceneAndTheHumanAndIsClearedOnReset) {
@@ -113,6 +118,11 @@ TEST(SimulationCollisionAvoidance, FollowsTheSceneAndTheHumanAndIsClearedOnReset
   EXPECT_EQ(manager->GetSceneModel(), f.sim->GetSceneModel());
   EXPECT_EQ(manager->GetHumanModel(), nullptr);
   ASSERT_TRUE(f.sim->CreateHumanModel());
+  EXPECT_EQ(manager->GetHumanModel(), f.sim->GetHumanModel());
+  // A human built while a chair stands is seated in it.
+  f.sim->LoadWheelchairModel(kChair);
+  ASSERT_TRUE(f.sim->CreateHumanModel());
+  EXPECT_EQ(f.sim->GetWheelchairModel()->GetHumanModel(), f.sim->GetHumanModel());
   EXPECT_EQ(manager->GetHumanModel(), f.sim->GetHumanModel());
 
   f.sim->CreateSceneModel();

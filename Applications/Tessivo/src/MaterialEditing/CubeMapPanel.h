@@ -1,0 +1,17 @@
+#pragma once
+// The property panel of a cube-map texture of a state set. It holds what the property window hands
+// it; its controls come with its editing. A child window of the property window, owned by the
+// toolkit's window tree.
+#include "CopyPolicy.h"
+
+#include <wx/panel.h>
+
+class CubeMapPanel : public wxPanel {
+ public:
+  explicit CubeMapPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
+                        const wxSize& size = wxDefaultSize)
+      : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL, "panel") {
+    SetLabel(caption);
+  }
+  VANTOR_NO_COPY_NO_MOVE(CubeMapPanel);
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The property panel of a geode's name and visibility. It holds what the property window hands it;
+// its controls come with its editing. A child window of the property window, owned by the toolkit's
+// window tree.
+#include "CopyPolicy.h"
+
+#include <wx/panel.h>
+
+namespace osg {
+class Node;
+}
+
+class GeodeEditorPanel : public wxPanel {
+ public:
+  explicit GeodeEditorPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
+                            const wxSize& size = wxDefaultSize)
+      : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL, "panel") {
+    SetLabel(caption);
+  }
+  VANTOR_NO_COPY_NO_MOVE(GeodeEditorPanel);
+
+  void SetNode(osg::Node* node) { m_node = node; }
+  osg::Node* GetNode() const { return m_node; }
+
+ private:
+  osg::Node* m_node = nullptr;
+};
