@@ -4,7 +4,9 @@
 Each scenario names its task model beside it (a relative reference) and attaches rules to its
 tasks: reaching a point-of-interest set with the right palm, opening the drawer and the door
 through their configurations, walking to the table, looking at the cabinet, and one reach that
-times out and fails. The scenarios are written in the layout of the task engine's own writer.
+times out and fails. The handles lie out of reach of the room's middle, so the reaching tasks
+(but the one that fails) first stand the user in front of them with a pose that only places the
+body. The scenarios are written in the layout of the task engine's own writer.
 Deterministic: the same command writes the same bytes.
 """
 import os

@@ -10,6 +10,7 @@
 #include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
 #include "Body/DataKinematic.h"
+#include "Body/DataKinematicEvent.h"
 #include "Body/DataKinematicSequence.h"
 #include "Foundation/KestrumObject.h"
 #include "Motion/VirtualGestureTracker.h"
@@ -189,4 +190,8 @@ void MotionManager::deleteSequences() {
 void MotionManager::deleteTrackers() {
   for (GestureRecognition::VirtualGestureTracker* tracker : m_trackers) delete tracker;
   m_trackers.clear();
+  for (DataKinematicEvent* event : m_events) delete event;
+  m_events.clear();
 }
+
+void MotionManager::AddKinematicEvent(DataKinematicEvent* event) { m_events.push_back(event); }

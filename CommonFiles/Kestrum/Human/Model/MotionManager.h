@@ -9,8 +9,8 @@
 //
 // The manager works on the human's bone manager (for the root bone) and joint manager (for the
 // current pose and the joints), which must outlive it. It owns the queued sequences, the merged
-// target and the trackers, and deletes them when reset or destroyed; sequences stay queued, also
-// when reached or failed, until discarded.
+// target, the trackers and the events acting on them, and deletes them when reset or destroyed;
+// sequences stay queued, also when reached or failed, until discarded.
 //
 // Numbered messages: Update stops with "0538: root transform has been already defined" when two
 // motions running in one update both place the human's base, and warns "0539: joint transform
@@ -24,6 +24,7 @@ class BoneJointManager;
 class BoneManager;
 class DataJoint;
 class DataKinematic;
+class DataKinematicEvent;
 class DataKinematicSequence;
 namespace GestureRecognition {
 class VirtualGestureTracker;
@@ -57,6 +58,9 @@ class MotionManager {
   }
   // Appends the tracker, which the manager then owns.
   void AddTracker(GestureRecognition::VirtualGestureTracker* tracker);
+  // Takes an event that queued sequences act on a tracker; it goes with the trackers, so it
+  // outlives the sequences that hold it.
+  void AddKinematicEvent(DataKinematicEvent* event);
   unsigned GetNumGestureTrackers() const { return static_cast<unsigned>(m_trackers.size()); }
   GestureRecognition::VirtualGestureTracker* GetGestureTracker(const unsigned& index) const {
     return m_trackers[index];
@@ -84,4 +88,5 @@ class MotionManager {
   std::vector<DataKinematicSequence*> m_sequences;
   DataKinematic* m_mergedTarget;
   std::vector<GestureRecognition::VirtualGestureTracker*> m_trackers;
+  std::vector<DataKinematicEvent*> m_events;
 };

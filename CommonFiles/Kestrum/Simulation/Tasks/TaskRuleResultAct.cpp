@@ -120,16 +120,18 @@ void TaskRuleResult::Act() {
 
 void TaskRuleResult::actStateVerb(std::string& text) {
   const int state = static_cast<int>(GetParam(0));
+  // A state set in code may be none of the four: its text stays empty.
+  const bool known = state >= 0 && state < TaskRule::NumStates;
   if (m_type == Type_SetTaskState) {
     Task* task = element<Task>(0);
     text += " changing state of task " + quotedActName(task->GetId()) + " to " +
-            Task::s_vStateToStr[state];
+            (known ? Task::s_vStateToStr[state] : std::string());
     task->SetCurrentState(static_cast<Task::State>(state));
     return;
   }
   TaskRule* rule = element<TaskRule>(0);
   text += " changing state of rule " + quotedActName(rule->GetName()) + " to " +
-          TaskRule::s_vStateToStr[state];
+          (known ? TaskRule::s_vStateToStr[state] : std::string());
   rule->SetCurrentState(static_cast<TaskRule::State>(state));
 }
 

@@ -313,6 +313,8 @@ void TaskRuleResult::actPerformGesture(std::string& text) {
   stopTracking->SetData(0, static_cast<DataKinematicEventTarget*>(tracker));
   performing->AddPreEvent(startTracking);
   performing->AddPostEvent(stopTracking);
+  motions->AddKinematicEvent(startTracking);
+  motions->AddKinematicEvent(stopTracking);
   motions->AddKinematicSequence(performing);
 
   deleteAll(paths);
