@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimXml.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/DesignReporter.h"
@@ -184,42 +184,20 @@ std::unique_ptr<DesignReport> designReport(const BatchOptions& options,
   return design;
 }
 
-std::string xmlText(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 bool writeDesignReport(const DesignReport& design, const std::string& path) {
   std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
   if (!out) return false;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<DesignReport name=\"" << xmlText(design.GetDesignName()) << "\">\n";
+      << "<DesignReport name=\"" << SimXml::EscapeXmlText(design.GetDesignName()) << "\">\n";
   for (unsigned s = 0; s < design.GetNumScenarios(); ++s) {
     const ScenarioReport* report = design.GetScenarioReport(s);
-    out << "\t<ScenarioReport name=\"" << xmlText(report->GetScenarioName()) << "\" description=\""
-        << xmlText(report->GetScenarioDescription()) << "\">\n";
+    out << "\t<ScenarioReport name=\"" << SimXml::EscapeXmlText(report->GetScenarioName())
+        << "\" description=\"" << SimXml::EscapeXmlText(report->GetScenarioDescription())
+        << "\">\n";
     for (const std::string& vum : report->GetVUMList()) {
       double duration = -1.0;
       report->GetDurationResult(vum, duration);
-      out << "\t\t<Result VUM=\"" << xmlText(vum) << "\" duration=\"";
+      out << "\t\t<Result VUM=\"" << SimXml::EscapeXmlText(vum) << "\" duration=\"";
       if (report->HasSucceeded(vum))
         out << duration;
       else
