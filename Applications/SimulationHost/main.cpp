@@ -6,6 +6,7 @@
 //   vantor-sim --run seconds [3-D configuration file]
 //   vantor-sim --batch scene scenario [user model ...] [options]   (see BatchRun.h)
 //   vantor-sim --compare design-report design-report
+//   vantor-sim --interface (cascade|input) scenario file [user model file]
 //
 // With a scene file the simulation loads it and the host lists what the scene holds: its
 // objects, dof chains with their configurations, and rules. With --human the host builds the
@@ -14,8 +15,12 @@
 // it ended with. With --run the host starts the library through its facade (the default human),
 // loads the set-up a 3-D configuration file names, and steps the simulation for the given
 // simulated time, printing the time and the status every simulated second and the steps per
-// second of wall time at the end. A malformed file ends the host with its numbered error and
-// status 1.
+// second of wall time at the end. With --interface the host runs an interface-use scenario
+// (simulation mode 2, the default human or the given user model): "cascade" replays it without
+// real input, "input" moves the real pointer and presses real keys of the X display. It prints
+// the feedback, every task's state and the path of the log it writes under SimulationReports;
+// status 0 when all tasks completed, 3 when one failed or the run did not end within ten minutes
+// of simulated time. A malformed file ends the host with its numbered error and status 1.
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
@@ -26,6 +31,8 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
 #include "Human/Model/HumanModel.h"
+#include "InterfaceUse/GUITask.h"
+#include "InterfaceUse/GUITaskManager.h"
 #include "Motion/IK/BoneIKManager.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
@@ -35,6 +42,7 @@
 #include "Scene/SceneModelRule.h"
 #include "Scene/StaticObject.h"
 #include "Simulation/CVantorLibrary.h"
+#include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/SimpleTimer.h"
 #include "Simulation/Simulation.h"
 
@@ -162,12 +170,59 @@ int runSteps(int argc, char** argv) {
   return 0;
 }
 
+// Replays an interface-use scenario and writes its log.
+int runInterfaceUse(int argc, char** argv) {
+  const std::string how = argc > 2 ? argv[2] : "";
+  if (argc < 4 || (how != "cascade" && how != "input")) {
+    std::cerr << "usage: vantor-sim --interface (cascade|input) scenario file [user model file]\n";
+    return 2;
+  }
+  CVantorLibrary facade;
+  facade.Init(2);
+  Simulation* simulation = facade.GetSimulation();
+  if (argc > 4 && !facade.LoadUserModel(argv[4])) {
+    std::cerr << "The user model " << argv[4] << " cannot be loaded.\n";
+    return 1;
+  }
+  if (!facade.LoadSimScenario(argv[3])) {
+    std::cerr << "The scenario " << argv[3] << " names a task its task model lacks.\n";
+    return 1;
+  }
+  auto* manager = static_cast<GUITaskManager*>(simulation->GetInterfaceUseEngine());
+  simulation->SetCascadeMode(how == "cascade");
+  simulation->setScreenDiagonal(manager->GetScreenDiagonal());
+  if (!simulation->InitializeLogFile()) {
+    std::cerr << "The folder SimulationReports cannot be made.\n";
+    return 1;
+  }
+  manager->SetCurrentState(GUITaskManager::Running);
+  const long limit = static_cast<long>(600.0 / KestrumObject::GetGlobalTimeStep());
+  for (long i = 0; i < limit && manager->GetCurrentState() == GUITaskManager::Running; ++i) {
+    simulation->Update();
+    simulation->RunStep(false);
+  }
+  simulation->simulationEnded();
+  const bool saved = simulation->saveLogToFile();
+  simulation->UninitializeLogFile();
+  std::cout << "Feedback: " << manager->GetCurrentFeedback() << "\n";
+  for (unsigned i = 0; i < manager->GetNumTasks(); ++i) {
+    GUITask* task = manager->GetTask(i);
+    const int state = task->GetCurrentState();
+    std::cout << "Task " << task->GetId() << ": "
+              << (state >= 0 && state < GUITask::NumStates ? GUITask::s_vStateToStr[state] : "?")
+              << "\n";
+  }
+  if (saved) std::cout << "Log: " << simulation->GetLogFilePath() << "\n";
+  return manager->GetCurrentState() == GUITaskManager::Succeeded && saved ? 0 : 3;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--run") return runSteps(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--batch") return RunBatch(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--compare") return CompareDesigns(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--interface") return runInterfaceUse(argc, argv);
   KestrumObject::Initialize();
   Simulation* simulation = new Simulation("MySim", 0);
   KestrumObject::SetSimulationLevel(1);

@@ -14,6 +14,7 @@
 #include "Motion/Walk/GaitModule.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
+#include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/Tasks/TaskManager.h"
 
 namespace {
@@ -111,6 +112,7 @@ Simulation::~Simulation() {
     removeNode(m_sceneModel);
     removeNode(m_humanModel);
   }
+  if (m_guiEngine) removeNode(m_guiEngine->AsNode());
 
   SimLogDependencyTree(this);
   SimLog("Simulation is terminated. Thank you!\n");
@@ -153,7 +155,13 @@ void Simulation::giveSceneToHuman() {
 
 void Simulation::Update() {
   if (m_sceneModel) m_sceneModel->Update();
-  if (m_mode != 0 && m_mode != 1) return;
+  if (m_mode != 0 && m_mode != 1) {
+    if (m_guiEngine) {
+      m_guiEngine->setCascadeMode(m_cascadeMode);
+      m_guiEngine->Run();
+    }
+    return;
+  }
   if (m_humanModel) m_humanModel->Update();
   if (m_wheelchairModel) m_wheelchairModel->Update();
   if (m_taskManager) m_taskManager->Run();
@@ -204,6 +212,10 @@ void Simulation::Reset() {
   if (m_humanModel) m_humanModel->Reset(nullptr);
   if (m_wheelchairModel) m_wheelchairModel->Reset();
   if (m_taskManager) m_taskManager->Reset();
+  if (m_guiEngine) m_guiEngine->Reset();
+  m_actions.clear();
+  m_pathDeviations.clear();
+  m_mouseImage.release();
   m_collisionManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
@@ -247,6 +259,7 @@ void Simulation::connectPersonal() {
   if (m_humanModel) m_humanModel->SetNodeParent(this);
   if (m_wheelchairModel) m_wheelchairModel->SetNodeParent(this);
   if (m_taskManager) m_taskManager->SetNodeParent(this);
+  if (m_guiEngine) m_guiEngine->AsNode()->SetNodeParent(this);
 }
 
 void Simulation::validatePersonal(std::stringstream&, std::stringstream&) {}
@@ -282,6 +295,9 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
       if (node != m_taskManager) break;
       m_osgRoot->removeChild(m_taskManager->GetOsgGraphics());
       m_taskManager = nullptr;
+      break;
+    case CT_GUITaskManager:
+      if (m_guiEngine && node == m_guiEngine->AsNode()) m_guiEngine = nullptr;
       break;
     default:
       break;

@@ -11,7 +11,10 @@
 //
 // In modes 0 and 1 it also owns the 3-D task manager (a node child, replaced by every scene and
 // scenario load), whose drawing hangs under the root; each update runs it, and the world steps
-// while it runs.
+// while it runs. In modes 2 and 3 it owns the interface-use task engine instead (a node child made
+// by the engine layer's factory, replaced by every scenario load) and keeps the interface-use log:
+// the action records and path deviations the engine hands it, written as one XML file and a PNG
+// picture under "SimulationReports" in the working folder (SimulationLog.cpp).
 //
 // Numbered messages (all fatal): "0560" (a second live simulation), "0557", "0558", "0609" (a
 // removed scene model, human model or wheelchair that is not this simulation's), "0573" (removing
@@ -21,8 +24,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+
 #include <ode/common.h>
 #include <ode/contact.h>
+#include <opencv2/core/mat.hpp>
 #include <osg/Group>
 #include <osg/MatrixTransform>
 #include <osg/Projection>
@@ -35,6 +41,9 @@
 #include "Foundation/AdvanceScreenShotCallback.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
+#include "Simulation/SimulationAction.h"
+
+class InterfaceUseEngine;
 
 class CollisionAvoidanceManager;
 namespace platform {
@@ -52,7 +61,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   Simulation(std::string name, Mode mode);
   VANTOR_NO_COPY_NO_MOVE(Simulation);
   // The collision-avoidance manager is deleted; in modes 0 and 1 the wheelchair, the scene model
-  // and the human are removed through the node tree; in the other modes the owned nodes are left.
+  // and the human are removed through the node tree; in the other modes only the interface-use
+  // engine is removed, the other owned nodes are left.
   ~Simulation() override;
 
   std::string GetName() { return m_name; }
@@ -88,10 +98,11 @@ class Simulation : public KestrumObject, public KestrumNode {
   const std::string& GetHumanFile_UserModelCurrent() const { return m_userModelCurrentFile; }
   const std::string& GetScenarioFile() const { return m_scenarioFile; }
 
-  // Loads the scenario named by SetScenarioFile into a fresh task manager (modes 0 and 1). False
-  // for an empty path, with the warnings "0571" (modes 0 and 1 without a scene) and "0572" (no
-  // human), and when the scenario names no task model: the simulation then holds an empty task
-  // manager. Other modes have no interface-use task engine yet: the warning "0721".
+  // Loads the scenario named by SetScenarioFile into a fresh task manager (modes 0 and 1) or a
+  // fresh interface-use engine (modes 2 and 3). False for an empty path, with the warnings "0571"
+  // (modes 0 and 1 without a scene), "0572" (no human) and "0721" (no interface-use engine in
+  // the build), and when the scenario names no task model or a task its task model lacks: the
+  // simulation then holds an empty manager or engine.
   bool LoadScenarioFile();
   // True when some result of some rule of the task manager walks the human to a target.
   bool ContainsGaitTypeScenario() const;
@@ -112,14 +123,15 @@ class Simulation : public KestrumObject, public KestrumNode {
   static void SetEnableCreationOfDebugElements(bool on);
 
   // One update of the owned models: the scene model first, then (modes 0 and 1) the human, the
-  // wheelchair, the task manager, the left arm being set by hand and the status text.
+  // wheelchair, the task manager, the left arm being set by hand and the status text, or (modes 2
+  // and 3) the interface-use engine with the cascade mode.
   void Update();
   // One step. Modes 0 and 1: while the task manager runs, or when forced, the world takes one
   // exact step of the time step, the contact pass runs and the global time advances. Other modes:
   // only the global time advances. Always true.
   bool RunStep(bool force);
-  // The global time to 0, the owned models reset, the temporary drawings and the contact joints
-  // dropped.
+  // The global time to 0, the owned models reset, the interface-use log's records, deviations and
+  // picture cleared, the temporary drawings and the contact joints dropped.
   void Reset();
 
   // --- Contacts. -----------------------------------------------------------------------------
@@ -170,6 +182,34 @@ class Simulation : public KestrumObject, public KestrumNode {
   CollisionAvoidanceManager* GetCollisionManager() { return m_collisionManager; }
   // The 3-D task manager; null in modes 2 and 3.
   TaskManager* GetTaskManager() { return m_taskManager; }
+  // The interface-use task engine of modes 2 and 3; null before a scenario is loaded.
+  InterfaceUseEngine* GetInterfaceUseEngine() { return m_guiEngine; }
+  // Cascade (batch) runs produce no real input; handed to the engine before every run step.
+  void SetCascadeMode(bool on) { m_cascadeMode = on; }
+  bool GetCascadeMode() const { return m_cascadeMode; }
+
+  // --- The interface-use log. ---------------------------------------------------------------
+  void addSimulationAction(const SimulationAction& action) { m_actions.push_back(action); }
+  const std::vector<SimulationAction>& GetSimulationActions() const { return m_actions; }
+  void addPathDeviation(double pixels) { m_pathDeviations.push_back(pixels); }
+  // The mean of the path deviations (0 without any); also kept as the mean mouse deviation.
+  double GetMeanMouseDev();
+  void setScreenDiagonal(double inches) { m_screenDiagonal = inches; }
+  double getScreenDiagonal() const { return m_screenDiagonal; }
+  // Makes the folder "SimulationReports" when missing (false when it cannot be made), names the
+  // log after the local start time, the scenario and the user model, and clears the records.
+  bool InitializeLogFile();
+  void simulationEnded();
+  void SetEndTime(std::int64_t ms) { m_simEndTime = ms; }
+  const std::int64_t& GetStartTime() const { return m_simStartTime; }
+  const std::int64_t& GetEndTime() const { return m_simEndTime; }
+  const std::string& GetLogFilePath() const { return m_logFilePath; }
+  // Writes the XML log and its PNG picture and fills the evaluation; false when the file cannot
+  // be opened (then nothing is written). Each file is formatted on its own.
+  bool saveLogToFile();
+  bool UninitializeLogFile();
+  SimulationEvaluation GetSimulationEvaluation() const { return m_evaluation; }
+  bool isLoggerInitialized() const { return m_loggerInitialized; }
 
   osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
   // Other parts of the library hang temporary debug drawings here.
@@ -227,6 +267,11 @@ class Simulation : public KestrumObject, public KestrumNode {
   // The three lines of the status text; the viewport size when there is a camera.
   void refreshStatusText();
   osg::Vec4 statusColour() const;
+  // Replaces the interface-use engine by a new one of the mode (none without a factory).
+  void replaceInterfaceUseEngine();
+  bool loadInterfaceUseScenario();
+  void computeEvaluation();
+  void drawMouseMovements(int width, int height);
 
   std::string m_name;
   Mode m_mode;
@@ -257,4 +302,17 @@ class Simulation : public KestrumObject, public KestrumNode {
   platform::OrbitMotionModel* m_cameraMotionModel;
   platform::Transform m_cameraTransform;
   osg::ref_ptr<AdvanceScreenShotCallback> m_screenShotCallback;
+
+  InterfaceUseEngine* m_guiEngine = nullptr;
+  bool m_cascadeMode = false;
+  std::vector<SimulationAction> m_actions;
+  std::vector<double> m_pathDeviations;
+  double m_meanMouseDeviation = 0.0;
+  std::string m_logFilePath;
+  SimulationEvaluation m_evaluation;
+  double m_screenDiagonal = 0.0;
+  cv::Mat m_mouseImage;
+  bool m_loggerInitialized = false;
+  std::int64_t m_simStartTime = 0;
+  std::int64_t m_simEndTime = 0;
 };

@@ -10,6 +10,7 @@
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/SceneModel.h"
+#include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRule.h"
@@ -90,11 +91,7 @@ bool Simulation::LoadScenarioFile() {
     SimLogWarning("0572: human model must be loaded before loading the simulation scenario.\n");
     return false;
   }
-  if (m_mode != 0 && m_mode != 1) {
-    SimLogWarning("0721: The scenario \"" + m_scenarioFile +
-                  "\" cannot be loaded: this build has no interface-use task engine.");
-    return false;
-  }
+  if (m_mode != 0 && m_mode != 1) return loadInterfaceUseScenario();
   replaceTaskManager(true);
   m_taskManager->SetHumanModel(m_humanModel);
   m_taskManager->SetSceneModel(m_sceneModel);
@@ -113,6 +110,43 @@ bool Simulation::LoadScenarioFile() {
   }
   KestrumNode::CleanUp();
   SimLogDependencyTree(m_taskManager);
+  Reset();
+  return true;
+}
+
+void Simulation::replaceInterfaceUseEngine() {
+  KestrumNode::CleanUp();
+  if (m_guiEngine) removeNode(m_guiEngine->AsNode());
+  m_guiEngine = nullptr;
+  InterfaceUseEngine::Factory factory = InterfaceUseEngine::GetFactory();
+  if (factory) m_guiEngine = factory(m_mode);
+  KestrumNode::CleanUp();
+}
+
+bool Simulation::loadInterfaceUseScenario() {
+  replaceInterfaceUseEngine();
+  if (!m_guiEngine) {
+    SimLogWarning("0721: The scenario \"" + m_scenarioFile +
+                  "\" cannot be loaded: this build has no interface-use task engine.");
+    return false;
+  }
+  m_guiEngine->SetHumanModel(m_humanModel);
+  bool loaded = false;
+  try {
+    loaded = m_guiEngine->LoadGuiScenarioFile(m_scenarioFile);
+  } catch (...) {
+    // A fatal message that returned to the caller: no half-loaded engine stays behind.
+    replaceInterfaceUseEngine();
+    throw;
+  }
+  if (!loaded) {
+    // The scenario's rules could not be assigned: an empty engine takes its place.
+    replaceInterfaceUseEngine();
+    Reset();
+    return false;
+  }
+  KestrumNode::CleanUp();
+  SimLogDependencyTree(m_guiEngine->AsNode());
   Reset();
   return true;
 }

@@ -1,27 +1,26 @@
 #pragma once
-// The property panel of a geode's name and visibility. It holds what the property window hands it;
-// its controls come with its editing. A child window of the property window, owned by the toolkit's
-// window tree.
-#include "CopyPolicy.h"
-
-#include <wx/panel.h>
+// The property panel of a geode: the group panel's name and visibility rows and the change of the
+// geode into a billboard that takes over its name and shares its drawables, in every parent. The
+// node is not owned. A child window of the property window, owned by the toolkit's window tree.
+#include "SceneGraphEditing/GroupEditorPanel.h"
 
 namespace osg {
-class Node;
-}
+class Billboard;
+class Geode;
+}  // namespace osg
 
-class GeodeEditorPanel : public wxPanel {
+class GeodeEditorPanel : public GroupEditorPanel {
  public:
   explicit GeodeEditorPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
-                            const wxSize& size = wxDefaultSize)
-      : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL, "panel") {
-    SetLabel(caption);
-  }
+                            const wxSize& size = wxDefaultSize);
   VANTOR_NO_COPY_NO_MOVE(GeodeEditorPanel);
 
-  void SetNode(osg::Node* node) { m_node = node; }
-  osg::Node* GetNode() const { return m_node; }
+  // Puts a billboard with the geode's name and drawables (shared, in order, at the origin) in
+  // the geode's place under every parent; null, with nothing changed, without a parent.
+  static osg::Billboard* ChangeToBillboard(osg::Node* geode);
+
+  void OnChangeToBillboard(wxCommandEvent& event);
 
  private:
-  osg::Node* m_node = nullptr;
+  wxDECLARE_EVENT_TABLE();
 };

@@ -1,27 +1,19 @@
 #pragma once
-// The property panel of a paged level-of-detail node's ranges. It holds what the property window
-// hands it; its controls come with its editing. A child window of the property window, owned by the
-// toolkit's window tree.
-#include "CopyPolicy.h"
-
-#include <wx/panel.h>
+// The property panel of a paged level-of-detail node: the level-of-detail panel titled
+// "PagedLOD Node" and without its conversion button; one fill operation and one set of handlers
+// serve both. A child window of the property window, owned by the toolkit's window tree.
+#include "SceneGraphEditing/LODPanel.h"
 
 namespace osg {
 class PagedLOD;
 }
 
-class PagedLODPanel : public wxPanel {
+class PagedLODPanel : public LODPanel {
  public:
   explicit PagedLODPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
-                         const wxSize& size = wxDefaultSize)
-      : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL, "panel") {
-    SetLabel(caption);
-  }
+                         const wxSize& size = wxDefaultSize);
   VANTOR_NO_COPY_NO_MOVE(PagedLODPanel);
 
-  void SetPagedLOD(osg::PagedLOD* lod) { m_lod = lod; }
-  osg::PagedLOD* GetPagedLOD() const { return m_lod; }
-
- private:
-  osg::PagedLOD* m_lod = nullptr;
+  void SetPagedLOD(osg::PagedLOD* lod);
+  osg::PagedLOD* GetPagedLOD() const;
 };

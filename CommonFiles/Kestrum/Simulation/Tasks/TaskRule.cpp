@@ -4,6 +4,7 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimXml.h"
+#include "Simulation/Tasks/NodeLists.h"
 #include "Simulation/Tasks/TaskRuleCondition.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
 
@@ -29,34 +30,14 @@ double TaskRule::GetTimeRunning() const {
   return KestrumObject::GetGlobalTime() - m_startTime;
 }
 
-namespace {
-
-// Erases the entry and renumbers the ones after it. An entry the list does not hold is the fatal
-// error with the code unless quiet; the warning is logged when the list becomes empty.
-template <class Entry>
-void removeEntry(std::vector<Entry*>& list, Entry* entry, bool quiet, const char* code,
-                 const std::string& emptyWarning) {
-  auto it = std::find(list.begin(), list.end(), entry);
-  if (it == list.end()) {
-    if (!quiet) KestrumObject::SimLogError(code);
-    return;
-  }
-  const auto from = static_cast<std::size_t>(it - list.begin());
-  list.erase(it);
-  for (std::size_t i = from; i < list.size(); ++i) list[i]->SetIdx(static_cast<unsigned>(i));
-  if (list.empty()) KestrumObject::SimLogWarning(emptyWarning);
-}
-
-}  // namespace
-
 void TaskRule::AddCondition(TaskRuleCondition* condition) {
   condition->SetIdx(GetNumConditions());
   m_vConditions.push_back(condition);
 }
 
 void TaskRule::RemoveCondition(TaskRuleCondition* condition, bool quiet) {
-  removeEntry(m_vConditions, condition, quiet, "0473",
-              "0474: rule " + m_name + " has empty condition set!");
+  tasks::RemoveAndRenumber(m_vConditions, condition, quiet, "0473",
+                           "0474: rule " + m_name + " has empty condition set!");
 }
 
 void TaskRule::AddResult(TaskRuleResult* result) {
@@ -65,8 +46,8 @@ void TaskRule::AddResult(TaskRuleResult* result) {
 }
 
 void TaskRule::RemoveResult(TaskRuleResult* result, bool quiet) {
-  removeEntry(m_vResults, result, quiet, "0475",
-              "0476: task-rule " + m_name + " has an empty result set!");
+  tasks::RemoveAndRenumber(m_vResults, result, quiet, "0475",
+                           "0476: task-rule " + m_name + " has an empty result set!");
 }
 
 bool TaskRule::AreAllConditionsVerified() {

@@ -1,6 +1,7 @@
 #pragma once
 // A synthetic-input service for tests: a screen of a chosen size that records every input record
-// instead of injecting it. Installed for the life of the object.
+// instead of injecting it, with a pointer that stands where the test puts it ((0, 0) unless
+// moved). Installed for the life of the object.
 #include <vector>
 
 #include "InterfaceUse/GUIInputService.h"
@@ -23,12 +24,14 @@ class RecordingInputService : public GUIInputService {
     height = m_height;
   }
   bool GetCursorPos(int& x, int& y) override {
-    x = 0;
-    y = 0;
+    x = cursorX;
+    y = cursorY;
     return true;
   }
 
   std::vector<GUIInputRecord> records;
+  int cursorX = 0;
+  int cursorY = 0;
 
  private:
   int m_width;

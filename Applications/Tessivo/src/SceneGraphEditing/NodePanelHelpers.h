@@ -1,0 +1,50 @@
+#pragma once
+// Small helpers the scene-graph node panels share: their bold title, the reading of a typed
+// number (the leading number of the text counts, what follows is ignored) and the visibility
+// check box's effect on a node mask.
+#include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include <wx/font.h>
+#include <wx/stattext.h>
+
+namespace nodepanels {
+
+// A centred 12-point bold title in the Swiss family with the face name "@Arial Unicode MS".
+inline wxStaticText* MakeTitle(wxWindow* parent, const wxString& label, wxWindowID id,
+                               const wxString& face = "@Arial Unicode MS") {
+  auto* title = new wxStaticText(parent, id, label);
+  title->SetFont(
+      wxFont(12, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, face));
+  return title;
+}
+
+// The decimal number at the start of the text; false (value untouched) when the text does not
+// begin with one or it is out of range.
+inline bool LeadingNumber(const wxString& text, double& value) {
+  const std::wstring wide = text.ToStdWstring();
+  wchar_t* end = nullptr;
+  errno = 0;
+  const double read = std::wcstod(wide.c_str(), &end);
+  if (end == wide.c_str() || errno == ERANGE) return false;
+  value = read;
+  return true;
+}
+
+// The base-10 integer at the start of the text; false (value untouched) as above.
+inline bool LeadingInteger(const wxString& text, long& value) {
+  const std::wstring wide = text.ToStdWstring();
+  wchar_t* end = nullptr;
+  errno = 0;
+  const long read = std::wcstol(wide.c_str(), &end, 10);
+  if (end == wide.c_str() || errno == ERANGE) return false;
+  value = read;
+  return true;
+}
+
+// The node mask for the "Visible" box: all bits when ticked, none when cleared.
+inline unsigned int VisibleMask(bool ticked) { return ticked ? 0xffffffffu : 0u; }
+
+}  // namespace nodepanels

@@ -1,0 +1,219 @@
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "GUITestSupport.h"
+#include "InterfaceUse/GUIEvent.h"
+#include "InterfaceUse/GUITaskManager.h"
+#include "tests/support/FatalMessages.h"
+
+namespace guitest {
+namespace {
+
+const char* const kTaskModel =
+    "<taskModel><task id=\"root\" name=\"Root\" type=\"abstraction\">"
+    "<task id=\"a\" name=\"A\" type=\"interaction\"/><task id=\"b\" name=\"B\" "
+    "type=\"interaction\"/></task>"
+    "<enabling><source sourceId=\"a\"/><target targetId=\"b\"/></enabling></taskModel>";
+
+const char* const kRoot =
+    "<scenario x=\"100\" y=\"100\" w=\"400\" h=\"300\" resw=\"1280\" resh=\"1024\" diag=\"19\" "
+    "path=\"tasks.usi\">";
+
+// A click into (100, 100)-(200, 140) of task a.
+const std::string kClick =
+    "<taskRule name=\"setUp\" id=\"root\"/><taskRule name=\"click\" id=\"a\">"
+    "<event id=\"down\" time=\"1000\" type=\"LeftButtonDown\" x=\"150\" y=\"120\" x1=\"100\" "
+    "y1=\"100\" x2=\"200\" y2=\"140\"/>"
+    "<event id=\"up\" time=\"1100\" type=\"LeftButtonUp\" x=\"150\" y=\"120\" x1=\"100\" "
+    "y1=\"100\" x2=\"200\" y2=\"140\"/></taskRule>";
+
+// The manager made for a test and everything it read, deleted with it.
+struct OwnedManager {
+  OwnedManager() : manager(new GUITaskManager(2)) {}
+  ~OwnedManager() { KestrumNode::DeleteDetachedTree(manager); }
+  VANTOR_NO_COPY_NO_MOVE(OwnedManager);
+  GUITaskManager* operator->() const { return manager; }
+  GUITaskManager* manager;
+};
+
+class GUIScenarioTest : public GUITest {
+ protected:
+  // Writes the scenario (and the task model beside it) into the folder; returns its path.
+  std::string WriteScenario(const std::string& body, const std::string& folder = ".",
+                            const std::string& root = kRoot) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/tasks.usi") << kTaskModel;
+    const std::string path = folder + "/scenario.xml";
+    std::ofstream(path) << root << body << "</scenario>";
+    return path;
+  }
+  // The fatal message of loading the scenario, or "" when it loaded.
+  std::string LoadMessage(const std::string& path) {
+    OwnedManager manager;
+    return kestrumtest::FatalMessageOf([&] { manager->LoadGuiScenarioFile(path); });
+  }
+};
+
+TEST_F(GUIScenarioTest, MalformedScenariosEndWithTheirNumberedMessage) {
+  struct Case {
+    const char* what;
+    std::string root;
+    std::string body;
+    const char* message;
+  };
+  const std::string noX = "<scenario y=\"1\" w=\"1\" h=\"1\" resw=\"1\" resh=\"1\" diag=\"1\">";
+  const Case cases[] = {
+      {"no x", noX, "", "ERROR 1487: could not locate \"x\" inside \"scenario\""},
+      {"no y", "<scenario x=\"1\">", "", "ERROR 1488: could not locate \"y\""},
+      {"no w", "<scenario x=\"1\" y=\"1\">", "", "ERROR 1489"},
+      {"no h", "<scenario x=\"1\" y=\"1\" w=\"1\">", "", "ERROR 1490"},
+      {"no resw", "<scenario x=\"1\" y=\"1\" w=\"1\" h=\"1\">", "", "ERROR 1491"},
+      {"no resh", "<scenario x=\"1\" y=\"1\" w=\"1\" h=\"1\" resw=\"1\">", "", "ERROR 1492"},
+      {"no diag", "<scenario x=\"1\" y=\"1\" w=\"1\" h=\"1\" resw=\"1\" resh=\"1\">", "",
+       "ERROR 1492: could not locate \"diag\""},
+      {"not xml", "<scenario", "", "ERROR 0328: Cannot load scenario file"},
+      {"no task model",
+       "<scenario x=\"1\" y=\"1\" w=\"1\" h=\"1\" resw=\"1\" resh=\"1\" "
+       "diag=\"1\" path=\"missing.usi\">",
+       "", "ERROR 0350"},
+      {"two rules of one name", kRoot,
+       "<taskRule name=\"same\" id=\"root\"/><taskRule name=\"same\" id=\"a\"/>", "ERROR 0333"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteScenario(c.body, ".", c.root);
+    EXPECT_EQ(LoadMessage(path).rfind(c.message, 0), 0u) << LoadMessage(path);
+  }
+  EXPECT_EQ(LoadMessage("").rfind("ERROR 0584", 0), 0u);
+}
+
+TEST_F(GUIScenarioTest, ATaskRuleOfAnUnknownTaskLeavesNoRulesAndNoScenario) {
+  OwnedManager manager;
+  const std::string path =
+      WriteScenario(std::string(kClick) + "<taskRule name=\"x\" id=\"nowhere\"/>");
+  EXPECT_FALSE(manager->LoadGuiScenarioFile(path));
+  EXPECT_EQ(manager->GetNumRules(), 0u);
+  EXPECT_EQ(manager->GetNumMousePaths(), 0u);
+  EXPECT_EQ(manager->GetScenarioXml(), "");
+  for (unsigned i = 0; i < manager->GetNumTasks(); ++i)
+    EXPECT_EQ(manager->GetTask(i)->GetNumRules(), 0u);
+}
+
+TEST_F(GUIScenarioTest, AClickBecomesAChainOfRulesClosedByTheTaskSuccessRule) {
+  OwnedManager manager;
+  ASSERT_TRUE(manager->LoadGuiScenarioFile(WriteScenario(kClick, "sub")));
+  EXPECT_EQ(manager->GetTaskModelFileName(), "tasks.usi");
+  GUITask* a = manager->getTaskById("a");
+  ASSERT_NE(a, nullptr);
+  const char* names[] = {"click", "down_moveMouse", "down", "up_moveMouse", "up", "a_Success"};
+  ASSERT_EQ(a->GetNumRules(), 6u);
+  for (unsigned i = 0; i < 6; ++i) EXPECT_EQ(a->GetRule(i)->GetName(), names[i]);
+  EXPECT_EQ(manager->GetNumRules(), 7u);  // the set-up rule of the root task too
+  EXPECT_EQ(manager->getTaskRuleByName("setUp")->GetCurrentState(), GUITaskRule::Succeeded);
+  EXPECT_EQ(a->GetRule(2)->GetResult(0)->GetType(), GUITaskRuleResult::GUI_PressMouseButton);
+  EXPECT_EQ(a->GetRule(4)->GetResult(0)->GetType(), GUITaskRuleResult::GUI_ReleaseMouseButton);
+  EXPECT_EQ(a->GetRule(5)->GetCondition(0)->GetName(), "0_TimesRuleHasBeenCalled");
+  ASSERT_EQ(manager->getMousePresses().size(), 1u);
+  EXPECT_EQ(manager->getMouseROIS()[0], cv::Rect(100, 100, 100, 40));
+  // The path starts where the window's corner puts the pointer and ends at the target's centre.
+  ASSERT_EQ(manager->GetNumMousePaths(), 2u);
+  GUIEvent* path = manager->GetMousePath(0);
+  EXPECT_EQ(path->GetId(), "down_mousePath");
+  EXPECT_EQ(path->GetMousePath().back(), cv::Point(150, 120));
+  // One second recorded: 40 steps of 0.025 s on the optimal path, its last point the centre.
+  EXPECT_EQ(path->GetOptimalNumMouseSteps(), 40);
+  EXPECT_EQ(path->GetOptimalMousePath().back(), cv::Point(150, 120));
+  EXPECT_DOUBLE_EQ(a->GetDurationOptimal(), 1.1);
+  // Half the target's width along the approach, in pixels like the target.
+  EXPECT_NEAR(path->GetAcceptableDistanceFromTarget(),
+              0.5 * 40.0 * std::hypot(830.0, 704.0) / 704.0, 1e-9);
+  // The read and locate models of the press.
+  EXPECT_EQ(manager->GetCognitiveRunner()->GetNumModels(), 2u);
+}
+
+TEST_F(GUIScenarioTest, KeysOfATextAreCollectedIntoOneTextEntry) {
+  OwnedManager manager;
+  const std::string body =
+      "<taskrule name=\"setUp\" id=\"root\"/><taskrule name=\"type\" id=\"a\">"
+      "<event id=\"s\" type=\"KeyDown\" key=\"16\" text=\"1\"/>"
+      "<event id=\"k1\" type=\"KeyDown\" key=\"65\" text=\"1\"/>"
+      "<event id=\"k2\" type=\"KeyDown\" key=\"66\" text=\"1\"/>"
+      "<event id=\"k3\" type=\"KeyDown\" key=\"50\" text=\"1\"/>"
+      "<event id=\"end\" type=\"KeyDown\" key=\"13\" text=\"2\"/>"
+      "<event id=\"shift\" type=\"KeyDown\" key=\"16\" text=\"0\"/></taskrule>";
+  ASSERT_TRUE(manager->LoadGuiScenarioFile(WriteScenario(body)));
+  GUITask* a = manager->getTaskById("a");
+  // The task-rule's rule, the two rules of the text's end, the success rule; Shift adds none.
+  ASSERT_EQ(a->GetNumRules(), 4u);
+  EXPECT_EQ(a->GetRule(1)->GetName(), "end_WaitTextEntry");
+  GUITaskRuleResult* text = a->GetRule(2)->GetResult(0);
+  EXPECT_EQ(text->GetType(), GUITaskRuleResult::GUI_EnterText);
+  EXPECT_EQ(text->GetTextEntry(), "Ab2");
+  EXPECT_EQ(text->GetParam(0), 13.0);
+}
+
+TEST_F(GUIScenarioTest, CharactersOfKeysFollowAUsLayout) {
+  struct Case {
+    int key;
+    bool shift;
+    char ch;
+  };
+  for (const Case& c :
+       {Case{32, false, ' '}, Case{'1', true, '!'}, Case{'0', true, ')'}, Case{'7', false, '7'},
+        Case{'Q', false, 'q'}, Case{'Q', true, 'Q'}, Case{99, true, '3'}, Case{186, false, 0}})
+    EXPECT_EQ(GUITaskManager::getCharFromVK(c.key, c.shift), c.ch) << c.key;
+}
+
+TEST_F(GUIScenarioTest, ACascadeRunClicksThroughTheChainAndLogsTheTasks) {
+  OwnedManager manager;
+  const std::string enter =
+      "<taskRule name=\"enter\" id=\"b\"><event id=\"kd\" time=\"1500\" type=\"KeyDown\" "
+      "key=\"13\"/><event id=\"ku\" time=\"1600\" type=\"KeyUp\" key=\"13\"/></taskRule>";
+  ASSERT_TRUE(manager->LoadGuiScenarioFile(WriteScenario(kClick + enter)));
+  manager->setCascadeMode(true);
+  manager->Run();  // hands over the diagonal only
+  EXPECT_EQ(manager->GetCurrentState(), GUITaskManager::NotStarted);
+  manager->SetCurrentState(GUITaskManager::Running);
+  int steps = 0;
+  while (manager->GetCurrentState() == GUITaskManager::Running && steps < 2000) {
+    manager->Run();
+    ++steps;
+  }
+  EXPECT_EQ(manager->GetCurrentState(), GUITaskManager::Succeeded);
+  EXPECT_EQ(manager->GetCurrentFeedback(), "All tasks completed successfully!");
+  EXPECT_TRUE(screen.records.empty());
+  EXPECT_EQ(manager->getTaskById("b")->GetCurrentState(), GUITask::Succeeded);
+  // The root waits once as an empty element; each leaf opens and closes its own.
+  EXPECT_EQ(CountRecords(SimulationAction::K_TaskWithoutEvents), 1u);
+  EXPECT_EQ(CountRecords(SimulationAction::K_TaskStart), 2u);
+  EXPECT_EQ(CountRecords(SimulationAction::K_TaskEnd), 2u);
+  EXPECT_EQ(CountRecords(SimulationAction::K_ButtonPress), 1u);
+  EXPECT_EQ(CountRecords(SimulationAction::K_ButtonRelease), 1u);
+  EXPECT_EQ(CountRecords(SimulationAction::K_KeyPress), 1u);
+  EXPECT_GT(CountRecords(SimulationAction::K_MouseMove), 10u);
+}
+
+TEST_F(GUIScenarioTest, EveryChainOfEnabledTasksIsRun) {
+  OwnedManager manager;
+  std::ofstream("tasks2.usi")
+      << "<taskModel><task id=\"root\" name=\"R\" type=\"abstraction\">"
+         "<task id=\"a\" name=\"A\" type=\"i\"/><task id=\"b\" name=\"B\" type=\"i\"/>"
+         "</task></taskModel>";
+  std::ofstream("two.xml") << "<scenario x=\"0\" y=\"0\" w=\"1\" h=\"1\" resw=\"10\" "
+                              "resh=\"10\" diag=\"1\" path=\"tasks2.usi\"/>";
+  ASSERT_TRUE(manager->LoadGuiScenarioFile("two.xml"));
+  // The waiting abstraction task is logged once, however often the next task is looked for.
+  manager->GetNextFreeTask();
+  manager->GetNextFreeTask();
+  EXPECT_EQ(CountRecords(SimulationAction::K_TaskWithoutEvents), 1u);
+  manager->getTaskById("a")->SetCurrentState(GUITask::Succeeded);
+  // a's chain is done; b stands at the start of a chain of its own.
+  EXPECT_EQ(manager->GetNextFreeTask(), manager->getTaskById("b"));
+}
+
+}  // namespace
+}  // namespace guitest

@@ -1,0 +1,211 @@
+#include "InterfaceUse/GUITaskRuleResult.h"
+
+#include <gtest/gtest.h>
+
+#include "GUITestSupport.h"
+#include "InterfaceUse/GUIEvent.h"
+#include "tests/support/FatalMessages.h"
+
+namespace guitest {
+namespace {
+
+// A task with one rule holding one result on an event whose target region is (100, 100) to
+// (200, 150) and whose target point is (150, 125).
+class GUIResultTest : public GUITest {
+ protected:
+  GUIResultTest() {
+    event->SetAcceptableTargetROI(cv::Rect(100, 100, 100, 50));
+    event->SetTargetPos(150, 125);
+    task->SetCurrentState(GUITask::Running);
+  }
+  ~GUIResultTest() override { delete event; }
+
+  GUITaskRuleResult* Make(GUITaskRuleResult::Type type, double param, bool hardFail = false) {
+    rule = AddRule(task.task, "r" + std::to_string(task->GetNumRules()), type, param, event);
+    GUITaskRuleResult* result = rule->GetResult(0);
+    result->setHardFail(hardFail);
+    return result;
+  }
+  const SimulationAction& LastRecord() const { return sim->GetSimulationActions().back(); }
+
+  OwnedTask task{"t"};
+  GUIEvent* event = new GUIEvent(GUIEvent::ET_MouseMotion, "e");
+  GUITaskRule* rule = nullptr;
+};
+
+TEST_F(GUIResultTest, APressIsJudgedStrictlyInsideTheTargetRegion) {
+  struct Case {
+    int x, y;
+    bool hardFail;
+    bool valid;
+    int ruleState, taskState;
+  };
+  const Case cases[] = {
+      {150, 125, false, true, GUITaskRule::Succeeded, GUITask::Running},
+      {101, 149, false, true, GUITaskRule::Succeeded, GUITask::Running},
+      {100, 125, false, false, GUITaskRule::Retry, GUITask::Running},  // on the border
+      {150, 150, false, false, GUITaskRule::Retry, GUITask::Running},
+      {300, 300, true, false, GUITaskRule::Running, GUITask::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    task->SetCurrentState(GUITask::Running);
+    GUITaskRuleResult* press = Make(GUITaskRuleResult::GUI_PressMouseButton, 2, c.hardFail);
+    screen.cursorX = c.x;
+    screen.cursorY = c.y;
+    screen.records.clear();
+    rule->ApplyResults();
+    EXPECT_EQ(LastRecord().kind, SimulationAction::K_ButtonPress);
+    EXPECT_EQ(LastRecord().valid, c.valid);
+    EXPECT_EQ(LastRecord().x, c.x);
+    EXPECT_DOUBLE_EQ(LastRecord().targetDistance,
+                     c.valid ? std::hypot(c.x - 150.0, c.y - 125.0) : -1.0);
+    EXPECT_EQ(rule->GetCurrentState(), c.ruleState);
+    EXPECT_EQ(task->GetCurrentState(), c.taskState);
+    EXPECT_EQ(press->hasCausedFail(), !c.valid);
+    // The button goes down as real input in any case.
+    ASSERT_EQ(screen.records.size(), 1u);
+    EXPECT_EQ(screen.records[0].flags, 2);
+  }
+}
+
+TEST_F(GUIResultTest, InCascadeModeNoInputIsMadeAndThePressIsJudgedWhereThePointerWasLeft) {
+  Make(GUITaskRuleResult::GUI_PressMouseButton, 2);
+  rule->setCascadeMode(true);
+  rule->setCurrentMousePos(cv::Point(120, 110));
+  screen.cursorX = 900;  // not read
+  rule->ApplyResults();
+  EXPECT_TRUE(screen.records.empty());
+  EXPECT_TRUE(LastRecord().valid);
+  EXPECT_EQ(LastRecord().x, 120);
+  EXPECT_EQ(rule->GetCurrentState(), GUITaskRule::Succeeded);
+}
+
+TEST_F(GUIResultTest, InImmersiveModeThePersonsClickIsJudgedAndNoInputIsMade) {
+  struct Case {
+    int latestEvent, expected;
+    bool valid;
+    int button;
+  };
+  // Left click where the right button is expected, right where left is, then the right ones.
+  for (const Case& c : {Case{0x201, 8, false, 0}, Case{0x204, 2, false, 1}, Case{0x204, 8, true, 1},
+                        Case{0x201, 2, true, 0}}) {
+    SCOPED_TRACE(c.latestEvent);
+    Make(GUITaskRuleResult::GUI_PressMouseButton, c.expected);
+    rule->setImmersive(true);
+    rule->setLatestEvent(c.latestEvent);
+    screen.cursorX = 150;
+    screen.cursorY = 125;
+    rule->ApplyResults();
+    EXPECT_TRUE(screen.records.empty());
+    EXPECT_EQ(LastRecord().valid, c.valid);
+    EXPECT_EQ(LastRecord().button, c.button);
+    EXPECT_EQ(rule->GetCurrentState(), c.valid ? GUITaskRule::Succeeded : GUITaskRule::Retry);
+  }
+}
+
+TEST_F(GUIResultTest, AReleaseRecordsItsButtonAndEndsTheTaskOnItsTarget) {
+  struct Case {
+    int flags;
+    std::size_t records;
+    int button;
+  };
+  for (const Case& c : {Case{4, 1, 0}, Case{16, 1, 1}, Case{64, 1, 2}, Case{2, 0, 0}}) {
+    SCOPED_TRACE(c.flags);
+    sim->Reset();
+    task->SetCurrentState(GUITask::Running);
+    Make(GUITaskRuleResult::GUI_ReleaseMouseButton, c.flags);
+    task->SetDuration(1.5);
+    screen.cursorX = 150;
+    screen.cursorY = 125;
+    rule->ApplyResults();
+    ASSERT_EQ(CountRecords(SimulationAction::K_ButtonRelease), c.records);
+    if (c.records) {
+      EXPECT_EQ(LastRecord().button, c.button);
+    }
+    EXPECT_EQ(task->GetCurrentState(), GUITask::Succeeded);
+    EXPECT_DOUBLE_EQ(task->GetDurationActual(), 1.5);
+  }
+  // A soft miss asks for a retry and marks the task.
+  task->SetCurrentState(GUITask::Running);
+  Make(GUITaskRuleResult::GUI_ReleaseMouseButton, 4);
+  screen.cursorX = 10;
+  rule->ApplyResults();
+  EXPECT_EQ(rule->GetCurrentState(), GUITaskRule::Retry);
+  EXPECT_TRUE(task->SoftFailed());
+}
+
+TEST_F(GUIResultTest, TypedTextIsEditedAtTheCursorInImmersiveMode) {
+  GUITaskRuleResult* text = Make(GUITaskRuleResult::GUI_EnterText, 13);
+  text->SetTextEntry("cb");
+  rule->setImmersive(true);
+  // Keys as the person presses them, one per step: a, b, Left, Backspace, c, then Return.
+  for (int key : {65, 66, 37, 8, 67}) {
+    rule->setLatestKeyPress(key);
+    rule->ApplyResults();
+  }
+  EXPECT_EQ(text->GetTypedBuffer(), "cb");
+  EXPECT_EQ(text->GetEditCursor(), 1);
+  EXPECT_EQ(CountRecords(SimulationAction::K_KeyPress), 5u);
+  rule->setLatestKeyPress(13);
+  rule->ApplyResults();
+  EXPECT_EQ(task->GetCurrentState(), GUITask::Succeeded);
+}
+
+TEST_F(GUIResultTest, TextIsTypedAsKeyPressesAndReleases) {
+  GUITaskRuleResult* text = Make(GUITaskRuleResult::GUI_EnterText, 13);
+  text->SetTextEntry("Ab");
+  task->SetDuration(2.0);
+  rule->ApplyResults();
+  // Shift, A, release A, release Shift, then B down and up.
+  ASSERT_EQ(screen.records.size(), 6u);
+  EXPECT_EQ(screen.records[0].virtualKey, 16);
+  EXPECT_EQ(screen.records[1].virtualKey, 65);
+  EXPECT_EQ(screen.records[2].virtualKey, 65);
+  EXPECT_EQ(screen.records[2].flags, GUIInputRecord::kKeyUp);
+  EXPECT_EQ(screen.records[3].virtualKey, 16);
+  EXPECT_EQ(screen.records[4].virtualKey, 66);
+  EXPECT_EQ(CountRecords(SimulationAction::K_KeyPress), 3u);
+  EXPECT_EQ(rule->GetCurrentState(), GUITaskRule::Succeeded);
+  EXPECT_DOUBLE_EQ(task->GetDurationActual(), 2.0);
+}
+
+TEST_F(GUIResultTest, StatesAreTruncatedAndBadElementsOrMessagesAreFatal) {
+  GUITaskRuleResult* state = Make(GUITaskRuleResult::SetTaskState, 2.7, false);
+  state->SetElement(0, task.task);
+  EXPECT_TRUE(state->IsATaskSuccessStateResult());
+  rule->ApplyResults();
+  EXPECT_EQ(task->GetCurrentState(), GUITask::Succeeded);
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { state->SetElement(0, nullptr); }, "1361"));
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { state->SetMessage("hello"); }, "1444"));
+  EXPECT_EQ(state->GetName(), "0_SetTaskState");
+}
+
+TEST_F(GUIResultTest, APathOfThreePointsIsRoughenedAndAMissRecalculatesIt) {
+  Make(GUITaskRuleResult::GUI_MoveMouseToPath, 0);
+  GUITaskRuleResult* path = rule->GetResult(0);
+  path->setScreenDiagonal(19.0f);
+  path->setCascadeMode(true);
+  rule->setCascadeMode(true);
+  InterfaceUseParameters user;
+  user.SetGUIParam_HTF(2, 2);
+  event->SetUserParameters(user);
+  event->SetMousePath({cv::Point(10, 10), cv::Point(20, 20), cv::Point(30, 30)});
+  event->SetNumMouseSteps(3);
+  event->SetOptimalMousePath({cv::Point(10, 10), cv::Point(20, 20), cv::Point(30, 30)});
+  event->SetOptimalNumMouseSteps(3);
+  for (int i = 0; i < 3; ++i) rule->ApplyResults();
+  EXPECT_EQ(CountRecords(SimulationAction::K_MouseMove), 3u);
+  // The path ends at (30, 30), outside the target: a miss, recorded as a press and a release,
+  // and a new path from the old middle point.
+  rule->ApplyResults();
+  EXPECT_EQ(rule->GetCurrentState(), GUITaskRule::Retry);
+  EXPECT_EQ(CountRecords(SimulationAction::K_ButtonPress), 1u);
+  EXPECT_EQ(CountRecords(SimulationAction::K_PathRecalculated), 1u);
+  ASSERT_FALSE(event->GetMousePath().empty());
+  EXPECT_EQ(event->GetMousePath().front(), cv::Point(20, 20));
+  EXPECT_EQ(task->GetCurrentMouseX(), 30);
+}
+
+}  // namespace
+}  // namespace guitest

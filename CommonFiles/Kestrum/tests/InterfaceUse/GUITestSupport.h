@@ -1,0 +1,80 @@
+#pragma once
+// What the interface-use engine's tests share: a screen whose pointer the test places, a mode-2
+// simulation that keeps the log records, the throwing fatal handler, and tasks and rules built in
+// code that are deleted with everything they hold.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Foundation/KestrumNode.h"
+#include "Foundation/KestrumObject.h"
+#include "InterfaceUse/GUIInputService.h"
+#include "InterfaceUse/GUITask.h"
+#include "InterfaceUse/GUITaskRule.h"
+#include "InterfaceUse/GUITaskRuleCondition.h"
+#include "InterfaceUse/GUITaskRuleResult.h"
+#include "RecordingInputService.h"
+#include "Simulation/Simulation.h"
+#include "TestSupport.h"
+
+namespace guitest {
+
+// A screen whose pointer stands where the test puts it; input is recorded.
+typedef interfaceusetest::RecordingInputService FakeScreen;
+
+// A task built in code and everything it holds, deleted with the holder.
+struct OwnedTask {
+  OwnedTask(const std::string& id) : task(new GUITask(id, id + " name", "interaction")) {}
+  ~OwnedTask() { KestrumNode::DeleteDetachedTree(task); }
+  VANTOR_NO_COPY_NO_MOVE(OwnedTask);
+  GUITask* operator->() const { return task; }
+  GUITask* task;
+};
+
+class GUITest : public ::testing::Test {
+ protected:
+  GUITest() {
+    KestrumObject::Initialize();
+    KestrumObject::SetGlobalTime(0.0);
+    m_previousHandler =
+        KestrumObject::SetFatalErrorHandler(&KestrumObject::ThrowingFatalErrorHandler);
+    sim.reset(new Simulation("gui", 2));
+  }
+  ~GUITest() override {
+    sim.reset();
+    KestrumObject::SetFatalErrorHandler(m_previousHandler);
+  }
+
+  // A rule of the task with one result of the type on the element (the rule itself when null).
+  GUITaskRule* AddRule(GUITask* task, const std::string& name, GUITaskRuleResult::Type type,
+                       double param, KestrumNode* element = nullptr, bool onTheFly = false) {
+    GUITaskRule* rule = new GUITaskRule(name, task->GetId());
+    GUITaskRuleResult* result = new GUITaskRuleResult(type);
+    rule->AddResult(result);
+    result->SetElement(0, element ? element : rule);
+    if (type != GUITaskRuleResult::GUI_MoveMouseToPath) result->SetParam(0, param);
+    if (onTheFly)
+      task->AddRuleOTF(rule);
+    else
+      task->AddRule(rule);
+    return rule;
+  }
+
+  // The log records of one kind.
+  std::size_t CountRecords(int kind) const {
+    std::size_t n = 0;
+    for (const SimulationAction& a : sim->GetSimulationActions()) n += a.kind == kind;
+    return n;
+  }
+
+  vantor::test::ScopedWorkDir dir;
+  FakeScreen screen{1280, 1024};
+  std::unique_ptr<Simulation> sim;
+
+ private:
+  KestrumObject::FatalErrorHandler m_previousHandler;
+};
+
+}  // namespace guitest
