@@ -1,12 +1,13 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs the simulation host on the bundled data
-# (the sample kitchen scene unless other arguments are given).
+# Installs what is missing, builds, and runs the simulation host's batch run on the bundled data:
+# every bundled user model on the sample kitchen's look-at scenario (other arguments go to the
+# host instead).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 cd build/run
 if [ "$#" -eq 0 ]; then
-  set -- Data/SceneModels/Kitchen.xml
+  set -- --batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml
 fi
 exec ../Applications/SimulationHost/vantor-sim "$@"

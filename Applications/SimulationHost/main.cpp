@@ -4,6 +4,8 @@
 //   vantor-sim [scene file]
 //   vantor-sim --human [user model file [humanoid file]]
 //   vantor-sim --run seconds [3-D configuration file]
+//   vantor-sim --batch scene scenario [user model ...] [options]   (see BatchRun.h)
+//   vantor-sim --compare design-report design-report
 //   vantor-sim --interface (cascade|input) scenario file [user model file]
 //
 // With a scene file the simulation loads it and the host lists what the scene holds: its
@@ -24,6 +26,7 @@
 #include <iostream>
 #include <string>
 
+#include "BatchRun.h"
 #include "Body/BoneJointManager.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
@@ -217,6 +220,8 @@ int runInterfaceUse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--run") return runSteps(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--batch") return RunBatch(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--compare") return CompareDesigns(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--interface") return runInterfaceUse(argc, argv);
   KestrumObject::Initialize();
   Simulation* simulation = new Simulation("MySim", 0);

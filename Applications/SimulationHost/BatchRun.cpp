@@ -1,0 +1,300 @@
+#include "BatchRun.h"
+
+#include <dirent.h>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Foundation/KestrumObject.h"
+#include "Foundation/SimXml.h"
+#include "Simulation/CVantorLibrary.h"
+#include "Simulation/Reports/DesignReport.h"
+#include "Simulation/Reports/DesignReporter.h"
+#include "Simulation/Reports/ScenarioReport.h"
+#include "Simulation/Reports/SimulationReport.h"
+#include "Simulation/Simulation.h"
+#include "Simulation/SimulationCascade.h"
+
+namespace {
+
+const char* const kUserModelFolder = "Data/UserModels";
+
+struct BatchOptions {
+  std::string scene;
+  std::string scenario;
+  std::vector<std::string> users;
+  double limit = 0.0;
+  int level = 1;
+  bool avoidance = false;
+  std::string reportFile = "SimulationReport.xml";
+  std::string designFile = "DesignReport.xml";
+  std::string designName;
+  bool verbose = false;
+};
+
+// While it lives, what the library logs goes only to its log file, not to the terminal.
+class QuietLibraryConsole {
+ public:
+  explicit QuietLibraryConsole(bool quiet) : m_saved(std::cout.rdbuf()) {
+    if (quiet) std::cout.rdbuf(nullptr);
+  }
+  QuietLibraryConsole(const QuietLibraryConsole&) = delete;
+  QuietLibraryConsole& operator=(const QuietLibraryConsole&) = delete;
+  ~QuietLibraryConsole() {
+    std::cout.rdbuf(m_saved);
+    std::cout.clear();
+  }
+  std::streambuf* Terminal() const { return m_saved; }
+
+ private:
+  std::streambuf* m_saved;
+};
+
+// The number in a user model's name ("UserModel7 - ..." gives 7), for ordering; names without
+// one sort after those with one.
+long userNumber(const std::string& name) {
+  const std::size_t digit = name.find_first_of("0123456789");
+  return digit == std::string::npos ? 1L << 30 : std::atol(name.c_str() + digit);
+}
+
+std::vector<std::string> bundledUserModels() {
+  std::vector<std::string> names;
+  if (DIR* folder = opendir(kUserModelFolder)) {
+    while (dirent* entry = readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".usi") == 0) names.push_back(name);
+    }
+    closedir(folder);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const long na = userNumber(a), nb = userNumber(b);
+    return na != nb ? na < nb : a < b;
+  });
+  for (std::string& name : names) name = std::string(kUserModelFolder) + "/" + name;
+  return names;
+}
+
+// False for a wrong command line.
+bool parseBatch(int argc, char** argv, BatchOptions& options) {
+  std::vector<std::string> positional;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--avoidance") {
+      options.avoidance = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
+    } else if (arg == "--limit" && hasValue) {
+      options.limit = std::atof(argv[++i]);
+      if (!(options.limit > 0.0)) return false;
+    } else if (arg == "--level" && hasValue) {
+      options.level = std::atoi(argv[++i]);
+      if (options.level != 1 && options.level != 2) return false;
+    } else if (arg == "--report" && hasValue) {
+      options.reportFile = argv[++i];
+    } else if (arg == "--design" && hasValue) {
+      options.designFile = argv[++i];
+    } else if (arg == "--design-name" && hasValue) {
+      options.designName = argv[++i];
+    } else if (arg.compare(0, 2, "--") == 0) {
+      return false;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() < 2) return false;
+  options.scene = positional[0];
+  options.scenario = positional[1];
+  options.users.assign(positional.begin() + 2, positional.end());
+  if (options.users.empty()) options.users = bundledUserModels();
+  if (options.designName.empty()) options.designName = SimulationCascade::UserName(options.scene);
+  return !options.users.empty();
+}
+
+const char* stateText(SimulationCascade::State state) {
+  static const char* const texts[] = {"waiting", "running", "succeeded", "failed"};
+  return texts[state];
+}
+
+std::string seconds(double value) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(2) << value << " s";
+  return text.str();
+}
+
+// Prints a line when a user starts, and the user's tasks and result when it ends.
+struct Progress {
+  const SimulationCascade* cascade;
+  std::ostream& out;
+};
+
+void printProgress(void* data, unsigned code, double progress,
+                   std::vector<SimulationCascade::State>& states) {
+  Progress& p = *static_cast<Progress*>(data);
+  if (code != SimulationCascade::CodeProgress) return;
+  std::size_t user = 0;
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i] != SimulationCascade::Waiting) user = i;
+  const std::string name = SimulationCascade::UserName(p.cascade->GetVirtualUserModels()[user]);
+  const std::string tag =
+      "[" + std::to_string(user + 1) + "/" + std::to_string(states.size()) + "] " + name;
+  if (states[user] == SimulationCascade::Running) {
+    p.out << tag << ": running" << std::endl;
+    return;
+  }
+  const SimulationCascade::UserOutcome& outcome = p.cascade->GetUserOutcomes().at(user);
+  for (const SimulationCascade::TaskOutcome& task : outcome.tasks) {
+    p.out << "  task " << task.id << " (" << task.name << "): " << stateText(task.state);
+    if (task.duration >= 0.0) p.out << " in " << seconds(task.duration);
+    p.out << "\n";
+  }
+  p.out << tag << ": " << stateText(outcome.state) << " in " << seconds(outcome.duration)
+        << (outcome.stoppedAtLimit ? " (stopped at the time limit)" : "") << ", progress "
+        << static_cast<int>(progress * 100.0 + 0.5) << "%" << std::endl;
+}
+
+// The scenario and each of its tasks, with every user's time or failure.
+std::unique_ptr<DesignReport> designReport(const BatchOptions& options,
+                                           const SimulationCascade& cascade) {
+  std::unique_ptr<DesignReport> design(new DesignReport(options.designName));
+  const std::string scenario = SimulationCascade::UserName(options.scenario);
+  ScenarioReport* whole = new ScenarioReport(scenario, options.scenario);
+  design->AddScenarioReport(whole);
+  for (const SimulationCascade::UserOutcome& user : cascade.GetUserOutcomes()) {
+    const std::string vum = SimulationCascade::UserName(user.userModel);
+    const bool succeeded = user.state == SimulationCascade::Succeeded;
+    whole->AddDurationResult(vum, succeeded ? user.duration : -1.0, succeeded);
+    for (const SimulationCascade::TaskOutcome& task : user.tasks) {
+      const std::string name = scenario + "/" + task.id;
+      ScenarioReport* report = design->GetScenarioReport(name);
+      if (!report) {
+        report = new ScenarioReport(name, task.name);
+        design->AddScenarioReport(report);
+      }
+      const bool done = task.state == SimulationCascade::Succeeded;
+      report->AddDurationResult(vum, done ? task.duration : -1.0, done);
+    }
+  }
+  return design;
+}
+
+bool writeDesignReport(const DesignReport& design, const std::string& path) {
+  std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
+  if (!out) return false;
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<DesignReport name=\"" << SimXml::EscapeXmlText(design.GetDesignName()) << "\">\n";
+  for (unsigned s = 0; s < design.GetNumScenarios(); ++s) {
+    const ScenarioReport* report = design.GetScenarioReport(s);
+    out << "\t<ScenarioReport name=\"" << SimXml::EscapeXmlText(report->GetScenarioName())
+        << "\" description=\"" << SimXml::EscapeXmlText(report->GetScenarioDescription())
+        << "\">\n";
+    for (const std::string& vum : report->GetVUMList()) {
+      double duration = -1.0;
+      report->GetDurationResult(vum, duration);
+      out << "\t\t<Result VUM=\"" << SimXml::EscapeXmlText(vum) << "\" duration=\"";
+      if (report->HasSucceeded(vum))
+        out << duration;
+      else
+        out << "Failed";
+      out << "\"/>\n";
+    }
+    out << "\t</ScenarioReport>\n";
+  }
+  out << "</DesignReport>\n";
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int RunBatch(int argc, char** argv) {
+  BatchOptions options;
+  if (!parseBatch(argc, argv, options)) {
+    std::cerr << "usage: vantor-sim --batch scene scenario [user model ...] [--limit seconds]"
+                 " [--level 1|2] [--avoidance] [--report file] [--design file]"
+                 " [--design-name name] [--verbose]\n";
+    return 2;
+  }
+  // The terminal shows the progress; the library's log stays in its file unless verbose.
+  QuietLibraryConsole quiet(!options.verbose);
+  std::ostream terminal(quiet.Terminal());
+  CVantorLibrary facade;
+  facade.Init(0);
+  SimulationCascade cascade(facade.GetSimulation());
+  cascade.SetSceneModel(options.scene.c_str());
+  cascade.SetScenarioModel(options.scenario.c_str());
+  for (const std::string& user : options.users) cascade.AddVirtualUserModel(user.c_str());
+  cascade.SetSimulationLevel(options.level);
+  cascade.SetUseCollisionAvoidance(options.avoidance);
+  cascade.SetUserTimeLimit(options.limit);
+  SimulationReport report(SimulationCascade::UserName(options.scenario).c_str());
+  cascade.SetReport(&report, 0.1);
+  Progress progress{&cascade, terminal};
+  cascade.SetGuiCallback(&progress, printProgress);
+
+  terminal << "Batch: scene " << options.scene << ", scenario " << options.scenario << ", "
+           << options.users.size() << " users, level " << options.level << ", collision avoidance "
+           << (options.avoidance ? "on" : "off") << std::endl;
+  if (cascade.Run() != SimulationCascade::AllUsersRun) {
+    std::cerr << "The scenario " << options.scenario << " did not load.\n";
+    return 1;
+  }
+  const std::vector<SimulationCascade::State>& states = cascade.GetStates();
+  terminal << "Batch finished: "
+           << std::count(states.begin(), states.end(), SimulationCascade::Succeeded) << " of "
+           << states.size() << " users succeeded\n";
+
+  report.Finalize();
+  const bool reportSaved = report.SaveToXmlFile(options.reportFile.c_str());
+  const bool designSaved = writeDesignReport(*designReport(options, cascade), options.designFile);
+  if (reportSaved) terminal << "Simulation report: " << options.reportFile << "\n";
+  if (designSaved) terminal << "Design report: " << options.designFile << "\n";
+  if (!designSaved)
+    std::cerr << "The design report " << options.designFile << " cannot be written.\n";
+  return reportSaved && designSaved ? 0 : 1;
+}
+
+int CompareDesigns(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: vantor-sim --compare design-report design-report\n";
+    return 2;
+  }
+  // The library's log stays in its file.
+  QuietLibraryConsole quiet(true);
+  std::ostream out(quiet.Terminal());
+  KestrumObject::Initialize();
+  DesignReporter reporter;
+  bool read = true;
+  for (int i = 2; i < 4; ++i) {
+    if (reporter.ParseReportFromXml(argv[i])) continue;
+    std::cerr << "The design report " << argv[i] << " cannot be read.\n";
+    read = false;
+  }
+  if (read) {
+    for (unsigned d = 0; d < reporter.GetNumReports(); ++d) out << reporter.GetReport(d)->ToStr();
+    for (const std::string& scenario : reporter.GetScenarioList()) {
+      out << "Scenario " << scenario << ":\n";
+      for (const std::string& vum : reporter.GetVUMList(scenario)) {
+        out << "  " << vum << ":";
+        for (unsigned d = 0; d < reporter.GetNumReports(); ++d) {
+          const DesignReport* design = reporter.GetReport(d);
+          out << " " << design->GetDesignName() << " ";
+          if (design->HasSucceeded(scenario, vum))
+            out << seconds(design->GetDuration(scenario, vum));
+          else
+            out << "failed";
+        }
+        out << "\n";
+      }
+      out << "  fastest " << reporter.GetMinDuration(scenario) << " s, slowest "
+          << reporter.GetMaxDuration(scenario) << " s (-1: no success)\n";
+    }
+  }
+  KestrumObject::EndSimulation();
+  return read ? 0 : 1;
+}
