@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << dictionary;
 
   Ravelix::ModuleSpeechRecognitionGrammar grammar;
-  for (const std::string& phrase : XmlTools::SplitPattern(phrases, "|"))
-    grammar.AddPhrase(phrase);
+  for (const std::string& phrase : XmlTools::SplitPattern(phrases, "|")) grammar.AddPhrase(phrase);
   vantor::fuzz::InputFile out(nullptr, 0, "grammar.dic");
   ravelinfuzz::Read([&] { grammar.SaveDictionary(out.Path()); });
   return 0;
