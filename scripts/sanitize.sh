@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
-# and runs every test there (under a virtual X display, with OpenAL's null output). A test fails
+# and runs every test there but the Java-hosted ones (under a virtual X display, with OpenAL's null
+# output). A test fails
 # on any report: a memory error, undefined behaviour, or memory still allocated at exit (a leak).
 # Reports from inside third-party libraries are suppressed by scripts/sanitizers/*.supp, each
 # entry with the library and the report it silences.
@@ -54,5 +55,8 @@ export XDG_RUNTIME_DIR
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
 cd build-asan
+# The tests run inside a Java virtual machine (label "jvm") are left out: the machine maps its
+# class space where the sanitizer's shadow memory must go ("Shadow memory range interleaves with
+# an existing memory mapping"). The binding's C++ side is covered by its own C++ tests.
 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env LD_PRELOAD="$preload" \
-  ctest --output-on-failure --no-tests=error -j "$jobs" "$@"
+  ctest --output-on-failure --no-tests=error -j "$jobs" -LE jvm "$@"

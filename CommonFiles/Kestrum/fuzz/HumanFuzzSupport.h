@@ -24,7 +24,9 @@ inline void BuildHuman(const std::string& humanoid, const std::string& user) {
   } catch (const KestrumFatalError&) {
     // A malformed file ends with its numbered message.
   }
-  delete human;
+  // Deleted through the node tree, as the simulation deletes its human: bones, joints and their
+  // groups are nodes of that tree.
+  KestrumNode::DeleteDetachedTree(human);
   BoneHuman::SetCurrent(nullptr);
 }
 

@@ -413,6 +413,8 @@ void HumanModel::connectPersonal() {
       group->SetNodeParent(this);
     else if (local)
       local->SetNodeParent(group);
+    else
+      group->SetNodeParent(this);  // no bones yet: a humanoid file refused half-way
   }
   m_ikManager->SetNodeParent(this);
 }
