@@ -1,8 +1,8 @@
 #!/bin/sh
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
-# and runs every test there but the Java-hosted ones (under a virtual X display, with OpenAL's null
-# output). A test fails
-# on any report: a memory error, undefined behaviour, or memory still allocated at exit (a leak).
+# and runs every test there but the Java-hosted ones (under a virtual X display, with OpenAL's
+# null output). A test fails on any report: a memory error, undefined behaviour, or memory still
+# allocated at exit (a leak).
 # Reports from inside third-party libraries are suppressed by scripts/sanitizers/*.supp, each
 # entry with the library and the report it silences.
 #
