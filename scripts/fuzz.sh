@@ -25,6 +25,17 @@ export ASAN_OPTIONS="detect_leaks=1:suppressions=$supp/asan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 export QT_QPA_PLATFORM=offscreen
+export ALSOFT_DRIVERS=null
+export LIBGL_ALWAYS_SOFTWARE=1
+# The engine's scene-file target starts a viewer: without a display, each target runs under a
+# virtual one.
+with_display() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+  else
+    "$@"
+  fi
+}
 
 if [ $# -eq 0 ]; then
   set -- $(find . -path ./build -prune -o -path ./build-asan -prune -o -path ./build-fuzz -prune \
@@ -44,7 +55,7 @@ for target in "$@"; do
   echo "== $target ($seconds s)"
   # The readers log to standard output: closed (-close_fd_mask=1) so the fuzzer's own report stays
   # readable. Each target runs in its working folder, where "Data" leads to the repository's data.
-  if ! (cd "$workdir" && "$OLDPWD/$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  if ! (cd "$workdir" && with_display "$OLDPWD/$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
           -close_fd_mask=1 -print_final_stats=1 \
           -artifact_prefix="$OLDPWD/build-fuzz/artifacts/$target/" \
           "$OLDPWD/build-fuzz/corpus/$target" "$OLDPWD/$seeds"); then

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
-# and runs every test there (under a virtual X display, with OpenAL's null output). A test fails
-# on any report: a memory error, undefined behaviour, or memory still allocated at exit (a leak).
+# and runs every test there but the Java-hosted ones (under a virtual X display, with OpenAL's
+# null output). A test fails on any report: a memory error, undefined behaviour, or memory still
+# allocated at exit (a leak).
 # Reports from inside third-party libraries are suppressed by scripts/sanitizers/*.supp, each
 # entry with the library and the report it silences.
 #
@@ -26,7 +27,26 @@ supp="$(pwd)/scripts/sanitizers"
 # (Codec_STBI.so) frees with delete[] the pixels that stb_image allocated with malloc, reported as
 # "alloc-dealloc-mismatch (malloc vs operator delete [])" whenever the engine saves a screenshot;
 # AddressSanitizer's suppression files cannot name that report.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0:suppressions=$supp/asan.supp"
+#
+# Libraries loaded at run time and unloaded before the leak check: Mesa's software GL driver
+# (swrast_dri.so, unloaded when a test closes its last display connection) and the engine's
+# renderer plug-ins (unloaded when the engine shuts down). What they leave allocated is then
+# reported from frames whose module is gone, so no suppression can name it. Loaded ahead of every
+# test they stay loaded: their once-per-process memory stays reachable and their remaining
+# reports carry their names (see lsan.supp). The sanitizer runtime then no longer comes first in
+# the library list (verify_asan_link_order=0).
+preload=""
+for module in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/OGRE/RenderSystem_GL.so \
+              /usr/lib/*/OGRE/Plugin_OctreeSceneManager.so /usr/lib/*/OGRE/Codec_STBI.so; do
+  if [ -f "$module" ]; then
+    preload="${preload:+$preload:}$module"
+  fi
+done
+link_order=""
+if [ -n "$preload" ]; then
+  link_order=":verify_asan_link_order=0"
+fi
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0$link_order:suppressions=$supp/asan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 XDG_RUNTIME_DIR="$(mktemp -d)"
@@ -35,5 +55,8 @@ export XDG_RUNTIME_DIR
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
 cd build-asan
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure --no-tests=error -j "$jobs" "$@"
+# The tests run inside a Java virtual machine (label "jvm") are left out: the machine maps its
+# class space where the sanitizer's shadow memory must go ("Shadow memory range interleaves with
+# an existing memory mapping"). The binding's C++ side is covered by its own C++ tests.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env LD_PRELOAD="$preload" \
+  ctest --output-on-failure --no-tests=error -j "$jobs" -LE jvm "$@"

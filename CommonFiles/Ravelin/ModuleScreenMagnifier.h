@@ -55,7 +55,7 @@ class ModuleScreenMagnifier : public Module {
   const std::string& GetParametersFilePath() const { return m_parametersPath; }
 
   // How long closeAllInstances waits for a copy to end before it gives up on it.
-  static const int kCloseTimeoutMillis = 2000;
+  static constexpr int kCloseTimeoutMillis = 2000;
 
  private:
   // Identifier of a running process with that executable file name, or 0.

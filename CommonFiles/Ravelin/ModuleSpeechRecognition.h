@@ -48,7 +48,9 @@ class ModuleSpeechRecognition : public Module {
 
   // 0: stop once the recording has lasted longer than the maximum duration; 1: stop once silence
   // has lasted longer than the maximum duration. Any other value stops like 0.
-  enum MicrophoneStopRecordingType { StopAfterDuration = 0, StopAfterSilence = 1 };
+  // Of a fixed underlying type: callers pass numbers, and an unknown one is handled as a stop
+  // after the duration.
+  enum MicrophoneStopRecordingType : int { StopAfterDuration = 0, StopAfterSilence = 1 };
 
   enum ContinuousState {
     Listening = 0,

@@ -209,7 +209,10 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
   child->SetParent(this);
 }
 
-BoneJoint::~BoneJoint() { releaseParts(); }
+BoneJoint::~BoneJoint() {
+  releaseParts();
+  if (!m_dataHeldByPose) delete m_data;
+}
 
 void BoneJoint::releaseParts() {
   if (m_odeJoint) dJointDestroy(m_odeJoint);

@@ -9,8 +9,8 @@
 // joint's second axis and DoF 1 its first axis; a ball joint's DoFs are the motor's axes 0 to 2,
 // fixed to the parent bone. Body 1 of every rigid-body joint is the child bone, body 2 the parent.
 //
-// The pose joint lives in the joint manager's current pose, which deletes it; the joint owns its
-// tracker and world-axis vectors.
+// The pose joint lives in the joint manager's current pose once the manager has taken the joint
+// (BoneJointManager::AddJoint), and the pose deletes it; a joint never taken deletes it itself.
 //
 // Ownership: the joint also owns its rigid-body joints, the tracker and the world-axis vectors
 // and frees them once; it is neither copied nor moved.
@@ -194,6 +194,8 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   Bone* GetBoneParent() const { return m_boneParent; }
   Bone* GetBoneChild() const { return m_boneChild; }
   DataJoint* GetData() const { return m_data; }
+  // Called by the joint manager when its pose has taken the pose joint.
+  void SetDataHeldByPose() { m_dataHeldByPose = true; }
   BoneTracker* GetTracker() const { return m_tracker; }
   const double* GetPosAnchorInit() const { return m_posAnchorInit; }
   const double* GetAxisAbs(const unsigned& idx) const { return m_axisAbs[idx]; }
@@ -229,6 +231,7 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   Bone* m_boneParent;
   Bone* m_boneChild;
   DataJoint* m_data;
+  bool m_dataHeldByPose = false;
   BoneTracker* m_tracker;
   double m_posAnchorInit[3];
   double** m_axisAbs;

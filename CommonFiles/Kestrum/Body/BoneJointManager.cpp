@@ -91,10 +91,12 @@ BoneJointManager::~BoneJointManager() {
 
 void BoneJointManager::AddJoint(BoneJoint* joint) {
   if (GetJoint(joint->GetName())) KestrumObject::SimLogError("0520: duplicate joint found!");
+  // Fatal "0264" when the pose already holds a joint of that name: checked before the joint is
+  // listed, so a refused joint stays the caller's, with its pose joint.
+  m_dataConfiguration->AddJointData(joint->GetData());
+  joint->SetDataHeldByPose();
   m_joints[joint->GetID()] = joint;
   m_jointsActive.push_back(joint);
-  // Fatal "0264" when the pose already holds a joint of that name.
-  m_dataConfiguration->AddJointData(joint->GetData());
 }
 
 BoneJoint* BoneJointManager::GetJoint(const std::string& name) const {

@@ -106,7 +106,13 @@ ExpPosture::ExpPosture(const std::string& path) : m_osgGroup(new osg::Group) {
     m_filePath = path.substr(0, separator);
   }
   m_osgGroup->setName("ExpPosture");
-  read(path);
+  try {
+    read(path);
+  } catch (...) {
+    // A fatal message that returns to the caller (the throwing handler) leaves no joint behind.
+    for (ExpJoint* joint : m_joints) delete joint;
+    throw;
+  }
   linkJoints();
   UpdateGraphics();
 }

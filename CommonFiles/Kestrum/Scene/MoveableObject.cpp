@@ -169,9 +169,8 @@ int MoveableObject::GetDofChainIdx(std::string name) {
 // Node tree
 
 void MoveableObject::connectPersonal() {
-  SetNodeName(m_name);
-  for (ObjectGeometry* geometry : m_vGeometries) geometry->SetNodeParent(this);
-  for (ObjectPoiSet* set : m_vPoiSets) set->SetNodeParent(this);
+  // Geometries, poi sets and gesture cameras as for a static object, then the dof chains.
+  StaticObject::connectPersonal();
   for (ObjectDofChain* chain : m_vDofChains) chain->SetNodeParent(this);
 }
 
@@ -189,5 +188,8 @@ void MoveableObject::informRemovalOf(KestrumNode*& node) {
     RemovePoiSet(set, true);
   } else if (ObjectDofChain* chain = node->AsObjectDofChain()) {
     RemoveDofChain(chain, true);
+  } else if (GestureRecognition::VirtualCamera* camera =
+                 node->AsGestureRecognitionVirtualCamera()) {
+    RemoveGestureCamera(camera, true);
   }
 }

@@ -26,7 +26,9 @@ struct dJointFeedback;
 
 class MoveableToHumanLink {
  public:
-  enum Type { LT_Ball = 0, LT_Sliding = 1 };
+  // Of a fixed underlying type: a link type read as a number may hold any value, which the
+  // constructor refuses.
+  enum Type : int { LT_Ball = 0, LT_Sliding = 1 };
 
   MoveableToHumanLink(Bone* bone, MoveableObject* moveable, const Type& type, const double& value);
   VANTOR_NO_COPY_NO_MOVE(MoveableToHumanLink);

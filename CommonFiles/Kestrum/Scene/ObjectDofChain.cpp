@@ -83,7 +83,7 @@ void ObjectDofChain::SetChainEnd(StaticObject* object) {
 void ObjectDofChain::InsertDof(ObjectDof* dof, unsigned index) {
   if (index > m_vDofs.size()) SimLogError("0447");
   m_vDofs.insert(m_vDofs.begin() + index, dof);
-  m_vConfigurationPool.clear();
+  dropConfigurationPool();
   m_osgGraphics->addChild(dof->GetOsgGraphics());
 }
 
@@ -98,9 +98,19 @@ void ObjectDofChain::RemoveDof(ObjectDof* dof, bool quiet) {
   // A chain that goes with its dofs (a node-tree deletion) is neither rebuilt nor left empty.
   const bool staying = !IsFlaggedRemoved();
   if (staying) Finalize();
-  m_vConfigurationPool.clear();
+  if (staying)
+    dropConfigurationPool();
+  else
+    m_vConfigurationPool.clear();  // they go with the chain
   if (m_vDofs.empty() && staying)
     SimLogWarning("0446: object-dof-chain " + m_name + " does not have any dof elements!");
+}
+
+void ObjectDofChain::dropConfigurationPool() {
+  std::vector<ObjectConfiguration*> dropped;
+  dropped.swap(m_vConfigurationPool);
+  for (ObjectConfiguration* configuration : dropped)
+    if (!configuration->IsFlaggedRemoved()) KestrumNode::DeleteDetachedTree(configuration);
 }
 
 void ObjectDofChain::Finalize() {

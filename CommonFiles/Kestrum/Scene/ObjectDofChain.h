@@ -49,11 +49,12 @@ class ObjectDofChain : public KestrumNode, public KestrumObject {
   void SetChainStart(MoveableObject* object);
   // "0300" for null, "0301" when the chain already has an end.
   void SetChainEnd(StaticObject* object);
-  // Inserts at the index (the count appends; above it is "0447"), empties the pool and adds the
-  // dof's drawing to the chain's.
+  // Inserts at the index (the count appends; above it is "0447"), empties the pool (its
+  // configurations no longer fit the dofs and are deleted) and adds the dof's drawing to the
+  // chain's.
   void InsertDof(ObjectDof* dof, unsigned index);
   // A dof the chain does not hold is "0445" unless quiet. Otherwise the chain is finalized
-  // again and its pool emptied; the last dof removed logs the warning "0446".
+  // again and its pool emptied as by InsertDof; the last dof removed logs the warning "0446".
   void RemoveDof(ObjectDof* dof, bool quiet);
   // Puts the start and end objects back to their initial pose and attaches the dofs there
   // ("0302" without start, "0448" without end, the warning "0449" without dofs).
@@ -121,6 +122,8 @@ class ObjectDofChain : public KestrumNode, public KestrumObject {
   void informRemovalOf(KestrumNode*& node) override;
 
  private:
+  // Empties the pool and deletes its configurations, except those the node tree is deleting.
+  void dropConfigurationPool();
   // Walks from the end object back to the start; with place, every body on the way is set.
   osg::Matrixd walkConfiguration(ObjectConfiguration* configuration, bool place);
 

@@ -93,6 +93,10 @@ SceneModel::SceneModel(const std::string& name)
 }
 
 SceneModel::~SceneModel() {
+  // Still here when the scene is deleted on its own, not through the node tree: the terrain goes
+  // with it, before the space that holds its shape.
+  if (m_terrainGeometry) KestrumNode::DeleteDetachedTree(m_terrainGeometry);
+  m_terrainGeometry = nullptr;
   m_osgLoadedGraphics = nullptr;
   destroySpace(m_odeSpaceStatic);
   destroySpace(m_odeSpaceMoveable);

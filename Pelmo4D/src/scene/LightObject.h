@@ -20,7 +20,9 @@ namespace Pelmo {
 class LightObject : public SceneObject {
  public:
   VANTOR_NO_COPY_NO_MOVE(LightObject);
-  enum LightType { POINT = 0, SPOT = 1 };
+  // Of a fixed underlying type: an unknown type is stored as given (the renderer light keeps its
+  // type), so any number must be a value of the type.
+  enum LightType : int { POINT = 0, SPOT = 1 };
 
   ~LightObject() override;
 

@@ -24,6 +24,7 @@ class Vect3;
 // A load reads the whole file and builds the whole tree before the scene is touched: a file that
 // fails leaves the scene as it was and the objects built so far are destroyed. Every failure
 // throws PelmoException with one of: "Exception loading '<file>' at line <n>: <description>",
+// "Exception loading '<file>': <description>" (a value the renderer refuses),
 // "Root element must be named 'scene': found '<name>'", "Missing root object element.",
 // "Invalid light status '<v>'", "Invalid value for ambient_light_status", "Invalid value '<v>'
 // for 'visible' attribute", "Invalid value '<v>' for 'cast_shadows' attribute", "Missing 'key'

@@ -1,4 +1,5 @@
 // Scene file: reading.
+#include <OgreException.h>
 #include <OgreMatrix3.h>
 #include <OgreQuaternion.h>
 #include <OgreStringConverter.h>
@@ -102,7 +103,13 @@ void SceneFile::read(const std::string& file, bool replace, SceneObject* parent)
 
   TiXmlElement* top = root->FirstChildElement("object");
   if (top == nullptr) throw PelmoException("Missing root object element.");
-  SceneObject* tree = loadSceneTree(top);
+  SceneObject* tree = nullptr;
+  try {
+    tree = loadSceneTree(top);
+  } catch (const Ogre::Exception& e) {
+    // A value the renderer refuses (a near clip of 0, say) fails the load like any other.
+    throw PelmoException("Exception loading '" + file + "': " + e.getDescription());
+  }
 
   if (!replace) {
     // A merged tree keeps its names; attaching it gives all of it the scene's physics world.

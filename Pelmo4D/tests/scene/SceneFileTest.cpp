@@ -154,6 +154,10 @@ TEST_F(SceneFileTest, ErrorTextsAndAFailedLoadLeavesTheScene) {
       {root + "<path/></object>", "", "Missing 'point' children in 'path' element"},
       {root + "<path><point x='0' y='0' z='0'/></path></object>", "",
        "A Path MUST have at least 2 points"},
+      // Refused by the renderer, not by the reader: the same kind of failure all the same.
+      {root + "<camera near_clip='0'/></object>", "",
+       "Exception loading '" + file("bad.scene") +
+           "': Near clip distance must be greater than zero."},
   };
   scene->createObject("keeper");
   scene->setSunLightElevation(0.25f);

@@ -259,7 +259,9 @@ TEST(ViewerScenesTest, ObjectsGetCountedNamesAndDestroyingTheActiveCameraFallsBa
   EXPECT_EQ("object_2", camera->getName());
   EXPECT_EQ(NavigationController::VIEWER, camera->getNavigationMode());
   EXPECT_EQ("object_3", third->getName());
-  EXPECT_EQ("named", viewer->createObject("named")->getName());
+  SceneObject* named = viewer->createObject("named");
+  EXPECT_EQ("named", named->getName());
+  viewer->destroyObject(named);  // in no scene: the test's
 
   // first > third > camera (deepest), camera active.
   first->addChild(third);

@@ -20,8 +20,11 @@ HeadlessOgre::~HeadlessOgre() {
 }
 
 Ogre::SkeletonPtr HeadlessOgre::createSkeleton(const std::string& name) {
-  return Ogre::SkeletonManager::getSingleton().create(
+  Ogre::SkeletonPtr skeleton = Ogre::SkeletonManager::getSingleton().create(
       name, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME, true);
+  // Marked loaded: the renderer frees the bones and animations of loaded skeletons only.
+  skeleton->load();
+  return skeleton;
 }
 
 Ogre::SkeletonPtr HeadlessOgre::createUpperBody(const std::string& name) {

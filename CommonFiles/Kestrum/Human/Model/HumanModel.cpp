@@ -76,12 +76,14 @@ HumanModel::~HumanModel() {
   delete m_graspModule;
   m_osgRoot->removeChild(m_gaitModule->GetOsgGraphics());
   delete m_gaitModule;
-  delete m_boneManager;
-  delete m_jointManager;
+  // Still here when the human is deleted on its own, not through the node tree: its chains go
+  // with it (they become its children when connected), before the joints they hold.
   if (m_ikManager) {
     m_ikManager->SetNodeParent(nullptr);
-    delete m_ikManager;
+    KestrumNode::DeleteDetachedTree(m_ikManager);
   }
+  delete m_boneManager;
+  delete m_jointManager;
   delete m_visionModel;
   delete m_disabilityModel;
   m_osgRoot->removeChild(m_cal3DModule->GetOsgGraphics());
@@ -411,6 +413,8 @@ void HumanModel::connectPersonal() {
       group->SetNodeParent(this);
     else if (local)
       local->SetNodeParent(group);
+    else
+      group->SetNodeParent(this);  // no bones yet: a humanoid file refused half-way
   }
   m_ikManager->SetNodeParent(this);
 }

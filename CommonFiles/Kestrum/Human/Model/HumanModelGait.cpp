@@ -1,4 +1,5 @@
 // HumanModel: the humanoid file's "gait" section, read into the gait module.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,10 @@ void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidF
   for (unsigned i = 0;
        DOMElement* element = cycles ? SimXml::GetSubElement(cycles, "gaitCycle", i) : nullptr;
        ++i) {
-    GaitCycle* cycle = new GaitCycle(SimXml::GetElementAttribute(element, "name"),
-                                     GetMappingSet(SimXml::GetElementAttribute(element, "mapping")),
-                                     front, up, up);
+    // Owned here until the gait module takes it: a fatal message may return to the caller.
+    std::unique_ptr<GaitCycle> cycle(new GaitCycle(
+        SimXml::GetElementAttribute(element, "name"),
+        GetMappingSet(SimXml::GetElementAttribute(element, "mapping")), front, up, up));
     auto chain = [&](const char* attribute) {
       return m_ikManager->GetChain(SimXml::GetElementAttribute(element, attribute));
     };
@@ -67,7 +69,8 @@ void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidF
               SimXml::ParseIntParameter(SimXml::GetElementAttribute(data, "numData"))),
           gaitNumber(data, "delay"));
     cycle->CreateCycleData(101);
-    m_gaitModule->AddGaitCycle(cycle);
+    m_gaitModule->AddGaitCycle(cycle.get());  // "0251" for a second cycle of the name
+    cycle.release();
   }
   if (DOMElement* generator = SimXml::GetSubElement(gait, "gaitCycleGenerator", 0))
     m_gaitModule->GetCycleGenerator()->ParseContentFromXml(generator);

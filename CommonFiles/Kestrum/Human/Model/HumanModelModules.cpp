@@ -9,6 +9,7 @@
 #include "Body/Bone.h"
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/DynamicsTrainer.h"
 #include "Human/Model/HumanModel.h"
@@ -122,9 +123,11 @@ void HumanModel::parseIKChainElement(DOMElement* element) {
     description.poiEffectors.push_back(effector);
   }
 
-  BoneIKChain* chain =
-      BoneIKChain::CreateFromDescription(description, m_boneManager, m_jointManager);
-  m_ikManager->AddChain(chain);
+  // Owned here until the IK manager lists it ("0569" for a second chain of the ID).
+  NodeUnderConstruction<BoneIKChain> chain(
+      BoneIKChain::CreateFromDescription(description, m_boneManager, m_jointManager));
+  m_ikManager->AddChain(chain.Get());
+  chain.Release();
 }
 
 void HumanModel::parseMappingSetElement(DOMElement* element) {

@@ -16,6 +16,7 @@
 #include "Body/BoneManager.h"
 #include "Body/BonePoi.h"
 #include "Body/Cal3DBoneInfo.h"
+#include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
@@ -112,9 +113,11 @@ void HumanModel::parseBoneGroupElement(DOMElement* element) {
   const BoneGroup::Region region =
       BoneGroup::StringToRegion(SimXml::GetElementAttribute(element, "region"));
   const std::string share = SimXml::GetElementAttribute(element, "massPercentage");
-  BoneGroup* group =
-      new BoneGroup(region, share == "auto" ? -1.0 : SimXml::ParseDoubleParameter(share));
-  m_boneManager->AddBoneGroup(group);
+  // Owned here until the bone manager lists it ("0371" for a second group of the region).
+  NodeUnderConstruction<BoneGroup> adding(
+      new BoneGroup(region, share == "auto" ? -1.0 : SimXml::ParseDoubleParameter(share)));
+  m_boneManager->AddBoneGroup(adding.Get());
+  BoneGroup* group = adding.Release();
   for (unsigned i = 0; i < SimXml::GetNumSubElements(element, "bone"); ++i)
     group->AddBone(parseBoneElement(SimXml::GetSubElement(element, "bone", i)));
 }

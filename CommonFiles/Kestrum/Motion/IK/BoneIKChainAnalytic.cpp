@@ -65,30 +65,38 @@ BoneIKChainAnalytic::BoneIKChainAnalytic(const ID& id, BoneJointManager* joints)
       m_joints[2]->GetNumDof() != 2)
     SimLogError("0534: invalid joint DoF number for analytic ik chain");
 
-  m_solution = new DataConfiguration();
-  m_solution->SetName(m_vID2Str[id]);
-  m_solution->SetCreatorName("BoneIKChainAnalytic");
-  m_ikAn = new IKAnalytic7(m_vID2Str[id].c_str());
-  for (BoneJoint* joint : m_joints) {
-    DataJoint* data = new DataJoint(joint->GetData());
-    data->SetHumanModelIgnore(false);
-    data->SetUseEuler(false);
-    if (joint == m_joints[2]) data->RemoveChildNamesAll();
-    m_solution->AddJointData(data);
+  // A limit missing from a joint ("0535") may end the construction after the parts below are
+  // made: they are freed when the fatal message returns.
+  try {
+    m_solution = new DataConfiguration();
+    m_solution->SetName(m_vID2Str[id]);
+    m_solution->SetCreatorName("BoneIKChainAnalytic");
+    m_ikAn = new IKAnalytic7(m_vID2Str[id].c_str());
+    for (BoneJoint* joint : m_joints) {
+      DataJoint* data = new DataJoint(joint->GetData());
+      data->SetHumanModelIgnore(false);
+      data->SetUseEuler(false);
+      if (joint == m_joints[2]) data->RemoveChildNamesAll();
+      m_solution->AddJointData(data);
+    }
+
+    const osg::Vec3d base = PointAt(m_joints[0]->GetPosAnchorInit());
+    const osg::Vec3d middle = PointAt(m_joints[1]->GetPosAnchorInit());
+    const osg::Vec3d end = PointAt(m_joints[2]->GetPosAnchorInit());
+    m_ikAn->SetLinkDistances(base.z() - middle.z(), middle.z() - end.z());
+    const double sideways = std::hypot(base.x() - middle.x(), base.y() - middle.y()) +
+                            std::hypot(middle.x() - end.x(), middle.y() - end.y());
+    if (sideways > 0.001) SimLogWarning("0567");
+
+    // The frames first, so that the first base frame already holds the base correction.
+    setFrames();
+    if (id == IKAN_LeftLeg || id == IKAN_RightLeg) setLegLimits();
+    Reset();
+  } catch (...) {
+    delete m_ikAn;
+    delete m_solution;
+    throw;
   }
-
-  const osg::Vec3d base = PointAt(m_joints[0]->GetPosAnchorInit());
-  const osg::Vec3d middle = PointAt(m_joints[1]->GetPosAnchorInit());
-  const osg::Vec3d end = PointAt(m_joints[2]->GetPosAnchorInit());
-  m_ikAn->SetLinkDistances(base.z() - middle.z(), middle.z() - end.z());
-  const double sideways = std::hypot(base.x() - middle.x(), base.y() - middle.y()) +
-                          std::hypot(middle.x() - end.x(), middle.y() - end.y());
-  if (sideways > 0.001) SimLogWarning("0567");
-
-  // The frames first, so that the first base frame already holds the base correction.
-  setFrames();
-  if (id == IKAN_LeftLeg || id == IKAN_RightLeg) setLegLimits();
-  Reset();
 }
 
 BoneIKChainAnalytic::~BoneIKChainAnalytic() {

@@ -6,6 +6,7 @@
 #include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
 #include "Body/BonePoi.h"
+#include "Foundation/NodeUnderConstruction.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainDescription.h"
 
@@ -29,7 +30,9 @@ void setWeight(BoneIKChainNode* node, double weight) {
 
 BoneIKChain* BoneIKChain::CreateFromDescription(const BoneIKChainDescription& description,
                                                 BoneManager* bones, BoneJointManager* joints) {
-  BoneIKChain* chain = new BoneIKChain(description.name, bones, joints);
+  // Owned here until returned: a description refused while building (a missing joint or point,
+  // a chain without one root) leaves nothing behind when the fatal message returns.
+  NodeUnderConstruction<BoneIKChain> chain(new BoneIKChain(description.name, bones, joints));
   chain->AddNode(BoneIKChainNode::CNT_Root, description.rootJoint, nullptr, nullptr);
   std::vector<std::string> effectorJoints;
   for (const BoneIKChainDescription::Effector& e : description.effectors) {
@@ -71,5 +74,5 @@ BoneIKChain* BoneIKChain::CreateFromDescription(const BoneIKChainDescription& de
     }
   }
   chain->Construct();
-  return chain;
+  return chain.Release();
 }

@@ -126,10 +126,10 @@ void BoneIKChain::Reset(bool keep) {
 std::vector<DataConfiguration*> BoneIKChain::ComputePathConfigurations(
     const std::vector<SimPath*>& paths, bool) {
   ApplyConfiguration(m_jointManager->GetDataConfiguration());
-  DataConfiguration* start = new DataConfiguration(m_pose);
   if (paths.empty())
     SimLogError("0281: requested from ik-chain \"" + m_name + "\" to follow an empty path!");
   if (paths.size() != m_vEffectors.size()) SimLogError("0282");
+  DataConfiguration* start = new DataConfiguration(m_pose);
 
   const bool generated = !paths.front()->GetPointVector().empty();
   std::vector<const std::vector<double*>*> points;

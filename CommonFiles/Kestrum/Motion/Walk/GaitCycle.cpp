@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include <osg/MatrixTransform>
@@ -219,7 +220,9 @@ void GaitCycle::CreateCycleData(unsigned numSamples) {
   m_frames.clear();
 
   m_chainBoth->ApplyConfiguration(m_chainBoth->GetJointManager()->GetDataConfiguration());
-  DataConfiguration* working = new DataConfiguration(m_chainBoth->GetConfiguration());
+  // Owned here: a fatal message about the inputs may return to the caller.
+  std::unique_ptr<DataConfiguration> working(
+      new DataConfiguration(m_chainBoth->GetConfiguration()));
 
   std::vector<std::string> names;
   std::vector<bool> exact;
@@ -252,7 +255,7 @@ void GaitCycle::CreateCycleData(unsigned numSamples) {
       const double angle = value / 180.0 * 3.141592653589793;
       dof->SetAngle(mapping->m_inverse ? -angle : angle);
     }
-    m_chainBoth->ApplyConfiguration(working);
+    m_chainBoth->ApplyConfiguration(working.get());
     GaitData* frame = new GaitData(m_chainBoth->GetConfiguration(), m_front, m_up, m_right);
     frame->GetConfiguration()->UpdateLocalTransforms();
     frame->GetConfiguration()->UpdateGlobalTransforms();
@@ -260,7 +263,6 @@ void GaitCycle::CreateCycleData(unsigned numSamples) {
     m_frames.push_back(frame);
   }
   relinkRing();
-  delete working;
 
   for (int i = 0; i < 4; ++i) m_swingIdx[i] = getTimeNearestCycleDataIdx(m_swingTimes[i]);
   m_stepLength[0] = std::fabs(m_frames[GetIdxSwingEnd(true)]->GetCurrentStep());

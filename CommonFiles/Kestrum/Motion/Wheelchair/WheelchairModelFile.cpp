@@ -89,7 +89,11 @@ void WheelchairModel::readParts(DOMElement* root, osg::Group* graphics) {
     StaticObject* object =
         StaticObject::CreateFromXml(SimXml::GetSubElement(objects, "compoundObject", i), graphics);
     MoveableObject* part = dynamic_cast<MoveableObject*>(object);
-    if (!part) KestrumObject::SimLogError("0607");
+    if (!part) {
+      // Refused: the object read is deleted, also when the fatal message returns.
+      KestrumNode::DeleteDetachedTree(object);
+      KestrumObject::SimLogError("0607");
+    }
     part->AssignBodyToGeoms();
     part->Update();
     osg::Node* nodes[3] = {part->GetOsgGraphics(), part->GetOsgCollision(), part->GetOsgPoi()};

@@ -23,7 +23,6 @@ namespace {
 struct Stage {
   ~Stage() {
     for (BoneJoint* joint : joints) delete joint;
-    for (DataJoint* data : looseJointData) delete data;
     for (BoneGeometry* geometry : geometries) delete geometry;
     for (Bone* bone : bones) delete bone;
   }
@@ -39,13 +38,12 @@ struct Stage {
     return bone;
   }
   // A ball joint (rigid-body joint and motor) between two new bones. Unless a joint manager's
-  // pose takes it, its pose joint is freed with the stage.
-  BoneJoint* NewJoint(bool poseTakesData) {
+  // pose takes it, its pose joint goes with the joint.
+  BoneJoint* NewJoint() {
     Bone* parent = NewBone(Bone::LeftUpperArm);
     Bone* child = NewBone(Bone::LeftLowerArm);
     joints.push_back(new BoneJoint("LeftElbow_joint", parent, child, BoneJoint::Ball,
                                    Info(BoneJoint::LeftElbow_joint, Bone::LeftLowerArm), nullptr));
-    if (!poseTakesData) looseJointData.push_back(joints.back()->GetData());
     return joints.back();
   }
 
@@ -53,7 +51,6 @@ struct Stage {
   std::vector<Bone*> bones;
   std::vector<BoneGeometry*> geometries;
   std::vector<BoneJoint*> joints;
-  std::vector<DataJoint*> looseJointData;
   osg::ref_ptr<osg::MatrixTransform> arrows = new osg::MatrixTransform;
 };
 
@@ -97,7 +94,7 @@ template <>
 struct Subject<BoneJoint> {
   // The test frees the joint, the stage its bones and pose joint.
   static BoneJoint* Make(Stage& stage) {
-    BoneJoint* joint = stage.NewJoint(false);
+    BoneJoint* joint = stage.NewJoint();
     stage.joints.pop_back();
     return joint;
   }
@@ -108,7 +105,7 @@ template <>
 struct Subject<BoneJointManager> {
   static BoneJointManager* Make(Stage& stage) {
     BoneJointManager* manager = new BoneJointManager(nullptr);
-    manager->AddJoint(stage.NewJoint(true));
+    manager->AddJoint(stage.NewJoint());
     manager->SetDataConfigurationAtStart(manager->GetDataConfiguration());
     return manager;
   }

@@ -80,6 +80,8 @@ TEST(BoneJointManager, PoseAlreadyHoldingTheJointsDataIsFatal0264) {
                       {-0.2, 0, 1.0}, {-0.2, 0, 0.85});
       },
       "0264"));
+  // The refused joint is not listed: it stays the caller's, with its own pose joint.
+  EXPECT_EQ(nullptr, arm.joints->GetJoint("RightShoulder_joint"));
 }
 
 TEST(BoneJointManager, ChainsRunUpToTheRoot) {

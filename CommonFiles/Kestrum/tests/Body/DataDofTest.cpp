@@ -276,8 +276,10 @@ TEST(DataDofTest, DeepAndMemberwiseCopiesCarryEveryField) {
 }
 
 TEST(DataDofSwingTest, NullDofIsFatalAndCopiesAreDeepOrShared) {
-  EXPECT_TRUE(StopsWith([] { DataDofSwing swing(new DataDof(), nullptr); },
+  DataDof* refused = new DataDof();
+  EXPECT_TRUE(StopsWith([refused] { DataDofSwing swing(refused, nullptr); },
                         "0537: error in constructing the dof-pair"));
+  delete refused;  // a refused pair takes nothing
 
   DataDofSwing* swing = new DataDofSwing(new DataDof(), new DataDof());
   EXPECT_EQ(swing->GetNumDofs(), 2u);

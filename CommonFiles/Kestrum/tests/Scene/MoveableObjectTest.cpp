@@ -62,6 +62,7 @@ TEST_F(SceneTest, MassAndCentreComeFromTheGeometries) {
     }
     // Every box rides with the body, whether or not it carries mass.
     EXPECT_EQ(dGeomGetBody(second->GetOdeGeom()), object->GetOdeBody());
+    KestrumNode::DeleteDetachedTree(object);
   }
 }
 
@@ -113,6 +114,8 @@ TEST_F(SceneTest, BodyKeepsItsMassWhenTheTotalIsZeroOrOnlyStored) {
   box->RemoveGeometry(only, false);
   dBodyGetMass(box->GetOdeBody(), &after);
   EXPECT_NEAR(after.mass, 5.0, 1e-12);
+  for (KestrumNode* node : std::initializer_list<KestrumNode*>{weightless, box, only})
+    KestrumNode::DeleteDetachedTree(node);
 }
 
 TEST_F(SceneTest, PoseCopiesBetweenObjectAndBody) {
@@ -171,6 +174,7 @@ TEST_F(SceneTest, PoseCopiesBetweenObjectAndBody) {
   door->Update();
   EXPECT_NEAR(poi->GetPosAbsPtr()[0], 2, 1e-12);
   EXPECT_NEAR(poi->GetPosAbsPtr()[1], 2, 1e-12);
+  KestrumNode::DeleteDetachedTree(door);
 }
 
 TEST_F(SceneTest, DofChainListsOfAMoveableObject) {

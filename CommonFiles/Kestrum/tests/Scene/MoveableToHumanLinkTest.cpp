@@ -27,6 +27,12 @@ class LinkTest : public scenetest::SceneTest {
     m_box = AddMoveableBox("box", 1.0, 0, 0, 1, 0.1);
     dWorldSetGravity(KestrumObject::GetOdeWorldGlobal(), 0, 0, 0);
   }
+  // The hand is in no tree: it and its record are the test's.
+  void TearDown() override {
+    KestrumNode::DeleteDetachedTree(m_hand);
+    delete m_info;
+    scenetest::SceneTest::TearDown();
+  }
 
   // Moves the hand by the offset in each of n steps of 5 ms; returns the largest distance of the
   // object from the hand along each world axis and, in `distance`, the largest distance.

@@ -152,7 +152,9 @@ TEST_F(MechanismTest, InsertingOrRemovingADofEmptiesThePool) {
   EXPECT_EQ(m_hinge->GetDof(0)->GetOdeBodyPrev(), m_door->GetOdeBody());
   delete lift;
 
-  m_hinge->RemoveDof(m_hinge->GetDof(0), false);
+  ObjectDof* last = m_hinge->GetDof(0);
+  m_hinge->RemoveDof(last, false);
+  KestrumNode::DeleteDetachedTree(last);  // removed: the test's
   const std::string log = vantor::test::ReadFile(m_dir.File("Kestrum.log"));
   EXPECT_NE(log.find("WARNING 0449: object-dof-chain hinge will not finalized correctly because it "
                      "does not have any dof-elements!"),
@@ -170,6 +172,9 @@ TEST_F(MechanismTest, ChainMisuseIsFatal) {
   BuildDoor();
   ObjectDofChain loose("loose");
   ObjectDof stray(ObjectDof::DT_Rotational);
+  // Refused by the door: the test's to delete.
+  std::unique_ptr<ObjectDofChain> twin(new ObjectDofChain("hinge"));
+  std::unique_ptr<ObjectConfiguration> twinOpen(MakeConfiguration("open", {0}));
   struct Case {
     const char* code;
     std::function<void()> call;
@@ -182,27 +187,26 @@ TEST_F(MechanismTest, ChainMisuseIsFatal) {
       {"0445", [&] { m_hinge->RemoveDof(&stray, false); }},
       {"0447", [&] { m_hinge->InsertDof(&stray, 2); }},
       {"0313", [&] { m_hinge->AddPredefinedConfigurationToPool(nullptr); }},
-      {"0313", [&] { m_hinge->AddPredefinedConfigurationToPool(MakeConfiguration("open", {0})); }},
+      {"0313", [&] { m_hinge->AddPredefinedConfigurationToPool(twinOpen.get()); }},
       {"0450", [&] { m_hinge->RemovePredefinedConfigurationFromPool(nullptr, false); }},
-      {"0452",
-       [&] {
-         ObjectDofChain* twin = new ObjectDofChain("hinge");
-         twin->SetChainStart(m_door);
-       }},
+      {"0452", [&] { twin->SetChainStart(m_door); }},
   };
   for (const Case& c : cases) EXPECT_TRUE(kestrumtest::StopsWith(c.call, c.code)) << c.code;
   loose.SetChainStart(m_door);
   EXPECT_TRUE(kestrumtest::StopsWith([&] { loose.Finalize(); }, "0448"));
   // A chain that ends at its own start would tie a joint between a body and itself.
   loose.SetChainEnd(m_door);
-  loose.InsertDof(MakeDof(ObjectDof::DT_Rotational, 0.55, 0, 1, 0, 0, 1, 0, 1), 0);
+  ObjectDof* looseDof = MakeDof(ObjectDof::DT_Rotational, 0.55, 0, 1, 0, 0, 1, 0, 1);
+  loose.InsertDof(looseDof, 0);
   EXPECT_TRUE(kestrumtest::StopsWith([&] { loose.Finalize(); }, "0783"));
   // Quiet removals of what the chain does not hold change nothing.
   m_hinge->RemoveDof(&stray, true);
   m_hinge->RemovePredefinedConfigurationFromPool(nullptr, true);
   EXPECT_EQ(m_hinge->GetNumDof(), 1u);
-  // The chain lives on the stack: the door lets go of it before the tree is deleted.
+  // The chain lives on the stack: the door lets go of it before the tree is deleted, and its
+  // dof, in no tree, is the test's.
   m_door->RemoveDofChain(&loose, true);
+  KestrumNode::DeleteDetachedTree(looseDof);
 }
 
 TEST_F(MechanismTest, LinearInterpolationKeepsEveryDofWithinItsStep) {
@@ -266,4 +270,7 @@ TEST_F(MechanismTest, RemovingAChainsEndObjectFromTheSceneRemovesTheChain) {
   EXPECT_EQ(m_door->GetNumDofChains(), 0u);
   EXPECT_EQ(m_door->GetCurrentDofChain(), nullptr);
   EXPECT_EQ(m_scene->GetDofChain("hinge"), nullptr);
+  // Removed from the scene and the door: the test's (the chain first, it names the frame).
+  KestrumNode::DeleteDetachedTree(m_hinge);
+  KestrumNode::DeleteDetachedTree(m_frame);
 }

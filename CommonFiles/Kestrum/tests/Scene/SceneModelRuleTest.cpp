@@ -269,9 +269,10 @@ TEST_F(MechanismTest, RuleEntriesGoAwayWithTheNodesTheyActOn) {
 
 TEST_F(MechanismTest, DuplicateRuleNameInASceneIsFatal) {
   m_scene->AddRule(new SceneModelRule("twin", SceneModelRule::AppliesAlways));
-  EXPECT_TRUE(kestrumtest::StopsWith(
-      [&] { m_scene->AddRule(new SceneModelRule("twin", SceneModelRule::AppliesOnce)); },
-      "0483: duplicate scene rule name \"twin\" detected!"));
+  SceneModelRule* twin = new SceneModelRule("twin", SceneModelRule::AppliesOnce);
+  EXPECT_TRUE(kestrumtest::StopsWith([&] { m_scene->AddRule(twin); },
+                                     "0483: duplicate scene rule name \"twin\" detected!"));
+  KestrumNode::DeleteDetachedTree(twin);  // the refused rule stays the caller's
   EXPECT_EQ(m_scene->GetRule("twin"), m_scene->GetRule(0u));
   EXPECT_EQ(m_scene->GetRule("none"), nullptr);
 }

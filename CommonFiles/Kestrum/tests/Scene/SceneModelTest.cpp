@@ -300,6 +300,9 @@ TEST_F(SceneTest, AddingTwiceAndRemovingWhatIsNotHeldAreFatalUnlessQuiet) {
   m_scene->RemoveStaticObject(stray, true);
   m_scene->RemoveRule(nullptr, true);
   EXPECT_EQ(m_scene->GetNumMoveableObjects(), 1u);
+  // Never added: the test's.
+  KestrumNode::DeleteDetachedTree(stray);
+  KestrumNode::DeleteDetachedTree(strayBox);
 }
 
 // The door (hinge and a second chain, lift) and the drawer (slide): the scene walks the chains of
@@ -348,6 +351,7 @@ TEST_F(MechanismTest, SceneWalksShowsAndSwitchesTheChainsOfItsObjects) {
   EXPECT_EQ(m_door->GetDofChainIdx("lift"), 0);
   EXPECT_EQ(m_door->GetOsgGraphicsDofChains()->getNumChildren(), 2u);
   EXPECT_EXIT(m_door->RemoveDofChain(m_hinge, false), testing::ExitedWithCode(1), "0462");
+  KestrumNode::DeleteDetachedTree(m_hinge);  // removed: the test's again
 }
 
 TEST_F(SceneTest, ClearEmptiesTheListsButKeepsTheChainDrawings) {
@@ -392,4 +396,8 @@ TEST_F(SceneTest, GestureCamerasOfStaticObjectsComeFirst) {
   EXPECT_EQ(m_scene->GetGestureCamera(std::string("none")), nullptr);
   osg::Group* cameras = m_scene->GetOsgSceneModelRoot()->getChild(4)->asGroup();
   EXPECT_EQ(cameras->getNumChildren(), 2u);  // one camera group per object
+  // Linked into the tree below their objects, moveable or not, so they go with them.
+  Connect();
+  EXPECT_EQ(onBox->GetNodeParent(), box);
+  EXPECT_EQ(second->GetNodeParent(), wall);
 }

@@ -113,6 +113,9 @@ TEST_F(SceneTest, UpdateCarriesGeometriesAndPoisWithThePose) {
   EXPECT_NEAR(poi->GetPosAbsPtr()[0], 9, 1e-9);
   EXPECT_NEAR(poi->GetPosAbsPtr()[1], 0, 1e-9);
   EXPECT_EQ(object.GetOsgPoi()->getChild(0), set->GetOsgRepresentation().get());
+  // Outside a node tree the parts stay the test's.
+  for (KestrumNode* part : std::initializer_list<KestrumNode*>{object.GetGeometry(0), set})
+    KestrumNode::DeleteDetachedTree(part);
 }
 
 TEST_F(SceneTest, RemovingAGeometryRenumbersTheRestAndWarnsWhenNoneIsLeft) {
@@ -192,10 +195,17 @@ TEST_F(SceneTest, PartsAndInterfacesByName) {
   a.RemoveGestureCamera(&strayCamera, true);
   a.RemoveGestureCamera(camera, false);
   EXPECT_EQ(a.GetNumGestureCameras(), 0u);
+  // Removed parts are the caller's again.
+  KestrumNode::DeleteDetachedTree(set);
+  KestrumNode::DeleteDetachedTree(camera);
 
   std::vector<StaticObject*> objects{&a, &b};
   EXPECT_EQ(StaticObject::GetFromVectorByName(objects, "b"), &b);
   EXPECT_EQ(StaticObject::GetFromVectorByName(objects, "c"), nullptr);
+  // Outside a node tree the geometries stay the test's.
+  for (StaticObject* object : objects)
+    for (unsigned i = 0; i < object->GetNumGeometries(); ++i)
+      KestrumNode::DeleteDetachedTree(object->GetGeometry(i));
 }
 
 TEST_F(SceneTest, FatalErrorsOfStaticObjects) {
@@ -203,7 +213,8 @@ TEST_F(SceneTest, FatalErrorsOfStaticObjects) {
   ObjectPoiSet* set = new ObjectPoiSet("grip");
   object.AddPoiSet(set);
   double clip[2] = {0.1, 2}, fov[2] = {0.5, 0.5};
-  object.AddGestureCamera(new GestureRecognition::VirtualCamera("cam", clip, fov));
+  auto* camera = new GestureRecognition::VirtualCamera("cam", clip, fov);
+  object.AddGestureCamera(camera);
   ObjectGeometry* stray = MakeBox(0, 0, 0, 1, 1, 1);
 
   EXPECT_EXIT(StaticObject(""), testing::ExitedWithCode(1), "0321");
@@ -218,6 +229,9 @@ TEST_F(SceneTest, FatalErrorsOfStaticObjects) {
       object.RemoveGestureCamera(new GestureRecognition::VirtualCamera("other", clip, fov), false),
       testing::ExitedWithCode(1), "0676");
   delete stray;
+  // Outside a node tree the parts stay the test's.
+  KestrumNode::DeleteDetachedTree(set);
+  KestrumNode::DeleteDetachedTree(camera);
 }
 
 TEST_F(SceneTest, CompoundObjectIsReadWithItsPartsAndDefaults) {
@@ -268,6 +282,7 @@ TEST_F(SceneTest, CompoundObjectIsReadWithItsPartsAndDefaults) {
   ASSERT_EQ(camera->GetNumGestures(), 1u);
   EXPECT_EQ(camera->GetGesture(0u)->GetName(), "wave");
   EXPECT_EQ(object->GetGestureCamera("c1")->GetInteractionSpaceSize(), osg::Vec3d(0, 0, 0));
+  KestrumNode::DeleteDetachedTree(object);
 }
 
 TEST_F(SceneTest, MoveableCompoundObjectCopiesItsPoseIntoItsBody) {
@@ -284,6 +299,7 @@ TEST_F(SceneTest, MoveableCompoundObjectCopiesItsPoseIntoItsBody) {
   EXPECT_EQ(p[2], 3);
   // Geometries read from the file are not attached to the body yet.
   EXPECT_EQ(dGeomGetBody(mug->GetGeometry(0)->GetOdeGeom()), nullptr);
+  KestrumNode::DeleteDetachedTree(object);
 }
 
 // Geometries without a colour of their own take the object's: its "color", else red for a
@@ -313,6 +329,7 @@ TEST_F(SceneTest, CompoundObjectGivesItsColourToItsGeometries) {
     if (moveable && std::string(c.attributes).find("mass") == std::string::npos) {
       EXPECT_EQ(moveable->GetMass(), 0.0);
     }
+    KestrumNode::DeleteDetachedTree(object);
   }
 }
 

@@ -84,6 +84,7 @@ TEST_F(SceneTest, RayReportsTheNearerGeometryAndSkipsExcludedOnes) {
   EXPECT_NEAR(pos[0], -1.5, 1e-9);
   far->SetCanCollide(false);
   EXPECT_FALSE(object->CastRayOnObject(start, dir, false, pos, nullptr));
+  KestrumNode::DeleteDetachedTree(object);
 }
 
 TEST_F(SurfaceTest, SampledPointsLieOnTheSurfaceOnceEach) {

@@ -37,7 +37,14 @@ inline std::unique_ptr<HumanModel> BuildHuman(const std::string& humanoid = kHum
                                               const std::string& user = kDefaultUser,
                                               const std::string& defaultUser = kDefaultUser) {
   std::unique_ptr<HumanModel> human(new HumanModel());
-  human->Create(humanoid, kAvatar, kTrainer, defaultUser, user, Cal3DModule::MT_RamsisMan);
+  try {
+    human->Create(humanoid, kAvatar, kTrainer, defaultUser, user, Cal3DModule::MT_RamsisMan);
+  } catch (...) {
+    // A half-built human goes through the node tree, as the simulation drops it: its bone groups
+    // and bones are nodes of that tree.
+    KestrumNode::DeleteDetachedTree(human.release());
+    throw;
+  }
   return human;
 }
 

@@ -278,6 +278,10 @@ TEST(IKTree, InsertionChecks) {
   auto node = [&](const char* name) { return new IKNode(name, at, z, IKNode::JointDof); };
   // Nodes given a link for the test; the tree that refuses them never owns them.
   std::vector<std::unique_ptr<IKNode>> loose;
+  auto spare = [&](const char* name) {
+    loose.emplace_back(node(name));
+    return loose.back().get();
+  };
   auto withChild = [&]() {
     loose.emplace_back(node("x"));
     loose.back()->SetFirstChild(loose.back().get());
@@ -301,15 +305,15 @@ TEST(IKTree, InsertionChecks) {
     std::function<void()> insert;
     const char* code;
   } cases[] = {
-      {[&] { tree.InsertRoot(node("again")); }, "0421"},
+      {[&] { tree.InsertRoot(spare("again")); }, "0421"},
       {[&] { empty.InsertRoot(withChild()); }, "0422"},
       {[&] { empty.InsertRoot(withSibling()); }, "0423"},
       {[&] { empty.InsertRoot(withParent()); }, "0424"},
-      {[&] { tree.InsertLeftChild(nullptr, node("c")); }, "0425"},
+      {[&] { tree.InsertLeftChild(nullptr, spare("c")); }, "0425"},
       {[&] { tree.InsertLeftChild(root, withParent()); }, "0426"},
       {[&] { tree.InsertLeftChild(root, withChild()); }, "0427"},
       {[&] { tree.InsertLeftChild(root, withSibling()); }, "0428"},
-      {[&] { tree.InsertRightSibling(nullptr, node("c")); }, "0429"},
+      {[&] { tree.InsertRightSibling(nullptr, spare("c")); }, "0429"},
       {[&] { tree.InsertRightSibling(root, withParent()); }, "0430"},
       {[&] { tree.InsertRightSibling(root, withChild()); }, "0431"},
       {[&] { tree.InsertRightSibling(root, withSibling()); }, "0432"},

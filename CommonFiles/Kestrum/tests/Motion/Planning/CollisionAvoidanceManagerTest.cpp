@@ -322,7 +322,7 @@ TEST(CollisionAvoidanceManager, CollisionGraphFactories) {
   EXPECT_TRUE(StopsWith([&] { manager.AddCollisionGraph(&twin); }, "0219"));
   delete plan;
   scene.RemoveStaticObject(floor, true);
-  delete floor;
+  KestrumNode::DeleteDetachedTree(floor);  // with its slab
 }
 
 }  // namespace avoidancetest

@@ -206,9 +206,11 @@ TEST_F(WheelchairModelTest, FileErrors) {
       std::ofstream out(m_dir.File("chair.xml"));
       out << c.text;
     }
-    EXPECT_TRUE(
-        StopsWith([&] { WheelchairModel().CreateFromXmlFile(m_dir.File("chair.xml")); }, c.message))
+    // Deleted through the node tree: the parts read before the error go with it.
+    WheelchairModel* refused = new WheelchairModel();
+    EXPECT_TRUE(StopsWith([&] { refused->CreateFromXmlFile(m_dir.File("chair.xml")); }, c.message))
         << c.text;
+    KestrumNode::DeleteDetachedTree(refused);
   }
   // The smallest valid file: no controls, one part that is base and left wheel at once.
   {
