@@ -1,0 +1,8 @@
+# Tests of the simulation-model editing: the model edits run headless over a scene model built
+# in the test.
+if(VANTOR_BUILD_TESTS)
+  vantor_add_test_folder(TessivoModelEditingTests ${CMAKE_CURRENT_LIST_DIR} LIBS TessivoEditor)
+  target_include_directories(TessivoModelEditingTests PRIVATE
+    ${PROJECT_SOURCE_DIR}/CommonFiles/Kestrum/tests)
+  tessivo_working_folder(${CMAKE_BINARY_DIR}/testrun/TessivoModelEditingTests)
+endif()
