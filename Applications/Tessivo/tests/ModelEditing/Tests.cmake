@@ -1,0 +1,9 @@
+# Tests of the simulation-model editing: the model edits run headless over a scene model built
+# in the test.
+if(VANTOR_BUILD_TESTS)
+  vantor_add_test_folder(TessivoModelEditingTests ${CMAKE_CURRENT_LIST_DIR} LIBS TessivoEditor)
+  target_include_directories(TessivoModelEditingTests PRIVATE
+    ${PROJECT_SOURCE_DIR}/CommonFiles/Kestrum/tests ${CMAKE_CURRENT_LIST_DIR}/../SceneGraphEditing
+    ${CMAKE_CURRENT_LIST_DIR}/../Shell)
+  tessivo_working_folder(${CMAKE_BINARY_DIR}/testrun/TessivoModelEditingTests)
+endif()
