@@ -10,6 +10,8 @@
 #include "Foundation/ViewContext.h"
 
 const unsigned ObjectPoi::s_vAttributeSize[5] = {3, 3, 3, 3, 1};
+const char* const ObjectPoi::s_vAttributeNames[5] = {"pullAxis", "pushAxis", "turnClockwiseAxis",
+                                                     "turnAnticlockwiseAxis", "radius"};
 
 ObjectPoi::ObjectPoi(const std::string& name, double* posRel, osg::Vec4d color, double radius)
     : KestrumNode(CT_ObjectPoi), m_name(name) {

@@ -24,6 +24,8 @@ class ObjectPoi : public KestrumNode, public KestrumObject {
     A_Radius = 4                  // "radius", 1 value
   };
   static const unsigned s_vAttributeSize[5];
+  // The attribute names of the scene file, in the order of Attribute.
+  static const char* const s_vAttributeNames[5];
 
   // The cube drawn for the poi has the edge length radius.
   ObjectPoi(const std::string& name, double* posRel, osg::Vec4d color, double radius);

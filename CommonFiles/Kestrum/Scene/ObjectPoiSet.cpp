@@ -127,10 +127,8 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
           SimXml::GetSubElement(poiElement, "attribute", a);
       const std::vector<std::string> names = SimXml::GetAttributesList(attribute);
       if (names.size() != 1) SimLogError("0416");
-      static const char* const kNames[5] = {"pullAxis", "pushAxis", "turnClockwiseAxis",
-                                            "turnAnticlockwiseAxis", "radius"};
       for (int k = 0; k < 5; ++k) {
-        if (names[0] != kNames[k]) continue;
+        if (names[0] != ObjectPoi::s_vAttributeNames[k]) continue;
         const ObjectPoi::Attribute which = static_cast<ObjectPoi::Attribute>(k);
         double values[3] = {0, 0, 0};
         SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(attribute, names[0]),

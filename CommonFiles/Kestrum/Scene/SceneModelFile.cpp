@@ -252,7 +252,21 @@ void SceneModel::WriteCompoundObject(StaticObject* object, unsigned& indent, std
       for (unsigned p = 0; p < set->GetNumPois(); ++p) {
         ObjectPoi* poi = set->GetPoi(p);
         out << t4 << "<poi" << text("name", poi->GetName())
-            << attribute("posRel", tuple(poi->GetPosRelPtr(), 3)) << " />\n";
+            << attribute("posRel", tuple(poi->GetPosRelPtr(), 3));
+        // The grasp attributes and the radius go with the poi, as the reader takes them.
+        std::string attributes;
+        for (int k = 0; k < 5; ++k) {
+          const auto which = static_cast<ObjectPoi::Attribute>(k);
+          if (const double* values = poi->GetAttribute(which))
+            attributes += t4 + "\t<attribute" +
+                          attribute(ObjectPoi::s_vAttributeNames[k],
+                                    tuple(values, ObjectPoi::s_vAttributeSize[which])) +
+                          " />\n";
+        }
+        if (attributes.empty())
+          out << " />\n";
+        else
+          out << ">\n" << attributes << t4 << "</poi>\n";
       }
       out << t3 << "</poiSet>\n";
     }

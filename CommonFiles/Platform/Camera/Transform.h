@@ -19,6 +19,9 @@ class Transform {
   const osg::Vec3d& GetRotation() const { return m_hpr; }
   // The placement as a matrix for row vectors (local to world).
   osg::Matrixd GetMatrix() const;
+  // The heading, pitch and roll of a rotation matrix in the convention of GetMatrix, in radians;
+  // the pitch lies in [-pi/2, pi/2].
+  static osg::Vec3d MatrixToEulers(const osg::Matrixd& rotation);
 
  private:
   osg::Vec3d m_position;

@@ -1,30 +1,67 @@
 #pragma once
-// The property panel of a scene object's point-of-interest sets. It holds the object it is
-// handed; its tree and controls come with its editing. A child window of the property window.
+// The "POI Sets" panel of the property window: the selected static or moveable object's sets of
+// points of interest and their points as a tree, with buttons that add, edit and remove them
+// through the POI set and POI dialogs and the core's deferred deletion. It holds the object it is
+// handed without owning it, and keeps what it selected as model pointers, so the selection
+// survives each rebuild of the tree. The last dialog of each kind is kept as a child window until
+// the next one of its kind replaces it. Raises no numbered message.
 #include "CopyPolicy.h"
 
 #include <wx/panel.h>
 
+class ObjectPoi;
+class ObjectPoiSet;
+class PoiDialog;
+class PoiSetDialog;
 class StaticObject;
+class wxButton;
+class wxTreeCtrl;
+class wxTreeEvent;
+class wxTreeItemId;
 
 class PoiSetPanel : public wxPanel {
  public:
-  explicit PoiSetPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
-                       const wxSize& size = wxDefaultSize)
-      : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL, "panel") {
-    SetLabel(caption);
-  }
+  PoiSetPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
+              const wxSize& size = wxDefaultSize);
   VANTOR_NO_COPY_NO_MOVE(PoiSetPanel);
 
-  // Takes the object (static or moveable); false for none.
-  bool SetObject(StaticObject* object) {
-    m_object = object;
-    return object != nullptr;
-  }
+  // Takes the object (static or moveable) and rebuilds the tree; false for none.
+  bool SetObject(StaticObject* object);
   StaticObject* GetObject() const { return m_object; }
-  // Rebuilds the "Object POI Sets" tree.
-  void UpdateTree() {}
+  // Rebuilds the "Object POI Sets" tree and selects the kept set or point (else the root).
+  void UpdateTree();
+  // Sets the buttons for a set, a point, or the root (both null).
+  void UpdateButtons(ObjectPoiSet* set, ObjectPoi* poi);
+
+  wxTreeCtrl* GetTree() const { return m_tree; }
+  wxButton* GetAddButton() const { return m_add; }
+  wxButton* GetRemoveButton() const { return m_remove; }
+  wxButton* GetEditButton() const { return m_edit; }
+  // The set or point an item shows (null for the root).
+  ObjectPoiSet* ItemSet(const wxTreeItemId& item) const;
+  ObjectPoi* ItemPoi(const wxTreeItemId& item) const;
+
+  void OnTreeSelChanged(wxTreeEvent& event);
+  void OnAdd(wxCommandEvent& event);
+  void OnRemove(wxCommandEvent& event);
+  void OnEdit(wxCommandEvent& event);
 
  private:
+  void createControls();
+  PoiSetDialog* newSetDialog();
+  PoiDialog* newPoiDialog();
+  // The item of the kept set or point in the current tree, else the root.
+  wxTreeItemId findKept() const;
+
   StaticObject* m_object = nullptr;
+  wxTreeCtrl* m_tree = nullptr;
+  wxButton* m_add = nullptr;
+  wxButton* m_remove = nullptr;
+  wxButton* m_edit = nullptr;
+  ObjectPoiSet* m_keptSet = nullptr;
+  ObjectPoi* m_keptPoi = nullptr;
+  PoiSetDialog* m_setDialog = nullptr;
+  PoiDialog* m_poiDialog = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
 };

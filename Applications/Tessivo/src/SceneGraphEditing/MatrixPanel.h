@@ -1,49 +1,92 @@
 #pragma once
 // The property panel of a transform: a matrix transform of the scene graph, or the pose of a
-// static or moveable scene object. Its heading names what it shows; it reaches the scene tree
-// (and through it the node map) through the tree panel the property window hands it. It holds
-// what it is handed; its controls come with its editing. A child window of the property window.
+// static or moveable scene object. It renames its target, moves it by the typed step, turns it by
+// the typed angles in degrees about its own axes, scales or clears a plain transform, switches a
+// plain transform's visibility and sets a moveable object's mass. A scene object is changed
+// through its own position and rotation and then updates itself, so that its graphics, points of
+// interest and rigid body follow. The panel holds its target without owning it; a child window of
+// the property window. Raises no numbered message of its own.
 #include "CopyPolicy.h"
 
 #include <wx/panel.h>
-#include <wx/sizer.h>
-#include <wx/stattext.h>
 
 class MoveableObject;
 class SceneTreePanel;
 class StaticObject;
+class wxButton;
+class wxCheckBox;
+class wxStaticText;
+class wxTextCtrl;
 namespace osg {
 class MatrixTransform;
-}
+class Quat;
+}  // namespace osg
 
 class MatrixPanel : public wxPanel {
  public:
   explicit MatrixPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
-                       const wxSize& size = wxDefaultSize)
-      : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL, "panel") {
-    SetLabel(caption);
-    m_title = new wxStaticText(this, wxID_ANY, caption);
-    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_title, 0, wxALL, 5);
-    SetSizer(sizer);
-  }
+                       const wxSize& size = wxDefaultSize);
   VANTOR_NO_COPY_NO_MOVE(MatrixPanel);
 
   // The heading text.
   wxStaticText* GetTitle() const { return m_title; }
   void SetSceneTreePanel(SceneTreePanel* panel) { m_sceneTreePanel = panel; }
   SceneTreePanel* GetSceneTreePanel() const { return m_sceneTreePanel; }
-  void SetMatrixTransform(osg::MatrixTransform* transform) { m_transform = transform; }
+  // Each setter takes its target, forgets the other two and fills the controls.
+  void SetMatrixTransform(osg::MatrixTransform* transform);
   osg::MatrixTransform* GetMatrixTransform() const { return m_transform; }
-  void SetStaticObject(StaticObject* object) { m_staticObject = object; }
+  void SetStaticObject(StaticObject* object);
   StaticObject* GetStaticObject() const { return m_staticObject; }
-  void SetMoveableObject(MoveableObject* object) { m_moveableObject = object; }
+  void SetMoveableObject(MoveableObject* object);
   MoveableObject* GetMoveableObject() const { return m_moveableObject; }
 
+  // The controls, for the property window and for tests.
+  wxTextCtrl* GetNameField() const { return m_nameField; }
+  wxCheckBox* GetVisibleCheck() const { return m_visibleCheck; }
+  wxButton* GetMassButton() const { return m_massButton; }
+  wxTextCtrl* GetMassField() const { return m_massField; }
+  // Row 0 translate, 1 rotate, 2 scale; column 0 to 2 for x, y, z.
+  wxTextCtrl* GetValueField(int row, int column) const { return m_values[row][column]; }
+
+  // The rotation c (as an angle in radians about an axis) turned first by q: q * c in the
+  // scene-graph library's product. The angle comes out finite and within [0, pi] however rounding
+  // leaves the product; no turn gives the angle 0 about the x axis.
+  static void TurnAxisAngle(const osg::Quat& q, const double* axisAngle, double* out);
+
+  void OnSetName(wxCommandEvent& event);
+  void OnVisible(wxCommandEvent& event);
+  void OnTranslatePlus(wxCommandEvent& event);
+  void OnTranslateMinus(wxCommandEvent& event);
+  void OnRotatePlus(wxCommandEvent& event);
+  void OnRotateMinus(wxCommandEvent& event);
+  void OnScalePlus(wxCommandEvent& event);
+  void OnScaleMinus(wxCommandEvent& event);
+  void OnClear(wxCommandEvent& event);
+  void OnSetMass(wxCommandEvent& event);
+
  private:
+  void createControls(const wxString& caption);
+  // The object shown, static or moveable; null for a plain transform or nothing.
+  StaticObject* object() const;
+  void showKind(bool visibleBox, bool massControls);
+  // The three fields of the row read as numbers (what does not start with one reads as `fallback`).
+  void readRow(int row, double fallback, double* out) const;
+  void translate(double sign);
+  void rotate(double sign);
+  void scale(bool up);
+  // After a change of an object's pose: the object (and a moveable one's body) follows.
+  void objectMoved();
+
   wxStaticText* m_title = nullptr;
+  wxTextCtrl* m_nameField = nullptr;
+  wxCheckBox* m_visibleCheck = nullptr;
+  wxButton* m_massButton = nullptr;
+  wxTextCtrl* m_massField = nullptr;
+  wxTextCtrl* m_values[3][3] = {};
   SceneTreePanel* m_sceneTreePanel = nullptr;
   osg::MatrixTransform* m_transform = nullptr;
   StaticObject* m_staticObject = nullptr;
   MoveableObject* m_moveableObject = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
 };

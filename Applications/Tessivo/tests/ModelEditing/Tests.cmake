@@ -1,5 +1,5 @@
-# Tests of the simulation-model editing: the model edits run headless over a scene model built
-# in the test.
+# Tests of the simulation-model pages, panels, dialogs and edits: the edits headless over a scene
+# model built in the test, the windows each on a private X display.
 if(VANTOR_BUILD_TESTS)
   vantor_add_test_folder(TessivoModelEditingTests ${CMAKE_CURRENT_LIST_DIR} LIBS TessivoEditor)
   target_include_directories(TessivoModelEditingTests PRIVATE

@@ -667,7 +667,7 @@ TEST_F(SceneFileTest, WriterGivesEachDofAndConfigurationValueInItsOwnUnit) {
   EXPECT_NE(written.find(expectedRule), std::string::npos) << written;
 }
 
-TEST_F(SceneFileTest, SavedSceneReadsBackWithItsPoisInPlaceAndLosesOnlyWhatIsNotWritten) {
+TEST_F(SceneFileTest, SavedSceneReadsBackWithItsPoisInPlaceAndTheirAttributes) {
   std::string text = Replaced(
       kBase, R"(<poiSet name="handle">)",
       R"(<poiSet name="handle"><transform translate="0.1,0.2,0" rotate="90,0,0,1" /><transform translate="0,0,0.3" />)");
@@ -685,8 +685,9 @@ TEST_F(SceneFileTest, SavedSceneReadsBackWithItsPoisInPlaceAndLosesOnlyWhatIsNot
   ASSERT_NE(set, nullptr);
   const osg::Vec3d after = set->GetPoiPosLocal(0);
   EXPECT_NEAR((after - before).length(), 0.0, 1e-5);
-  // Lost by design: poi attributes, interface names and colours.
-  EXPECT_EQ(set->GetPoi(0u)->GetAttribute(ObjectPoi::A_Radius), nullptr);
+  // Poi attributes come back; interface names and colours are not written.
+  ASSERT_NE(set->GetPoi(0u)->GetAttribute(ObjectPoi::A_Radius), nullptr);
+  EXPECT_EQ(*set->GetPoi(0u)->GetAttribute(ObjectPoi::A_Radius), 0.1);
   EXPECT_EQ(again->GetMoveableObject(0u)->GetNumInterfaces(), 0u);
   // Kept: objects, chains, configurations and rules.
   EXPECT_EQ(again->GetDofChain("hinge")->GetNumPredefinedConfigurationsFromPool(), 2u);

@@ -98,6 +98,16 @@ TEST_F(CameraFrames, HostFinalDrawCallbackKeepsRunningBesideOurs) {
 
 // A camera placed at a position with a heading sees the point ahead of it straight down its
 // view axis, five metres away.
+TEST(PlatformCameraTransform, MatrixToEulersGivesBackHeadingPitchAndRoll) {
+  const double cases[][3] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, -60}, {120, -30, 75}};
+  for (const auto& hpr : cases) {
+    platform::Transform placement;
+    placement.SetRotation(osg::Vec3d(hpr[0], hpr[1], hpr[2]));
+    const osg::Vec3d back = platform::Transform::MatrixToEulers(placement.GetMatrix());
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(osg::RadiansToDegrees(back[i]), hpr[i], 1e-9) << i;
+  }
+}
+
 TEST(PlatformCameraTransform, LooksAlongTheTransformsYAxisWithZUp) {
   struct Case {
     osg::Vec3d position, hpr, ahead;

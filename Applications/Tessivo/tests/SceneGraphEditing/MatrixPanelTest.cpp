@@ -1,0 +1,239 @@
+// The transform panel: steps typed into its fields move, turn, scale and clear a plain transform,
+// and move and turn the kitchen's objects so that their points of interest follow; renaming and
+// the mass field of a moveable object.
+#include <cmath>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <osg/MatrixTransform>
+#include <osg/Quat>
+
+#include "EditorSession.h"
+#include "PanelHost.h"
+#include "Scene/MoveableObject.h"
+#include "Scene/ObjectPoi.h"
+#include "Scene/ObjectPoiSet.h"
+#include "Scene/SceneModel.h"
+#include "SceneGraphEditing/MatrixPanel.h"
+#include "Shell/CObjectPropWnd.h"
+#include "Simulation/Simulation.h"
+
+namespace tessivotest {
+namespace {
+
+enum : int {
+  kName = 10015,
+  kTranslatePlus = 10016,
+  kTranslateMinus = 10017,
+  kRotatePlus = 10005,
+  kRotateMinus = 10006,
+  kScalePlus = 10010,
+  kScaleMinus = 10018,
+  kClear = 10021,
+  kMass = 10022,
+};
+
+void Type(MatrixPanel* panel, int row, double x, double y, double z) {
+  const double values[3] = {x, y, z};
+  for (int c = 0; c < 3; ++c)
+    panel->GetValueField(row, c)->ChangeValue(wxString::Format("%g", values[c]));
+}
+
+void Press(MatrixPanel* panel, int id) { Send(panel->FindWindow(id), wxEVT_BUTTON); }
+
+// Whether the two angle-axis rotations turn alike (a quaternion and its negation are one turn).
+bool SameRotation(const double* a, const double* b) {
+  const osg::Quat qa(a[0], osg::Vec3d(a[1], a[2], a[3]));
+  const osg::Quat qb(b[0], osg::Vec3d(b[1], b[2], b[3]));
+  return std::abs(qa.asVec4() * qb.asVec4()) > 1.0 - 1e-9;
+}
+
+bool Finite(const osg::Matrixd& m) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (!std::isfinite(m(r, c))) return false;
+  return true;
+}
+
+TEST(MatrixPanel, StepsMoveTurnScaleAndClearAPlainTransform) {
+  PanelHost host;
+  ASSERT_TRUE(host.Started());
+  auto* panel = new MatrixPanel(host.Frame(), "Matrix Dialog", wxSize(330, 300));
+  EXPECT_EQ(panel->GetMinSize(), wxSize(280, 300));
+  EXPECT_EQ(panel->GetTitle()->GetLabel(), "MatrixTransform");
+  osg::ref_ptr<osg::MatrixTransform> node = new osg::MatrixTransform;
+  node->setName("lamp");
+  panel->SetMatrixTransform(node.get());
+  EXPECT_EQ(panel->GetNameField()->GetValue(), "lamp");
+  EXPECT_TRUE(panel->GetVisibleCheck()->IsShown());
+  EXPECT_FALSE(panel->GetMassButton()->IsShown());
+
+  // Translation along the parent's axes, twice the same typed step; "-" takes it back.
+  Type(panel, 0, 0.5, 0, 0);
+  Press(panel, kTranslatePlus);
+  Press(panel, kTranslatePlus);
+  EXPECT_NEAR(node->getMatrix().getTrans().x(), 1.0, 1e-12);
+  Press(panel, kTranslateMinus);
+  EXPECT_NEAR(node->getMatrix().getTrans().x(), 0.5, 1e-12);
+  node->setMatrix(osg::Matrixd::identity());
+
+  // Both turns apply, X first, with 3.1416 for pi.
+  Type(panel, 1, 90, 90, 0);
+  Press(panel, kRotatePlus);
+  const double a = 90.0 / 180.0 * 3.1416;
+  const osg::Matrixd expected = osg::Matrixd::rotate(osg::Quat(a, osg::X_AXIS)) *
+                                osg::Matrixd::rotate(osg::Quat(a, osg::Y_AXIS));
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(node->getMatrix()(r, c), expected(r, c), 1e-9);
+
+  // Scale "+" then "-" gives the matrix back; a zero factor in "-" is refused.
+  const osg::Matrixd turned = node->getMatrix();
+  Type(panel, 2, 2, 4, 0.5);
+  Press(panel, kScalePlus);
+  EXPECT_NEAR(node->getMatrix().getScale().y(), 4.0, 1e-9);
+  Press(panel, kScaleMinus);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(node->getMatrix()(r, c), turned(r, c), 1e-9);
+  Type(panel, 2, 2, 0, 1);
+  Press(panel, kScaleMinus);
+  EXPECT_TRUE(Finite(node->getMatrix()));
+  EXPECT_EQ(node->getMatrix(), turned);
+  // A field without a leading number leaves its axis alone.
+  panel->GetValueField(2, 1)->ChangeValue("x");
+  Press(panel, kScalePlus);
+  EXPECT_NEAR(node->getMatrix().getScale().y(), 1.0, 1e-9);
+
+  Press(panel, kClear);
+  EXPECT_TRUE(node->getMatrix().isIdentity());
+
+  Tick(panel->GetVisibleCheck(), false);
+  EXPECT_EQ(node->getNodeMask(), 0u);
+  panel->SetMatrixTransform(node.get());
+  EXPECT_FALSE(panel->GetVisibleCheck()->GetValue());
+}
+
+TEST(MatrixPanel, TurningAndTurningBackGivesTheStartWithoutNaN) {
+  // Angle, axis; for each typed turn and its inverse the rotation comes back, always finite.
+  const double starts[][4] = {{0, 1, 0, 0}, {1.2, 0, 0, 1}, {3.1416, 0, 1, 0}, {0.3, 1, 1, 1}};
+  for (const auto& start : starts) {
+    for (double degrees = 0; degrees <= 360; degrees += 15) {
+      const double a = degrees / 180.0 * 3.1416;
+      const osg::Quat q(a, osg::X_AXIS, a / 2, osg::Y_AXIS, 0, osg::Z_AXIS);
+      double there[4];
+      double back[4];
+      MatrixPanel::TurnAxisAngle(q, start, there);
+      MatrixPanel::TurnAxisAngle(q.inverse(), there, back);
+      for (double v : back) ASSERT_TRUE(std::isfinite(v)) << degrees;
+      EXPECT_LE(back[0], M_PI + 1e-12) << degrees;
+      EXPECT_TRUE(SameRotation(start, back)) << degrees << " " << start[0];
+    }
+  }
+  // A product a hair longer than unit length, as rounding leaves it.
+  double out[4];
+  const double none[4] = {0, 1, 0, 0};
+  MatrixPanel::TurnAxisAngle(osg::Quat(0, 0, 0, 1.0 + 1e-15), none, out);
+  for (double v : out) EXPECT_TRUE(std::isfinite(v));
+  EXPECT_EQ(out[0], 0.0);
+}
+
+class MatrixPanelObjects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(editor.Start({"-s", "Data/SceneModels/Kitchen.xml"}));
+    window = editor.Frame()->m_propWnd;
+    panel = window->GetMatrixPanel();
+    scene = editor.Frame()->GetSimulation()->GetSceneModel();
+    ASSERT_GT(scene->GetNumMoveableObjects(), 0u);
+    door = scene->GetMoveableObject(0);
+  }
+
+  EditorSession editor;
+  CObjectPropWnd* window = nullptr;
+  MatrixPanel* panel = nullptr;
+  SceneModel* scene = nullptr;
+  MoveableObject* door = nullptr;
+};
+
+TEST_F(MatrixPanelObjects, StepsMoveAndTurnTheObjectAndItsPoisFollow) {
+  StaticObject* table = scene->GetStaticObject("table");
+  ASSERT_NE(table, nullptr);
+  for (StaticObject* object : {table, static_cast<StaticObject*>(door)}) {
+    SCOPED_TRACE(object->GetName());
+    if (object == door)
+      window->ShowMoveableObject(door);
+    else
+      window->ShowStaticObject(object);
+    ASSERT_GT(object->GetNumPoiSets(), 0u);
+    ObjectPoi* poi = object->GetPoiSet(0u)->GetPoi(0u);
+    double start[3];
+    double poiStart[3];
+    object->GetPosition(start);
+    for (int i = 0; i < 3; ++i) poiStart[i] = poi->GetPosAbsPtr()[i];
+    double rotation[4];
+    for (int i = 0; i < 4; ++i) rotation[i] = object->GetRotAbsPtr()[i];
+
+    Type(panel, 0, 0.5, 0, 0);
+    Press(panel, kTranslatePlus);
+    Press(panel, kTranslatePlus);
+    double moved[3];
+    object->GetPosition(moved);
+    EXPECT_NEAR(moved[0], start[0] + 1.0, 1e-9);
+    EXPECT_NEAR(moved[1], start[1], 1e-9);
+    EXPECT_NEAR(poi->GetPosAbsPtr()[0], poiStart[0] + 1.0, 1e-6);
+    EXPECT_NEAR(poi->GetPosAbsPtr()[2], poiStart[2], 1e-6);
+
+    Type(panel, 1, 90, 0, 0);
+    Press(panel, kRotatePlus);
+    EXPECT_FALSE(SameRotation(rotation, object->GetRotAbsPtr()));
+    Press(panel, kRotateMinus);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(std::isfinite(object->GetRotAbsPtr()[i]));
+    EXPECT_TRUE(SameRotation(rotation, object->GetRotAbsPtr()));
+
+    // Scale and Clear leave a scene object alone.
+    Type(panel, 2, 0, 0, 0);
+    Press(panel, kScaleMinus);
+    Press(panel, kClear);
+    double after[3];
+    object->GetPosition(after);
+    EXPECT_EQ(after[0], moved[0]);
+    EXPECT_TRUE(SameRotation(rotation, object->GetRotAbsPtr()));
+  }
+}
+
+TEST_F(MatrixPanelObjects, MassAndNamesOfObjects) {
+  door->SetMass(2.5);
+  window->ShowMoveableObject(door);
+  EXPECT_EQ(panel->GetTitle()->GetLabel(), "Moveable Object");
+  EXPECT_EQ(panel->GetMassField()->GetValue(), "2.500");
+  EXPECT_TRUE(panel->GetMassButton()->IsShown());
+  EXPECT_FALSE(panel->GetVisibleCheck()->IsShown());
+  panel->GetMassField()->ChangeValue("7.25 kg");
+  Press(panel, kMass);
+  EXPECT_EQ(door->GetMass(), 7.25);
+
+  // A name another object carries is taken as typed; the object's node keeps its own name.
+  StaticObject* table = scene->GetStaticObject(0);
+  const std::string nodeName = door->GetOsgGraphics() ? door->GetOsgGraphics()->getName() : "";
+  panel->GetNameField()->ChangeValue(wxString(table->GetName()));
+  Press(panel, kName);
+  EXPECT_EQ(door->GetName(), table->GetName());
+  if (door->GetOsgGraphics()) {
+    EXPECT_EQ(door->GetOsgGraphics()->getName(), nodeName);
+  }
+  EXPECT_EQ(panel->GetMoveableObject(), door);
+  Enter(panel->GetNameField(), "Door");
+  EXPECT_EQ(door->GetName(), "Door");
+
+  // A plain transform after a moveable object hides the mass controls.
+  osg::ref_ptr<osg::MatrixTransform> node = new osg::MatrixTransform;
+  window->ShowMatrixTransform(node.get());
+  EXPECT_EQ(panel->GetMoveableObject(), nullptr);
+  EXPECT_FALSE(panel->GetMassButton()->IsShown());
+  EXPECT_FALSE(panel->GetMassField()->IsShown());
+  EXPECT_TRUE(panel->GetVisibleCheck()->IsShown());
+}
+
+}  // namespace
+}  // namespace tessivotest
