@@ -4,6 +4,7 @@
 #include <osg/Switch>
 #include <osgViewer/Viewer>
 
+#include "Body/DataPredefined.h"
 #include "Foundation/KestrumObject.h"
 #include "Human/Avatar/Cal3DModule.h"
 #include "Human/Model/HumanModel.h"
@@ -17,6 +18,7 @@
 #include "Shell/wxSceneFrame.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 
 namespace {
 
@@ -42,6 +44,8 @@ void wxSceneFrame::showPage(size_t page) { m_notebook->ChangeSelection(page); }
 void wxSceneFrame::Import3DModel(const wxString& path) {
   if (m_graphicsWindow) {
     m_graphicsWindow->ImportModel(path);
+    if (TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager())
+      tasks->SetSceneModel(CVantorLibrary::Instance().GetSimulation()->GetSceneModel());
     showPage(0);
     m_graphicsWindow->ShowOnlySwitchChild(0);
     refreshFrame();
@@ -54,6 +58,20 @@ void wxSceneFrame::Import3DModel(const wxString& path) {
     m_graphicsWindow->RenderFrame();
     simulation->Reset();
   }
+  handOnKeptPoses();
+}
+
+void wxSceneFrame::handOnKeptPoses() {
+  TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager();
+  if (!tasks) return;
+  // The task manager deletes its poses with itself, so it gets copies; a manager that survived
+  // a failed import may hold them already.
+  for (DataPredefined* pose : m_keptPoses)
+    if (!tasks->GetPose(pose->GetName())) tasks->AddPose(new DataPredefined(pose));
+}
+
+void wxSceneFrame::keepPose(DataPredefined* pose) {
+  m_keptPoses.push_back(pose ? new DataPredefined(pose) : new DataPredefined);
 }
 
 void wxSceneFrame::LoadScene(const wxString& path) {
@@ -64,6 +82,8 @@ void wxSceneFrame::LoadScene(const wxString& path) {
     return;
   }
   SetTitle("Brivant-3D - " + path);
+  if (TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager())
+    tasks->SetSceneModel(CVantorLibrary::Instance().GetSimulation()->GetSceneModel());
   osg::Switch* sceneSwitch = m_graphicsWindow->GetSceneSwitch();
   osg::Node* objectsView = sceneSwitch->getNumChildren() > 0 ? sceneSwitch->getChild(0) : nullptr;
   // A scene whose objects name nodes its graphics lack is reported, not a reason to end the
@@ -87,9 +107,8 @@ void wxSceneFrame::LoadScene(const wxString& path) {
   m_graphicsWindow->SetFitPending(true);
 }
 
-void wxSceneFrame::LoadTaskModel(const wxString&) {
-  // The simulation core reads task models once it holds a task manager; the frame shows the
-  // task page and opens the task commands.
+void wxSceneFrame::LoadTaskModel(const wxString& path) {
+  CVantorLibrary::Instance().GetSimulation()->GetTaskManager()->LoadTaskModelFile(path.utf8_str());
   m_taskPanel->UpdateTaskTree();
   showPage(2);
   refreshFrame();
@@ -116,11 +135,24 @@ void wxSceneFrame::LoadScenario(const wxString& path) {
   enableTaskItems(true);
 }
 
-void wxSceneFrame::LoadXmlPostures(const wxString&) {
-  // The postures are read by the simulation core's task manager; the frame shows the humanoid
-  // page.
+void wxSceneFrame::LoadXmlPostures(const wxString& path) {
+  TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager();
+  tasks->LoadPostureFile(path.utf8_str());
+  for (DataPredefined* pose : m_keptPoses) delete pose;
+  m_keptPoses.clear();
+  for (unsigned i = 0; i < tasks->GetNumPoses(); ++i) keepPose(tasks->GetPose(i));
+  showPosturePage();
+}
+
+void wxSceneFrame::LoadExpPosture(const wxString& path) {
+  TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager();
+  keepPose(tasks->LoadPostureFile_Exp(path.utf8_str()));
+  showPosturePage();
+}
+
+void wxSceneFrame::showPosturePage() {
   m_humanoidPanel->UpdatePostureTree();
   showPage(3);
-  m_graphicsWindow->RenderFrame();
+  if (m_graphicsWindow) m_graphicsWindow->RenderFrame();
   refreshFrame();
 }
