@@ -46,6 +46,8 @@ bool ExportNodeArchive(const wxString& path, osg::Node* node) {
   pagedWriter.SetArchive(archive.get());
   node->accept(pagedWriter);
   archive->close();
+  // The registry keeps the archive it made; a closed one would answer later reads of the file.
+  osgDB::Registry::instance()->removeFromArchiveCache(file);
   return true;
 }
 
@@ -85,8 +87,7 @@ bool GraphicsWindowWX::SaveScene(const wxString& path) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   const std::string modelFile = (folder / (base + ".osg")).u8string();
-  if (!osgDB::writeNodeFile(*m_sceneSwitch->getChild(0), modelFile, defaultOptions()))
-    return false;
+  if (!osgDB::writeNodeFile(*m_sceneSwitch->getChild(0), modelFile, defaultOptions())) return false;
   SceneModel* scene = CVantorLibrary::Instance().GetSimulation()->GetSceneModel();
   scene->SetName(base);
   scene->SetOsgFileName("Scenes/" + base + ".osg");
