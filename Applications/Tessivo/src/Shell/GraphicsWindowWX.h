@@ -38,6 +38,19 @@ class StatsHandler;
 class Viewer;
 }  // namespace osgViewer
 
+namespace osg {
+class Object;
+class Texture;
+}  // namespace osg
+
+// Writes the node into a new archive at the path (index block size 4096) as "<name>.ive", with
+// the paged children of its paged level-of-detail nodes; false when the archive cannot be made.
+bool ExportNodeArchive(const wxString& path, osg::Node* node);
+// Writes a scene-graph object (a state set, say) by the path's extension; true when written.
+bool ExportObject(osg::Object* object, const wxString& path);
+// Writes the texture's first image by the path's extension; true when written.
+bool ExportTextureImage(osg::Texture* texture, const wxString& path);
+
 class GraphicsWindowWX : public wxGLCanvas, public osgViewer::GraphicsWindow {
  public:
   GraphicsWindowWX(wxWindow* parent, const wxSize& size, const wxString& name);
@@ -66,6 +79,17 @@ class GraphicsWindowWX : public wxGLCanvas, public osgViewer::GraphicsWindow {
   // is regrouped by name and scaled by the factor the user gives. False when the file cannot be
   // read or its root is not a group ("0739" in a box).
   bool ImportModel(const wxString& path);
+  // Writes child 0 of the switch through ExportNode; false, writing nothing, without a child.
+  bool ExportScene(const wxString& path);
+  // Detaches the dragger and writes the node: an ".osga" path (any case) as an archive, any
+  // other by the extension's writer. True when written.
+  bool ExportNode(osg::Node* node, const wxString& path);
+  // Writes child 0 of the switch to "Scenes/<base>.osg" beside the scene model file (the folder
+  // made when missing), then, only when that worked, the scene model file naming it. True when
+  // both were written; false without a child 0.
+  bool SaveScene(const wxString& path);
+  // Detaches the dragger and saves the simulation scenario to the path; always true.
+  bool SaveScenario(const wxString& path);
 
   // --- What the frame and the scene tree use. ---------------------------------------------------
   osgViewer::Viewer* GetViewer() const { return m_viewer.get(); }

@@ -83,6 +83,9 @@ class wxSceneFrame : public wxFrame {
   void LoadTaskModel(const wxString& path);
   void LoadScenario(const wxString& path);
   void LoadXmlPostures(const wxString& path);
+  void LoadExpPosture(const wxString& path);
+  // The frame's own copies of the poses loaded (in load order), handed on after an import.
+  const std::vector<DataPredefined*>& GetKeptPoses() const { return m_keptPoses; }
 
   // --- Command handlers. -------------------------------------------------------------------------
   // File: each chooser's path must name an existing file; a cancelled or bad one loads nothing.
@@ -92,6 +95,10 @@ class wxSceneFrame : public wxFrame {
   void OnImportTaskModel(wxCommandEvent& event);
   void OnLoadScenario(wxCommandEvent& event);
   void OnImportXmlPosture(wxCommandEvent& event);
+  void OnImportExpPosture(wxCommandEvent& event);
+  void OnExport3DObjects(wxCommandEvent& event);
+  void OnSaveScene(wxCommandEvent& event);
+  void OnSaveScenario(wxCommandEvent& event);
   void OnIdle(wxIdleEvent& event);
   void OnSize(wxSizeEvent& event);
   void OnQuit(wxCommandEvent& event);
@@ -134,6 +141,11 @@ class wxSceneFrame : public wxFrame {
   unsigned getCullMask() const;
   void enableModelItems(bool enable);
   void enableTaskItems(bool enable);
+  // Hands a copy of each kept pose the current task manager lacks to it, in list order.
+  void handOnKeptPoses();
+  // Appends a copy of the pose (an empty pose for null) to the kept list.
+  void keepPose(DataPredefined* pose);
+  void showPosturePage();
 
   wxToolBar* m_viewToolbar = nullptr;
   wxToolBar* m_controlToolbar = nullptr;
@@ -141,7 +153,7 @@ class wxSceneFrame : public wxFrame {
   wxNotebook* m_notebook = nullptr;
   Simulation* m_simulation = nullptr;
   std::unique_ptr<platform::Camera> m_editorCamera;
-  std::vector<DataPredefined*> m_keptPoses;
+  std::vector<DataPredefined*> m_keptPoses;  // owned
   wxMenuItem* m_itemImportTaskModel = nullptr;
   wxMenuItem* m_itemLoadScenario = nullptr;
   wxMenuItem* m_itemLoadScene = nullptr;

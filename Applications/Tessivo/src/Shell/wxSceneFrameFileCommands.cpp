@@ -1,4 +1,4 @@
-// The main frame's File commands that open a file through a chooser, and "New Session".
+// The main frame's File commands that open or save a file through a chooser, and "New Session".
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/notebook.h>
@@ -17,6 +17,12 @@ wxString chooseExistingFile(wxWindow* parent, const wxString& message, const wxS
                             const wxString& wildcard) {
   const wxString path = TheAskUser().ChooseFile(parent, message, folder, wildcard, wxFD_OPEN);
   return !path.empty() && wxFileName::FileExists(path) ? path : wxString();
+}
+
+// The path the user chose to save to, or the empty text when cancelled.
+wxString chooseSaveFile(wxWindow* parent, const wxString& wildcard) {
+  return TheAskUser().ChooseFile(parent, "Save file", wxEmptyString, wildcard,
+                                 wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
 }
 
 }  // namespace
@@ -73,4 +79,28 @@ void wxSceneFrame::OnNewSession(wxCommandEvent&) {
   enableTaskItems(false);
   m_notebook->SetSelection(0);
   SetTitle("Brivant-3D");
+}
+
+void wxSceneFrame::OnImportExpPosture(wxCommandEvent&) {
+  const wxString path = chooseExistingFile(this, "Open Posture EXP file", "./Data/Postures",
+                                           "Human Posture EXP files|*.exp;*.EXP");
+  if (!path.empty()) LoadExpPosture(path);
+}
+
+void wxSceneFrame::OnExport3DObjects(wxCommandEvent&) {
+  if (!m_graphicsWindow) return;
+  const wxString path = chooseSaveFile(this, "Supported Formats |*.osg,*.obj");
+  if (!path.empty()) m_graphicsWindow->ExportScene(path);
+}
+
+void wxSceneFrame::OnSaveScene(wxCommandEvent&) {
+  if (!m_graphicsWindow) return;
+  const wxString path = chooseSaveFile(this, "Halvora Scene Model (*.xml)|*.xml");
+  if (!path.empty()) m_graphicsWindow->SaveScene(path);
+}
+
+void wxSceneFrame::OnSaveScenario(wxCommandEvent&) {
+  if (!m_graphicsWindow) return;
+  const wxString path = chooseSaveFile(this, "Halvora Simulation Scenario (*.xml)|*.xml");
+  if (!path.empty()) m_graphicsWindow->SaveScenario(path);
 }

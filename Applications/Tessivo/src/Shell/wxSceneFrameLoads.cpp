@@ -42,11 +42,10 @@ void wxSceneFrame::refreshFrame() {
 void wxSceneFrame::showPage(size_t page) { m_notebook->ChangeSelection(page); }
 
 void wxSceneFrame::Import3DModel(const wxString& path) {
-  bool imported = false;
   if (m_graphicsWindow) {
-    imported = m_graphicsWindow->ImportModel(path);
-    Simulation* current = CVantorLibrary::Instance().GetSimulation();
-    current->GetTaskManager()->SetSceneModel(current->GetSceneModel());
+    m_graphicsWindow->ImportModel(path);
+    if (TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager())
+      tasks->SetSceneModel(CVantorLibrary::Instance().GetSimulation()->GetSceneModel());
     showPage(0);
     m_graphicsWindow->ShowOnlySwitchChild(0);
     refreshFrame();
@@ -59,11 +58,20 @@ void wxSceneFrame::Import3DModel(const wxString& path) {
     m_graphicsWindow->RenderFrame();
     simulation->Reset();
   }
-  // The import made a new, empty task manager: it gets fresh copies of the kept poses. After a
-  // failed import the old manager stays and already holds them.
-  if (!imported) return;
+  handOnKeptPoses();
+}
+
+void wxSceneFrame::handOnKeptPoses() {
   TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager();
-  for (DataPredefined* pose : m_keptPoses) tasks->AddPose(new DataPredefined(pose));
+  if (!tasks) return;
+  // The task manager deletes its poses with itself, so it gets copies; a manager that survived
+  // a failed import may hold them already.
+  for (DataPredefined* pose : m_keptPoses)
+    if (!tasks->GetPose(pose->GetName())) tasks->AddPose(new DataPredefined(pose));
+}
+
+void wxSceneFrame::keepPose(DataPredefined* pose) {
+  m_keptPoses.push_back(pose ? new DataPredefined(pose) : new DataPredefined);
 }
 
 void wxSceneFrame::LoadScene(const wxString& path) {
@@ -74,6 +82,8 @@ void wxSceneFrame::LoadScene(const wxString& path) {
     return;
   }
   SetTitle("Brivant-3D - " + path);
+  if (TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager())
+    tasks->SetSceneModel(CVantorLibrary::Instance().GetSimulation()->GetSceneModel());
   osg::Switch* sceneSwitch = m_graphicsWindow->GetSceneSwitch();
   osg::Node* objectsView = sceneSwitch->getNumChildren() > 0 ? sceneSwitch->getChild(0) : nullptr;
   // A scene whose objects name nodes its graphics lack is reported, not a reason to end the
@@ -86,12 +96,11 @@ void wxSceneFrame::LoadScene(const wxString& path) {
     UpdateSceneTree();
     return;
   }
-  Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
-  simulation->GetTaskManager()->SetSceneModel(simulation->GetSceneModel());
   showPage(0);
   m_graphicsWindow->ShowOnlySwitchChild(0);
   refreshFrame();
   enableModelItems(true);
+  Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
   updateHuman(simulation);
   m_graphicsWindow->RenderFrame();
   simulation->Reset();
@@ -129,15 +138,21 @@ void wxSceneFrame::LoadScenario(const wxString& path) {
 void wxSceneFrame::LoadXmlPostures(const wxString& path) {
   TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager();
   tasks->LoadPostureFile(path.utf8_str());
-  // The kept copies mirror the manager's poses, so that the next model import can hand them on.
   for (DataPredefined* pose : m_keptPoses) delete pose;
   m_keptPoses.clear();
-  for (unsigned i = 0; i < tasks->GetNumPoses(); ++i) {
-    DataPredefined* pose = tasks->GetPose(i);
-    m_keptPoses.push_back(pose ? new DataPredefined(pose) : new DataPredefined);
-  }
+  for (unsigned i = 0; i < tasks->GetNumPoses(); ++i) keepPose(tasks->GetPose(i));
+  showPosturePage();
+}
+
+void wxSceneFrame::LoadExpPosture(const wxString& path) {
+  TaskManager* tasks = CVantorLibrary::Instance().GetSimulation()->GetTaskManager();
+  keepPose(tasks->LoadPostureFile_Exp(path.utf8_str()));
+  showPosturePage();
+}
+
+void wxSceneFrame::showPosturePage() {
   m_humanoidPanel->UpdatePostureTree();
   showPage(3);
-  m_graphicsWindow->RenderFrame();
+  if (m_graphicsWindow) m_graphicsWindow->RenderFrame();
   refreshFrame();
 }
