@@ -134,6 +134,7 @@ wxSceneFrame::~wxSceneFrame() {
 void wxSceneFrame::UpdateSceneTree() {
   if (!m_sceneTreePanel || !m_graphicsWindow) return;
   m_sceneTreePanel->SetGraphicsWindow(m_graphicsWindow);
+  m_graphicsWindow->GetPickHandler()->SetSceneTree(m_sceneTreePanel->GetTree());
   m_sceneTreePanel->SetSceneRoot(m_graphicsWindow->GetSceneRoot());
   if (m_propWnd) m_propWnd->Update();
 }
