@@ -85,7 +85,8 @@ bool GraphicsWindowWX::SaveScene(const wxString& path) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   const std::string modelFile = (folder / (base + ".osg")).u8string();
-  if (!osgDB::writeNodeFile(*m_sceneSwitch->getChild(0), modelFile, defaultOptions())) return false;
+  if (!osgDB::writeNodeFile(*m_sceneSwitch->getChild(0), modelFile, defaultOptions()))
+    return false;
   SceneModel* scene = CVantorLibrary::Instance().GetSimulation()->GetSceneModel();
   scene->SetName(base);
   scene->SetOsgFileName("Scenes/" + base + ".osg");

@@ -74,4 +74,5 @@ class NodeData : public wxTreeItemData {
 
 // The first item below `parent` (depth first, pre-order, `parent` itself not tested) whose
 // record's name is not empty and equals `name` exactly; an invalid id when there is none.
-wxTreeItemId FindTreeItemByName(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& name);
+wxTreeItemId FindTreeItemByName(wxTreeCtrl* tree, const wxTreeItemId& parent,
+                                const wxString& name);

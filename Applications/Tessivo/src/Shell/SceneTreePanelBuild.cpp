@@ -4,13 +4,13 @@
 #include <wx/treectrl.h>
 #include <osg/AnimationPath>
 #include <osg/Billboard>
-#include <osg/BlendFunc>
 #include <osg/Camera>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/LOD>
 #include <osg/LightSource>
 #include <osg/Material>
+#include <osg/BlendFunc>
 #include <osg/PagedLOD>
 #include <osg/Program>
 #include <osg/Sequence>
@@ -47,8 +47,8 @@ NodeData* nodeRecord(osg::Node* node) {
 
 }  // namespace
 
-wxTreeItemId SceneTreePanel::appendItem(const wxTreeItemId& parent, const wxString& text, int image,
-                                        NodeData* data, bool selectedImage) {
+wxTreeItemId SceneTreePanel::appendItem(const wxTreeItemId& parent, const wxString& text,
+                                        int image, NodeData* data, bool selectedImage) {
   return m_tree->AppendItem(parent, text, image, selectedImage ? image : -1, data);
 }
 
@@ -84,8 +84,9 @@ void SceneTreePanel::RebuildTree() {
   m_currentItem = wxTreeItemId();
   m_lightCount = 0;
   if (!m_sceneRoot) return;
-  const wxTreeItemId root = appendItem(wxTreeItemId(), nodeItemText(m_sceneRoot.get()), IconGroup,
-                                       nodeRecord(m_sceneRoot.get()), false);
+  const wxTreeItemId root =
+      appendItem(wxTreeItemId(), nodeItemText(m_sceneRoot.get()), IconGroup,
+                 nodeRecord(m_sceneRoot.get()), false);
   osg::Group* group = m_sceneRoot->asGroup();
   if (group && group->getName() != "HumanModel")
     AddGroupChildren(group, root);
@@ -198,8 +199,9 @@ void SceneTreePanel::AddTransformChildren(osg::Group* transform, const wxTreeIte
 void SceneTreePanel::AddStateSetBranch(const wxTreeItemId& parent, osg::StateSet* stateSet) {
   NodeData* data = new NodeData;
   data->m_stateSet = stateSet;
-  const wxTreeItemId item = appendItem(
-      parent, "StateSet:  " + wxString::FromUTF8(stateSet->getName()), IconStateSet, data);
+  const wxTreeItemId item =
+      appendItem(parent, "StateSet:  " + wxString::FromUTF8(stateSet->getName()), IconStateSet,
+                 data);
   AddStateSetItems(stateSet, item);
 }
 
@@ -217,8 +219,8 @@ void SceneTreePanel::AddStateSetItems(osg::StateSet* stateSet, const wxTreeItemI
   for (const auto& entry : stateSet->getUniformList()) {
     NodeData* data = new NodeData;
     data->m_uniform = entry.second.first.get();
-    appendItem(item, "Uniform:  " + wxString::FromUTF8(entry.second.first->getName()), IconUniform,
-               data);
+    appendItem(item, "Uniform:  " + wxString::FromUTF8(entry.second.first->getName()),
+               IconUniform, data);
   }
   if (osg::Program* program =
           dynamic_cast<osg::Program*>(stateSet->getAttribute(osg::StateAttribute::PROGRAM))) {
@@ -267,8 +269,8 @@ void SceneTreePanel::AddGeometryItems(const wxTreeItemId& item, osg::Drawable* d
   osg::Geometry* geometry = drawable->asGeometry();
   if (!geometry) return;
   for (unsigned i = 0; i < geometry->getNumTexCoordArrays(); ++i)
-    appendItem(item, wxString::Format("Texture Coordinates: %i", static_cast<int>(i)), IconTexCoord,
-               new NodeData);
+    appendItem(item, wxString::Format("Texture Coordinates: %i", static_cast<int>(i)),
+               IconTexCoord, new NodeData);
   if (geometry->getNormalArray()) appendItem(item, "Normals", IconNormal, new NodeData);
 }
 

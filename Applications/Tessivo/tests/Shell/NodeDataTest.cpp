@@ -81,7 +81,8 @@ TEST(FindTreeItemByName, DepthFirstPreOrderByNamedSlotsOnly) {
   const wxTreeItemId first = tree->AppendItem(root, "a", -1, -1, record(cupGroup.get()));
   const wxTreeItemId nested = tree->AppendItem(first, "b", -1, -1, record(cupTransform.get()));
   const wxTreeItemId later = tree->AppendItem(root, "c", -1, -1, record(cupTransform.get()));
-  const wxTreeItemId board = tree->AppendItem(root, "d", -1, -1, record(shelf.get(), &object));
+  const wxTreeItemId board =
+      tree->AppendItem(root, "d", -1, -1, record(shelf.get(), &object));
   tree->AppendItem(root, "e");  // an item without record
 
   // The group named "cup" is passed over; the nested transform comes before the later sibling.

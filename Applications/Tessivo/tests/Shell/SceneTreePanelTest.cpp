@@ -91,8 +91,7 @@ TEST_F(SceneTree, ListsNodesByTheRulesOfTheirParents) {
     osg::ref_ptr<osg::MatrixTransform> transform = node<osg::MatrixTransform>("t");
     transform->addChild(new osg::Group);
     root->addChild(transform);
-    cases.push_back({"unnamed groups",
-                     root,
+    cases.push_back({"unnamed groups", root,
                      {"Group: SceneRoot #1", "  MatrixTransform: t #8", "    Group:  #1"}});
   }
   {
@@ -104,8 +103,7 @@ TEST_F(SceneTree, ListsNodesByTheRulesOfTheirParents) {
     root->addChild(sceneSwitch);
     root->addChild(node<osg::Switch>("scene_switch"));  // empty: adds nothing
     root->addChild(node<osg::Switch>("other"));
-    cases.push_back({"scene switch",
-                     root,
+    cases.push_back({"scene switch", root,
                      {"Group: SceneRoot #1", "  MatrixTransform: a #8", "  MatrixTransform: b #8",
                       "  Switch: other #11"}});
   }
@@ -119,22 +117,19 @@ TEST_F(SceneTree, ListsNodesByTheRulesOfTheirParents) {
     osg::ref_ptr<osg::LightSource> inner = node<osg::LightSource>("inner");
     transform->addChild(inner);
     root->addChild(transform);
-    cases.push_back(
-        {"lights",
-         root,
-         {"Group: SceneRoot #1", "  LightSource: lamp #10", "    Light0 #10",
-          "  MatrixTransform: t #8", "    LightSource: inner #1", "      StateSet:   #9"}});
+    cases.push_back({"lights", root,
+                     {"Group: SceneRoot #1", "  LightSource: lamp #10", "    Light0 #10",
+                      "  MatrixTransform: t #8", "    LightSource: inner #1",
+                      "      StateSet:   #9"}});
   }
   {
     // Geode items: the state set with its texture, the geometry with its arrays.
     osg::ref_ptr<osg::Group> root = node<osg::Group>("SceneRoot");
     root->addChild(texturedGeode());
-    cases.push_back(
-        {"textures",
-         root,
-         {"Group: SceneRoot #1", "  Geode: box #4", "    Geometry #5", "      Normals #7",
-          "      Texture Coordinates: 0 #6", "      Texture Coordinates: 1 #6",
-          "    StateSet:   #9", "      Texture2D:   #3"}});
+    cases.push_back({"textures", root,
+                     {"Group: SceneRoot #1", "  Geode: box #4", "    Geometry #5", "      Normals #7",
+                      "      Texture Coordinates: 0 #6", "      Texture Coordinates: 1 #6",
+                      "    StateSet:   #9", "      Texture2D:   #3"}});
   }
   for (const Case& c : cases) EXPECT_EQ(show(c.root.get()), c.expected) << c.what;
   panel->SetSceneRoot(nullptr);
@@ -156,9 +151,10 @@ TEST_F(SceneTree, SceneObjectsShowByIconAndBelowTransformsByTextAndRecord) {
   panel->GetNodeMap()->AddMapping(&table, underGroup.get());
   panel->GetNodeMap()->AddMapping(&door, underTransform.get());
   EXPECT_EQ(show(root.get()),
-            (std::vector<std::string>{
-                "Group: SceneRoot #1", "  Group: plain #1", "    MatrixTransform: tableNode #21",
-                "  MatrixTransform: holder #8", "    Static Object: door #21"}));
+            (std::vector<std::string>{"Group: SceneRoot #1", "  Group: plain #1",
+                                      "    MatrixTransform: tableNode #21",
+                                      "  MatrixTransform: holder #8",
+                                      "    Static Object: door #21"}));
   wxTreeCtrl* tree = panel->GetTree();
   const wxTreeItemId doorItem = FindTreeItemByName(tree, tree->GetRootItem(), "door");
   ASSERT_TRUE(doorItem.IsOk());
