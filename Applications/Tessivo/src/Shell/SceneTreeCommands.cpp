@@ -40,23 +40,33 @@ bool isGroupNotGeode(osg::Node* node) { return node && node->asGroup() && !node-
 
 }  // namespace
 
+namespace {
+
+using ButtonHandler = void (SceneTreeCommands::*)(wxCommandEvent&);
+const struct {
+  int id;
+  ButtonHandler handler;
+} kButtons[] = {{SceneTreePanel::ID_ADD, &SceneTreeCommands::OnAddItem},
+                {SceneTreePanel::ID_COPY, &SceneTreeCommands::OnCopyItem},
+                {SceneTreePanel::ID_PASTE, &SceneTreeCommands::OnPasteItem},
+                {SceneTreePanel::ID_DELETE, &SceneTreeCommands::OnDeleteItem},
+                {SceneTreePanel::ID_CUT, &SceneTreeCommands::OnCutItem},
+                {SceneTreePanel::ID_MAKE_STATIC, &SceneTreeCommands::OnMakeStaticObject},
+                {SceneTreePanel::ID_MAKE_MOVEABLE, &SceneTreeCommands::OnMakeMoveableObject},
+                {SceneTreePanel::ID_REMOVE_OBJECT, &SceneTreeCommands::OnRemoveSimObject}};
+
+}  // namespace
+
 SceneTreeCommands::SceneTreeCommands(SceneTreePanel* panel)
     : m_panel(panel), m_menu(new SceneTreeMenu(panel)) {
-  m_panel->Bind(wxEVT_BUTTON, &SceneTreeCommands::OnAddItem, this, SceneTreePanel::ID_ADD);
-  m_panel->Bind(wxEVT_BUTTON, &SceneTreeCommands::OnCopyItem, this, SceneTreePanel::ID_COPY);
-  m_panel->Bind(wxEVT_BUTTON, &SceneTreeCommands::OnPasteItem, this, SceneTreePanel::ID_PASTE);
-  m_panel->Bind(wxEVT_BUTTON, &SceneTreeCommands::OnDeleteItem, this, SceneTreePanel::ID_DELETE);
-  m_panel->Bind(wxEVT_BUTTON, &SceneTreeCommands::OnCutItem, this, SceneTreePanel::ID_CUT);
+  for (const auto& button : kButtons) m_panel->Bind(wxEVT_BUTTON, button.handler, this, button.id);
   m_panel->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &SceneTreeCommands::OnItemRightClick, this,
                 SceneTreePanel::ID_TREE);
 }
 
 SceneTreeCommands::~SceneTreeCommands() {
-  m_panel->Unbind(wxEVT_BUTTON, &SceneTreeCommands::OnAddItem, this, SceneTreePanel::ID_ADD);
-  m_panel->Unbind(wxEVT_BUTTON, &SceneTreeCommands::OnCopyItem, this, SceneTreePanel::ID_COPY);
-  m_panel->Unbind(wxEVT_BUTTON, &SceneTreeCommands::OnPasteItem, this, SceneTreePanel::ID_PASTE);
-  m_panel->Unbind(wxEVT_BUTTON, &SceneTreeCommands::OnDeleteItem, this, SceneTreePanel::ID_DELETE);
-  m_panel->Unbind(wxEVT_BUTTON, &SceneTreeCommands::OnCutItem, this, SceneTreePanel::ID_CUT);
+  for (const auto& button : kButtons)
+    m_panel->Unbind(wxEVT_BUTTON, button.handler, this, button.id);
   m_panel->Unbind(wxEVT_TREE_ITEM_RIGHT_CLICK, &SceneTreeCommands::OnItemRightClick, this,
                   SceneTreePanel::ID_TREE);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The editing buttons of the scene tree panel: Add (through the add item dialog), Copy, Paste,
-// Delete and Cut, and the right-click menu. Binds itself to the panel's buttons and tree when
+// Delete and Cut, making a transform a static or moveable object and back, and the right-click
+// menu. Binds itself to the panel's buttons and tree when
 // built and unbinds when destroyed; the panel is not owned and must outlive it. Owns the
 // clipboard and the menu.
 //
@@ -35,6 +36,11 @@ class SceneTreeCommands {
   void OnDeleteItem(wxCommandEvent& event);
   void OnCutItem(wxCommandEvent& event);
   void OnItemRightClick(wxTreeEvent& event);
+  // Turn the selected transform into a static or moveable object of the scene model (replacing
+  // the one it was), or back into a plain node.
+  void OnMakeStaticObject(wxCommandEvent& event);
+  void OnMakeMoveableObject(wxCommandEvent& event);
+  void OnRemoveSimObject(wxCommandEvent& event);
 
  private:
   NodeData* selectedData() const;
@@ -45,6 +51,7 @@ class SceneTreeCommands {
   wxTreeItemId neighbourItem(const wxTreeItemId& item) const;
   void reattachDragger(osg::Node* parent);
   void noParent();
+  void makeObject(bool moveable);
 
   SceneTreePanel* m_panel;
   TreeClipboard m_clipboard;
