@@ -21,6 +21,7 @@
 #include "Shell/CObjectPropWnd.h"
 #include "Shell/GraphicsWindowWX.h"
 #include "Shell/PickModeHandler.h"
+#include "Shell/SceneTreeCommands.h"
 #include "Shell/SceneTreePanel.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Simulation.h"
@@ -90,6 +91,7 @@ wxSceneFrame::wxSceneFrame(const wxString& title, const wxSize& size)
   scrolled->SetSizer(sizer);
 
   m_sceneTreePanel = new SceneTreePanel(m_notebook);
+  m_treeCommands.reset(new SceneTreeCommands(m_sceneTreePanel));
   m_sceneTreePanel->CentreOnParent();
   m_sceneTreePanel->Refresh();
   m_sceneTreePanel->Update();
@@ -134,6 +136,7 @@ wxSceneFrame::~wxSceneFrame() {
 void wxSceneFrame::UpdateSceneTree() {
   if (!m_sceneTreePanel || !m_graphicsWindow) return;
   m_sceneTreePanel->SetGraphicsWindow(m_graphicsWindow);
+  m_graphicsWindow->GetPickHandler()->SetSceneTree(m_sceneTreePanel->GetTree());
   m_sceneTreePanel->SetSceneRoot(m_graphicsWindow->GetSceneRoot());
   if (m_propWnd) m_propWnd->Update();
 }

@@ -24,6 +24,7 @@ class GraphicsWindowWX;
 class HumanoidModelPanel;
 class SceneModelPanel;
 class SceneTreePanel;
+class SceneTreeCommands;
 class Simulation;
 class TaskPanel;
 class wxBookCtrlEvent;
@@ -125,6 +126,8 @@ class wxSceneFrame : public wxFrame {
   // Reached by the panels through the process-wide frame pointer.
   GraphicsWindowWX* m_graphicsWindow = nullptr;
   SceneTreePanel* m_sceneTreePanel = nullptr;
+  // The editing buttons of the scene tree panel.
+  std::unique_ptr<SceneTreeCommands> m_treeCommands;
   SceneModelPanel* m_sceneModelPanel = nullptr;
   TaskPanel* m_taskPanel = nullptr;
   HumanoidModelPanel* m_humanoidPanel = nullptr;

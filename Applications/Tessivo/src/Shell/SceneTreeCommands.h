@@ -1,0 +1,59 @@
+#pragma once
+// The editing buttons of the scene tree panel: Add (through the add item dialog), Copy, Paste,
+// Delete and Cut, making a transform a static or moveable object and back, and the right-click
+// menu. Binds itself to the panel's buttons and tree when
+// built and unbinds when destroyed; the panel is not owned and must outlive it. Owns the
+// clipboard and the menu.
+//
+// Messages (caption "Message"): "Can't delete item that has no parent" (Delete, Cut) and "Can't
+// delete item that has no geode" (Cut).
+#include "CopyPolicy.h"
+
+#include <memory>
+
+#include <wx/event.h>
+#include <wx/treebase.h>
+
+#include "Shell/TreeClipboard.h"
+
+class NodeData;
+class SceneTreeMenu;
+class SceneTreePanel;
+class wxTreeEvent;
+
+class SceneTreeCommands {
+ public:
+  explicit SceneTreeCommands(SceneTreePanel* panel);
+  ~SceneTreeCommands();
+  VANTOR_NO_COPY_NO_MOVE(SceneTreeCommands);
+
+  const TreeClipboard& GetClipboard() const { return m_clipboard; }
+  SceneTreeMenu* GetMenu() const { return m_menu.get(); }
+
+  void OnAddItem(wxCommandEvent& event);
+  void OnCopyItem(wxCommandEvent& event);
+  void OnPasteItem(wxCommandEvent& event);
+  void OnDeleteItem(wxCommandEvent& event);
+  void OnCutItem(wxCommandEvent& event);
+  void OnItemRightClick(wxTreeEvent& event);
+  // Turn the selected transform into a static or moveable object of the scene model (replacing
+  // the one it was), or back into a plain node.
+  void OnMakeStaticObject(wxCommandEvent& event);
+  void OnMakeMoveableObject(wxCommandEvent& event);
+  void OnRemoveSimObject(wxCommandEvent& event);
+
+ private:
+  NodeData* selectedData() const;
+  NodeData* dataOf(const wxTreeItemId& item) const;
+  // Deletes the item with its sub-items and selects its parent.
+  void dropItem(const wxTreeItemId& item, const wxTreeItemId& parent);
+  // The previous sibling, else the next sibling, else the parent.
+  wxTreeItemId neighbourItem(const wxTreeItemId& item) const;
+  void reattachDragger(osg::Node* parent);
+  void noParent();
+  void makeObject(bool moveable);
+
+  SceneTreePanel* m_panel;
+  TreeClipboard m_clipboard;
+  std::unique_ptr<SceneTreeMenu> m_menu;
+};

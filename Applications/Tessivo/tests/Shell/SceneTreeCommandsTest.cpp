@@ -1,0 +1,183 @@
+// The scene tree's editing buttons on a small scene graph: copy and paste with their copy depths
+// and texture units, delete and cut by what the item shows, and the right-click menu.
+#include <functional>
+
+#include <wx/bmpbuttn.h>
+#include <wx/treectrl.h>
+#include <osg/BlendFunc>
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/Material>
+#include <osg/MatrixTransform>
+#include <osg/Texture2D>
+
+#include "../SceneGraphEditing/PanelHost.h"
+#include "Shell/NodeData.h"
+#include "Shell/SceneTreeCommands.h"
+#include "Shell/SceneTreeMenu.h"
+#include "Shell/SceneTreePanel.h"
+
+namespace tessivotest {
+namespace {
+
+using Match = std::function<bool(const NodeData&)>;
+
+wxTreeItemId find(wxTreeCtrl* tree, const wxTreeItemId& item, const Match& match) {
+  if (auto* data = dynamic_cast<NodeData*>(tree->GetItemData(item)))
+    if (match(*data)) return item;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId c = tree->GetFirstChild(item, cookie); c.IsOk();
+       c = tree->GetNextChild(item, cookie)) {
+    const wxTreeItemId found = find(tree, c, match);
+    if (found.IsOk()) return found;
+  }
+  return wxTreeItemId();
+}
+
+// A root group over transforms "a" and "b"; "a" holds a geode whose geometry's state set has a
+// material, a blend function and a texture at unit 0.
+class TreeCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Started());
+    root->setName("root");
+    a->setName("a");
+    b->setName("b");
+    root->addChild(a.get());
+    root->addChild(b.get());
+    a->addChild(geode.get());
+    geode->addDrawable(geometry.get());
+    osg::StateSet* look = geometry->getOrCreateStateSet();
+    look->setAttributeAndModes(material.get(), osg::StateAttribute::OFF);
+    look->setAttribute(new osg::BlendFunc);
+    look->setTextureAttribute(0, texture.get());
+    panel = new SceneTreePanel(host.Frame());
+    commands.reset(new SceneTreeCommands(panel));
+    panel->SetSceneRoot(root.get());
+  }
+  void TearDown() override { commands.reset(); }
+  void select(const Match& match) {
+    const wxTreeItemId item = find(panel->GetTree(), panel->GetTree()->GetRootItem(), match);
+    ASSERT_TRUE(item.IsOk());
+    panel->GetTree()->SelectItem(item);
+  }
+  void selectNode(osg::Node* node) {
+    select([node](const NodeData& d) { return d.m_node == node; });
+  }
+  void press(int id) {
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(panel);
+    panel->GetEventHandler()->ProcessEvent(event);
+  }
+
+  PanelHost host;
+  osg::ref_ptr<osg::Group> root = new osg::Group;
+  osg::ref_ptr<osg::MatrixTransform> a = new osg::MatrixTransform;
+  osg::ref_ptr<osg::MatrixTransform> b = new osg::MatrixTransform;
+  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+  osg::ref_ptr<osg::Material> material = new osg::Material;
+  osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D;
+  SceneTreePanel* panel = nullptr;
+  std::unique_ptr<SceneTreeCommands> commands;
+};
+
+TEST_F(TreeCommands, PastedGroupHasNewNodesButSharesDrawablesAndStateSets) {
+  selectNode(a.get());
+  press(SceneTreePanel::ID_COPY);
+  EXPECT_EQ(commands->GetClipboard().m_node, a.get());
+  selectNode(b.get());
+  press(SceneTreePanel::ID_PASTE);
+  ASSERT_EQ(b->getNumChildren(), 1u);
+  auto* clone = dynamic_cast<osg::MatrixTransform*>(b->getChild(0));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_NE(clone, a.get());
+  osg::Geode* clonedGeode = clone->getChild(0)->asGeode();
+  EXPECT_NE(clonedGeode, geode.get());
+  EXPECT_EQ(clonedGeode->getDrawable(0), geometry.get());
+  EXPECT_EQ(panel->GetSelectedNode(), clone);
+}
+
+TEST_F(TreeCommands, PastedAttributesGoByKind) {
+  osg::StateSet* look = geometry->getStateSet();
+  osg::ref_ptr<osg::StateSet> target = new osg::StateSet;
+  target->setTextureAttribute(0, new osg::Texture2D);
+  b->setStateSet(target.get());
+  panel->RebuildTree();
+  const struct {
+    osg::StateAttribute* copied;
+    bool material;
+    unsigned textureUnits;
+  } cases[] = {{material.get(), true, 1},
+               {texture.get(), true, 2},
+               {look->getAttribute(osg::StateAttribute::BLENDFUNC), true, 2}};
+  for (const auto& c : cases) {
+    osg::StateAttribute* copied = c.copied;
+    select([copied](const NodeData& d) { return d.m_stateAttribute == copied; });
+    press(SceneTreePanel::ID_COPY);
+    select([&](const NodeData& d) { return d.m_stateSet == target.get() && !d.m_node; });
+    press(SceneTreePanel::ID_PASTE);
+    EXPECT_EQ(target->getAttribute(osg::StateAttribute::MATERIAL) != nullptr, c.material);
+    EXPECT_EQ(target->getTextureAttributeList().size(), c.textureUnits);
+  }
+  // The material is a deep copy; the texture went to the first free unit.
+  EXPECT_NE(target->getAttribute(osg::StateAttribute::MATERIAL), material.get());
+  EXPECT_NE(target->getTextureAttribute(1, osg::StateAttribute::TEXTURE), nullptr);
+  EXPECT_EQ(target->getAttribute(osg::StateAttribute::BLENDFUNC), nullptr);
+}
+
+TEST_F(TreeCommands, DeleteRemovesWhatTheItemShowsFromItsOwner) {
+  osg::StateSet* look = geometry->getStateSet();
+  select([&](const NodeData& d) { return d.m_stateAttribute == texture.get(); });
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_EQ(look->getTextureAttribute(0, osg::StateAttribute::TEXTURE), nullptr);
+  select([&](const NodeData& d) { return d.m_stateAttribute == material.get(); });
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_EQ(look->getAttribute(osg::StateAttribute::MATERIAL), nullptr);
+  select([&](const NodeData& d) { return d.m_stateSet == look && !d.m_stateAttribute; });
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_EQ(geometry->getStateSet(), nullptr);
+  select([&](const NodeData& d) { return d.m_drawable == geometry.get() && !d.m_stateSet; });
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_EQ(geode->getNumDrawables(), 0u);
+  selectNode(geode.get());
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_EQ(a->getNumChildren(), 0u);
+  selectNode(a.get());
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_FALSE(root->containsNode(a.get()));
+  EXPECT_EQ(panel->GetSelectedNode(), root.get());
+  // The root item has no parent item: nothing happens.
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_EQ(root->getNumChildren(), 1u);
+  EXPECT_TRUE(host.Asker().Messages().empty());
+}
+
+TEST_F(TreeCommands, CutRemovesAndKeepsForPasteAndSelectsTheNeighbour) {
+  selectNode(b.get());
+  press(SceneTreePanel::ID_CUT);
+  EXPECT_FALSE(root->containsNode(b.get()));
+  EXPECT_EQ(commands->GetClipboard().m_node, b.get());
+  EXPECT_EQ(panel->GetSelectedNode(), a.get());
+  press(SceneTreePanel::ID_PASTE);
+  ASSERT_EQ(a->getNumChildren(), 2u);
+  EXPECT_STREQ(a->getChild(1)->className(), "MatrixTransform");
+
+  // A drawable is cut from its geode.
+  select([&](const NodeData& d) { return d.m_drawable == geometry.get() && !d.m_stateSet; });
+  press(SceneTreePanel::ID_CUT);
+  EXPECT_EQ(geode->getNumDrawables(), 0u);
+  EXPECT_EQ(commands->GetClipboard().m_drawable, geometry.get());
+  EXPECT_EQ(commands->GetClipboard().m_node, nullptr);
+}
+
+TEST_F(TreeCommands, MenuHasOneDisabledEntry) {
+  SceneTreeMenu* menu = commands->GetMenu();
+  ASSERT_EQ(menu->GetMenuItemCount(), 1u);
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Group Items");
+  EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), SceneTreeMenu::ID_GROUP_ITEMS);
+  EXPECT_FALSE(menu->IsEnabled(SceneTreeMenu::ID_GROUP_ITEMS));
+}
+
+}  // namespace
+}  // namespace tessivotest
