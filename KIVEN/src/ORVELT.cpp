@@ -2,7 +2,10 @@
 
 #include <tinyxml.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "DataBaseManager.h"
@@ -24,6 +27,36 @@ Number parseNumber(const std::string& text) {
 // The text of the element's first child of that name; null when there is no such child.
 const TiXmlElement* firstChild(const TiXmlElement& parent, const char* name) {
   return parent.FirstChildElement(name);
+}
+
+// Reads and parses the XML file at path; false (with the reason in the document) when it cannot.
+// TinyXML's own file reader trusts the size the file reports (a folder opens as a file of near
+// unbounded size) and its parser can step a few bytes past the end of the text on a multi-byte
+// character cut short by the end: the text is read here, only from a regular file, and parsed
+// with a margin of zero bytes behind it. Line ends are made "\n" as TinyXML's reader does.
+bool loadDocument(const std::string& path, TiXmlDocument& document) {
+  std::error_code error;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
+  if (!in) {
+    document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
+                      TIXML_ENCODING_UNKNOWN);
+    return false;
+  }
+  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  text.reserve(raw.size() + 16);
+  for (std::string::size_type i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\r') {
+      text += raw[i];
+    } else {
+      text += '\n';
+      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+    }
+  }
+  text.append(16, '\0');
+  document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  return !document.Error();
 }
 
 std::string textOf(const TiXmlElement& element) {
@@ -80,7 +113,7 @@ std::vector<NonManualItem> ORVELT::parseNonManuals(const std::string& text) {
 void ORVELT::load(const std::string& path) {
   std::cout << "Parsing file '" << path << "'" << std::endl;
   TiXmlDocument document(path);
-  if (!document.LoadFile())
+  if (!loadDocument(path, document))
     throw KIVENException("Exception loading '" + path + "' at line " +
                          std::to_string(document.ErrorRow()) + ": " + document.ErrorDesc());
   const TiXmlElement* root = document.FirstChildElement();

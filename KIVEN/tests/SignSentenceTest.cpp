@@ -107,6 +107,8 @@ TEST_F(SignSentenceTest, MalformedFilesGiveTheirMessages) {
   } cases[] = {
       {"not XML", "<ORVELT><newSentence>", "Exception loading 's.xml' at line "},
       {"empty", "", "Exception loading 's.xml' at line "},
+      {"cut in a multi-byte character", "<ORVELT><newSentence a=\"1\" b\xe5",
+       "Exception loading 's.xml' at line "},
       {"no id", sentenceFile("<newLemma lemma=\"L\"/>"),
        "Missing attribute 'idKivenSign' for lemma 'L' in file 's.xml'"},
       {"bad location",
@@ -127,13 +129,16 @@ TEST_F(SignSentenceTest, MalformedFilesGiveTheirMessages) {
     const std::string message = kiven_test::reasonOf([&] { read(c.content); });
     EXPECT_EQ(message.substr(0, c.message.size()), c.message);
   }
-  std::string missing;
-  try {
-    ORVELT().load("absent.xml");
-  } catch (const KIVEN::KIVENException& e) {
-    missing = e.getReason();
+  // Neither an absent file nor a folder is read.
+  for (const std::string path : {"absent.xml", "."}) {
+    std::string missing;
+    try {
+      ORVELT().load(path);
+    } catch (const KIVEN::KIVENException& e) {
+      missing = e.getReason();
+    }
+    EXPECT_EQ(missing.rfind("Exception loading '" + path + "' at line", 0), 0u) << missing;
   }
-  EXPECT_EQ(missing.rfind("Exception loading 'absent.xml' at line", 0), 0u) << missing;
 }
 
 TEST_F(SignSentenceTest, EightBitValuesReachTheSequencerByteForByte) {

@@ -296,7 +296,14 @@ double GetAngleBetweenVectors2D(const double* a, const double* b) {
 
 void ConvertAxisAngleToQuaternion(double angle, double x, double y, double z, double& w, double& qx,
                                   double& qy, double& qz) {
-  const double s = std::sin(angle / 2.0) / std::sqrt(x * x + y * y + z * z);
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (!(length > 0.0) || !std::isfinite(length) || !std::isfinite(angle)) {
+    // No axis to turn about (or no finite turn): no rotation, never a quaternion of NaNs.
+    w = 1.0;
+    qx = qy = qz = 0.0;
+    return;
+  }
+  const double s = std::sin(angle / 2.0) / length;
   w = std::cos(angle / 2.0);
   qx = s * x;
   qy = s * y;

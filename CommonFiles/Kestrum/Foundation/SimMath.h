@@ -133,7 +133,8 @@ double GetAngleBetweenVectors(const double* a, const double* b);
 double GetAngleBetweenVectors_signed(const double* a, const double* b, const double* n);
 // The angle between two 2-D vectors (no zero-length guard).
 double GetAngleBetweenVectors2D(const double* a, const double* b);
-// The axis must not be zero; it need not be a unit vector.
+// The axis need not be a unit vector; a zero or non-finite axis, or a non-finite angle, gives no
+// rotation (1, 0, 0, 0).
 void ConvertAxisAngleToQuaternion(double angle, double x, double y, double z, double& w, double& qx,
                                   double& qy, double& qz);
 // angle = 2 acos(w); the axis is (1, 0, 0) when sin(angle / 2) is exactly 0.

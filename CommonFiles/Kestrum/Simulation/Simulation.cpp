@@ -101,6 +101,9 @@ Simulation::Simulation(std::string name, Mode mode)
 }
 
 Simulation::~Simulation() {
+  // Linked first: the removals below find only nodes in the tree, and a node never linked (the
+  // task manager of a simulation that loaded nothing) would otherwise be left behind.
+  KestrumNode::CleanUp();
   m_osgRoot->removeChildren(0, m_osgRoot->getNumChildren());
   delete m_collisionManager;
   m_collisionManager = nullptr;

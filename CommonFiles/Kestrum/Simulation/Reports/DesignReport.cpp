@@ -1,5 +1,7 @@
 #include "Simulation/Reports/DesignReport.h"
 
+#include <memory>
+
 #include "Foundation/KestrumObject.h"
 #include "Simulation/Reports/ScenarioReport.h"
 
@@ -23,8 +25,10 @@ ScenarioReport* DesignReport::GetScenarioReport(const std::string& name) const {
 }
 
 bool DesignReport::AddScenarioReport(ScenarioReport* report) {
+  // Taken before the check: a refused report is freed when the fatal handler returns by throwing.
+  std::unique_ptr<ScenarioReport> taken(report);
   if (m_byName.count(report->GetScenarioName())) KestrumObject::SimLogError("0750");
-  m_scenarios.push_back(report);
+  m_scenarios.push_back(taken.release());
   m_byName[report->GetScenarioName()] = report;
   return true;
 }

@@ -2,8 +2,8 @@
 // The simulation results of one design: one ScenarioReport per scenario, in the order added, with
 // look-ups by scenario name that answer -1, false or empty for a scenario or VUM not reported.
 //
-// Ownership: the design report owns its scenario reports and deletes them in Clear and its
-// destructor; it is not copied (copies would delete the same reports).
+// Ownership: the design report owns its scenario reports (a refused one too) and deletes them in
+// Clear and its destructor; it is not copied (copies would delete the same reports).
 //
 // Numbered messages: AddScenarioReport is fatal "0750" for a scenario name already present.
 #include <map>

@@ -137,6 +137,16 @@ TEST(SimMathRotations, QuaternionOrdersAtTheBoundaries) {
   SimMath::ConvertOsgToOde(SimMath::AxisAngleToOsgQuat(axisAngle), fromOsg);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], fromOsg[i], 1e-12);
 
+  // Without an axis (or with a non-finite value) the rotation is none, never NaNs.
+  const double inf = std::numeric_limits<double>::infinity();
+  const double degenerate[][4] = {{0.5, 0, 0, 0}, {0.5, inf, 0, 0}, {inf, 0, 0, 1}, {NAN, 0, 1, 0}};
+  double none[4];
+  for (const auto& d : degenerate) {
+    SimMath::ConvertAxisAngleToQuaternion(d[0], d[1], d[2], d[3], none[0], none[1], none[2],
+                                          none[3]);
+    EXPECT_EQ(std::vector<double>(none, none + 4), (std::vector<double>{1, 0, 0, 0}));
+  }
+
   double angle, ax, ay, az;
   SimMath::ConvertQuaternionToAxisAngle(q[0], q[1], q[2], q[3], angle, ax, ay, az);
   EXPECT_NEAR(angle, 1.2, 1e-12);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "GUITestSupport.h"
 #include "InterfaceUse/GUIEvent.h"
 #include "tests/support/FatalMessages.h"
@@ -18,8 +20,6 @@ class GUIResultTest : public GUITest {
     event->SetTargetPos(150, 125);
     task->SetCurrentState(GUITask::Running);
   }
-  ~GUIResultTest() override { delete event; }
-
   GUITaskRuleResult* Make(GUITaskRuleResult::Type type, double param, bool hardFail = false) {
     rule = AddRule(task.task, "r" + std::to_string(task->GetNumRules()), type, param, event);
     GUITaskRuleResult* result = rule->GetResult(0);
@@ -28,8 +28,10 @@ class GUIResultTest : public GUITest {
   }
   const SimulationAction& LastRecord() const { return sim->GetSimulationActions().back(); }
 
+  // The event outlives the task: the task's tree, deleted first, still links to it.
+  std::unique_ptr<GUIEvent> ownedEvent{new GUIEvent(GUIEvent::ET_MouseMotion, "e")};
   OwnedTask task{"t"};
-  GUIEvent* event = new GUIEvent(GUIEvent::ET_MouseMotion, "e");
+  GUIEvent* event = ownedEvent.get();
   GUITaskRule* rule = nullptr;
 };
 

@@ -397,7 +397,9 @@ TEST_F(ResultActTest, WalkingGoesToTheGaitTarget) {
 // The chair goes onto the floor below the given place, turned about the vertical; the goal of its
 // planner is put on the floor too.
 TEST_F(ResultActTest, WheelchairVerbsPlaceTheChairAndItsGoal) {
-  std::unique_ptr<WheelchairModel> chair(new WheelchairModel());
+  // Outside the simulation's tree: deleted at the end with its parts, which hang below it.
+  std::unique_ptr<WheelchairModel, void (*)(WheelchairModel*)> chair(
+      new WheelchairModel(), [](WheelchairModel* c) { KestrumNode::DeleteDetachedTree(c); });
   chair->CreateFromXmlFile("Data/Wheelchairs/Wheelchair.xml");
   chair->SetSceneModel(scene);
   Make(TaskRuleResult::Type_WheelchairSetStart, {chair.get()}, {1.0, 0.5, 0.3, 0.0})->Act();
