@@ -106,13 +106,7 @@ TaskRuleConditionDialog::TaskRuleConditionDialog(wxWindow* parent, const wxStrin
   m_value = new wxTextCtrl(this, ID_VALUE, wxEmptyString);
   m_rows[2] = labelledRow(m_valueLabel, m_value);
   m_top->Add(m_rows[2], 0, wxEXPAND | wxALL, 5);
-  m_top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, 5);
-  wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;
-  m_okButton = new wxButton(this, wxID_OK);
-  buttons->AddButton(m_okButton);
-  buttons->AddButton(new wxButton(this, wxID_CANCEL));
-  buttons->Realize();
-  m_top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  m_okButton = modeledits::AddOkCancel(this, m_top);
   SetSizer(m_top);
   m_okButton->Bind(wxEVT_BUTTON, &TaskRuleConditionDialog::OnOK, this);
   Layout();

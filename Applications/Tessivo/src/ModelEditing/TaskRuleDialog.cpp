@@ -20,13 +20,7 @@ TaskRuleDialog::TaskRuleDialog(wxWindow* parent, const wxString& title, const wx
   m_name->SetMinSize(wxSize(100, -1));
   row->Add(m_name, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   top->Add(row, 1, wxEXPAND | wxALL, 5);
-  top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, 5);
-  wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;
-  m_okButton = new wxButton(this, wxID_OK);
-  buttons->AddButton(m_okButton);
-  buttons->AddButton(new wxButton(this, wxID_CANCEL));
-  buttons->Realize();
-  top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  m_okButton = modeledits::AddOkCancel(this, top);
   SetSizer(top);
   Layout();
   Centre();

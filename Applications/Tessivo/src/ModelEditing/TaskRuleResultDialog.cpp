@@ -127,14 +127,7 @@ TaskRuleResultDialog::TaskRuleResultDialog(wxWindow* parent, const wxString& tit
   valueRow->Add(m_applyCurrent, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   valueRow->Add(m_preview, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   m_top->Add(valueRow, 0, wxEXPAND | wxALL, 5);
-  m_top->Add(new wxStaticLine(this, wxID_STATIC), 0, wxEXPAND | wxALL, 5);
-  wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer;
-  m_okButton = new wxButton(this, wxID_OK);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  buttons->AddButton(m_okButton);
-  buttons->AddButton(m_cancelButton);
-  buttons->Realize();
-  m_top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  m_okButton = modeledits::AddOkCancel(this, m_top, &m_cancelButton);
   SetSizer(m_top);
   Layout();
   Centre(wxBOTH);

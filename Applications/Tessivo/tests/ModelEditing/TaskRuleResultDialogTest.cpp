@@ -321,6 +321,26 @@ TEST_F(ResultDialogTest, ChildRowsFollowTheirParentsAndAnExistingResultOpensWith
   dialog->Destroy();
 }
 
+TEST_F(ResultDialogTest, AResultOfATypeNotOfferedOpensWithoutATypeAndOKLeavesItAsItIs) {
+  Start({"-sc", "Data/Scenarios/WalkToTable.xml"});
+  TaskRule* setOff = TaskWithId("walkToTable")->GetRule("SetOff");
+  ASSERT_NE(setOff, nullptr);
+  TaskRuleResult* target = setOff->GetResult(0u);
+  ASSERT_EQ(target->GetType(), R::Type_SetGaitTarget);
+  KestrumNode* walker = target->GetElement(0);
+  TaskRuleResultDialog* dialog = Open(setOff);
+  dialog->SetResult(target);
+  EXPECT_EQ(dialog->GetTypeChoice()->GetSelection(), wxNOT_FOUND);
+  EXPECT_EQ(dialog->GetValueLabel(0)->GetLabel(), "Message:");
+  PressOK(dialog);
+  EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+  EXPECT_EQ(target->GetElement(0), walker);
+  const double expected[3] = {1.0, 0.3, 0.0};
+  for (unsigned i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(target->GetParam(i), expected[i]);
+  EXPECT_EQ(setOff->GetNumResults(), 2u);
+  dialog->Destroy();
+}
+
 TEST_F(ResultDialogTest, ApplyCurrentRecordsTheViewAsTheCamerasTransform) {
   StartOpenDoor();
   TaskRule* target = NewRule("openDoor", "Looking");
