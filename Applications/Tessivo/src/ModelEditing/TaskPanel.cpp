@@ -120,7 +120,9 @@ KestrumNode* TaskPanel::itemNode(const wxTreeItemId& item) const {
 }
 
 void TaskPanel::UpdateTaskTree() {
+  m_rebuilding = true;
   m_tree->DeleteAllItems();
+  m_rebuilding = false;
   const wxTreeItemId root = m_tree->AddRoot("Tasks", 1);
   TaskManager* tasks = currentTaskManager();
   if (tasks && tasks->GetRootTask()) addTreeItems(tasks->GetRootTask(), root);
@@ -196,7 +198,7 @@ void TaskPanel::updateButtons(const wxTreeItemId& item) {
 
 void TaskPanel::OnTreeSelChanged(wxTreeEvent& event) {
   const wxTreeItemId item = event.GetItem();
-  if (!item.IsOk()) return;
+  if (m_rebuilding || !item.IsOk()) return;
   keep(item);
   updateButtons(item);
 }

@@ -56,6 +56,8 @@ class TaskPanel : public wxPanel {
   void runDialog(wxDialog* dialog);
 
   wxTreeCtrl* m_tree = nullptr;
+  // Set while the tree's items are deleted: selection events then name items of removed objects.
+  bool m_rebuilding = false;
   wxButton* m_add = nullptr;
   wxButton* m_remove = nullptr;
   wxButton* m_edit = nullptr;

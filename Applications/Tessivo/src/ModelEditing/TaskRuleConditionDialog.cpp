@@ -121,6 +121,8 @@ TaskRuleConditionDialog::~TaskRuleConditionDialog() {
 bool TaskRuleConditionDialog::IsRowShown(int row) const { return m_rows[row]->AreAnyItemsShown(); }
 
 TaskRuleCondition::Type TaskRuleConditionDialog::selectedType() const {
+  // An edited condition keeps its type, also one the choice does not offer.
+  if (m_condition) return m_condition->GetType();
   return static_cast<C::Type>(std::max(0, m_type->GetSelection()));
 }
 

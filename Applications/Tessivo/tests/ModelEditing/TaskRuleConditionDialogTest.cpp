@@ -243,5 +243,24 @@ TEST_F(ConditionDialogTest, AnExistingConditionOpensWithItsPicksAndValueAndKeeps
   dialog->Destroy();
 }
 
+TEST_F(ConditionDialogTest, AConditionOfATypeNotOfferedOpensWithoutRowsAndOKKeepsIt) {
+  Start({"-sc", "Data/Scenarios/LookAtObject.xml"});
+  TaskRule* cannotSee = TaskWithId("lookAtCabinet")->GetRule("CannotSee");
+  ASSERT_NE(cannotSee, nullptr);
+  TaskRuleCondition* blind = cannotSee->GetCondition(0u);
+  ASSERT_EQ(blind->GetType(), C::HumanoidNotAbleToSee);
+  TaskRuleConditionDialog* dialog = Open(cannotSee);
+  dialog->SetCondition(blind);
+  EXPECT_EQ(dialog->GetTypeChoice()->GetSelection(), wxNOT_FOUND);
+  for (int row = 0; row < 3; ++row) EXPECT_FALSE(dialog->IsRowShown(row)) << row;
+  PressOK(dialog);
+  EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+  EXPECT_TRUE(editor.Asker().Messages().empty());
+  ASSERT_EQ(cannotSee->GetNumConditions(), 1u);
+  EXPECT_EQ(cannotSee->GetCondition(0u), blind);
+  EXPECT_EQ(blind->GetType(), C::HumanoidNotAbleToSee);
+  dialog->Destroy();
+}
+
 }  // namespace
 }  // namespace tessivotest
