@@ -12,6 +12,7 @@
 #include "ModelEditing/TaskEdits.h"
 #include "ModelEditing/TaskRuleConditionDialog.h"
 #include "Scene/ObjectDof.h"
+#include "Scene/StaticObject.h"
 #include "Simulation/Tasks/TaskRuleCondition.h"
 #include "TaskEditingFixture.h"
 
@@ -157,6 +158,24 @@ TEST_F(ConditionDialogTest, TheDofListFollowsTheChosenChain) {
   EXPECT_EQ(target->GetCondition(0u)->GetElement(0), second->GetDof(last));
   // A translational dof keeps its value in metres.
   EXPECT_DOUBLE_EQ(target->GetCondition(0u)->GetParam(0), 0.2);
+  dialog->Destroy();
+}
+
+TEST_F(ConditionDialogTest, APoiSetNameSharedByMoveablesPicksTheLastObjectsSet) {
+  StartOpenDoor();
+  ASSERT_GE(scene->GetNumMoveableObjects(), 2u);
+  auto* twin = new ObjectPoiSet("doorReach");
+  scene->GetMoveableObject(1u)->AddPoiSet(twin);
+  KestrumNode::CleanUp();
+  TaskRule* target = NewRule("reachDoor", "Near");
+  TaskRuleConditionDialog* dialog = Open(target);
+  Choose(dialog->GetTypeChoice(), C::DistanceAverage_EndEffectorsFromPoiSet_LessThan);
+  const int first = dialog->GetDataChoice(1)->FindString("doorReach");
+  ASSERT_GE(first, 0);
+  Choose(dialog->GetDataChoice(1), first);
+  PressOK(dialog);
+  ASSERT_EQ(target->GetNumConditions(), 1u);
+  EXPECT_EQ(target->GetCondition(0u)->GetElement(1), twin);
   dialog->Destroy();
 }
 

@@ -17,6 +17,7 @@
 #include "Motion/IK/BoneIKChainNode.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectPoi.h"
+#include "Scene/StaticObject.h"
 #include "Shell/GraphicsWindowWX.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
 #include "TaskEditingFixture.h"
@@ -297,6 +298,24 @@ TEST_F(ResultDialogTest, ChildRowsFollowTheirParentsAndAnExistingResultOpensWith
   EXPECT_EQ(target->GetResult(0u)->GetElement(0), second);
   EXPECT_EQ(target->GetResult(0u)->GetElement(1), second->GetNode(0u));
   EXPECT_EQ(target->GetResult(0u)->GetElement(2), reach->GetPoi(0u));
+  dialog->Destroy();
+
+  // A path is followed along the moving parts' sets only; other results list the static
+  // objects' sets too.
+  unsigned moving = 0, all = 0;
+  for (unsigned i = 0; i < scene->GetNumMoveableObjects(); ++i)
+    moving += scene->GetMoveableObject(i)->GetNumPoiSets();
+  all = moving;
+  for (unsigned i = 0; i < scene->GetNumStaticObjects(); ++i)
+    all += scene->GetStaticObject(i)->GetNumPoiSets();
+  ASSERT_GT(all, moving);
+  dialog = Open(target);
+  Choose(dialog->GetTypeChoice(), taskedits::ResultPosition(R::Type_FollowPoiSetPath));
+  EXPECT_EQ(dialog->GetDataChoice(1)->GetCount(), moving);
+  Choose(dialog->GetTypeChoice(), taskedits::ResultPosition(R::Type_MoveEndEffectorsToPoiSet));
+  EXPECT_EQ(dialog->GetDataChoice(1)->GetCount(), all);
+  PressCancel(dialog);
+  EXPECT_EQ(target->GetNumResults(), 1u);
   dialog->Destroy();
 
   // The door is pulled along "doorReach" to the hinge's "open" in 3 s.
