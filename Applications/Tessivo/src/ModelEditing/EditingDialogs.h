@@ -11,12 +11,23 @@
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Simulation.h"
 
+class TaskManager;
+
 namespace modeledits {
+
+// The current simulation, or null.
+inline Simulation* CurrentSimulation() { return CVantorLibrary::Instance().GetSimulation(); }
 
 // The current simulation's scene model, or null.
 inline SceneModel* CurrentSceneModel() {
-  Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
+  Simulation* simulation = CurrentSimulation();
   return simulation ? simulation->GetSceneModel() : nullptr;
+}
+
+// The current simulation's task manager, or null.
+inline TaskManager* CurrentTaskManager() {
+  Simulation* simulation = CurrentSimulation();
+  return simulation ? simulation->GetTaskManager() : nullptr;
 }
 
 // Ends the dialog with the code: its modal loop when it runs one, else only the return code.

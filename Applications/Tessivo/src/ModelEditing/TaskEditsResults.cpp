@@ -4,6 +4,7 @@
 
 #include "Body/Bone.h"
 #include "Body/DataPredefined.h"
+#include "ModelEditing/EditingDialogs.h"
 #include "ModelEditing/TaskEdits.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
@@ -146,8 +147,7 @@ wxString missingForResult(const ResultInput& in) {
 std::vector<KestrumNode*> resultElements(const ResultInput& in, TaskRule* rule) {
   switch (in.type) {
     case R::Type_SetTaskState: {
-      Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
-      TaskManager* tasks = simulation ? simulation->GetTaskManager() : nullptr;
+      TaskManager* tasks = modeledits::CurrentTaskManager();
       Task* task = tasks && rule ? tasks->GetTask(rule->GetParentTaskId()) : nullptr;
       return {task};
     }

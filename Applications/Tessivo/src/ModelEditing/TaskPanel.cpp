@@ -23,56 +23,43 @@
 #include "Simulation/Tasks/TaskRuleCondition.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(TaskPanel, wxPanel)
-  EVT_TREE_SEL_CHANGED(TaskPanel::ID_TREE, TaskPanel::OnTreeSelChanged)
-  EVT_BUTTON(TaskPanel::ID_ADD, TaskPanel::OnAdd)
-  EVT_BUTTON(TaskPanel::ID_REMOVE, TaskPanel::OnRemove)
-  EVT_BUTTON(TaskPanel::ID_EDIT, TaskPanel::OnEdit)
-wxEND_EVENT_TABLE()
-    // clang-format on
+namespace {
 
-    namespace {
-  TaskManager* currentTaskManager() {
-    Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
-    return simulation ? simulation->GetTaskManager() : nullptr;
-  }
+NodeData* taskItemData(Task* task, TaskRule* rule, TaskRuleCondition* condition,
+                       TaskRuleResult* result) {
+  NodeData* data = new NodeData;
+  data->m_task = task;
+  data->m_taskRule = rule;
+  data->m_taskRuleCondition = condition;
+  data->m_taskRuleResult = result;
+  return data;
+}
 
-  NodeData* taskItemData(Task * task, TaskRule * rule, TaskRuleCondition * condition,
-                         TaskRuleResult * result) {
-    NodeData* data = new NodeData;
-    data->m_task = task;
-    data->m_taskRule = rule;
-    data->m_taskRuleCondition = condition;
-    data->m_taskRuleResult = result;
-    return data;
+// The tree's 22 x 22 images: blank, group, poi, poi set (a missing file leaves its slot blank).
+wxImageList* treeImages() {
+  auto* images = new wxImageList(22, 22, false);
+  wxLogNull quiet;
+  for (const char* file :
+       {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}) {
+    wxBitmap bitmap(file, wxBITMAP_TYPE_PNG);
+    images->Add(bitmap.IsOk() ? bitmap : wxBitmap(22, 22));
   }
+  return images;
+}
 
-  // The tree's 22 x 22 images: blank, group, poi, poi set (a missing file leaves its slot blank).
-  wxImageList* treeImages() {
-    auto* images = new wxImageList(22, 22, false);
-    wxLogNull quiet;
-    for (const char* file :
-         {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}) {
-      wxBitmap bitmap(file, wxBITMAP_TYPE_PNG);
-      images->Add(bitmap.IsOk() ? bitmap : wxBitmap(22, 22));
-    }
-    return images;
-  }
-
-  void applyButtons(const modeledits::ChainButtons& b, wxButton* add, wxButton* remove,
-                    wxButton* edit) {
-    for (wxButton* button : {add, remove, edit}) button->Show();
-    if (!b.changed) return;
-    add->Show(b.addShown);
-    add->Enable(b.addEnabled);
-    remove->Enable(b.removeEnabled);
-    edit->Enable(b.editEnabled);
-    if (!b.addLabel.empty()) add->SetLabel(b.addLabel);
-    if (!b.addTip.empty()) add->SetToolTip(b.addTip);
-    if (!b.removeTip.empty()) remove->SetToolTip(b.removeTip);
-    if (!b.editTip.empty()) edit->SetToolTip(b.editTip);
-  }
+void applyButtons(const modeledits::ChainButtons& b, wxButton* add, wxButton* remove,
+                  wxButton* edit) {
+  for (wxButton* button : {add, remove, edit}) button->Show();
+  if (!b.changed) return;
+  add->Show(b.addShown);
+  add->Enable(b.addEnabled);
+  remove->Enable(b.removeEnabled);
+  edit->Enable(b.editEnabled);
+  if (!b.addLabel.empty()) add->SetLabel(b.addLabel);
+  if (!b.addTip.empty()) add->SetToolTip(b.addTip);
+  if (!b.removeTip.empty()) remove->SetToolTip(b.removeTip);
+  if (!b.editTip.empty()) edit->SetToolTip(b.editTip);
+}
 
 }  // namespace
 
@@ -124,7 +111,7 @@ void TaskPanel::UpdateTaskTree() {
   m_tree->DeleteAllItems();
   m_rebuilding = false;
   const wxTreeItemId root = m_tree->AddRoot("Tasks", 1);
-  TaskManager* tasks = currentTaskManager();
+  TaskManager* tasks = modeledits::CurrentTaskManager();
   if (tasks && tasks->GetRootTask()) addTreeItems(tasks->GetRootTask(), root);
   Layout();
   Refresh();
@@ -299,3 +286,12 @@ void TaskPanel::OnEdit(wxCommandEvent&) {
     runDialog(m_resultDialog);
   }
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TaskPanel, wxPanel)
+  EVT_TREE_SEL_CHANGED(TaskPanel::ID_TREE, TaskPanel::OnTreeSelChanged)
+  EVT_BUTTON(TaskPanel::ID_ADD, TaskPanel::OnAdd)
+  EVT_BUTTON(TaskPanel::ID_REMOVE, TaskPanel::OnRemove)
+  EVT_BUTTON(TaskPanel::ID_EDIT, TaskPanel::OnEdit)
+wxEND_EVENT_TABLE()
+    // clang-format on

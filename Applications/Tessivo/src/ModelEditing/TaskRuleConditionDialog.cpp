@@ -22,66 +22,52 @@
 using taskedits::List;
 using C = TaskRuleCondition;
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(TaskRuleConditionDialog, wxDialog)
-  EVT_CHOICE(TaskRuleConditionDialog::ID_TYPE, TaskRuleConditionDialog::OnTypeChoice)
-  EVT_CHOICE(TaskRuleConditionDialog::ID_DATA1, TaskRuleConditionDialog::OnData1Choice)
-  EVT_CHOICE(TaskRuleConditionDialog::ID_DATA2, TaskRuleConditionDialog::OnData2Choice)
-wxEND_EVENT_TABLE()
-    // clang-format on
+namespace {
 
-    namespace {
-  Simulation* currentSimulation() { return CVantorLibrary::Instance().GetSimulation(); }
+// A row of a label and a control, each centred with a border of 5.
+wxBoxSizer* labelledRow(wxStaticText* label, wxWindow* control) {
+  wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+  row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  row->Add(control, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  return row;
+}
 
-  TaskManager* currentTasks() {
-    Simulation* simulation = currentSimulation();
-    return simulation ? simulation->GetTaskManager() : nullptr;
-  }
+bool isTaskType(C::Type type) {
+  return type == C::TaskJustStarted || type == C::TaskNotStarted ||
+         type == C::TimeSinceTaskStarted_GreaterThan ||
+         type == C::TimesTaskHasBeenCalled_GreaterThan;
+}
 
-  // A row of a label and a control, each centred with a border of 5.
-  wxBoxSizer* labelledRow(wxStaticText * label, wxWindow * control) {
-    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    row->Add(control, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    return row;
-  }
+bool isRuleType(C::Type type) {
+  return type == C::TimeSinceRuleStarted_GreaterThan || type == C::TimesRuleHasBeenCalled ||
+         type == C::TimesRuleHasBeenCalled_GreaterThan || type == C::RuleStateIs;
+}
 
-  bool isTaskType(C::Type type) {
-    return type == C::TaskJustStarted || type == C::TaskNotStarted ||
-           type == C::TimeSinceTaskStarted_GreaterThan ||
-           type == C::TimesTaskHasBeenCalled_GreaterThan;
-  }
+bool isDofType(C::Type type) {
+  return type == C::DofValue_GreaterThan || type == C::DofValue_LessThan;
+}
 
-  bool isRuleType(C::Type type) {
-    return type == C::TimeSinceRuleStarted_GreaterThan || type == C::TimesRuleHasBeenCalled ||
-           type == C::TimesRuleHasBeenCalled_GreaterThan || type == C::RuleStateIs;
-  }
+bool isDistanceType(C::Type type) {
+  return type == C::DistanceAverage_EndEffectorsFromPoiSet_GreaterThan ||
+         type == C::DistanceAverage_EndEffectorsFromPoiSet_LessThan;
+}
 
-  bool isDofType(C::Type type) {
-    return type == C::DofValue_GreaterThan || type == C::DofValue_LessThan;
-  }
+// The first rule of the name, through the tasks in flat order.
+TaskRule* firstRuleNamed(const std::string& name) {
+  TaskManager* tasks = modeledits::CurrentTaskManager();
+  for (unsigned i = 0; tasks && i < tasks->GetNumTasks(); ++i)
+    if (TaskRule* rule = tasks->GetTask(i)->GetRule(name)) return rule;
+  return nullptr;
+}
 
-  bool isDistanceType(C::Type type) {
-    return type == C::DistanceAverage_EndEffectorsFromPoiSet_GreaterThan ||
-           type == C::DistanceAverage_EndEffectorsFromPoiSet_LessThan;
-  }
-
-  // The first rule of the name, through the tasks in flat order.
-  TaskRule* firstRuleNamed(const std::string& name) {
-    TaskManager* tasks = currentTasks();
-    for (unsigned i = 0; tasks && i < tasks->GetNumTasks(); ++i)
-      if (TaskRule* rule = tasks->GetTask(i)->GetRule(name)) return rule;
-    return nullptr;
-  }
-
-  // The last task of the name.
-  Task* lastTaskNamed(const std::string& name) {
-    TaskManager* tasks = currentTasks();
-    Task* found = nullptr;
-    for (unsigned i = 0; tasks && i < tasks->GetNumTasks(); ++i)
-      if (tasks->GetTask(i)->GetName() == name) found = tasks->GetTask(i);
-    return found;
-  }
+// The last task of the name.
+Task* lastTaskNamed(const std::string& name) {
+  TaskManager* tasks = modeledits::CurrentTaskManager();
+  Task* found = nullptr;
+  for (unsigned i = 0; tasks && i < tasks->GetNumTasks(); ++i)
+    if (tasks->GetTask(i)->GetName() == name) found = tasks->GetTask(i);
+  return found;
+}
 
 }  // namespace
 
@@ -160,8 +146,9 @@ void TaskRuleConditionDialog::changeType() {
     m_rows[row]->ShowItems(labels[row] != nullptr);
     if (!labels[row]) continue;
     m_labels[row]->SetLabel(labels[row]);
-    fillRow(row, lists[row] == List::Dofs ? taskedits::Candidates()
-                                          : taskedits::ListOf(lists[row], currentSimulation()));
+    fillRow(row, lists[row] == List::Dofs
+                     ? taskedits::Candidates()
+                     : taskedits::ListOf(lists[row], modeledits::CurrentSimulation()));
     const taskedits::Candidates& list = m_lists[row];
     switch (lists[row]) {
       case List::Tasks:
@@ -240,7 +227,7 @@ void TaskRuleConditionDialog::OnData2Choice(wxCommandEvent& event) {
   if (position < 0 || position >= static_cast<int>(m_lists[1].names.size())) return;
   if (isDistanceType(type))
     m_chosen.poiSet =
-        taskedits::PoiSetNamed(currentSimulation(), m_lists[1].names[position], false);
+        taskedits::PoiSetNamed(modeledits::CurrentSimulation(), m_lists[1].names[position], false);
   else if (isDofType(type))
     m_chosen.dof = static_cast<ObjectDof*>(m_lists[1].At(position));
 }
@@ -286,7 +273,7 @@ void TaskRuleConditionDialog::OnOK(wxCommandEvent&) {
   input.type = selectedType();
   input.value = modeledits::ReadNumber(m_value->GetValue(), 0.0);
   input.state = std::max(0, m_data[1]->GetSelection());
-  Simulation* simulation = currentSimulation();
+  Simulation* simulation = modeledits::CurrentSimulation();
   input.human = simulation ? simulation->GetHumanModel() : nullptr;
   const wxString refused = taskedits::ApplyTaskCondition(m_rule, m_condition, input);
   m_condition = nullptr;
@@ -297,3 +284,11 @@ void TaskRuleConditionDialog::OnOK(wxCommandEvent&) {
   }
   modeledits::FinishDialog(this, wxID_OK);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TaskRuleConditionDialog, wxDialog)
+  EVT_CHOICE(TaskRuleConditionDialog::ID_TYPE, TaskRuleConditionDialog::OnTypeChoice)
+  EVT_CHOICE(TaskRuleConditionDialog::ID_DATA1, TaskRuleConditionDialog::OnData1Choice)
+  EVT_CHOICE(TaskRuleConditionDialog::ID_DATA2, TaskRuleConditionDialog::OnData2Choice)
+wxEND_EVENT_TABLE()
+    // clang-format on

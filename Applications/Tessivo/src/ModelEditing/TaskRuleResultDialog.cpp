@@ -27,68 +27,56 @@
 using taskedits::List;
 using R = TaskRuleResult;
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(TaskRuleResultDialog, wxDialog)
-  EVT_CHOICE(TaskRuleResultDialog::ID_TYPE, TaskRuleResultDialog::OnTypeChoice)
-  EVT_COMMAND_RANGE(TaskRuleResultDialog::ID_DATA1, TaskRuleResultDialog::ID_DATA4,
-                    wxEVT_CHOICE, TaskRuleResultDialog::OnDataChoice)
-  EVT_BUTTON(TaskRuleResultDialog::ID_APPLY_CURRENT, TaskRuleResultDialog::OnApplyCurrent)
-  EVT_CHECKBOX(TaskRuleResultDialog::ID_PREVIEW, TaskRuleResultDialog::OnPreviewChecked)
-  EVT_TEXT(TaskRuleResultDialog::ID_VALUE1, TaskRuleResultDialog::OnValueText)
-wxEND_EVENT_TABLE()
-    // clang-format on
+namespace {
 
-    namespace {
-  Simulation* currentSimulation() { return CVantorLibrary::Instance().GetSimulation(); }
-
-  // The list whose entries are the children of the given list's chosen object.
-  List childListOf(List parent) {
-    switch (parent) {
-      case List::IKChains:
-        return List::ChainNodes;
-      case List::PoiSets:
-      case List::MovingPoiSets:
-        return List::Pois;
-      case List::DofChains:
-        return List::Configurations;
-      default:
-        return List::None;
-    }
+// The list whose entries are the children of the given list's chosen object.
+List childListOf(List parent) {
+  switch (parent) {
+    case List::IKChains:
+      return List::ChainNodes;
+    case List::PoiSets:
+    case List::MovingPoiSets:
+      return List::Pois;
+    case List::DofChains:
+      return List::Configurations;
+    default:
+      return List::None;
   }
+}
 
-  bool isChildList(List list) {
-    return list == List::ChainNodes || list == List::Pois || list == List::Configurations;
-  }
+bool isChildList(List list) {
+  return list == List::ChainNodes || list == List::Pois || list == List::Configurations;
+}
 
-  // The name a row shows for a node.
-  std::string nameOf(KestrumNode * node) {
-    if (!node) return std::string();
-    if (BoneIKChain* chain = node->AsBoneIKChain()) return chain->GetName();
-    if (BoneIKChainNode* chainNode = node->AsBoneIKChainNode()) return chainNode->GetName();
-    if (ObjectPoiSet* set = node->AsObjectPoiSet()) return set->GetName();
-    if (ObjectPoi* poi = node->AsObjectPoi()) return poi->GetName();
-    if (DataPredefined* pose = node->AsDataPredefined()) return pose->GetName();
-    if (ObjectDofChain* chain = node->AsObjectDofChain()) return chain->GetName();
-    if (ObjectConfiguration* configuration = node->AsObjectConfiguration())
-      return configuration->GetId();
-    if (Bone* bone = node->AsBone()) return bone->GetName();
-    if (MoveableObject* moveable = node->AsMoveableObject()) return moveable->GetName();
-    return std::string();
-  }
+// The name a row shows for a node.
+std::string nameOf(KestrumNode* node) {
+  if (!node) return std::string();
+  if (BoneIKChain* chain = node->AsBoneIKChain()) return chain->GetName();
+  if (BoneIKChainNode* chainNode = node->AsBoneIKChainNode()) return chainNode->GetName();
+  if (ObjectPoiSet* set = node->AsObjectPoiSet()) return set->GetName();
+  if (ObjectPoi* poi = node->AsObjectPoi()) return poi->GetName();
+  if (DataPredefined* pose = node->AsDataPredefined()) return pose->GetName();
+  if (ObjectDofChain* chain = node->AsObjectDofChain()) return chain->GetName();
+  if (ObjectConfiguration* configuration = node->AsObjectConfiguration())
+    return configuration->GetId();
+  if (Bone* bone = node->AsBone()) return bone->GetName();
+  if (MoveableObject* moveable = node->AsMoveableObject()) return moveable->GetName();
+  return std::string();
+}
 
-  // The row list whose slot takes the node.
-  List kindOf(KestrumNode * node) {
-    if (node->AsBoneIKChain()) return List::IKChains;
-    if (node->AsBoneIKChainNode()) return List::ChainNodes;
-    if (node->AsObjectPoiSet()) return List::PoiSets;
-    if (node->AsObjectPoi()) return List::Pois;
-    if (node->AsDataPredefined()) return List::Poses;
-    if (node->AsObjectDofChain()) return List::DofChains;
-    if (node->AsObjectConfiguration()) return List::Configurations;
-    if (node->AsBone()) return List::Bones;
-    if (node->AsMoveableObject()) return List::Moveables;
-    return List::None;
-  }
+// The row list whose slot takes the node.
+List kindOf(KestrumNode* node) {
+  if (node->AsBoneIKChain()) return List::IKChains;
+  if (node->AsBoneIKChainNode()) return List::ChainNodes;
+  if (node->AsObjectPoiSet()) return List::PoiSets;
+  if (node->AsObjectPoi()) return List::Pois;
+  if (node->AsDataPredefined()) return List::Poses;
+  if (node->AsObjectDofChain()) return List::DofChains;
+  if (node->AsObjectConfiguration()) return List::Configurations;
+  if (node->AsBone()) return List::Bones;
+  if (node->AsMoveableObject()) return List::Moveables;
+  return List::None;
+}
 
 }  // namespace
 
@@ -235,8 +223,9 @@ void TaskRuleResultDialog::changeType() {
       continue;
     }
     if (*layout.label[row]) m_labels[row]->SetLabel(layout.label[row]);
-    fillRow(row, isChildList(m_kinds[row]) ? taskedits::Candidates()
-                                           : taskedits::ListOf(m_kinds[row], currentSimulation()));
+    fillRow(row, isChildList(m_kinds[row])
+                     ? taskedits::Candidates()
+                     : taskedits::ListOf(m_kinds[row], modeledits::CurrentSimulation()));
   }
   for (int i = 0; i < 3; ++i) {
     const bool shown = layout.field[i] != nullptr;
@@ -266,8 +255,9 @@ void TaskRuleResultDialog::choose(int row, int position) {
   m_data[row]->SetSelection(position);
   const List kind = m_kinds[row];
   if (kind == List::PoiSets || kind == List::MovingPoiSets)
-    setSlot(kind, taskedits::PoiSetNamed(currentSimulation(), m_lists[row].names[position],
-                                         kind == List::MovingPoiSets));
+    setSlot(kind,
+            taskedits::PoiSetNamed(modeledits::CurrentSimulation(), m_lists[row].names[position],
+                                   kind == List::MovingPoiSets));
   else
     setSlot(kind, m_lists[row].At(position));
   refillChildren(row);
@@ -357,3 +347,14 @@ void TaskRuleResultDialog::OnCancel(wxCommandEvent&) {
   m_result = nullptr;
   modeledits::FinishDialog(this, wxID_CANCEL);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(TaskRuleResultDialog, wxDialog)
+  EVT_CHOICE(TaskRuleResultDialog::ID_TYPE, TaskRuleResultDialog::OnTypeChoice)
+  EVT_COMMAND_RANGE(TaskRuleResultDialog::ID_DATA1, TaskRuleResultDialog::ID_DATA4,
+                    wxEVT_CHOICE, TaskRuleResultDialog::OnDataChoice)
+  EVT_BUTTON(TaskRuleResultDialog::ID_APPLY_CURRENT, TaskRuleResultDialog::OnApplyCurrent)
+  EVT_CHECKBOX(TaskRuleResultDialog::ID_PREVIEW, TaskRuleResultDialog::OnPreviewChecked)
+  EVT_TEXT(TaskRuleResultDialog::ID_VALUE1, TaskRuleResultDialog::OnValueText)
+wxEND_EVENT_TABLE()
+    // clang-format on
