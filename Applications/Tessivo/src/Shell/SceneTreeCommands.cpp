@@ -165,16 +165,15 @@ void SceneTreeCommands::OnDeleteItem(wxCommandEvent&) {
     if (!isGroupNotGeode(parent->m_node)) return noParent();
     osg::ref_ptr<osg::Node> removed = node;
     osg::Group* group = parent->m_node->asGroup();
+    const bool topLevel = group->getName() == "SceneRoot";
     group->removeChild(node);
     dropItem(item, parentItem);
     reattachDragger(group);
-    if (view && group->getName() == "SceneRoot") view->ClearScene();
-    NodeDataMap* map = m_panel->GetNodeMap();
-    if (KestrumNode* object = map->GetCoreNode(removed.get())) {
-      object->SetToBeDeleted(false);
-      KestrumNode::CleanUp();
-      map->RemoveMapping(object);
+    if (view && topLevel) {
+      view->ClearScene();
+      m_panel->SetSceneRoot(view->GetSceneRoot());
     }
+    deleteObjects(m_panel->GetNodeMap()->ObjectsBelow(removed.get()));
     return;
   }
   NodeData* parent = dataOf(parentItem);

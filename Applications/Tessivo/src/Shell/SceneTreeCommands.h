@@ -5,17 +5,22 @@
 // built and unbinds when destroyed; the panel is not owned and must outlive it. Owns the
 // clipboard and the menu.
 //
+// Deleting a node deletes the scene objects of its whole subgraph with their mappings; deleting
+// the item below the scene root empties the view and the tree shows the new, empty scene root.
+//
 // Messages (caption "Message"): "Can't delete item that has no parent" (Delete, Cut) and "Can't
 // delete item that has no geode" (Cut).
 #include "CopyPolicy.h"
 
 #include <memory>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/treebase.h>
 
 #include "Shell/TreeClipboard.h"
 
+class KestrumNode;
 class NodeData;
 class SceneTreeMenu;
 class SceneTreePanel;
@@ -50,6 +55,10 @@ class SceneTreeCommands {
   // The previous sibling, else the next sibling, else the parent.
   wxTreeItemId neighbourItem(const wxTreeItemId& item) const;
   void reattachDragger(osg::Node* parent);
+  // Deletes the scene objects from the scene model, with their mappings.
+  void deleteObjects(const std::vector<KestrumNode*>& objects);
+  // The scene object the node is, deleted.
+  void deleteObjectOf(osg::Node* node);
   void noParent();
   void makeObject(bool moveable);
 

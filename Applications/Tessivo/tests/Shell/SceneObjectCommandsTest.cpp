@@ -101,5 +101,43 @@ TEST_F(KitchenObjects, MakeStaticMakeMoveableAndRemoveKeepSceneModelAndMapInStep
   EXPECT_TRUE(editor.Asker().Messages().empty());
 }
 
+// Deleting a transform item forgets the mappings of its whole subtree, and its objects leave the
+// scene model; deleting a top-level item keeps the view, the tree and the scene model together.
+TEST_F(KitchenObjects, DeleteForgetsEveryMappingOfTheSubtree) {
+  const std::size_t mapped = map().Size();
+  osg::Node* drawer = selectTransform("drawer");
+  ASSERT_NE(drawer, nullptr);
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_EQ(map().GetCoreNode(drawer), nullptr);
+  EXPECT_EQ(map().Size(), mapped - 1);
+  EXPECT_EQ(object("drawer"), nullptr);
+  EXPECT_FALSE(
+      FindTreeItemByName(panel->GetTree(), panel->GetTree()->GetRootItem(), "drawer").IsOk());
+
+  // A top-level item: the scene switch has none, its objects view is listed under the root item.
+  osg::ref_ptr<osg::Switch> sceneSwitch = editor.View()->GetSceneSwitch();
+  ASSERT_GT(sceneSwitch->getNumChildren(), 0u);
+  wxTreeCtrl* tree = panel->GetTree();
+  wxTreeItemIdValue cookie;
+  const wxTreeItemId top = tree->GetFirstChild(tree->GetRootItem(), cookie);
+  ASSERT_TRUE(top.IsOk());
+  auto* topData = dynamic_cast<NodeData*>(tree->GetItemData(top));
+  ASSERT_NE(topData, nullptr);
+  EXPECT_EQ(topData->m_node, sceneSwitch->getChild(0));
+  tree->SelectItem(top);
+  editor.Pump(1);
+  press(SceneTreePanel::ID_DELETE);
+  EXPECT_EQ(map().Size(), 0u);
+  EXPECT_EQ(scene()->GetNumStaticObjects() + scene()->GetNumMoveableObjects(), 0u);
+  EXPECT_EQ(panel->GetSceneRoot(), editor.View()->GetSceneRoot());
+  EXPECT_NE(editor.View()->GetSceneSwitch(), sceneSwitch.get());
+  EXPECT_EQ(editor.View()->GetSceneSwitch()->getNumChildren(), 0u);
+  // The tree shows the view's new, empty root, and nothing of the old scene.
+  EXPECT_EQ(dynamic_cast<NodeData*>(tree->GetItemData(tree->GetRootItem()))->m_node,
+            editor.View()->GetSceneRoot());
+  EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 0u);
+  editor.Pump(5);
+}
+
 }  // namespace
 }  // namespace tessivotest
