@@ -1,9 +1,11 @@
 #include "Shell/SceneTreeCommands.h"
 
+#include <wx/filedlg.h>
 #include <wx/treectrl.h>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Material>
+#include <osg/Texture2D>
 #include <osg/Texture>
 #include <osg/Transform>
 
@@ -47,6 +49,7 @@ const struct {
   int id;
   ButtonHandler handler;
 } kButtons[] = {{SceneTreePanel::ID_ADD, &SceneTreeCommands::OnAddItem},
+                {SceneTreePanel::ID_SAVE, &SceneTreeCommands::OnSaveNode},
                 {SceneTreePanel::ID_COPY, &SceneTreeCommands::OnCopyItem},
                 {SceneTreePanel::ID_PASTE, &SceneTreeCommands::OnPasteItem},
                 {SceneTreePanel::ID_DELETE, &SceneTreeCommands::OnDeleteItem},
@@ -110,6 +113,37 @@ void SceneTreeCommands::OnAddItem(wxCommandEvent&) {
   osg::Node* added = dialog.GetNewNode();
   m_panel->RebuildTree();
   m_panel->SelectNode(added);
+}
+
+void SceneTreeCommands::OnSaveNode(wxCommandEvent&) {
+  NodeData* data = selectedData();
+  if (!data) return;
+  GraphicsWindowWX* view = m_panel->GetGraphicsWindow();
+  const long style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+  if (data->m_node || data->m_stateSet) {
+    const wxString path = TheAskUser().ChooseFile(
+        m_panel, "Save file", wxEmptyString,
+        "OpenSceneGraph (*.osg)|*.osg;*.OSG|IVE (*.ive)|*.ive;*.IVE|OpenSceneGraph "
+        "Archive(*.osga)|*.osga;*.OSGA|Export files|*.3ds;*.lwo;*.ac;*.dae",
+        style);
+    if (path.empty()) return;
+    bool written = false;
+    if (data->m_node)
+      written = view && view->ExportNode(data->m_node, path);
+    else
+      written = ExportObject(data->m_stateSet, path);
+    if (!written) TheAskUser().Message(m_panel, "Unable to save file.", "Message", wxOK | wxCENTRE);
+    return;
+  }
+  auto* texture = dynamic_cast<osg::Texture2D*>(data->m_stateAttribute);
+  if (!texture) return;
+  const wxString wildcard = osg::Texture::isCompressedInternalFormat(texture->getInternalFormat())
+                                ? "Compressed Texture (*.dds)|*.dds;*.DDS"
+                                : "Uncompressed Texture Formats | "
+                                  "*.png;*.PNG;*.jpg;*.JPG;*.bmp;*.BMP;*.tga;*.TGA";
+  const wxString path =
+      TheAskUser().ChooseFile(m_panel, "Save file", wxEmptyString, wildcard, style);
+  if (!path.empty()) ExportTextureImage(texture, path);
 }
 
 void SceneTreeCommands::OnCopyItem(wxCommandEvent&) {

@@ -5,6 +5,7 @@
 
 #include <wx/treectrl.h>
 #include <osg/Switch>
+#include <osgDB/ReadFile>
 
 #include "EditorSession.h"
 #include "Scene/MoveableObject.h"
@@ -137,6 +138,21 @@ TEST_F(KitchenObjects, DeleteForgetsEveryMappingOfTheSubtree) {
             editor.View()->GetSceneRoot());
   EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 0u);
   editor.Pump(5);
+}
+
+// Save writes the selected node through the view; a file that cannot be written is told.
+TEST_F(KitchenObjects, SaveWritesTheSelectedNode) {
+  osg::Node* table = selectTransform("table");
+  ASSERT_NE(table, nullptr);
+  editor.Asker().AnswerFiles({editor.Dir().File("table.osg"), editor.Dir().File("no/table.osg")});
+  press(SceneTreePanel::ID_SAVE);
+  osg::ref_ptr<osg::Node> read = osgDB::readNodeFile(editor.Dir().File("table.osg"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getName(), "table");
+  EXPECT_TRUE(editor.Asker().Messages().empty());
+  press(SceneTreePanel::ID_SAVE);
+  ASSERT_EQ(editor.Asker().Messages().size(), 1u);
+  EXPECT_EQ(editor.Asker().Messages()[0], "Message: Unable to save file.");
 }
 
 }  // namespace
