@@ -55,6 +55,71 @@ TEST(FileCommands, NewSessionEmptiesTheSceneAndClosesTheModelCommands) {
   EXPECT_EQ(frame->GetSimulation()->GetSceneModel()->GetName(), "empty_scene");
 }
 
+// The six File items that open and close, as one text: '1' enabled, '0' not, in the order
+// "Save Halvora Scene...", "Import Task Model", "Load Simulation Scenario", "Save Simulation
+// Scenario", "Import Humanoid XML Posture...", "Import Humanoid EXP Posture...".
+std::string FileItems(wxSceneFrame* frame) {
+  std::string states;
+  for (const char* item : {"Save Halvora Scene...", "Import Task Model", "Load Simulation Scenario",
+                           "Save Simulation Scenario", "Import Humanoid XML Posture...",
+                           "Import Humanoid EXP Posture..."})
+    states += frame->IsFileItemEnabled(item) ? '1' : '0';
+  return states;
+}
+
+// The File items after each command, failed loads included: only successful loads open items,
+// and only "New Session" closes them.
+TEST(FileCommands, FileItemsAfterEachCommand) {
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start({}));
+  wxSceneFrame* frame = editor.Frame();
+  // A scene without a model file, which the simulation refuses without ending the editor.
+  std::ofstream(editor.Dir().File("bad.xml")) << "<scene name=\"none\"/>";
+  std::ofstream(editor.Dir().File("noTasks.xml")) << "<scenario taskModelUsi=\"\"/>";
+  const std::string exp =
+      vantor::test::SourceDir() + "/CommonFiles/Kestrum/tests/fixtures/human/posture_full.exp";
+  const struct {
+    const char* what;
+    int command;
+    std::string file;
+    std::string items;
+    const char* message;  // the error box the command shows, if any
+  } steps[] = {
+      {"bad scene", wxSceneFrame::ID_LOAD_SCENE, editor.Dir().File("bad.xml"), "000000",
+       "Error: Invalid scene file"},
+      {"import", wxSceneFrame::ID_IMPORT_3D_OBJECTS, "Data/SceneModels/Kitchen.osg", "111000",
+       nullptr},
+      {"task model", wxSceneFrame::ID_IMPORT_TASK_MODEL, "Data/Scenarios/OpenDoor.usi", "111111",
+       nullptr},
+      {"exp posture", wxSceneFrame::ID_IMPORT_EXP_POSTURE, exp, "111111", nullptr},
+      {"new session", wxSceneFrame::ID_NEW_SESSION, "", "000000", nullptr},
+      {"scene", wxSceneFrame::ID_LOAD_SCENE, "Data/SceneModels/Kitchen.xml", "111000", nullptr},
+      {"scenario without tasks", wxSceneFrame::ID_LOAD_SCENARIO, editor.Dir().File("noTasks.xml"),
+       "111000", "Error: Error while loading scenario file\nLoad first the correct scene"},
+      {"bad scene after a scene", wxSceneFrame::ID_LOAD_SCENE, editor.Dir().File("bad.xml"),
+       "111000", "Error: Invalid scene file"},
+      {"scene again", wxSceneFrame::ID_LOAD_SCENE, "Data/SceneModels/Kitchen.xml", "111000",
+       nullptr},
+      {"scenario", wxSceneFrame::ID_LOAD_SCENARIO, "Data/Scenarios/OpenDoor.xml", "111111",
+       nullptr},
+  };
+  EXPECT_EQ(FileItems(frame), "000000");
+  for (const auto& step : steps) {
+    const size_t messages = editor.Asker().Messages().size();
+    editor.Asker().AnswerFiles({step.file});
+    editor.Command(step.command);
+    EXPECT_EQ(FileItems(frame), step.items) << step.what;
+    EXPECT_TRUE(frame->IsFileItemEnabled("Load Halvora Scene...")) << step.what;
+    const std::vector<std::string> told = editor.Asker().Messages();
+    if (step.message) {
+      ASSERT_EQ(told.size(), messages + 1) << step.what;
+      EXPECT_EQ(told.back(), step.message) << step.what;
+    } else {
+      EXPECT_EQ(told.size(), messages) << step.what << ": " << told.back();
+    }
+  }
+}
+
 // The names of the poses the simulation's current task manager holds, in its order.
 std::vector<std::string> ManagerPoses(wxSceneFrame* frame) {
   std::vector<std::string> names;
