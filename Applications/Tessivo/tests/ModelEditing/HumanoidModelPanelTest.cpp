@@ -1,9 +1,15 @@
 // The Humanoid page on the kitchen with the door-opening scenario: posture selection and
 // preview, shifts and turns of a posture's base, and "Set as Initial" in each shape the root
 // task's rules can have, saved and read back by the task engine.
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -63,6 +69,32 @@ class HumanoidPageTest : public ::testing::Test {
     return rule;
   }
 
+  // Saves the scenario, loads it again through the main frame as the File menu does, and checks
+  // that the root task applies "InitialPosture" when it is loaded, through `holder`'s result.
+  // The saved scenario names its task model relative to its own folder, so the task model is
+  // placed beside it.
+  void ExpectReloadedOnLoadPose(const std::string& holder) {
+    const std::string path = editor.Dir().File("reloaded.xml");
+    const std::string taskModel = vantor::test::SourceDir() + "/Data/Scenarios/OpenDoor.usi";
+    if (access(editor.Dir().File("OpenDoor.usi").c_str(), F_OK) != 0) {
+      ASSERT_EQ(symlink(taskModel.c_str(), editor.Dir().File("OpenDoor.usi").c_str()), 0);
+    }
+    ASSERT_TRUE(tasks->SaveScenarioToXml(path.c_str()));
+    const size_t messages = editor.Asker().Messages().size();
+    editor.Frame()->LoadScenario(wxString::FromUTF8(path));
+    EXPECT_EQ(editor.Asker().Messages().size(), messages) << editor.Asker().Messages().back();
+    tasks = editor.Frame()->GetSimulation()->GetTaskManager();
+    ASSERT_NE(Root(), nullptr);
+    DataPredefined* initial = tasks->GetPose("InitialPosture");
+    ASSERT_NE(initial, nullptr);
+    TaskRule* rule = nullptr;
+    for (unsigned r = 0; r < Root()->GetNumRules(); ++r)
+      if (Root()->GetRule(r)->GetName() == holder) rule = Root()->GetRule(r);
+    ASSERT_NE(rule, nullptr) << holder;
+    EXPECT_TRUE(OnLoad(rule));
+    EXPECT_EQ(AppliedPose(rule), initial);
+  }
+
   EditorSession editor;
   HumanoidModelPanel* page = nullptr;
   TaskManager* tasks = nullptr;
@@ -110,30 +142,75 @@ TEST_F(HumanoidPageTest, SetAsInitialMakesOrRepointsTheOnLoadRuleAndSurvivesSavi
   EXPECT_NE(text.str().find("On Load"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("OnLoadScenario"), std::string::npos);
   EXPECT_NE(text.str().find("InitialPosture"), std::string::npos);
+  ExpectReloadedOnLoadPose("On Load");
 }
 
-TEST_F(HumanoidPageTest, SetAsInitialUsesTheOnLoadRulesOrTheLastRule) {
+// The shapes a root task's rules can have, and the rule whose pose result "Set as Initial"
+// points at "InitialPosture" (made there when missing); the other rules stay as they were.
+struct RuleShape {
+  const char* what;
+  // Per rule: whether it has an OnLoadScenario condition and an ApplyPoseInstantly result.
+  std::vector<std::pair<bool, bool>> rules;
+  int holder;  // index of the rule that ends up applying the initial posture
+};
+
+void PrintTo(const RuleShape& shape, std::ostream* out) { *out << shape.what; }
+
+class HumanoidRuleShapes : public HumanoidPageTest,
+                           public ::testing::WithParamInterface<RuleShape> {};
+
+TEST_P(HumanoidRuleShapes, SetAsInitialPicksTheRuleAndTheReloadedScenarioKeepsIt) {
   Start(true);
   ASSERT_NE(Root(), nullptr);
-  // An on-load rule without a pose result gets one; a later rule without either stays as is.
-  TaskRule* first = AddRule("first", true);
-  TaskRule* second = AddRule("second", false);
-  SetAsInitial();
-  DataPredefined* initial = tasks->GetPose("InitialPosture");
-  EXPECT_EQ(AppliedPose(first), initial);
-  EXPECT_EQ(second->GetNumConditions(), 0u);
-  EXPECT_EQ(second->GetNumResults(), 0u);
-  EXPECT_EQ(Root()->GetNumRules(), 2u);
-
-  // Rules, none on loading: the last one gets the condition and the result, without a message.
-  first->SetToBeDeleted(false);
+  ASSERT_GT(tasks->GetNumPoses(), 0u);
+  DataPredefined* other = tasks->GetPose(0u);
+  std::vector<TaskRule*> rules;
+  for (size_t i = 0; i < GetParam().rules.size(); ++i) {
+    rules.push_back(AddRule("rule" + std::to_string(i), GetParam().rules[i].first));
+    if (GetParam().rules[i].second) {
+      auto* result = new TaskRuleResult(TaskRuleResult::Type_ApplyPoseInstantly);
+      result->SetElement(0, other);
+      rules.back()->AddResult(result);
+    }
+  }
   KestrumNode::CleanUp();
+  std::vector<std::pair<unsigned, unsigned>> counts;
+  for (TaskRule* rule : rules) counts.emplace_back(rule->GetNumConditions(), rule->GetNumResults());
+
   const size_t questions = editor.Asker().Questions().size();
   SetAsInitial();
-  EXPECT_TRUE(OnLoad(second));
-  EXPECT_EQ(AppliedPose(second), initial);
+  DataPredefined* initial = tasks->GetPose("InitialPosture");
+  ASSERT_NE(initial, nullptr);
   EXPECT_EQ(editor.Asker().Questions().size(), questions);
+  EXPECT_EQ(Root()->GetNumRules(), rules.size());
+  const int holder = GetParam().holder;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (static_cast<int>(i) == holder) {
+      EXPECT_TRUE(OnLoad(rules[i]));
+      EXPECT_EQ(AppliedPose(rules[i]), initial);
+      EXPECT_LE(rules[i]->GetNumResults(), counts[i].second + 1);
+    } else {
+      EXPECT_EQ(rules[i]->GetNumConditions(), counts[i].first);
+      EXPECT_EQ(rules[i]->GetNumResults(), counts[i].second);
+      if (GetParam().rules[i].second) {
+        EXPECT_EQ(AppliedPose(rules[i]), other);
+      }
+    }
+  }
+  ExpectReloadedOnLoadPose("rule" + std::to_string(holder));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, HumanoidRuleShapes,
+    ::testing::Values(
+        // An on-load rule without a pose result gets one; a later rule without either stays.
+        RuleShape{"onLoadWithoutResult", {{true, false}, {false, false}}, 0},
+        // Rules, none on loading: the last one gets the condition and the result.
+        RuleShape{"noOnLoadRule", {{false, false}, {false, false}}, 1},
+        // Two on-load rules with pose results: the later rule's result is re-pointed.
+        RuleShape{"laterResultWins", {{true, true}, {false, false}, {true, true}}, 2}),
+    [](const ::testing::TestParamInfo<RuleShape>& shape) { return std::string(shape.param.what); });
 
 TEST_F(HumanoidPageTest, SelectionPreviewAndBaseSteps) {
   Start(true);
