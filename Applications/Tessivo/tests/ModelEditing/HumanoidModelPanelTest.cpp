@@ -16,8 +16,10 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "Body/BoneJointManager.h"
 #include "Body/DataPredefined.h"
 #include "EditorSession.h"
+#include "Human/Model/HumanModel.h"
 #include "ModelEditing/HumanoidModelPanel.h"
 #include "PanelHost.h"
 #include "Simulation/CVantorLibrary.h"
@@ -220,8 +222,22 @@ TEST_F(HumanoidPageTest, SelectionPreviewAndBaseSteps) {
   wxTreeItemIdValue cookie;
   const wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
   ASSERT_EQ(page->ItemPose(item), pose);
+  // With "Preview" cleared the human keeps its pose at start; ticked, it shows the posture.
+  HumanModel* human = CVantorLibrary::Instance().GetHumanModel();
+  ASSERT_NE(human, nullptr);
+  BoneJointManager* joints = human->GetJointManager();
+  // The scenario's posture places the body only: where the human stands tells the two apart.
+  const auto shownDifference = [&](DataConfiguration* from) {
+    return (joints->GetDataConfiguration()->GetPosAbs() - from->GetPosAbs()).length();
+  };
+  ASSERT_GT(shownDifference(pose), 1e-3) << "the posture must differ from the pose at start";
   tree->SelectItem(item);
   EXPECT_TRUE(page->GetTranslationCaption().StartsWith("Translation(m) X: "));
+  EXPECT_LT(shownDifference(joints->GetDataConfigurationAtStart()), 1e-6);
+  Tick(page->GetPreviewCheck(), true);
+  EXPECT_LT(shownDifference(pose), 1e-6);
+  Tick(page->GetPreviewCheck(), false);
+  EXPECT_LT(shownDifference(joints->GetDataConfigurationAtStart()), 1e-6);
 
   // Zero steps mark the posture to ignore its base; a real step moves it and clears the mark.
   const osg::Vec3d start = pose->GetPosAbs();
@@ -245,11 +261,9 @@ TEST_F(HumanoidPageTest, SelectionPreviewAndBaseSteps) {
   Send(page->FindWindow(11010), wxEVT_BUTTON);
   EXPECT_LT(std::abs(std::abs(pose->GetQuatAbs().asVec4() * turnStart.asVec4()) - 1.0), 1e-9);
 
-  // The selection survives a rebuild; a preview tick without a posture does nothing.
+  // The selection survives a rebuild.
   page->UpdatePostureTree();
   EXPECT_EQ(page->ItemPose(tree->GetSelection()), pose);
-  Tick(page->GetPreviewCheck(), true);
-  Tick(page->GetPreviewCheck(), false);
 }
 
 }  // namespace
