@@ -64,6 +64,9 @@ wxTreeItemId ReselectTreeItem(wxTreeCtrl* tree, const KestrumNode* object, const
   if (!item.IsOk() && !name.empty()) item = FindTreeItemByName(tree, root, name);
   if (!item.IsOk()) item = root;
   if (!item.IsOk()) return item;
+  // A new tree may hold its root as selected already, which would keep the selection event
+  // from coming.
+  tree->Unselect();
   tree->SelectItem(item);
   tree->Expand(item);
   return item;
