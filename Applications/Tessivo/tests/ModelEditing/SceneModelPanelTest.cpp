@@ -2,6 +2,7 @@
 // trees, the rule buttons by the selected item, adding, editing and removing rules, conditions
 // and results through the dialogs, and what the page does when the scene it shows was replaced
 // behind its back.
+#include <clocale>
 #include <sstream>
 
 #include <wx/button.h>
@@ -122,7 +123,14 @@ TEST_F(SceneModelPanelTest, ObjectTreeListsMoveablesAndStaticsWithTheirFolders) 
        "Scene Objects(1/-1){Moveable Objects(1/-1){box(4/4)M}Static Objects(1/-1){wall(5/5)S}}"},
       {[this] { BuildDoor(); },
        "Scene Objects(1/-1){Moveable Objects(1/-1){box(4/4)Mdoor(4/4)M}Static Objects(1/-1)"
-       "{wall(5/5)Sframe(5/5)S}}"}};
+       "{wall(5/5)Sframe(5/5)S}}"},
+      // Names pass as UTF-8 whatever the C library's encoding.
+      {[this] { AddStaticBox("T\xC3\xBCr", 0, 9, 0, 1, 0.1, 1, false); },
+       "Scene Objects(1/-1){Moveable Objects(1/-1){box(4/4)Mdoor(4/4)M}Static Objects(1/-1)"
+       "{wall(5/5)Sframe(5/5)ST\xC3\xBCr(5/5)S}}"}};
+  const char* locale = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = locale ? locale : "C";
+  std::setlocale(LC_ALL, "C");
   for (const Case& c : cases) {
     c.build();
     Connect();
@@ -132,6 +140,7 @@ TEST_F(SceneModelPanelTest, ObjectTreeListsMoveablesAndStaticsWithTheirFolders) 
          {m_page->m_addObjectButton, m_page->m_removeObjectButton, m_page->m_editObjectButton})
       EXPECT_FALSE(button->IsShown());
   }
+  std::setlocale(LC_ALL, saved.c_str());
   // The selected object's graphics are what "Fit Scene" frames; the root frames the scene.
   EXPECT_EQ(m_page->GetSelectedObjectNode(), m_scene->GetOsgSceneModelRoot());
   m_page->m_objectTree->SelectItem(At(m_page->m_objectTree, {0, 1}));
