@@ -153,6 +153,41 @@ TEST_F(SceneModelPanelTest, ObjectTreeListsMoveablesAndStaticsWithTheirFolders) 
   }
 }
 
+TEST_F(SceneModelPanelTest, ObjectRemovalAsksFirstAndTheOtherObjectButtonsChangeNothing) {
+  BuildDoor();
+  BuildDrawer();
+  Connect();
+  m_page->UpdateObjectTree();
+  const std::string before = Dump(m_page->m_objectTree);
+  m_page->m_objectTree->SelectItem(At(m_page->m_objectTree, {0, 1}));
+  ASSERT_EQ(ModelObjectOf(m_page->m_objectData), m_drawer);
+  // The hidden buttons still answer their events: adding and editing do nothing.
+  Press(m_page->m_addObjectButton);
+  Press(m_page->m_editObjectButton);
+  m_host.Asker().AnswerYes(false);
+  Press(m_page->m_removeObjectButton);
+  EXPECT_EQ(Dump(m_page->m_objectTree), before);
+  EXPECT_EQ(m_scene->GetNumMoveableObjects(), 2u);
+  ASSERT_EQ(m_host.Asker().Questions().size(), 1u);
+  EXPECT_EQ(m_host.Asker().Questions()[0].text,
+            "Are you sure you want to remove this Moveable Object?");
+
+  m_host.Asker().AnswerYes(true);
+  Press(m_page->m_removeObjectButton);
+  ASSERT_EQ(m_scene->GetNumMoveableObjects(), 1u);
+  EXPECT_EQ(m_scene->GetNumDofChains(), 1u);
+  EXPECT_EQ(Dump(m_page->m_objectTree),
+            "Scene Objects(1/-1){Moveable Objects(1/-1){door(4/4)M}Static Objects(1/-1)"
+            "{frame(5/5)Scabinet(5/5)S}}");
+  EXPECT_EQ(m_page->m_objectTree->GetSelection(), m_page->m_objectTree->GetRootItem());
+
+  m_page->m_objectTree->SelectItem(At(m_page->m_objectTree, {1, 1}));
+  Press(m_page->m_removeObjectButton);
+  EXPECT_EQ(m_host.Asker().Questions().back().text,
+            "Are you sure you want to remove this Static Object?");
+  EXPECT_EQ(m_scene->GetNumStaticObjects(), 1u);
+}
+
 TEST_F(SceneModelPanelTest, RuleTreeAndItsButtonsFollowTheSelectedItem) {
   BuildDoor();
   modeledits::AddRule(*m_scene, SceneModelRule::AppliesAlways);
