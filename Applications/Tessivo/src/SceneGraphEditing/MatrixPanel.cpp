@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
 #include <osg/Quat>
@@ -23,6 +24,7 @@
 #include "Shell/CObjectPropWnd.h"
 #include "Shell/NodeDataMap.h"
 #include "Shell/SceneTreePanel.h"
+#include "Shell/TreeReselect.h"
 #include "Shell/wxSceneFrame.h"
 
 namespace {
@@ -198,10 +200,14 @@ void MatrixPanel::OnSetName(wxCommandEvent&) {
     // fault that cannot be mended here.
     SceneTreePanel* tree = sceneTree();
     if (!tree || !tree->GetNodeMap()->GetNodeData(target)) KestrumObject::SimLogError("0745");
-    // The Scene page keeps its selection by the object it shows across its rebuilds.
+    // The Scene page's trees show the new name; its object tree selects again the object it
+    // showed, found by the object since its name has changed.
     if (SceneModelPanel* scenePage = g_sceneFrame ? g_sceneFrame->m_sceneModelPanel : nullptr) {
+      wxTreeCtrl* objects = scenePage->m_objectTree;
+      KestrumNode* selected = ModelObjectOf(ItemNodeData(objects, objects->GetSelection()));
       scenePage->UpdateObjectTree();
       scenePage->UpdateRuleTree();
+      if (selected) ReselectTreeItem(objects, selected, wxString());
     }
     if (CObjectPropWnd* window = g_sceneFrame ? g_sceneFrame->m_propWnd : nullptr) {
       if (m_moveableObject)

@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
@@ -15,6 +16,7 @@
 #include <osg/Quat>
 
 #include "EditorSession.h"
+#include "ModelEditing/SceneModelPanel.h"
 #include "PanelHost.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectPoi.h"
@@ -26,6 +28,7 @@
 #include "Shell/NodeData.h"
 #include "Shell/NodeDataMap.h"
 #include "Shell/SceneTreePanel.h"
+#include "Shell/TreeReselect.h"
 #include "Simulation/Simulation.h"
 #include "tests/support/FatalMessages.h"
 
@@ -284,6 +287,25 @@ TEST_F(MatrixPanelObjects, RenamingRebuildsTheSceneTreeAndKeepsNamesOutsideAscii
   EXPECT_EQ(selected->m_node, lamp.get());
   EXPECT_TRUE(tree->GetItemText(tree->GetSelection()).Contains("ceiling lamp"));
   EXPECT_EQ(panel->GetMatrixTransform(), lamp.get());
+}
+
+TEST_F(MatrixPanelObjects, RenamingRelabelsTheScenePageAndKeepsTheObjectSelectedThere) {
+  editor.Frame()->GetNotebook()->SetSelection(1);
+  editor.Pump(3);
+  SceneModelPanel* page = editor.Frame()->m_sceneModelPanel;
+  wxTreeCtrl* objects = page->m_objectTree;
+  const wxTreeItemId item = FindTreeItemByObject(objects, objects->GetRootItem(), door);
+  ASSERT_TRUE(item.IsOk());
+  objects->SelectItem(item);
+  ASSERT_EQ(panel->GetMoveableObject(), door);
+  const wxString before = objects->GetItemText(item);
+
+  Enter(panel->GetNameField(), "Front door");
+  const wxTreeItemId selected = objects->GetSelection();
+  ASSERT_TRUE(selected.IsOk());
+  EXPECT_EQ(ModelObjectOf(ItemNodeData(objects, selected)), door);
+  EXPECT_EQ(objects->GetItemText(selected), "Front door");
+  EXPECT_FALSE(FindTreeItemByName(objects, objects->GetRootItem(), before).IsOk());
 }
 
 TEST_F(MatrixPanelObjects, RenamingAnObjectMissingFromTheNodeMapIsFatal) {
