@@ -14,6 +14,7 @@
 #include "Scene/ObjectPoiSet.h"
 #include "Scene/StaticObject.h"
 #include "Shell/AskUser.h"
+#include "Shell/TreeReselect.h"
 
 namespace {
 enum {
@@ -129,17 +130,8 @@ void PoiSetPanel::UpdateTree() {
 
 wxTreeItemId PoiSetPanel::findKept() const {
   const wxTreeItemId root = m_tree->GetRootItem();
-  if (!m_kept.m_poiSet && !m_kept.m_poi) return root;
-  wxTreeItemIdValue setCookie;
-  for (wxTreeItemId set = m_tree->GetFirstChild(root, setCookie); set.IsOk();
-       set = m_tree->GetNextChild(root, setCookie)) {
-    if (m_kept.m_poiSet && ItemSet(set) == m_kept.m_poiSet) return set;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId poi = m_tree->GetFirstChild(set, cookie); poi.IsOk();
-         poi = m_tree->GetNextChild(set, cookie))
-      if (m_kept.m_poi && ItemPoi(poi) == m_kept.m_poi) return poi;
-  }
-  return root;
+  const wxTreeItemId found = FindTreeItemByObject(m_tree, root, ModelObjectOf(&m_kept));
+  return found.IsOk() ? found : root;
 }
 
 void PoiSetPanel::keep(const wxTreeItemId& item) {
