@@ -3,7 +3,6 @@
 // selection across rebuilds.
 #include <clocale>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "AnswerDialog.h"
 #include "EditorSession.h"
 #include "ModelEditing/PoiDialog.h"
 #include "ModelEditing/PoiSetDialog.h"
@@ -26,23 +26,6 @@
 
 namespace tessivotest {
 namespace {
-
-// Once the dialog of the kind is up: lets `fill` type into it, presses OK, and Cancel when the
-// dialog is still open after that (a refused name).
-template <class Dialog>
-void AnswerDialog(std::function<void(Dialog*)> fill) {
-  wxTheApp->CallAfter([fill] {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<Dialog*>(window);
-      if (!dialog || !dialog->IsModal()) continue;
-      fill(dialog);
-      Send(dialog->FindWindow(wxID_OK), wxEVT_BUTTON);
-      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-      return;
-    }
-    ADD_FAILURE() << "no dialog";
-  });
-}
 
 void Select(PoiSetPanel* panel, const wxTreeItemId& item) { panel->GetTree()->SelectItem(item); }
 
