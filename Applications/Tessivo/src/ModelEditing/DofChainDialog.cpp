@@ -2,8 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/gbsizer.h>
-#include <wx/imaglist.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -11,6 +9,7 @@
 
 #include "ModelEditing/EditingDialogs.h"
 #include "ModelEditing/ModelEdits.h"
+#include "ModelEditing/TreeIcons.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/SceneModel.h"
@@ -53,16 +52,8 @@ wxEND_EVENT_TABLE()
                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->SetMinSize(wxSize(200, 150));
   m_tree->SetMaxSize(wxSize(200, 150));
-  auto* images = new wxImageList(22, 22, false);
-  {
-    wxLogNull quiet;  // a missing icon leaves its slot blank
-    for (const char* file :
-         {"icons/blank.png", "icons/group.png", "icons/moveableobj.png", "icons/staticobj.png"}) {
-      wxBitmap bitmap(file, wxBITMAP_TYPE_PNG);
-      images->Add(bitmap.IsOk() ? bitmap : wxBitmap(22, 22));
-    }
-  }
-  m_tree->AssignImageList(images);
+  m_tree->AssignImageList(modeledits::LoadTreeIcons(
+      {"icons/blank.png", "icons/group.png", "icons/moveableobj.png", "icons/staticobj.png"}));
   grid->Add(m_tree, wxGBPosition(2, 0), wxGBSpan(1, 4), wxALL, 5);
   auto* buttons = new wxStdDialogButtonSizer;
   m_okButton = new wxButton(this, wxID_OK);

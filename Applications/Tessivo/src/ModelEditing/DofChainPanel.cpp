@@ -4,8 +4,6 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/imaglist.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -17,6 +15,7 @@
 #include "ModelEditing/DofDialog.h"
 #include "ModelEditing/EditingDialogs.h"
 #include "ModelEditing/ModelEdits.h"
+#include "ModelEditing/TreeIcons.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDof.h"
@@ -90,16 +89,8 @@ void DofChainPanel::createControls() {
   m_tree = new wxTreeCtrl(this, ID_DOFCHAIN_TREE, wxDefaultPosition, wxSize(-1, 100),
                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->SetMinSize(wxSize(-1, 100));
-  auto* images = new wxImageList(22, 22, false);
-  {
-    wxLogNull quiet;  // a missing icon leaves its slot blank
-    for (const char* file :
-         {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}) {
-      wxBitmap bitmap(file, wxBITMAP_TYPE_PNG);
-      images->Add(bitmap.IsOk() ? bitmap : wxBitmap(22, 22));
-    }
-  }
-  m_tree->AssignImageList(images);
+  m_tree->AssignImageList(modeledits::LoadTreeIcons(
+      {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}));
   box->Add(m_tree, 1, wxEXPAND | wxALL, 5);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   box->Add(row, 0, wxALIGN_CENTER_HORIZONTAL);

@@ -16,6 +16,7 @@
 
 #include "EditorSession.h"
 #include "Foundation/KestrumNode.h"
+#include "ModalAnswers.h"
 #include "ModelEditing/ConfigDialog.h"
 #include "ModelEditing/DofChainDialog.h"
 #include "ModelEditing/DofChainPanel.h"
@@ -34,23 +35,6 @@
 
 namespace tessivotest {
 namespace {
-
-// Once a dialog of the kind is modal: lets `fill` work in it, presses OK, and ends it with
-// Cancel when it is still open after that (a refused input).
-template <class Dialog>
-void OnChainDialog(std::function<void(Dialog*)> fill) {
-  wxTheApp->CallAfter([fill] {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<Dialog*>(window);
-      if (!dialog || !dialog->IsModal()) continue;
-      fill(dialog);
-      Send(dialog->FindWindow(wxID_OK), wxEVT_BUTTON);
-      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-      return;
-    }
-    ADD_FAILURE() << "no dialog";
-  });
-}
 
 // The first child of parent whose text is `text`.
 wxTreeItemId ChildNamed(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text) {
@@ -124,7 +108,7 @@ class DofChainPanelTest : public ::testing::Test {
   // Adds a chain from the door to the static object under the name (the proposal when empty).
   void AddChainTo(const std::string& end, const wxString& name) {
     Select(tree->GetRootItem());
-    OnChainDialog<DofChainDialog>([=](DofChainDialog* d) {
+    AnswerModal<DofChainDialog>([=](DofChainDialog* d) {
       wxTreeCtrl* objects = d->GetObjectTree();
       const wxTreeItemId statics = ChildNamed(objects, objects->GetRootItem(), "Static");
       objects->SelectItem(ChildNamed(objects, statics, end));
@@ -151,7 +135,7 @@ TEST_F(DofChainPanelTest, ChainWithADofAndAConfigurationIsBuiltTrimmedAndSaved) 
 
   // The dialog offers the other moveable objects and every static one, proposes the name, and
   // refuses OK until an object is chosen (again after the root is chosen).
-  OnChainDialog<DofChainDialog>([this](DofChainDialog* d) {
+  AnswerModal<DofChainDialog>([this](DofChainDialog* d) {
     EXPECT_EQ(d->GetTitle(), "DoF Chain Properties");
     EXPECT_EQ(d->GetNameField()->GetValue(), "door_");
     wxTreeCtrl* objects = d->GetObjectTree();
@@ -188,7 +172,7 @@ TEST_F(DofChainPanelTest, ChainWithADofAndAConfigurationIsBuiltTrimmedAndSaved) 
   Select(Folder("door_cabinet", "DoFs"));
   EXPECT_EQ(panel->GetAddButton()->GetLabel(), "Add DoF");
   ASSERT_TRUE(panel->GetAddButton()->IsEnabled());
-  OnChainDialog<DofDialog>([this](DofDialog* d) {
+  AnswerModal<DofDialog>([this](DofDialog* d) {
     EXPECT_EQ(d->m_position[2]->GetValue(), modeledits::FormatValue(door->GetPosAbsPtr()[2]));
     d->m_axis[1]->ChangeValue("0");
     d->m_axis[2]->ChangeValue("1");
@@ -209,7 +193,7 @@ TEST_F(DofChainPanelTest, ChainWithADofAndAConfigurationIsBuiltTrimmedAndSaved) 
   Select(Folder("door_cabinet", "Configurations"));
   EXPECT_EQ(panel->GetAddButton()->GetLabel(), "Add Config");
   wxString proposed;
-  OnChainDialog<ConfigDialog>([&](ConfigDialog* d) { proposed = d->m_name->GetValue(); });
+  AnswerModal<ConfigDialog>([&](ConfigDialog* d) { proposed = d->m_name->GetValue(); });
   Send(panel->GetAddButton(), wxEVT_BUTTON);
   EXPECT_EQ(proposed, "Config_0");
   EXPECT_EQ(asker.Questions().back().caption, "Confirm Addition");
@@ -292,7 +276,7 @@ TEST_F(DofChainPanelTest, ButtonsFollowTheItemAndCapTheChainAtThreeDofs) {
   asker.AnswerYes(true);
   ObjectDof* first = hinge->GetDof(0);
   for (int i = 0; i < 2; ++i) {
-    OnChainDialog<DofDialog>([](DofDialog* d) {
+    AnswerModal<DofDialog>([](DofDialog* d) {
       EXPECT_EQ(d->m_minLabel->GetLabel(), "Range Min(deg):");
       d->m_typeChoice->SetSelection(1);
       Send(d->m_typeChoice, wxEVT_CHOICE, 1);
@@ -331,7 +315,7 @@ TEST_F(DofChainPanelTest, RemovalsAndEditsKeepTheSelectionOnWhatItShowed) {
 
   // Editing a configuration shows its values in shown units; OK stores what the fields hold.
   Select(Entry("doorHinge", "Configurations", 1));
-  OnChainDialog<ConfigDialog>([](ConfigDialog* d) {
+  AnswerModal<ConfigDialog>([](ConfigDialog* d) {
     EXPECT_EQ(d->m_name->GetValue(), "open");
     d->m_values[0]->SetValue("45");
   });
@@ -342,7 +326,7 @@ TEST_F(DofChainPanelTest, RemovalsAndEditsKeepTheSelectionOnWhatItShowed) {
   // Editing the dof shows degrees; OK without a type change keeps the dof and the selection.
   Select(Entry("doorHinge", "DoFs", 0));
   ObjectDof* dof = hinge->GetDof(0);
-  OnChainDialog<DofDialog>([dof](DofDialog* d) {
+  AnswerModal<DofDialog>([dof](DofDialog* d) {
     EXPECT_EQ(d->m_typeChoice->GetSelection(), 0);
     EXPECT_EQ(d->m_rangeMax->GetValue(),
               modeledits::FormatValue(dof->GetParam_rangeMax() * modeledits::kDegreesPerRadian));
@@ -355,7 +339,7 @@ TEST_F(DofChainPanelTest, RemovalsAndEditsKeepTheSelectionOnWhatItShowed) {
 
   // A chain opened for editing shows its name, read-only; OK changes nothing.
   Select(ChildNamed(tree, tree->GetRootItem(), "doorHinge"));
-  OnChainDialog<DofChainDialog>([](DofChainDialog* d) {
+  AnswerModal<DofChainDialog>([](DofChainDialog* d) {
     EXPECT_EQ(d->GetNameField()->GetValue(), "doorHinge");
     EXPECT_FALSE(d->GetNameField()->IsEditable());
   });
@@ -402,7 +386,7 @@ TEST_F(DofChainPanelTest, NonAsciiChainNameSurvivesSaveAndReloadInTheCLocale) {
   EXPECT_TRUE(ChildNamed(tree, tree->GetRootItem(), name).IsOk());
   // A chain is read back only with a dof.
   Select(Folder(name, "DoFs"));
-  OnChainDialog<DofDialog>([](DofDialog*) {});
+  AnswerModal<DofDialog>([](DofDialog*) {});
   Send(panel->GetAddButton(), wxEVT_BUTTON);
 
   const std::string path = editor.Dir().File("umlaut.xml");
