@@ -105,13 +105,14 @@ class DofChainPanelTest : public ::testing::Test {
   }
   std::string SelectedText() const { return tree->GetItemText(tree->GetSelection()).utf8_string(); }
   KestrumNode* SelectedNode() const { return panel->ItemNode(tree->GetSelection()); }
-  // Adds a chain from the door to the static object under the name (the proposal when empty).
-  void AddChainTo(const std::string& end, const wxString& name) {
+  // Adds a chain from the door to the object of the folder ("Static" or "Moveable") under the
+  // name (the proposal when empty).
+  void AddChainTo(const char* folder, const std::string& end, const wxString& name) {
     Select(tree->GetRootItem());
     AnswerModal<DofChainDialog>([=](DofChainDialog* d) {
       wxTreeCtrl* objects = d->GetObjectTree();
-      const wxTreeItemId statics = ChildNamed(objects, objects->GetRootItem(), "Static");
-      objects->SelectItem(ChildNamed(objects, statics, end));
+      const wxTreeItemId objectsOf = ChildNamed(objects, objects->GetRootItem(), folder);
+      objects->SelectItem(ChildNamed(objects, objectsOf, end));
       if (!name.empty()) d->GetNameField()->ChangeValue(name);
     });
     Send(panel->GetAddButton(), wxEVT_BUTTON);
@@ -164,9 +165,14 @@ TEST_F(DofChainPanelTest, ChainWithADofAndAConfigurationIsBuiltTrimmedAndSaved) 
   EXPECT_EQ(chain->GetChainEnd(), scene->GetStaticObject(std::string("cabinet")));
   EXPECT_EQ(door->GetNumDofChains(), chains + 1);
   // The same name on the same start object is refused.
-  AddChainTo("cabinet", "");
+  AddChainTo("Static", "cabinet", "");
   EXPECT_EQ(asker.Messages().back(), "Error: A DoF Chain with this name\nalready exists");
   EXPECT_EQ(door->GetNumDofChains(), chains + 1);
+  // A chain may end at another moveable object.
+  AddChainTo("Moveable", "drawer", "");
+  ObjectDofChain* toDrawer = door->GetDofChain(std::string("door_drawer"));
+  ASSERT_NE(toDrawer, nullptr);
+  EXPECT_EQ(toDrawer->GetChainEnd(), scene->GetMoveableObject(std::string("drawer")));
 
   // A dof of -90..90 degrees about z, at the door's position unless typed otherwise.
   Select(Folder("door_cabinet", "DoFs"));
@@ -381,7 +387,7 @@ TEST_F(DofChainPanelTest, NonAsciiChainNameSurvivesSaveAndReloadInTheCLocale) {
   const std::string previous = current ? current : "C";
   std::setlocale(LC_ALL, "C");
   const wxString name = wxString::FromUTF8("T\xC3\xBCr");
-  AddChainTo("cabinet", name);
+  AddChainTo("Static", "cabinet", name);
   EXPECT_NE(door->GetDofChain(std::string("T\xC3\xBCr")), nullptr);
   EXPECT_TRUE(ChildNamed(tree, tree->GetRootItem(), name).IsOk());
   // A chain is read back only with a dof.
