@@ -14,9 +14,9 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "AnswerDialog.h"
 #include "EditorSession.h"
 #include "Foundation/KestrumNode.h"
-#include "ModalAnswers.h"
 #include "ModelEditing/ConfigDialog.h"
 #include "ModelEditing/DofChainDialog.h"
 #include "ModelEditing/DofChainPanel.h"
@@ -109,7 +109,7 @@ class DofChainPanelTest : public ::testing::Test {
   // name (the proposal when empty).
   void AddChainTo(const char* folder, const std::string& end, const wxString& name) {
     Select(tree->GetRootItem());
-    AnswerModal<DofChainDialog>([=](DofChainDialog* d) {
+    AnswerDialog<DofChainDialog>([=](DofChainDialog* d) {
       wxTreeCtrl* objects = d->GetObjectTree();
       const wxTreeItemId objectsOf = ChildNamed(objects, objects->GetRootItem(), folder);
       objects->SelectItem(ChildNamed(objects, objectsOf, end));
@@ -136,7 +136,7 @@ TEST_F(DofChainPanelTest, ChainWithADofAndAConfigurationIsBuiltTrimmedAndSaved) 
 
   // The dialog offers the other moveable objects and every static one, proposes the name, and
   // refuses OK until an object is chosen (again after the root is chosen).
-  AnswerModal<DofChainDialog>([this](DofChainDialog* d) {
+  AnswerDialog<DofChainDialog>([this](DofChainDialog* d) {
     EXPECT_EQ(d->GetTitle(), "DoF Chain Properties");
     EXPECT_EQ(d->GetNameField()->GetValue(), "door_");
     wxTreeCtrl* objects = d->GetObjectTree();
@@ -178,7 +178,7 @@ TEST_F(DofChainPanelTest, ChainWithADofAndAConfigurationIsBuiltTrimmedAndSaved) 
   Select(Folder("door_cabinet", "DoFs"));
   EXPECT_EQ(panel->GetAddButton()->GetLabel(), "Add DoF");
   ASSERT_TRUE(panel->GetAddButton()->IsEnabled());
-  AnswerModal<DofDialog>([this](DofDialog* d) {
+  AnswerDialog<DofDialog>([this](DofDialog* d) {
     EXPECT_EQ(d->m_position[2]->GetValue(), modeledits::FormatValue(door->GetPosAbsPtr()[2]));
     d->m_axis[1]->ChangeValue("0");
     d->m_axis[2]->ChangeValue("1");
@@ -199,7 +199,7 @@ TEST_F(DofChainPanelTest, ChainWithADofAndAConfigurationIsBuiltTrimmedAndSaved) 
   Select(Folder("door_cabinet", "Configurations"));
   EXPECT_EQ(panel->GetAddButton()->GetLabel(), "Add Config");
   wxString proposed;
-  AnswerModal<ConfigDialog>([&](ConfigDialog* d) { proposed = d->m_name->GetValue(); });
+  AnswerDialog<ConfigDialog>([&](ConfigDialog* d) { proposed = d->m_name->GetValue(); });
   Send(panel->GetAddButton(), wxEVT_BUTTON);
   EXPECT_EQ(proposed, "Config_0");
   EXPECT_EQ(asker.Questions().back().caption, "Confirm Addition");
@@ -282,7 +282,7 @@ TEST_F(DofChainPanelTest, ButtonsFollowTheItemAndCapTheChainAtThreeDofs) {
   asker.AnswerYes(true);
   ObjectDof* first = hinge->GetDof(0);
   for (int i = 0; i < 2; ++i) {
-    AnswerModal<DofDialog>([](DofDialog* d) {
+    AnswerDialog<DofDialog>([](DofDialog* d) {
       EXPECT_EQ(d->m_minLabel->GetLabel(), "Range Min(deg):");
       d->m_typeChoice->SetSelection(1);
       Send(d->m_typeChoice, wxEVT_CHOICE, 1);
@@ -321,7 +321,7 @@ TEST_F(DofChainPanelTest, RemovalsAndEditsKeepTheSelectionOnWhatItShowed) {
 
   // Editing a configuration shows its values in shown units; OK stores what the fields hold.
   Select(Entry("doorHinge", "Configurations", 1));
-  AnswerModal<ConfigDialog>([](ConfigDialog* d) {
+  AnswerDialog<ConfigDialog>([](ConfigDialog* d) {
     EXPECT_EQ(d->m_name->GetValue(), "open");
     d->m_values[0]->SetValue("45");
   });
@@ -332,7 +332,7 @@ TEST_F(DofChainPanelTest, RemovalsAndEditsKeepTheSelectionOnWhatItShowed) {
   // Editing the dof shows degrees; OK without a type change keeps the dof and the selection.
   Select(Entry("doorHinge", "DoFs", 0));
   ObjectDof* dof = hinge->GetDof(0);
-  AnswerModal<DofDialog>([dof](DofDialog* d) {
+  AnswerDialog<DofDialog>([dof](DofDialog* d) {
     EXPECT_EQ(d->m_typeChoice->GetSelection(), 0);
     EXPECT_EQ(d->m_rangeMax->GetValue(),
               modeledits::FormatValue(dof->GetParam_rangeMax() * modeledits::kDegreesPerRadian));
@@ -345,7 +345,7 @@ TEST_F(DofChainPanelTest, RemovalsAndEditsKeepTheSelectionOnWhatItShowed) {
 
   // A chain opened for editing shows its name, read-only; OK changes nothing.
   Select(ChildNamed(tree, tree->GetRootItem(), "doorHinge"));
-  AnswerModal<DofChainDialog>([](DofChainDialog* d) {
+  AnswerDialog<DofChainDialog>([](DofChainDialog* d) {
     EXPECT_EQ(d->GetNameField()->GetValue(), "doorHinge");
     EXPECT_FALSE(d->GetNameField()->IsEditable());
   });
@@ -392,7 +392,7 @@ TEST_F(DofChainPanelTest, NonAsciiChainNameSurvivesSaveAndReloadInTheCLocale) {
   EXPECT_TRUE(ChildNamed(tree, tree->GetRootItem(), name).IsOk());
   // A chain is read back only with a dof.
   Select(Folder(name, "DoFs"));
-  AnswerModal<DofDialog>([](DofDialog*) {});
+  AnswerDialog<DofDialog>([](DofDialog*) {});
   Send(panel->GetAddButton(), wxEVT_BUTTON);
 
   const std::string path = editor.Dir().File("umlaut.xml");
