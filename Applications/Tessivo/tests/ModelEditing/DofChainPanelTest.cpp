@@ -381,6 +381,16 @@ TEST_F(DofChainPanelTest, VisibleShowsOnlyTheObjectsChainsAndClearedHidesAll) {
   EXPECT_EQ(slide->GetOsgGraphics()->getNodeMask(), 0u);
 }
 
+// The kept item belongs to the object it was chosen on: another object starts from the root.
+TEST_F(DofChainPanelTest, AnotherObjectShowsItsOwnChainsFromTheRoot) {
+  Select(Entry("doorHinge", "Configurations", 0));
+  editor.Frame()->m_propWnd->ShowMoveableObject(scene->GetMoveableObject(std::string("drawer")));
+  EXPECT_EQ(ChildTexts(tree, tree->GetRootItem()), std::vector<std::string>{"drawerSlide"});
+  EXPECT_EQ(tree->GetSelection(), tree->GetRootItem());
+  EXPECT_EQ(panel->GetAddButton()->GetLabel(), "Add Chain");
+  EXPECT_FALSE(panel->GetRemoveButton()->IsEnabled());
+}
+
 // Names pass as UTF-8 both ways, whatever the C library's current encoding.
 TEST_F(DofChainPanelTest, NonAsciiChainNameSurvivesSaveAndReloadInTheCLocale) {
   const char* current = std::setlocale(LC_ALL, nullptr);
