@@ -381,6 +381,29 @@ TEST_F(DofChainPanelTest, VisibleShowsOnlyTheObjectsChainsAndClearedHidesAll) {
   EXPECT_EQ(slide->GetOsgGraphics()->getNodeMask(), 0u);
 }
 
+// The proposed configuration name counts the pool, and skips a name the pool already holds.
+TEST_F(DofChainPanelTest, ProposedConfigurationNameIsFree) {
+  ObjectDofChain* hinge = door->GetDofChain(std::string("doorHinge"));
+  ASSERT_NE(hinge, nullptr);
+  wxString proposed;
+  const auto addConfiguration = [&] {
+    Select(Folder("doorHinge", "Configurations"));
+    AnswerDialog<ConfigDialog>([&](ConfigDialog* d) { proposed = d->m_name->GetValue(); });
+    Send(panel->GetAddButton(), wxEVT_BUTTON);
+  };
+  addConfiguration();
+  EXPECT_EQ(proposed, "Config_2");
+  // "closed" goes: two remain, and "Config_2" is taken.
+  Select(Entry("doorHinge", "Configurations", 0));
+  asker.AnswerYes(true);
+  Send(panel->GetRemoveButton(), wxEVT_BUTTON);
+  ASSERT_EQ(hinge->GetNumPredefinedConfigurationsFromPool(), 2u);
+  addConfiguration();
+  EXPECT_EQ(proposed, "Config_3");
+  EXPECT_EQ(hinge->GetNumPredefinedConfigurationsFromPool(), 3u);
+  EXPECT_TRUE(asker.Messages().back().find("Error") == std::string::npos);
+}
+
 // The kept item belongs to the object it was chosen on: another object starts from the root.
 TEST_F(DofChainPanelTest, AnotherObjectShowsItsOwnChainsFromTheRoot) {
   Select(Entry("doorHinge", "Configurations", 0));
