@@ -302,9 +302,11 @@ void DofChainPanel::OnRemove(wxCommandEvent&) {
   const wxTreeItemId selected = m_tree->GetSelection();
   KestrumNode* node = ItemNode(selected);
   if (!node) return;
-  // The previous sibling is kept, else the parent; both outlive the removal.
+  // The previous sibling is kept, else the parent; both outlive the removal, and are taken
+  // while their records still point at live objects.
   wxTreeItemId next = m_tree->GetPrevSibling(selected);
   if (!next.IsOk()) next = m_tree->GetItemParent(selected);
+  keep(next);
   if (m_object) {
     const char* question =
         node->AsObjectDofChain() ? "Are you sure you want to remove this DoF Chain?"
@@ -317,7 +319,6 @@ void DofChainPanel::OnRemove(wxCommandEvent&) {
       node->SetToBeDeleted(false);
     KestrumNode::CleanUp();
   }
-  keep(next);
   UpdateTree();
 }
 
