@@ -23,6 +23,7 @@
 #include "Scene/SceneModel.h"
 #include "Shell/AskUser.h"
 #include "Shell/NodeData.h"
+#include "Shell/TreeReselect.h"
 
 namespace {
 
@@ -37,14 +38,6 @@ enum {
 const char* const kRootText = "Object DoF Chains";
 const char* const kDofsText = "DoFs";
 const char* const kConfigurationsText = "Configurations";
-
-// The model object a record shows: its chain, dof or configuration.
-KestrumNode* recordNode(const NodeData* data) {
-  if (!data) return nullptr;
-  if (data->m_dofChain) return data->m_dofChain;
-  if (data->m_dof) return data->m_dof;
-  return data->m_configuration;
-}
 
 ObjectDofChain* asChain(KestrumNode* node) { return node ? node->AsObjectDofChain() : nullptr; }
 
@@ -116,11 +109,11 @@ bool DofChainPanel::SetObject(MoveableObject* object) {
 }
 
 NodeData* DofChainPanel::itemData(const wxTreeItemId& item) const {
-  return item.IsOk() ? static_cast<NodeData*>(m_tree->GetItemData(item)) : nullptr;
+  return ItemNodeData(m_tree, item);
 }
 
 KestrumNode* DofChainPanel::ItemNode(const wxTreeItemId& item) const {
-  return recordNode(itemData(item));
+  return ModelObjectOf(itemData(item));
 }
 
 ObjectDofChain* DofChainPanel::itemChain(const wxTreeItemId& item) const {
@@ -141,23 +134,17 @@ void DofChainPanel::keep(const wxTreeItemId& item) {
 
 wxTreeItemId DofChainPanel::findKept() const {
   const wxTreeItemId root = m_tree->GetRootItem();
-  if (!m_keptNode && !m_keptFolderChain) return root;
-  wxTreeItemIdValue chainCookie;
-  for (wxTreeItemId chain = m_tree->GetFirstChild(root, chainCookie); chain.IsOk();
-       chain = m_tree->GetNextChild(root, chainCookie)) {
-    if (m_keptNode && ItemNode(chain) == m_keptNode) return chain;
-    wxTreeItemIdValue folderCookie;
-    for (wxTreeItemId folder = m_tree->GetFirstChild(chain, folderCookie); folder.IsOk();
-         folder = m_tree->GetNextChild(chain, folderCookie)) {
-      if (m_keptFolderChain && ItemNode(chain) == m_keptFolderChain &&
-          m_tree->GetItemText(folder) == m_keptFolder)
-        return folder;
-      wxTreeItemIdValue cookie;
-      for (wxTreeItemId item = m_tree->GetFirstChild(folder, cookie); item.IsOk();
-           item = m_tree->GetNextChild(folder, cookie))
-        if (m_keptNode && ItemNode(item) == m_keptNode) return item;
-    }
+  if (m_keptNode) {
+    const wxTreeItemId found = FindTreeItemByObject(m_tree, root, m_keptNode);
+    return found.IsOk() ? found : root;
   }
+  // A folder: the one of its text below its chain's item.
+  const wxTreeItemId chain = FindTreeItemByObject(m_tree, root, m_keptFolderChain);
+  if (!chain.IsOk()) return root;
+  wxTreeItemIdValue cookie;
+  for (wxTreeItemId folder = m_tree->GetFirstChild(chain, cookie); folder.IsOk();
+       folder = m_tree->GetNextChild(chain, cookie))
+    if (m_tree->GetItemText(folder) == m_keptFolder) return folder;
   return root;
 }
 
@@ -201,8 +188,8 @@ void DofChainPanel::UpdateButtons(NodeData* payload, const wxTreeItemId& item) {
   const wxTreeItemId parent =
       item == m_tree->GetRootItem() ? wxTreeItemId() : m_tree->GetItemParent(item);
   const modeledits::ChainButtons b =
-      modeledits::DofChainButtons(recordNode(payload), m_tree->GetItemText(item), ItemNode(parent),
-                                  modeledits::CurrentSceneModel());
+      modeledits::DofChainButtons(ModelObjectOf(payload), m_tree->GetItemText(item),
+                                  ItemNode(parent), modeledits::CurrentSceneModel());
   for (wxButton* button : {m_add, m_remove, m_edit}) button->Show();
   if (b.changed) {
     m_add->Show(b.addShown);
