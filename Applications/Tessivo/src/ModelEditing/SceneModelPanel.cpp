@@ -263,6 +263,13 @@ void SceneModelPanel::OnObjectSelChanged(wxTreeEvent& event) {
   if (m_objectData)
     object = m_objectData->m_moveableObject ? m_objectData->m_moveableObject
                                             : m_objectData->m_staticObject;
+  if (object && !isLive(object)) {
+    // An item of a scene replaced since the last rebuild: shown as nothing, and the tree is
+    // rebuilt once the selection event is over.
+    object = nullptr;
+    m_objectData = nullptr;
+    CallAfter(&SceneModelPanel::UpdateObjectTree);
+  }
   if (object && highlight) {
     highlight->SetVisible(true);
     highlight->SetNode(object->GetOsgGraphics());

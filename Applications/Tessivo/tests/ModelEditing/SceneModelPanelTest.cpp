@@ -412,6 +412,11 @@ TEST_F(SceneModelPanelTest, RecordsOfAReplacedSceneAreNeitherFollowedNorChanged)
   RefuseAnyDialog();
   Press(m_page->m_editRuleButton);
   m_host.Pump();
+  // Selecting an object of the old scene shows nothing and rebuilds the tree.
+  m_page->m_objectTree->SelectItem(At(m_page->m_objectTree, {1, 0}));
+  EXPECT_EQ(m_page->m_objectData, nullptr);
+  m_host.Pump();
+  EXPECT_EQ(Dump(m_page->m_objectTree), "Scene Objects(1/-1)");
 }
 
 }  // namespace
