@@ -6,7 +6,8 @@
 // clipboard and the menu.
 //
 // Messages (caption "Message"): "Can't delete item that has no parent" (Delete, Cut) and "Can't
-// delete item that has no geode" (Cut).
+// delete item that has no geode" (Cut); "Mesh Reduction successful" (no caption) after a mesh
+// reduction.
 #include "CopyPolicy.h"
 
 #include <memory>
@@ -41,6 +42,11 @@ class SceneTreeCommands {
   void OnMakeStaticObject(wxCommandEvent& event);
   void OnMakeMoveableObject(wxCommandEvent& event);
   void OnRemoveSimObject(wxCommandEvent& event);
+  // Run the optimiser dialog, or the mesh reduction dialog and then the simplifier, on the
+  // selected item's node and everything below it; nothing without a node. The tree is rebuilt
+  // after an optimisation.
+  void OnOptimize(wxCommandEvent& event);
+  void OnMeshReduction(wxCommandEvent& event);
 
  private:
   NodeData* selectedData() const;
