@@ -91,4 +91,4 @@ def samples(kind, scale, count=101):
     return out
 
 
-_ORDER = [name for name, _, _, _ in gait.INPUTS]
+_ORDER = [entry[0] for entry in gait.INPUTS]
