@@ -65,20 +65,27 @@ HumanModel* GaitFollowTest::human = nullptr;
 
 // Level walking moves the pelvis from side to side by some 4-5 cm as the body passes over each
 // stance foot in turn; applying the hip's whole clinical adduction to the level pelvis once swayed
-// it by 18 cm.
-TEST_F(GaitFollowTest, TheCyclePlayedInPlaceSwaysThePelvisByAFewCentimetres) {
-  const unsigned n = gait->GetGaitCycle(GaitModule::Gait_Norvak)->GetNumCycleData();
-  Frames walk{gait->TestWalk_Pattern(GaitModule::Gait_Norvak, 4 * n, 0, 0)};
-  // The first cycle starts from the heel strike at the origin; the later ones are steady.
-  double lowest = 1e9, highest = -1e9;
-  for (std::size_t i = n; i < walk.list.size(); ++i) {
-    lowest = std::min(lowest, walk.Base(i).x());
-    highest = std::max(highest, walk.Base(i).x());
+// it by 18 cm (11-14 cm on stairs, whose adduction is that of level walking scaled down).
+TEST_F(GaitFollowTest, EachCyclePlayedInPlaceSwaysThePelvisByAFewCentimetres) {
+  for (GaitModule::GaitStyle style :
+       {GaitModule::Gait_Norvak, GaitModule::StairAscend_Sestrani,
+        GaitModule::StairDescend_Sestrani, GaitModule::StairAscentMax_Trumov,
+        GaitModule::StairDescentMin_Trumov}) {
+    const unsigned n = gait->GetGaitCycle(style)->GetNumCycleData();
+    Frames walk{gait->TestWalk_Pattern(style, 4 * n, 0, 0)};
+    // The first cycle starts from the heel strike at the origin; the later ones are steady.
+    double lowest = 1e9, highest = -1e9;
+    for (std::size_t i = n; i < walk.list.size(); ++i) {
+      lowest = std::min(lowest, walk.Base(i).x());
+      highest = std::max(highest, walk.Base(i).x());
+    }
+    EXPECT_LT(highest - lowest, 0.06) << style;
+    if (style == GaitModule::Gait_Norvak) {
+      EXPECT_GT(highest - lowest, 0.03);
+    }
+    // Straight ahead along -y: the steady cycles neither turn nor drift sideways.
+    EXPECT_NEAR(walk.Base(walk.list.size() - 1).x(), walk.Base(2 * n - 1).x(), 0.005) << style;
   }
-  EXPECT_GT(highest - lowest, 0.03);
-  EXPECT_LT(highest - lowest, 0.06);
-  // Walking straight ahead along -y: the steady cycles neither turn nor drift sideways.
-  EXPECT_NEAR(walk.Base(walk.list.size() - 1).x(), walk.Base(2 * n - 1).x(), 0.005);
 }
 
 // The cycle's pelvis sways over the stance foot, and each step is aimed from beside that foot:
