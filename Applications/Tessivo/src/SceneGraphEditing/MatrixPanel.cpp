@@ -190,6 +190,7 @@ void MatrixPanel::OnSetName(wxCommandEvent&) {
   if (StaticObject* target = object()) {
     target->SetName(name);
     if (g_sceneFrame && g_sceneFrame->m_sceneModelPanel) {
+      g_sceneFrame->m_sceneModelPanel->m_selectObject = target;  // selected again after renaming
       g_sceneFrame->m_sceneModelPanel->UpdateObjectTree();
       g_sceneFrame->m_sceneModelPanel->UpdateRuleTree();
     }
