@@ -204,10 +204,9 @@ void MatrixPanel::OnSetName(wxCommandEvent&) {
     // showed, found by the object since its name has changed.
     if (SceneModelPanel* scenePage = g_sceneFrame ? g_sceneFrame->m_sceneModelPanel : nullptr) {
       wxTreeCtrl* objects = scenePage->m_objectTree;
-      KestrumNode* selected = ModelObjectOf(ItemNodeData(objects, objects->GetSelection()));
+      scenePage->m_selectObject = ModelObjectOf(ItemNodeData(objects, objects->GetSelection()));
       scenePage->UpdateObjectTree();
       scenePage->UpdateRuleTree();
-      if (selected) ReselectTreeItem(objects, selected, wxString());
     }
     if (CObjectPropWnd* window = g_sceneFrame ? g_sceneFrame->m_propWnd : nullptr) {
       if (m_moveableObject)

@@ -1,6 +1,6 @@
 // The Scene page in the running editor on the sample kitchen: shown through the notebook, its
 // object selection highlights the object in the 3-D view and shows the object's panels in the
-// property window; a folder hides both.
+// property window, also after the object is renamed in the transform panel; a folder hides both.
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
@@ -10,6 +10,7 @@
 #include "Foundation/OSGHighlighter.h"
 #include "ModelEditing/PoiSetPanel.h"
 #include "ModelEditing/SceneModelPanel.h"
+#include "PanelHost.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/SceneModel.h"
 #include "SceneGraphEditing/MatrixPanel.h"
@@ -55,7 +56,15 @@ TEST(SceneModelPanelSessionTest, ObjectSelectionHighlightsAndShowsTheObjectPanel
   editor.Pump(2);
   EXPECT_EQ(ModelObjectOf(page->m_objectData), moveable);
 
-  tree->SelectItem(tree->GetItemParent(object));
+  // Renamed in the transform panel, the object stays selected on the rebuilt page.
+  window->GetMatrixPanel()->GetNameField()->ChangeValue("renamedObject");
+  Send(window->GetMatrixPanel()->GetNameField(), wxEVT_TEXT_ENTER);
+  editor.Pump(2);
+  EXPECT_EQ(moveable->GetName(), "renamedObject");
+  EXPECT_EQ(ModelObjectOf(page->m_objectData), moveable);
+  EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "renamedObject");
+
+  tree->SelectItem(tree->GetItemParent(tree->GetSelection()));
   EXPECT_FALSE(Highlighted(highlighter));
   EXPECT_FALSE(window->GetMatrixPanel()->IsShown());
   EXPECT_FALSE(window->GetPoiSetPanel()->IsShown());
