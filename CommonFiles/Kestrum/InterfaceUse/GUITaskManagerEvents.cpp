@@ -25,8 +25,9 @@
 namespace {
 
 // A recorded pause longer than this is replayed as this long a movement: a path holds one point
-// per step, and a file's time stamps must not decide how much memory a path takes.
-constexpr double kLongestReplayedMovement = 600.0;
+// per step, and a file's time stamps must not decide how much memory a path takes, nor how long
+// roughening it takes (each point is measured against every point of the optimal path).
+constexpr double kLongestReplayedMovement = 60.0;
 
 // The recorded attributes of an event element.
 struct RecordedEvent {
