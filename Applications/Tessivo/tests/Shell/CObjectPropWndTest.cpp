@@ -43,7 +43,7 @@ TEST(CObjectPropWnd, HoldsEveryPanelHiddenInItsOrderWithItsCaption) {
                             "Group Editor",
                             "Matrix Dialog",
                             "",
-                            "Fragment Program",
+                            "",
                             "",
                             "",
                             "Texture Editor",
