@@ -2,7 +2,6 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/font.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
@@ -13,7 +12,6 @@
 
 #include "MaterialEditing/TexturePanelHelpers.h"
 #include "MaterialEditing/TextureUnits.h"
-#include "Shell/AskUser.h"
 
 namespace {
 
@@ -61,13 +59,8 @@ void CubeMapPanel::CreateControls() {
     grid->Add(texturepanels::MakeOpenButton(this, faceFieldId(face) + 1, wxBU_AUTODRAW), 0,
               wxALIGN_CENTER | wxALL, 5);
   }
-  rows.NewRow();
-  rows.Label(_("Texture Unit"));
-  m_unitField = rows.Field(wxID_ANY, 30, 0);
-  rows.NewRow();
-  rows.Add(new wxButton(this, ID_SAMPLER, _("GLSL Sampler")));
-  rows.NewRow();
-  rows.Add(new wxButton(this, ID_APPLY, _("Apply")));
+  m_unitField = rows.UnitRow(wxID_ANY);
+  rows.SamplerAndApplyRows(ID_SAMPLER, ID_APPLY);
 }
 
 void CubeMapPanel::SetTexture(osg::TextureCubeMap* cubeMap, osg::StateSet* stateSet) {
@@ -80,12 +73,10 @@ void CubeMapPanel::SetTexture(osg::TextureCubeMap* cubeMap, osg::StateSet* state
 }
 
 void CubeMapPanel::selectFace(int face) {
-  const wxString path = TheAskUser().ChooseFile(
-      this, _("Select a file"), wxEmptyString,
+  texturepanels::ChooseFileInto(
+      this, m_faceFields[face],
       "Supported Graphics|*.bmp;*.BMP;*.jpg;*.JPG;*.png;*.PNG;*.tga;*.TGA;*.dds;*.DDS;*.tga;*.TGA;"
-      "*.rgb;*.RGB;|All Files(*.*)|*.*",
-      wxFD_OPEN);
-  if (!path.empty()) m_faceFields[face]->ChangeValue(path);
+      "*.rgb;*.RGB;|All Files(*.*)|*.*");
 }
 
 void CubeMapPanel::OnSelectPositiveX(wxCommandEvent&) { selectFace(0); }

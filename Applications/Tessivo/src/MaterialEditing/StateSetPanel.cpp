@@ -20,6 +20,20 @@
 #include "Shell/SceneTreePanel.h"
 #include "Shell/wxSceneFrame.h"
 
+namespace {
+
+// A new texture repeating in s and t and holding an empty image, which a texture panel fills.
+template <class TextureType>
+osg::ref_ptr<TextureType> repeatingTexture() {
+  osg::ref_ptr<TextureType> texture = new TextureType;
+  texture->setWrap(osg::Texture::WRAP_S, osg::Texture::REPEAT);
+  texture->setWrap(osg::Texture::WRAP_T, osg::Texture::REPEAT);
+  texture->setImage(new osg::Image);
+  return texture;
+}
+
+}  // namespace
+
 wxIMPLEMENT_CLASS(StateSetPanel, wxPanel);
 
 // clang-format off
@@ -101,28 +115,19 @@ void StateSetPanel::OnAddCubemap(wxCommandEvent&) {
     cubeMap->setWrap(wrap, osg::Texture::CLAMP);
   cubeMap->setFilter(osg::Texture::MIN_FILTER, osg::Texture::LINEAR_MIPMAP_LINEAR);
   cubeMap->setFilter(osg::Texture::MAG_FILTER, osg::Texture::LINEAR);
-  m_stateSet->setTextureAttributeAndModes(GetFreeTextureUnit(m_stateSet), cubeMap.get(),
-                                          osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE);
-  refreshTreeItems();
+  addTexture(cubeMap.get(), osg::StateAttribute::ON | osg::StateAttribute::OVERRIDE);
 }
 
 void StateSetPanel::OnAdd2DTexture(wxMouseEvent&) {
-  osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D;
-  texture->setWrap(osg::Texture::WRAP_S, osg::Texture::REPEAT);
-  texture->setWrap(osg::Texture::WRAP_T, osg::Texture::REPEAT);
-  texture->setImage(new osg::Image);
-  m_stateSet->setTextureAttributeAndModes(GetFreeTextureUnit(m_stateSet), texture.get(),
-                                          osg::StateAttribute::ON);
-  refreshTreeItems();
+  addTexture(repeatingTexture<osg::Texture2D>().get(), osg::StateAttribute::ON);
 }
 
 void StateSetPanel::OnAdd3DTexture(wxMouseEvent&) {
-  osg::ref_ptr<osg::Texture3D> texture = new osg::Texture3D;
-  texture->setWrap(osg::Texture::WRAP_S, osg::Texture::REPEAT);
-  texture->setWrap(osg::Texture::WRAP_T, osg::Texture::REPEAT);
-  texture->setImage(new osg::Image);
-  m_stateSet->setTextureAttributeAndModes(GetFreeTextureUnit(m_stateSet), texture.get(),
-                                          osg::StateAttribute::ON);
+  addTexture(repeatingTexture<osg::Texture3D>().get(), osg::StateAttribute::ON);
+}
+
+void StateSetPanel::addTexture(osg::Texture* texture, unsigned mode) {
+  m_stateSet->setTextureAttributeAndModes(GetFreeTextureUnit(m_stateSet), texture, mode);
   refreshTreeItems();
 }
 
@@ -142,8 +147,8 @@ void StateSetPanel::OnAddProgram(wxCommandEvent&) {
 }
 
 void StateSetPanel::OnAddBlendFunction(wxCommandEvent&) {
-  osg::ref_ptr<osg::BlendFunc> blend =
-      new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  osg::ref_ptr<osg::BlendFunc> blend = new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                                          GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   m_stateSet->setAttribute(blend.get(), 0);
   m_stateSet->setMode(GL_BLEND, osg::StateAttribute::ON);
   m_stateSet->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);

@@ -20,7 +20,8 @@ class wxStaticText;
 class wxTextCtrl;
 namespace osg {
 class StateSet;
-}
+class Texture;
+}  // namespace osg
 
 class StateSetPanel : public wxPanel {
  public:
@@ -60,6 +61,8 @@ class StateSetPanel : public wxPanel {
 
  private:
   void CreateControls();
+  // Adds the texture with the mode value at the first free unit and refreshes the items.
+  void addTexture(osg::Texture* texture, unsigned mode);
   // Rebuilds the state set's child items under its tree item.
   void refreshTreeItems();
 

@@ -2,7 +2,6 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -12,7 +11,6 @@
 
 #include "MaterialEditing/TexturePanelHelpers.h"
 #include "MaterialEditing/TextureUnits.h"
-#include "Shell/AskUser.h"
 
 using texturepanels::Decimal;
 
@@ -35,10 +33,7 @@ wxEND_EVENT_TABLE()
 
 void Texture3DPanel::CreateControls() {
   texturepanels::PanelRows rows(this);
-  rows.NewRow();
-  rows.Label(_("3D Texture"));
-  m_fileField = rows.Field(ID_FILE, -1, 0);
-  rows.Add(texturepanels::MakeOpenButton(this, ID_SELECT, wxBU_AUTODRAW | wxBU_EXACTFIT));
+  m_fileField = rows.FileRow(_("3D Texture"), ID_FILE, -1, ID_SELECT);
   rows.NewRow();
   rows.Label(_("Width"));
   m_widthField = rows.Field(ID_WIDTH, 30, wxTE_READONLY);
@@ -46,35 +41,23 @@ void Texture3DPanel::CreateControls() {
   m_heightField = rows.Field(ID_HEIGHT, 30, wxTE_READONLY);
   rows.Label(_("Depth"));
   m_depthField = rows.Field(ID_DEPTH, 30, wxTE_READONLY);
-  rows.NewRow();
-  rows.Label(_("Texture Unit"));
-  m_unitField = rows.Field(ID_FILE, 30, 0);
-  rows.NewRow();
-  rows.Add(new wxButton(this, ID_SAMPLER, _("GLSL Sampler")));
-  rows.NewRow();
-  rows.Add(new wxButton(this, wxID_APPLY, _("Apply")));
+  m_unitField = rows.UnitRow(ID_FILE);
+  rows.SamplerAndApplyRows(ID_SAMPLER, wxID_APPLY);
 }
 
 void Texture3DPanel::SetTexture(osg::Texture3D* texture, osg::StateSet* stateSet) {
   m_texture = texture;
   m_stateSet = stateSet;
-  if (const osg::Image* image = texture->getImage()) {
-    m_fileField->ChangeValue(texturepanels::ImageFileName(*image));
-    m_widthField->ChangeValue(Decimal(image->s()));
-    m_heightField->ChangeValue(Decimal(image->t()));
+  const osg::Image* image = texture->getImage();
+  if (texturepanels::ShowImage(image, m_fileField, m_widthField, m_heightField))
     m_depthField->ChangeValue(Decimal(image->r()));
-  }
   m_unit = GetTextureUnit(texture, stateSet);
   m_unitField->ChangeValue(Decimal(m_unit));
 }
 
 void Texture3DPanel::OnSelectImage(wxCommandEvent&) {
-  const wxString path = TheAskUser().ChooseFile(this, _("Select a file"), wxEmptyString,
-                                                "Support Graphics|*.dds|All Files(*.*)|*.*",
-                                                wxFD_OPEN);
-  if (path.empty()) return;
-  m_fileField->ChangeValue(path);
-  load();
+  if (texturepanels::ChooseFileInto(this, m_fileField, "Support Graphics|*.dds|All Files(*.*)|*.*"))
+    load();
 }
 
 void Texture3DPanel::OnApply(wxCommandEvent&) { load(); }

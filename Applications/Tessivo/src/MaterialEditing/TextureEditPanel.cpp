@@ -4,7 +4,6 @@
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
-#include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -21,8 +20,9 @@ using texturepanels::Decimal;
 namespace {
 
 // The names of the texture's internal-format modes, in the order of their values.
-const char* const kFormatModeNames[] = {"Image Data Format", "User Defined",     "ARB Compression",
-                                        "DXT1 Compression",  "DXT3 Compression", "DXT5 Compression"};
+const char* const kFormatModeNames[] = {"Image Data Format", "User Defined",
+                                        "ARB Compression",   "DXT1 Compression",
+                                        "DXT3 Compression",  "DXT5 Compression"};
 
 }  // namespace
 
@@ -46,33 +46,22 @@ wxEND_EVENT_TABLE()
 
 void TextureEditPanel::CreateControls() {
   texturepanels::PanelRows rows(this);
-  rows.NewRow();
-  rows.Label(_("Texture"));
-  m_fileField = rows.Field(ID_FILE, 120, 0);
-  rows.Add(texturepanels::MakeOpenButton(this, ID_SELECT, wxBU_AUTODRAW | wxBU_EXACTFIT));
+  m_fileField = rows.FileRow(_("Texture"), ID_FILE, 120, ID_SELECT);
   rows.NewRow();
   rows.Label(_("Width"));
   m_widthField = rows.Field(ID_WIDTH, 60, wxTE_READONLY);
   rows.Label(_("Height"));
   m_heightField = rows.Field(ID_HEIGHT, 60, wxTE_READONLY);
-  rows.NewRow();
-  rows.Label(_("Texture Unit"));
-  m_unitField = rows.Field(ID_FILE, 30, 0);
+  m_unitField = rows.UnitRow(ID_FILE);
   m_formatLine = new wxStaticText(this, wxID_STATIC, _("Texture Format"));
   rows.Top()->Add(m_formatLine, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-  rows.NewRow();
-  rows.Add(new wxButton(this, ID_SAMPLER, _("GLSL Sampler")));
-  rows.NewRow();
-  rows.Add(new wxButton(this, wxID_APPLY, _("Apply")));
+  rows.SamplerAndApplyRows(ID_SAMPLER, wxID_APPLY);
 }
 
 void TextureEditPanel::SetTexture(osg::Texture2D* texture, osg::StateSet* stateSet) {
   m_texture = texture;
   m_stateSet = stateSet;
-  if (const osg::Image* image = texture->getImage()) {
-    m_fileField->ChangeValue(texturepanels::ImageFileName(*image));
-    m_widthField->ChangeValue(Decimal(image->s()));
-    m_heightField->ChangeValue(Decimal(image->t()));
+  if (texturepanels::ShowImage(texture->getImage(), m_fileField, m_widthField, m_heightField)) {
     // The line names the texture's internal-format mode, which is what a user can change.
     const int mode = static_cast<int>(texture->getInternalFormatMode());
     if (mode >= 0 && mode < static_cast<int>(std::size(kFormatModeNames)))
@@ -82,12 +71,10 @@ void TextureEditPanel::SetTexture(osg::Texture2D* texture, osg::StateSet* stateS
 }
 
 void TextureEditPanel::OnSelectImage(wxCommandEvent&) {
-  const wxString path = TheAskUser().ChooseFile(
-      this, _("Select a file"), wxEmptyString,
-      "Support Graphics|*.bmp;*.jpg;*.tga;*.dds;*.tga;*.rgb;*.png|All Files(*.*)|*.*", wxFD_OPEN);
-  if (path.empty()) return;
-  m_fileField->ChangeValue(path);
-  load();
+  if (texturepanels::ChooseFileInto(
+          this, m_fileField,
+          "Support Graphics|*.bmp;*.jpg;*.tga;*.dds;*.tga;*.rgb;*.png|All Files(*.*)|*.*"))
+    load();
 }
 
 void TextureEditPanel::OnApply(wxCommandEvent&) { load(); }

@@ -1,6 +1,8 @@
 #include "MaterialEditing/TexturePanelHelpers.h"
 
 #include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/intl.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -37,7 +39,9 @@ void PanelRows::NewRow() {
   m_top->Add(m_row, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 }
 
-void PanelRows::Add(wxWindow* control) { m_row->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5); }
+void PanelRows::Add(wxWindow* control) {
+  m_row->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
 
 void PanelRows::Label(const wxString& text) { Add(new wxStaticText(m_panel, wxID_STATIC, text)); }
 
@@ -53,6 +57,44 @@ wxBitmapButton* MakeOpenButton(wxWindow* parent, wxWindowID id, long style) {
                                     wxDefaultPosition, wxSize(30, -1), style);
   button->SetToolTip(_("Select image file"));
   return button;
+}
+
+wxTextCtrl* PanelRows::FileRow(const wxString& label, wxWindowID fieldId, int width,
+                               wxWindowID selectId) {
+  NewRow();
+  Label(label);
+  wxTextCtrl* field = Field(fieldId, width, 0);
+  Add(MakeOpenButton(m_panel, selectId, wxBU_AUTODRAW | wxBU_EXACTFIT));
+  return field;
+}
+
+wxTextCtrl* PanelRows::UnitRow(wxWindowID id) {
+  NewRow();
+  Label(_("Texture Unit"));
+  return Field(id, 30, 0);
+}
+
+void PanelRows::SamplerAndApplyRows(wxWindowID samplerId, wxWindowID applyId) {
+  NewRow();
+  Add(new wxButton(m_panel, samplerId, _("GLSL Sampler")));
+  NewRow();
+  Add(new wxButton(m_panel, applyId, _("Apply")));
+}
+
+bool ChooseFileInto(wxWindow* parent, wxTextCtrl* field, const wxString& filter) {
+  const wxString path =
+      TheAskUser().ChooseFile(parent, _("Select a file"), wxEmptyString, filter, wxFD_OPEN);
+  if (path.empty()) return false;
+  field->ChangeValue(path);
+  return true;
+}
+
+bool ShowImage(const osg::Image* image, wxTextCtrl* file, wxTextCtrl* width, wxTextCtrl* height) {
+  if (!image) return false;
+  file->ChangeValue(ImageFileName(*image));
+  width->ChangeValue(Decimal(image->s()));
+  height->ChangeValue(Decimal(image->t()));
+  return true;
 }
 
 osg::ref_ptr<osg::Image> ReadImage(const std::string& path) {
@@ -74,8 +116,7 @@ void AddSamplerUniform(osg::Uniform::Type type, int unit, osg::StateSet* stateSe
   wxString name;
   if (!TheAskUser().AskText(nullptr, _("GLSL Sampler Name"), _("Input Text"), wxEmptyString, name))
     name.clear();
-  osg::ref_ptr<osg::Uniform> uniform =
-      new osg::Uniform(type, LibcText(name), 1);
+  osg::ref_ptr<osg::Uniform> uniform = new osg::Uniform(type, LibcText(name), 1);
   uniform->set(unit);
   stateSet->addUniform(uniform.get(), osg::StateAttribute::ON);
   if (g_sceneFrame) g_sceneFrame->UpdateSceneTree();

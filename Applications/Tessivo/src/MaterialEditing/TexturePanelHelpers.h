@@ -1,8 +1,8 @@
 #pragma once
-// What the 2-D texture, cube-map and 3-D texture panels share: the image chooser button, the reading
-// of an image through the scene graph's registry, the texts of file names and sizes, and the
-// "GLSL Sampler" command that adds a sampler uniform for a texture to its state set. No numbered
-// messages; nothing here is owned beyond the returned references.
+// What the 2-D texture, cube-map and 3-D texture panels share: the image chooser button, the
+// reading of an image through the scene graph's registry, the texts of file names and sizes, and
+// the "GLSL Sampler" command that adds a sampler uniform for a texture to its state set. No
+// numbered messages; nothing here is owned beyond the returned references.
 #include <string>
 
 #include "CopyPolicy.h"
@@ -44,6 +44,12 @@ class PanelRows {
   void Label(const wxString& text);
   // A text field of the width (-1 for the default) and style.
   wxTextCtrl* Field(wxWindowID id, int width, long style);
+  // A row of the label, the file field and its select button; returns the field.
+  wxTextCtrl* FileRow(const wxString& label, wxWindowID fieldId, int width, wxWindowID selectId);
+  // A row "Texture Unit" with a 30-pixel field; returns the field.
+  wxTextCtrl* UnitRow(wxWindowID id);
+  // A row with "GLSL Sampler", then a row with "Apply".
+  void SamplerAndApplyRows(wxWindowID samplerId, wxWindowID applyId);
 
  private:
   wxPanel* m_panel;
@@ -53,6 +59,13 @@ class PanelRows {
 
 // The select button: the bitmap "icons/open.png", 30 pixels wide, the tooltip "Select image file".
 wxBitmapButton* MakeOpenButton(wxWindow* parent, wxWindowID id, long style);
+
+// Asks for an image file with the filter ("Select a file"); puts the chosen path into the field.
+// False when the user cancelled.
+bool ChooseFileInto(wxWindow* parent, wxTextCtrl* field, const wxString& filter);
+
+// Shows the image's file name, width and height (when there is an image); false without one.
+bool ShowImage(const osg::Image* image, wxTextCtrl* file, wxTextCtrl* width, wxTextCtrl* height);
 
 // The image read from the file with the registry's options, null when nothing could read it.
 osg::ref_ptr<osg::Image> ReadImage(const std::string& path);

@@ -13,6 +13,7 @@
 #include <osg/Material>
 #include <osg/Program>
 #include <osg/StateSet>
+#include <osg/TexGen>
 #include <osg/Texture2D>
 #include <osg/Texture3D>
 #include <osg/TextureCubeMap>
@@ -23,7 +24,9 @@
 #include "PanelHost.h"
 #include "Shell/CObjectPropWnd.h"
 #include "Shell/NodeData.h"
+#include "Shell/SceneTreeCommands.h"
 #include "Shell/SceneTreePanel.h"
+#include "Shell/wxSceneFrame.h"
 
 namespace tessivotest {
 namespace {
@@ -118,8 +121,8 @@ TEST_F(StateSetPanelInEditor, AddsEachAttributeAndRebuildsTheStateSetsItems) {
   EXPECT_EQ(cubeMap->getFilter(osg::Texture::MAG_FILTER), osg::Texture::LINEAR);
   EXPECT_EQ(cubeMap->getImage(0), nullptr);
   EXPECT_EQ(stateSet->getTextureMode(2, GL_TEXTURE_CUBE_MAP), 3u);
-  auto* volume = dynamic_cast<osg::Texture3D*>(
-      stateSet->getTextureAttribute(3, osg::StateAttribute::TEXTURE));
+  auto* volume =
+      dynamic_cast<osg::Texture3D*>(stateSet->getTextureAttribute(3, osg::StateAttribute::TEXTURE));
   ASSERT_NE(volume, nullptr);
   EXPECT_EQ(volume->getWrap(osg::Texture::WRAP_S), osg::Texture::REPEAT);
   EXPECT_EQ(volume->getWrap(osg::Texture::WRAP_R), osg::Texture::CLAMP);
@@ -130,8 +133,7 @@ TEST_F(StateSetPanelInEditor, AddsEachAttributeAndRebuildsTheStateSetsItems) {
   EXPECT_NE(dynamic_cast<osg::Material*>(stateSet->getAttribute(osg::StateAttribute::MATERIAL)),
             nullptr);
   EXPECT_EQ(stateSet->getMode(GL_COLOR_MATERIAL), osg::StateAttribute::INHERIT);
-  auto* program =
-      dynamic_cast<osg::Program*>(stateSet->getAttribute(osg::StateAttribute::PROGRAM));
+  auto* program = dynamic_cast<osg::Program*>(stateSet->getAttribute(osg::StateAttribute::PROGRAM));
   ASSERT_NE(program, nullptr);
   ASSERT_EQ(program->getNumShaders(), 2u);
   EXPECT_EQ(program->getShader(0)->getType(), osg::Shader::VERTEX);
@@ -151,9 +153,9 @@ TEST_F(StateSetPanelInEditor, AddsEachAttributeAndRebuildsTheStateSetsItems) {
   Mouse(panel->GetColorButton(), wxEVT_LEFT_DOWN);
   EXPECT_NE(stateSet->getAttribute(osg::StateAttribute::MATERIAL), firstColour);
   EXPECT_EQ(tree->GetItemText(item), "StateSet:  look");
-  const std::vector<std::string> expected = {
-      "Color",        "Blend Function", "GLSL Program", "Texture2D:  ", "Texture2D:  ",
-      "TextureCubeMap", "Texture3D"};
+  const std::vector<std::string> expected = {"Color",        "Blend Function", "GLSL Program",
+                                             "Texture2D:  ", "Texture2D:  ",   "TextureCubeMap",
+                                             "Texture3D"};
   EXPECT_EQ(ChildTexts(tree, item), expected);
   wxTreeItemIdValue cookie;
   wxTreeItemId programItem = tree->GetFirstChild(item, cookie);
@@ -165,9 +167,9 @@ TEST_F(StateSetPanelInEditor, AddsEachAttributeAndRebuildsTheStateSetsItems) {
   // The texture added last sits at the first unit free again.
   stateSet->removeTextureAttribute(1, osg::StateAttribute::TEXTURE);
   Mouse(panel->Get2DTextureButton(), wxEVT_LEFT_DOWN);
-  EXPECT_NE(dynamic_cast<osg::Texture2D*>(
-                stateSet->getTextureAttribute(1, osg::StateAttribute::TEXTURE)),
-            nullptr);
+  EXPECT_NE(
+      dynamic_cast<osg::Texture2D*>(stateSet->getTextureAttribute(1, osg::StateAttribute::TEXTURE)),
+      nullptr);
 }
 
 TEST_F(StateSetPanelInEditor, MouseOnlyButtonsIgnoreTheKeyboardAndNamingKeepsTheItemLabel) {
@@ -195,11 +197,11 @@ TEST_F(StateSetPanelInEditor, MouseOnlyButtonsIgnoreTheKeyboardAndNamingKeepsThe
 TEST_F(StateSetPanelInEditor, ATextureItemShowsItsPanelAndItsSamplerReachesTheTree) {
   Mouse(panel->GetColorButton(), wxEVT_LEFT_DOWN);
   Mouse(panel->Get2DTextureButton(), wxEVT_LEFT_DOWN);
-  auto* texture = dynamic_cast<osg::Texture2D*>(
-      stateSet->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+  auto* texture =
+      dynamic_cast<osg::Texture2D*>(stateSet->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
   ASSERT_NE(texture, nullptr);
-  const wxTreeItemId textureItem = FindItem(
-      tree, item, [&](const NodeData& d) { return d.m_stateAttribute == texture; });
+  const wxTreeItemId textureItem =
+      FindItem(tree, item, [&](const NodeData& d) { return d.m_stateAttribute == texture; });
   ASSERT_TRUE(textureItem.IsOk());
   tree->SelectItem(textureItem);
   editor.Pump(2);
@@ -223,6 +225,29 @@ TEST_F(StateSetPanelInEditor, ATextureItemShowsItsPanelAndItsSamplerReachesTheTr
   EXPECT_EQ(ChildTexts(tree, rebuilt),
             (std::vector<std::string>{"Color", "Texture2D:  Data/Tessivo/Textures/checker.png",
                                       "Uniform:  diffuseMap"}));
+}
+
+TEST_F(StateSetPanelInEditor, APastedTextureGoesToTheFirstUnitWithoutTextureAttributes) {
+  // Unit 0 holds a texture-coordinate generation only, unit 1 a texture.
+  stateSet->setTextureAttribute(0, new osg::TexGen);
+  osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D;
+  stateSet->setTextureAttributeAndModes(1, texture.get());
+  editor.Frame()->UpdateSceneTree();
+  SelectStateSet();
+  const wxTreeItemId textureItem =
+      FindItem(tree, item, [&](const NodeData& d) { return d.m_stateAttribute == texture.get(); });
+  ASSERT_TRUE(textureItem.IsOk());
+  tree->SelectItem(textureItem);
+  wxCommandEvent command;
+  editor.Frame()->m_treeCommands->OnCopyItem(command);
+  tree->SelectItem(item);
+  editor.Frame()->m_treeCommands->OnPasteItem(command);
+  ASSERT_EQ(stateSet->getTextureAttributeList().size(), 3u);
+  auto* pasted =
+      dynamic_cast<osg::Texture2D*>(stateSet->getTextureAttribute(2, osg::StateAttribute::TEXTURE));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_NE(pasted, texture.get());
+  EXPECT_EQ(stateSet->getTextureAttribute(0, osg::StateAttribute::TEXTURE), nullptr);
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ TEST(GetFreeTextureUnit, TakesTheFirstUnitWithoutAnyTextureAttribute) {
   };
   const std::vector<Case> cases = {
       {"no texture attributes", [](osg::StateSet&) {}, 0},
-      {"unit 0 taken",
-       [](osg::StateSet& s) { s.setTextureAttribute(0, new osg::Texture2D); }, 1},
+      {"unit 0 taken", [](osg::StateSet& s) { s.setTextureAttribute(0, new osg::Texture2D); }, 1},
       {"units 0 to 2 taken",
        [](osg::StateSet& s) {
          s.setTextureAttribute(0, new osg::Texture2D);
@@ -91,14 +90,14 @@ TEST(GetTextureUnit, FindsThisVeryTextureWithinTheFirstSixtyFourUnits) {
          s.setTextureAttribute(4, texture.get());
        },
        texture.get(), 4},
-      {"the last unit searched", [&](osg::StateSet& s) { s.setTextureAttribute(63, texture.get()); },
-       texture.get(), 63},
+      {"the last unit searched",
+       [&](osg::StateSet& s) { s.setTextureAttribute(63, texture.get()); }, texture.get(), 63},
       {"past the last unit searched",
        [&](osg::StateSet& s) { s.setTextureAttribute(64, texture.get()); }, texture.get(), -1},
       {"an equal copy",
        [&](osg::StateSet& s) {
-         s.setTextureAttribute(0, static_cast<osg::Texture2D*>(
-                                      texture->clone(osg::CopyOp::SHALLOW_COPY)));
+         s.setTextureAttribute(
+             0, static_cast<osg::Texture2D*>(texture->clone(osg::CopyOp::SHALLOW_COPY)));
        },
        texture.get(), -1},
       {"only a texture-coordinate generation",

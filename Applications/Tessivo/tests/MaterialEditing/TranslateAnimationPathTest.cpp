@@ -10,9 +10,9 @@ namespace {
 osg::ref_ptr<osg::AnimationPath> ThreePoints() {
   osg::ref_ptr<osg::AnimationPath> path = new osg::AnimationPath;
   path->insert(0.0, osg::AnimationPath::ControlPoint(osg::Vec3d(0, 0, 0)));
-  path->insert(1.5, osg::AnimationPath::ControlPoint(osg::Vec3d(1, 2, 3),
-                                                     osg::Quat(0.5, osg::Vec3d(0, 0, 1)),
-                                                     osg::Vec3d(2, 2, 2)));
+  path->insert(1.5,
+               osg::AnimationPath::ControlPoint(
+                   osg::Vec3d(1, 2, 3), osg::Quat(0.5, osg::Vec3d(0, 0, 1)), osg::Vec3d(2, 2, 2)));
   path->insert(4.0, osg::AnimationPath::ControlPoint(osg::Vec3d(-1, 0, 5),
                                                      osg::Quat(1.0, osg::Vec3d(1, 0, 0))));
   return path;

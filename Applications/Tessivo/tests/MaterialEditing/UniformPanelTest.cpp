@@ -44,7 +44,9 @@ TEST(UniformPanel, ShowsTheTypeAndTheFirstElementOfEachListedType) {
   } cases[] = {
       {new osg::Uniform("f", 2.5f), "float", {"2.500000"}},
       {array, "float vec2", {"0.250000", "-1.500000"}},
-      {new osg::Uniform("v3", osg::Vec3(1, 2, 3)), "float vec3", {"1.000000", "2.000000", "3.000000"}},
+      {new osg::Uniform("v3", osg::Vec3(1, 2, 3)),
+       "float vec3",
+       {"1.000000", "2.000000", "3.000000"}},
       {new osg::Uniform("v4", osg::Vec4(1, 0, 0, 0.5f)),
        "float vec4",
        {"1.000000", "0.000000", "0.000000", "0.500000"}},
