@@ -15,9 +15,10 @@ enum { ID_STRENGTH_PANEL = 10000, ID_STRENGTH_SLIDER = 10001 };
 wxBEGIN_EVENT_TABLE(CReflectionStrength, wxPanel)
   EVT_SLIDER(ID_STRENGTH_SLIDER, CReflectionStrength::OnStrengthSlider)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CReflectionStrength::CReflectionStrength(wxWindow* parent, const wxSize& size) : wxPanel() {
+    CReflectionStrength::CReflectionStrength(wxWindow* parent, const wxSize& size)
+    : wxPanel() {
   SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
   Create(parent, ID_STRENGTH_PANEL, wxDefaultPosition, size, wxTAB_TRAVERSAL, "panel");
   auto* top = new wxBoxSizer(wxVERTICAL);
@@ -30,8 +31,7 @@ CReflectionStrength::CReflectionStrength(wxWindow* parent, const wxSize& size) :
   m_slider = new wxSlider(this, ID_STRENGTH_SLIDER, 5, 0, 100, wxDefaultPosition, wxDefaultSize,
                           wxSL_HORIZONTAL);
   row->Add(m_slider, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  row->Add(new wxStaticText(this, wxID_STATIC, _("Strong")), 0, wxALIGN_CENTER_VERTICAL | wxALL,
-           5);
+  row->Add(new wxStaticText(this, wxID_STATIC, _("Strong")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   top->Fit(this);
   top->SetSizeHints(this);
   Centre();

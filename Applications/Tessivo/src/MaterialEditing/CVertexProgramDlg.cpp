@@ -11,13 +11,14 @@ wxBEGIN_EVENT_TABLE(CVertexProgramDlg, wxPanel)
   EVT_BUTTON(shaderpages::ID_LOAD, CVertexProgramDlg::OnLoadProgram)
   EVT_BUTTON(wxID_APPLY, CVertexProgramDlg::OnApply)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CVertexProgramDlg::CVertexProgramDlg(wxWindow* parent, const wxSize& size) : wxPanel() {
-  m_sourceText = shaderpages::CreateSourcePage(this, parent, size, _("Vertex Program"),
-                                               wxSize(250, 250), false, _("Load Program"),
-                                               wxEmptyString)
-                     .source;
+    CVertexProgramDlg::CVertexProgramDlg(wxWindow* parent, const wxSize& size)
+    : wxPanel() {
+  m_sourceText =
+      shaderpages::CreateSourcePage(this, parent, size, _("Vertex Program"), wxSize(250, 250),
+                                    false, _("Load Program"), wxEmptyString)
+          .source;
 }
 
 void CVertexProgramDlg::OnLoadProgram(wxCommandEvent&) {

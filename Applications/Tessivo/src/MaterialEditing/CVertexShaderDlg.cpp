@@ -9,16 +9,18 @@
 wxBEGIN_EVENT_TABLE(CVertexShaderDlg, wxPanel)
   EVT_BUTTON(shaderpages::ID_LOAD, CVertexShaderDlg::OnLoadProgram)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-CVertexShaderDlg::CVertexShaderDlg(wxWindow* parent, const wxSize& size) : wxPanel() {
-  m_sourceText = shaderpages::CreateSourcePage(this, parent, size, _("Vertex Shader"),
-                                               wxSize(250, 250), false, _("Load Program"),
-                                               _("Load a vertex shader from a file"))
-                     .source;
+    CVertexShaderDlg::CVertexShaderDlg(wxWindow* parent, const wxSize& size)
+    : wxPanel() {
+  m_sourceText =
+      shaderpages::CreateSourcePage(this, parent, size, _("Vertex Shader"), wxSize(250, 250), false,
+                                    _("Load Program"), _("Load a vertex shader from a file"))
+          .source;
 }
 
 void CVertexShaderDlg::OnLoadProgram(wxCommandEvent&) {
   wxString text;
-  if (shaderpages::ChooseSourceFile(this, _("Select a file"), text)) m_sourceText->ChangeValue(text);
+  if (shaderpages::ChooseSourceFile(this, _("Select a file"), text))
+    m_sourceText->ChangeValue(text);
 }

@@ -25,11 +25,10 @@ enum {
 };
 
 // Field ids per row: red, green, blue, alpha.
-constexpr int kFieldIds[MaterialEditorPanel::RowCount][4] = {
-    {10006, 10007, 10001, 10020},
-    {10003, 10004, 10008, 10021},
-    {10010, 10011, 10012, 10022},
-    {10014, 10015, 10016, 10023}};
+constexpr int kFieldIds[MaterialEditorPanel::RowCount][4] = {{10006, 10007, 10001, 10020},
+                                                             {10003, 10004, 10008, 10021},
+                                                             {10010, 10011, 10012, 10022},
+                                                             {10014, 10015, 10016, 10023}};
 constexpr int kPickerIds[MaterialEditorPanel::RowCount] = {ID_AMBIENT_PICKER, ID_DIFFUSE_PICKER,
                                                            ID_SPECULAR_PICKER, ID_EMISSIVE_PICKER};
 const char* const kRowLabels[MaterialEditorPanel::RowCount] = {"Ambient", "Diffuse", "Specular",
@@ -77,10 +76,10 @@ wxBEGIN_EVENT_TABLE(MaterialEditorPanel, wxPanel)
   EVT_SLIDER(ID_MATERIAL_SLIDER, MaterialEditorPanel::OnTransparencySlider)
   EVT_BUTTON(wxID_APPLY, MaterialEditorPanel::OnApply)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-MaterialEditorPanel::MaterialEditorPanel(wxWindow* parent, const wxPoint& position,
-                                         const wxSize& size)
+    MaterialEditorPanel::MaterialEditorPanel(wxWindow* parent, const wxPoint& position,
+                                             const wxSize& size)
     : wxPanel() {
   SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
   Create(parent, ID_MATERIAL_PANEL, position, size, wxTAB_TRAVERSAL, "panel");
@@ -100,8 +99,8 @@ void MaterialEditorPanel::CreateControls() {
     grid->Add(new wxStaticText(this, wxID_STATIC, wxGetTranslation(kRowLabels[row])), 0,
               wxALIGN_CENTER_VERTICAL | wxALL, 5);
     for (int c = 0; c < 4; ++c) {
-      m_fields[row][c] = new wxTextCtrl(this, kFieldIds[row][c], wxEmptyString, wxDefaultPosition,
-                                        wxSize(40, -1));
+      m_fields[row][c] =
+          new wxTextCtrl(this, kFieldIds[row][c], wxEmptyString, wxDefaultPosition, wxSize(40, -1));
       if (row == Ambient && c < 3) m_fields[row][c]->SetToolTip(wxGetTranslation(tips[c]));
       grid->Add(m_fields[row][c], 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     }
@@ -115,8 +114,7 @@ void MaterialEditorPanel::CreateControls() {
   m_slider = new wxSlider(this, ID_MATERIAL_SLIDER, 0, 0, 100, wxDefaultPosition, wxSize(150, -1),
                           wxSL_HORIZONTAL);
   sliderRow->Add(m_slider, 0, wxALIGN_CENTER_VERTICAL);
-  sliderRow->Add(new wxStaticText(this, wxID_STATIC, _("Transparent")), 0,
-                 wxALIGN_CENTER_VERTICAL);
+  sliderRow->Add(new wxStaticText(this, wxID_STATIC, _("Transparent")), 0, wxALIGN_CENTER_VERTICAL);
   top->Add(new wxButton(this, wxID_APPLY, _("Apply")), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 }
 
@@ -153,10 +151,9 @@ void MaterialEditorPanel::SetMaterial(osg::Material* material, osg::StateSet* st
   for (int row = 0; row < RowCount; ++row) {
     const osg::Vec4 colour = rowColour(*m_material, row);
     for (int c = 0; c < 4; ++c) m_fields[row][c]->ChangeValue(FormatComponent(colour[c]));
-    m_pickers[row]->SetColour(wxColour(ChannelFromComponent(colour.r()),
-                                       ChannelFromComponent(colour.g()),
-                                       ChannelFromComponent(colour.b()),
-                                       ChannelFromComponent(colour.a())));
+    m_pickers[row]->SetColour(
+        wxColour(ChannelFromComponent(colour.r()), ChannelFromComponent(colour.g()),
+                 ChannelFromComponent(colour.b()), ChannelFromComponent(colour.a())));
     if (row == Ambient) m_slider->SetValue(SliderFromAlpha(colour.a()));
   }
 }

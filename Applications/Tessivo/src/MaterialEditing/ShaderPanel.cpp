@@ -18,12 +18,12 @@ wxBEGIN_EVENT_TABLE(ShaderPanel, wxPanel)
   EVT_BUTTON(shaderpages::ID_LOAD, ShaderPanel::OnLoadShader)
   EVT_BUTTON(wxID_APPLY, ShaderPanel::OnApply)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-ShaderPanel::ShaderPanel(wxWindow* parent, const wxSize& size) : wxPanel() {
-  const shaderpages::SourceControls controls =
-      shaderpages::CreateSourcePage(this, parent, size, _("Shader"), wxSize(200, 200), true,
-                                    _("Load Shader"), wxEmptyString);
+    ShaderPanel::ShaderPanel(wxWindow* parent, const wxSize& size)
+    : wxPanel() {
+  const shaderpages::SourceControls controls = shaderpages::CreateSourcePage(
+      this, parent, size, _("Shader"), wxSize(200, 200), true, _("Load Shader"), wxEmptyString);
   m_caption = controls.caption;
   m_sourceText = controls.source;
 }

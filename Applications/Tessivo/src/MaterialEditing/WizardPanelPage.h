@@ -49,9 +49,9 @@ class WizardPanelPage : public wxWizardPageSimple {
       }
     }
     if (prompt.rule)
-      top->Add(new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxSize(350, -1),
-                                wxLI_HORIZONTAL),
-               0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+      top->Add(
+          new wxStaticLine(this, wxID_STATIC, wxDefaultPosition, wxSize(350, -1), wxLI_HORIZONTAL),
+          0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     m_panel = makePanel(this);
     top->Add(m_panel, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     top->Fit(this);

@@ -12,18 +12,19 @@ enum { ID_KIND_BOX = 10004 };
 wxBEGIN_EVENT_TABLE(WizardStartPage, wxWizardPageSimple)
   EVT_RADIOBOX(ID_KIND_BOX, WizardStartPage::OnKindSelected)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-WizardStartPage::WizardStartPage(wxWizard* wizard) : wxWizardPageSimple(wizard) {
+    WizardStartPage::WizardStartPage(wxWizard* wizard)
+    : wxWizardPageSimple(wizard) {
   const wxString kinds[MaterialKindCount] = {
-      _("&Simple Texture"), _("&Simple Color"),   _("&Cube Map"),
-      _("&Reflective Pigment"), _("&Reflective Texture"), _("&Glass"),
+      _("&Simple Texture"),          _("&Simple Color"),       _("&Cube Map"),
+      _("&Reflective Pigment"),      _("&Reflective Texture"), _("&Glass"),
       _("&Vertex/Fragment Program"), _("&GLSL Shader")};
   auto* top = new wxBoxSizer(wxVERTICAL);
   SetSizer(top);
-  m_kindBox = new wxRadioBox(this, ID_KIND_BOX, _("Please select a kind of material"),
-                             wxDefaultPosition, wxDefaultSize, MaterialKindCount, kinds, 1,
-                             wxRA_SPECIFY_COLS);
+  m_kindBox =
+      new wxRadioBox(this, ID_KIND_BOX, _("Please select a kind of material"), wxDefaultPosition,
+                     wxDefaultSize, MaterialKindCount, kinds, 1, wxRA_SPECIFY_COLS);
   m_kindBox->SetSelection(0);
   top->Add(m_kindBox, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
   top->Fit(this);

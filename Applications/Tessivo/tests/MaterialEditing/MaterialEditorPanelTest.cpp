@@ -19,8 +19,8 @@ TEST(MaterialPanelConversions, SliderFollowsTheAmbientAlphaRoundedHalfUpWithinRa
   const struct {
     float alpha;
     int slider;
-  } cases[] = {{0.25f, 75}, {1.0f, 0}, {0.0f, 100}, {0.6f, 40}, {0.125f, 88},
-               {0.333f, 67}, {1.5f, 0},  {-0.5f, 100}};
+  } cases[] = {{0.25f, 75},  {1.0f, 0},    {0.0f, 100}, {0.6f, 40},
+               {0.125f, 88}, {0.333f, 67}, {1.5f, 0},   {-0.5f, 100}};
   for (const auto& c : cases) EXPECT_EQ(Panel::SliderFromAlpha(c.alpha), c.slider) << c.alpha;
 }
 
@@ -42,7 +42,8 @@ TEST(MaterialPanelConversions, FieldsShowTwoDecimalsAndReadTheLeadingNumber) {
     const char* text;
     double value;
   } cases[] = {{"0.5x", 0.5}, {"  0.25", 0.25}, {"1.5", 1.5}, {"abc", -7}, {"", -7}, {"-2", -2}};
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(Panel::ParseComponent(c.text, -7), c.value) << c.text;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(Panel::ParseComponent(c.text, -7), c.value) << c.text;
 }
 
 // A panel on a private display holding a material whose colours differ per row.

@@ -26,6 +26,9 @@ std::string WriteLines(const std::string& path, const std::string& text) {
 }
 
 TEST(ShaderPanel, CompilesInTheViewsContextAndShowsTheLogOnlyWhenThereIsOne) {
+  // The GL library skips compiling a source its disk cache knows to compile, and then leaves the
+  // shader's previous log in place: each compile here must really run.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   EditorSession editor;
   ASSERT_TRUE(editor.Start({}));
   ShaderPanel* panel = editor.Frame()->m_propWnd->GetShaderPanel();
@@ -50,7 +53,8 @@ TEST(ShaderPanel, CompilesInTheViewsContextAndShowsTheLogOnlyWhenThereIsOne) {
       wxString::FromUTF8("// \xc3\xa9\nvoid main() { gl_FragColor = vec4(1.0); }\n"));
   Click(panel, wxID_APPLY);
   EXPECT_TRUE(editor.Asker().Questions().empty()) << editor.Asker().Messages().front();
-  EXPECT_EQ(fragment->getShaderSource(), "// \xc3\xa9\nvoid main() { gl_FragColor = vec4(1.0); }\n");
+  EXPECT_EQ(fragment->getShaderSource(),
+            "// \xc3\xa9\nvoid main() { gl_FragColor = vec4(1.0); }\n");
 
   // A syntax error: one box with the compiler's text; the shader keeps the new source.
   const std::string broken = "void main() { gl_FragColor = vec4(1.0) }\n";
@@ -65,7 +69,8 @@ TEST(ShaderPanel, CompilesInTheViewsContextAndShowsTheLogOnlyWhenThereIsOne) {
   // Mending the error compiles cleanly again.
   panel->GetSourceText()->ChangeValue("void main() { gl_FragColor = vec4(0.5); }\n");
   Click(panel, wxID_APPLY);
-  EXPECT_EQ(editor.Asker().Questions().size(), 1u);
+  EXPECT_EQ(editor.Asker().Questions().size(), 1u)
+      << ::testing::PrintToString(editor.Asker().Messages());
 }
 
 TEST(ShaderPanel, LoadingAFileEndsEveryLineWithALineFeedAndCancelChangesNothing) {
