@@ -44,9 +44,10 @@ wxBEGIN_EVENT_TABLE(MaterialWizard, wxWizard)
   EVT_WIZARD_PAGE_CHANGING(ID_MATERIAL_WIZARD, MaterialWizard::OnPageChanging)
   EVT_WIZARD_PAGE_CHANGED(ID_MATERIAL_WIZARD, MaterialWizard::OnPageChanged)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-MaterialWizard::MaterialWizard(wxWindow* parent) : wxWizard() {
+    MaterialWizard::MaterialWizard(wxWindow* parent)
+    : wxWizard() {
   SetExtraStyle(wxWIZARD_EX_HELPBUTTON);
   Create(parent, ID_MATERIAL_WIZARD, _("Material Wizard"), wxNullBitmap, wxDefaultPosition,
          wxDEFAULT_DIALOG_STYLE);

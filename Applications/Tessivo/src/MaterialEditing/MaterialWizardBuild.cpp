@@ -70,8 +70,8 @@ void MaterialWizard::BuildStateSet(MaterialKind kind) {
     stateSet.setTextureAttributeAndModes(reflectionUnit, m_combine.get(), kOnOverride);
   }
   if (kind == Glass) {
-    stateSet.setAttribute(new osg::BlendFunc(osg::BlendFunc::SRC_ALPHA,
-                                             osg::BlendFunc::ONE_MINUS_SRC_ALPHA));
+    stateSet.setAttribute(
+        new osg::BlendFunc(osg::BlendFunc::SRC_ALPHA, osg::BlendFunc::ONE_MINUS_SRC_ALPHA));
     stateSet.setMode(GL_BLEND, osg::StateAttribute::ON);
     stateSet.setRenderingHint(osg::StateSet::TRANSPARENT_BIN);
   }

@@ -13,9 +13,9 @@
 #include <osgDB/WriteFile>
 
 #include "EditorSession.h"
+#include "ModalScript.h"
 #include "Shell/NodeData.h"
 #include "Shell/SceneTreePanel.h"
-#include "WizardScript.h"
 
 namespace tessivotest {
 namespace {
@@ -74,8 +74,8 @@ class MaterialWizardCommandTest : public ::testing::Test {
     ASSERT_EQ(m_tree->GetSelectedNodeData()->m_node, m_geode);
   }
 
-  void RunWizard(std::deque<WizardStep> steps) {
-    ScriptWizard(std::move(steps));
+  void RunWizard(std::deque<ModalStep> steps) {
+    ScriptModal(std::move(steps));
     wxCommandEvent event;
     m_tree->OnMaterialWizard(event);
     m_editor.Pump(3);
@@ -96,7 +96,7 @@ TEST_F(MaterialWizardCommandTest, CancelAfterTheStartPageKeepsTheNewStateSetAndR
   ASSERT_EQ(TreeStateSets().count(m_old), 1u);
   bool backEnabled = true;
   RunWizard({ChooseKind(1), Press(wxID_FORWARD),
-             [&backEnabled](MaterialWizard& wizard) {
+             [&backEnabled](wxDialog& wizard) {
                backEnabled = wizard.FindWindow(wxID_BACKWARD)->IsEnabled();
              },
              Press(wxID_CANCEL)});

@@ -101,14 +101,11 @@ struct KindContents {
 };
 
 TEST_F(MaterialWizardTest, LeavingTheStartPageBuildsEachKindsStateSetOnTheTarget) {
-  const KindContents kinds[] = {{0, true, 0, -1, false, false, false},
-                                {1, true, -1, -1, false, false, false},
-                                {2, true, -1, 0, false, false, false},
-                                {3, true, -1, 0, true, false, false},
-                                {4, false, 0, 1, true, false, false},
-                                {5, true, -1, 1, false, true, false},
-                                {6, false, -1, -1, false, false, false},
-                                {7, true, -1, -1, false, false, true}};
+  const KindContents kinds[] = {
+      {0, true, 0, -1, false, false, false},   {1, true, -1, -1, false, false, false},
+      {2, true, -1, 0, false, false, false},   {3, true, -1, 0, true, false, false},
+      {4, false, 0, 1, true, false, false},    {5, true, -1, 1, false, true, false},
+      {6, false, -1, -1, false, false, false}, {7, true, -1, -1, false, false, true}};
   for (const KindContents& k : kinds) {
     SCOPED_TRACE(k.kind);
     m_wizard->Destroy();
