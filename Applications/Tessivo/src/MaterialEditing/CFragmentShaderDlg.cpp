@@ -1,7 +1,6 @@
 #include "MaterialEditing/CFragmentShaderDlg.h"
 
 #include <wx/intl.h>
-#include <wx/textctrl.h>
 
 #include "MaterialEditing/ShaderSourcePage.h"
 
@@ -13,14 +12,9 @@ wxEND_EVENT_TABLE()
 
     CFragmentShaderDlg::CFragmentShaderDlg(wxWindow* parent, const wxSize& size)
     : wxPanel() {
-  m_sourceText =
-      shaderpages::CreateSourcePage(this, parent, size, _("Fragment Shader"), wxSize(250, 250),
-                                    false, _("Load Program"), _("Load a vertex shader from a file"))
-          .source;
+  m_sourceText = shaderpages::CreateShaderTextPage(this, parent, size, _("Fragment Shader"));
 }
 
 void CFragmentShaderDlg::OnLoadProgram(wxCommandEvent&) {
-  wxString text;
-  if (shaderpages::ChooseSourceFile(this, _("Select a file"), text))
-    m_sourceText->ChangeValue(text);
+  shaderpages::LoadIntoText(this, m_sourceText);
 }

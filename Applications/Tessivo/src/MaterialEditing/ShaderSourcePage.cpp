@@ -47,6 +47,18 @@ SourceControls CreateSourcePage(wxPanel* panel, wxWindow* parent, const wxSize& 
   return controls;
 }
 
+wxTextCtrl* CreateShaderTextPage(wxPanel* panel, wxWindow* parent, const wxSize& size,
+                                 const wxString& caption) {
+  return CreateSourcePage(panel, parent, size, caption, wxSize(250, 250), false, _("Load Program"),
+                          _("Load a vertex shader from a file"))
+      .source;
+}
+
+void LoadIntoText(wxWindow* parent, wxTextCtrl* field) {
+  wxString text;
+  if (ChooseSourceFile(parent, _("Select a file"), text)) field->ChangeValue(text);
+}
+
 wxString ReadSourceFile(const wxString& path) {
   wxString text;
   wxTextFile file;

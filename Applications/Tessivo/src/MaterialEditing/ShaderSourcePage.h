@@ -29,6 +29,14 @@ SourceControls CreateSourcePage(wxPanel* panel, wxWindow* parent, const wxSize& 
                                 const wxString& caption, const wxSize& textSize, bool expand,
                                 const wxString& loadLabel, const wxString& loadTip);
 
+// The material wizard's shader-text page: CreateSourcePage with the caption, a 250 by 250 source
+// field and "Load Program"; the source field.
+wxTextCtrl* CreateShaderTextPage(wxPanel* panel, wxWindow* parent, const wxSize& size,
+                                 const wxString& caption);
+
+// Asks for a file ("Select a file") and, unless cancelled, puts its text into the field.
+void LoadIntoText(wxWindow* parent, wxTextCtrl* field);
+
 // Asks for a file with the message (wildcard "*.*") and reads it as text, its encoding detected,
 // every line followed by a line feed. False when the user cancelled; a file that cannot be read
 // gives the empty text.

@@ -21,12 +21,12 @@
 #include "Foundation/OSGHighlighter.h"
 #include "Foundation/OSGTrackballManipulatorFixed.h"
 #include "MaterialEditing/TextureEditPanel.h"
-#include "SceneGraphEditing/AddItemDlg.h"
+#include "ModalScript.h"
 #include "Scene/SceneModel.h"
 #include "Scene/StaticObject.h"
+#include "SceneGraphEditing/AddItemDlg.h"
 #include "Shell/SceneTreePanel.h"
 #include "Simulation/Simulation.h"
-#include "ModalScript.h"
 
 namespace tessivotest {
 namespace {
@@ -47,7 +47,8 @@ NodeType* FindNamed(osg::Node* node, const std::string& name) {
 std::string WriteCrateModel(const std::string& path, const osg::Vec3& centre, float size) {
   osg::ref_ptr<osg::Group> root = new osg::Group;
   root->setName("crateModel");
-  osg::ref_ptr<osg::MatrixTransform> crate = new osg::MatrixTransform(osg::Matrix::translate(centre));
+  osg::ref_ptr<osg::MatrixTransform> crate =
+      new osg::MatrixTransform(osg::Matrix::translate(centre));
   crate->setName("crate");
   osg::ref_ptr<osg::Geode> geode = new osg::Geode;
   geode->setName("crateGeode");
@@ -120,9 +121,9 @@ TEST(KitchenMaterialRoundTrip, CrateAddedMadeStaticAndTexturedReloadsWithTheSame
   // In the free air above the room, touching no other object.
   osg::Vec3 eye, centre, up;
   editor.View()->GetViewer()->getCamera()->getViewMatrixAsLookAt(eye, centre, up);
-  const std::string model = WriteCrateModel(editor.Dir().File("crate.osg"),
-                                            bound.center() + up * (bound.radius() * 0.6f),
-                                            bound.radius() * 0.15f);
+  const std::string model =
+      WriteCrateModel(editor.Dir().File("crate.osg"), bound.center() + up * (bound.radius() * 0.6f),
+                      bound.radius() * 0.15f);
   tree->SelectNode(objects);
   editor.Asker().AnswerFiles({model});
   ScriptModal({Choose(AddItemDlg::ID_ITEM_BOX, AddItemDlg::InsertFile), Press(wxID_OK)});
