@@ -2,8 +2,10 @@
 
 #include <wx/intl.h>
 #include <wx/slider.h>
+#include <wx/textctrl.h>
 #include <osg/Material>
 #include <osg/Program>
+#include <osg/Shader>
 #include <osg/StateSet>
 #include <osg/TexEnvCombine>
 #include <osg/Texture2D>
@@ -112,7 +114,19 @@ void MaterialWizard::OnPageChanging(wxWizardEvent& event) {
     BuildStateSet(m_kind);
     m_attached = AttachStateSet() || m_attached;
   }
+  if (leaving == m_fragmentShaderPage && event.GetDirection() && !coming) addShadersFromPages();
   if (coming) preparePage(coming);
+}
+
+void MaterialWizard::addShadersFromPages() {
+  if (!m_program) return;
+  const std::pair<osg::Shader::Type, wxTextCtrl*> pages[] = {
+      {osg::Shader::VERTEX, m_vertexShaderPage->GetPanel()->GetSourceText()},
+      {osg::Shader::FRAGMENT, m_fragmentShaderPage->GetPanel()->GetSourceText()}};
+  for (const auto& [type, field] : pages) {
+    const std::string source = field->GetValue().utf8_string();
+    if (!source.empty()) m_program->addShader(new osg::Shader(type, source));
+  }
 }
 
 void MaterialWizard::OnPageChanged(wxWizardEvent& event) {

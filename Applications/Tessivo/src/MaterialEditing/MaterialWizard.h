@@ -8,6 +8,7 @@
 // the run. The built objects are held by the wizard as well as by the scene graph, so a page
 // never edits an object that a target without a place for a state set let go. A cancelled run
 // keeps what was attached; the caller rebuilds its tree after any run that attached a state set.
+// A finished GLSL-shader run gives the new program the shaders typed on its two pages.
 // No numbered messages.
 #include <osg/ref_ptr>
 
@@ -67,6 +68,9 @@ class MaterialWizard : public wxWizard {
   void CreatePages();
   // Hands the page about to be shown the object it edits.
   void preparePage(wxWizardPage* page);
+  // Gives the shader program a vertex and a fragment shader made from the texts of the two
+  // shader pages (a page left empty gives none).
+  void addShadersFromPages();
 
   WizardStartPage* m_startPage = nullptr;
   CubeMapPage* m_cubeMapPage = nullptr;

@@ -16,8 +16,10 @@
 #include <osg/Texture2D>
 #include <osg/TextureCubeMap>
 
+#include "MaterialEditing/CFragmentShaderDlg.h"
 #include "MaterialEditing/CReflectionStrength.h"
 #include "MaterialEditing/CVertexProgramDlg.h"
+#include "MaterialEditing/CVertexShaderDlg.h"
 #include "MaterialEditing/MaterialEditorPanel.h"
 #include "MaterialEditing/MaterialWizard.h"
 #include "PanelHost.h"
@@ -263,6 +265,37 @@ TEST_F(MaterialWizardTest, ProgramKindHandsItsPagesNoObject) {
   Next();
   EXPECT_EQ(m_wizard->GetCurrentPage(), m_wizard->GetFragmentProgramPage());
   EXPECT_EQ(m_geode->getStateSet(), nullptr);
+}
+
+TEST_F(MaterialWizardTest, FinishedShaderKindGivesTheProgramTheTypedShaders) {
+  Choose(7);
+  Next();
+  EXPECT_EQ(m_wizard->GetCurrentPage(), m_wizard->GetVertexShaderPage());
+  const std::string vertex = "void main() { gl_Position = ftransform(); }\n";
+  m_wizard->GetVertexShaderPage()->GetPanel()->GetSourceText()->ChangeValue(vertex);
+  Next();
+  osg::Program* program = m_wizard->GetProgram();
+  ASSERT_NE(program, nullptr);
+  // Nothing reaches the program before Finish.
+  EXPECT_EQ(program->getNumShaders(), 0u);
+  const std::string fragment = "void main() { gl_FragColor = vec4(1.0); }\n";
+  m_wizard->GetFragmentShaderPage()->GetPanel()->GetSourceText()->ChangeValue(fragment);
+  Next();
+  ASSERT_EQ(program->getNumShaders(), 2u);
+  EXPECT_EQ(program->getShader(0)->getType(), osg::Shader::VERTEX);
+  EXPECT_EQ(program->getShader(0)->getShaderSource(), vertex);
+  EXPECT_EQ(program->getShader(1)->getType(), osg::Shader::FRAGMENT);
+  EXPECT_EQ(program->getShader(1)->getShaderSource(), fragment);
+}
+
+TEST_F(MaterialWizardTest, AnEmptyShaderPageAddsNoShader) {
+  Choose(7);
+  Next();
+  Next();
+  m_wizard->GetFragmentShaderPage()->GetPanel()->GetSourceText()->ChangeValue("void main() {}");
+  Next();
+  ASSERT_EQ(m_wizard->GetProgram()->getNumShaders(), 1u);
+  EXPECT_EQ(m_wizard->GetProgram()->getShader(0)->getType(), osg::Shader::FRAGMENT);
 }
 
 }  // namespace
