@@ -101,7 +101,6 @@ double DifferingShare(const osg::Image& a, const osg::Image& b, int tolerance) {
 }
 
 TEST(KitchenMaterialRoundTrip, CrateAddedMadeStaticAndTexturedReloadsWithTheSameLook) {
-  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   EditorSession editor;
   ASSERT_TRUE(editor.Start({}));
   const std::string kitchen = vantor::test::SourceDir() + "/Data/SceneModels/Kitchen.xml";

@@ -26,9 +26,9 @@ std::string WriteLines(const std::string& path, const std::string& text) {
 }
 
 TEST(ShaderPanel, CompilesInTheViewsContextAndShowsTheLogOnlyWhenThereIsOne) {
-  // The GL library skips compiling a source its disk cache knows to compile, and then leaves the
-  // shader's previous log in place: each compile here must really run.
-  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+  // A mended source compiles without the log of the broken one, also when the GL library's disk
+  // cache knows the mended source from an earlier run.
+  unsetenv("MESA_SHADER_CACHE_DISABLE");
   EditorSession editor;
   ASSERT_TRUE(editor.Start({}));
   ShaderPanel* panel = editor.Frame()->m_propWnd->GetShaderPanel();
