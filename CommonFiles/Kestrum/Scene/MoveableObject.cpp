@@ -18,6 +18,8 @@ MoveableObject::MoveableObject(const std::string& name, const double& mass)
       m_currentDofChain(nullptr),
       m_initialDofChain(nullptr) {
   dMassSetZero(&m_massDistribution);
+  m_colour[0] = 0;
+  m_colour[1] = 1;
   m_odeBody = dBodyCreate(KestrumObject::m_odeWorldGlobal);
   m_osgGraphics->setNodeMask(NM_MoveableGraphics);
   m_osgCollision->setNodeMask(NM_MoveableCollision);

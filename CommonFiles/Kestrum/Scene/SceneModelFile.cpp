@@ -218,6 +218,7 @@ void SceneModel::WriteCompoundObject(StaticObject* object, unsigned& indent, std
   out << t1 << "<compoundObject" << text("name", object->GetName())
       << attribute("type", moveable ? "moveable" : "static")
       << text("osgNode", object->GetOsgGraphics()->getName())
+      << attribute("color", tuple(object->GetColourPtr(), 4))
       << attribute("posAbs", tuple(object->GetPosAbsPtr(), 3))
       << attribute("rotAbs", rotation(object->GetRotAbsPtr()));
   if (moveable) out << attribute("mass", number(moveable->GetMass()));

@@ -338,6 +338,7 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
   // From here on, a fatal message leaves nothing of the object behind.
   NodeUnderConstruction<StaticObject> reading(object);
   readOptionalTuple(element, "color", 4, colour);
+  SimMath::Copy4DPoint(colour, object->m_colour);
 
   object->m_osgGraphics->setName(osgNodeName);
   object->SetPosition(position[0] + translation[0], position[1] + translation[1],

@@ -114,6 +114,10 @@ class StaticObject : public KestrumNode, public KestrumObject {
   void SetName(std::string& name) { m_name = name; }
   double* GetPosAbsPtr() { return m_posAbs; }
   double* GetRotAbsPtr() { return m_rotAbs; }
+  // The colour of the object's collision boxes (r, g, b, a) as the scene file gives it: red with
+  // alpha 0.5 for a static object, green for a moveable one, unless the file names another. The
+  // scene file writer stores it, so that a saved scene reloads with the same colours.
+  double* GetColourPtr() { return m_colour; }
   // Null before the first SetPosition.
   double* GetPosAbsInitPtr() { return m_posAbsInit; }
   // Null before the first SetRotation.
@@ -159,6 +163,7 @@ class StaticObject : public KestrumNode, public KestrumObject {
   std::string m_name;
   double m_posAbs[3];
   double m_rotAbs[4];
+  double m_colour[4] = {1, 0, 0, 0.5};
   double* m_posAbsInit;
   double* m_rotAbsInit;
   dSpaceID m_objectSpace;

@@ -63,7 +63,8 @@ CObjectPropWnd::CObjectPropWnd(wxWindow* parent, const wxSize& size)
 void CObjectPropWnd::CreateControls() {
   wxWindow* p = m_scrolledWindow;
   const wxSize wide(400, 300);
-  m_materialPanel = hiddenPanel<MaterialEditorPanel>(p, wxEmptyString, wide);
+  m_materialPanel = new MaterialEditorPanel(p, wxPoint(0, 0), wide);
+  m_materialPanel->Hide();
   m_texturePanel = hiddenPanel<TextureEditPanel>(p, _("Texture Editor"), wxDefaultSize);
   m_cubeMapPanel = hiddenPanel<CubeMapPanel>(p, _("Create CubeMap"), wxDefaultSize);
   m_geometryPanel = hiddenPanel<GeometryPanel>(p, _("Geometry Editor"), wxDefaultSize);
@@ -74,7 +75,8 @@ void CObjectPropWnd::CreateControls() {
   m_switchPanel = hiddenPanel<SwitchNodePanel>(p, _("Group Editor"), wxDefaultSize);
   m_matrixPanel = hiddenPanel<MatrixPanel>(p, _("Matrix Dialog"), wxSize(330, 300));
   m_textureCoordPanel = hiddenPanel<CTextureCoordPanel>(p, wxEmptyString, wide);
-  m_shaderPanel = hiddenPanel<ShaderPanel>(p, _("Fragment Program"), wide);
+  m_shaderPanel = new ShaderPanel(p, wide);
+  m_shaderPanel->Hide();
   m_stateSetPanel = hiddenPanel<StateSetPanel>(p, wxEmptyString, wxDefaultSize);
   m_uniformPanel = hiddenPanel<UniformPanel>(p, wxEmptyString, wxSize(500, 300));
   m_texture3DPanel = hiddenPanel<Texture3DPanel>(p, _("Texture Editor"), wxDefaultSize);

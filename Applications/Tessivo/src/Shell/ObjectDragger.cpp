@@ -14,6 +14,8 @@
 #include <osgManipulator/Translate2DDragger>
 #include <osgManipulator/TranslateAxisDragger>
 
+#include "MaterialEditing/TranslateAnimationPath.h"
+
 namespace {
 
 template <class DraggerType>
@@ -21,12 +23,6 @@ osgManipulator::Dragger* withGeometry() {
   DraggerType* dragger = new DraggerType;
   dragger->setupDefaultGeometry();
   return dragger;
-}
-
-// Moves every control point of the path by the translation of the matrix.
-void translateAnimationPath(osg::AnimationPath& path, const osg::Matrixd& matrix) {
-  for (auto& entry : path.getTimeControlPointMap())
-    entry.second.setPosition(entry.second.getPosition() + matrix.getTrans());
 }
 
 }  // namespace
@@ -93,7 +89,7 @@ void ObjectDragger::Detach() {
     const osg::Matrixd motion = m_selection->getMatrix();
     auto* pathCallback = dynamic_cast<osg::AnimationPathCallback*>(transform->getUpdateCallback());
     if (m_kind == 5 && pathCallback && pathCallback->getAnimationPath())
-      translateAnimationPath(*pathCallback->getAnimationPath(), motion);
+      TranslateAnimationPath(pathCallback->getAnimationPath(), motion);
     else if (m_kind == 5 || m_kind == 2 || m_kind == 6)
       transform->setMatrix(transform->getMatrix() * motion);
   }

@@ -10,6 +10,7 @@
 #include <osg/Transform>
 
 #include "Foundation/KestrumNode.h"
+#include "MaterialEditing/TextureUnits.h"
 #include "SceneGraphEditing/AddItemDlg.h"
 #include "Shell/AskUser.h"
 #include "Shell/GraphicsWindowWX.h"
@@ -22,13 +23,6 @@ namespace {
 
 const osg::CopyOp kNodesOnly(osg::CopyOp::DEEP_COPY_NODES);
 const osg::CopyOp kEverything(osg::CopyOp::DEEP_COPY_ALL);
-
-// The first texture unit of the state set that holds no texture.
-unsigned freeTextureUnit(const osg::StateSet& stateSet) {
-  unsigned unit = 0;
-  while (stateSet.getTextureAttribute(unit, osg::StateAttribute::TEXTURE)) ++unit;
-  return unit;
-}
 
 // The unit at which the state set holds the texture attribute; the unit count when none.
 unsigned textureUnitOf(const osg::StateSet& stateSet, const osg::StateAttribute* attribute) {
@@ -185,7 +179,7 @@ void SceneTreeCommands::OnPasteItem(wxCommandEvent&) {
     if (dynamic_cast<osg::Material*>(clone.get()))
       data->m_stateSet->setAttributeAndModes(clone.get(), osg::StateAttribute::ON);
     else if (dynamic_cast<osg::Texture*>(clone.get()))
-      data->m_stateSet->setTextureAttribute(freeTextureUnit(*data->m_stateSet), clone.get());
+      data->m_stateSet->setTextureAttribute(GetFreeTextureUnit(data->m_stateSet), clone.get());
   }
   m_panel->RebuildTree();
   m_panel->SelectNode(pasted);

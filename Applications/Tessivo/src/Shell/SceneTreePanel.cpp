@@ -308,9 +308,11 @@ void SceneTreePanel::showNodeProperties(NodeData* data, const wxTreeItemId& item
 void SceneTreePanel::ShowStateAttribute(osg::StateAttribute* attribute, osg::StateSet* owner) {
   CObjectPropWnd* properties = propertyWindow();
   properties->HideAllPanels();
-  if (dynamic_cast<osg::Texture2D*>(attribute)) {
+  if (osg::Texture2D* texture2D = dynamic_cast<osg::Texture2D*>(attribute)) {
     properties->GetTexturePanel()->Show();
-  } else if (dynamic_cast<osg::TextureCubeMap*>(attribute)) {
+    properties->GetTexturePanel()->SetTexture(texture2D, owner);
+  } else if (osg::TextureCubeMap* cubeMap = dynamic_cast<osg::TextureCubeMap*>(attribute)) {
+    properties->GetCubeMapPanel()->SetTexture(cubeMap, owner);
     properties->GetCubeMapPanel()->Show();
   } else if (osg::Material* material = dynamic_cast<osg::Material*>(attribute)) {
     properties->ShowMaterial(material, owner);

@@ -28,6 +28,7 @@ class GraphicsWindowWX;
 class NodeData;
 class wxBitmapButton;
 class wxTreeCtrl;
+class wxCommandEvent;
 class wxTreeEvent;
 namespace osg {
 class Geode;
@@ -114,6 +115,9 @@ class SceneTreePanel : public wxPanel {
   // Highlights the item's node, enables the buttons and shows the property panel of the item.
   void ShowItemProperties(NodeData* data, const wxTreeItemId& item);
   void OnSelChanged(wxTreeEvent& event);
+  // Runs the material wizard on the selected item; after a run that attached a state set (also a
+  // cancelled one) rebuilds the tree and selects the item's node again.
+  void OnMaterialWizard(wxCommandEvent& event);
   void OnItemExpanding(wxTreeEvent& event);
 
  private:

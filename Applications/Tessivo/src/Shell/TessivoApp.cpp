@@ -1,6 +1,7 @@
 #include "Shell/TessivoApp.h"
 
 #include <clocale>
+#include <cstdlib>
 
 #include <wx/cmdline.h>
 #include <wx/config.h>
@@ -38,6 +39,10 @@ TessivoApp::TessivoApp() { wxDisableAsserts(); }
 bool TessivoApp::OnInit() {
   // The core's file readers and the numeric fields read and write numbers with a '.'.
   std::setlocale(LC_NUMERIC, "C");
+  // Mesa skips compiling a shader source its disk cache knows and then keeps the shader's previous
+  // log, so the shader panel would show an old error for a source that compiles: every compile
+  // of the view's context runs (unless the user chose otherwise).
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   delete wxLog::SetActiveTarget(new wxLogStderr);
   wxLog::DisableTimestamp();
   wxLog::SetLogLevel(wxLOG_Info);

@@ -45,7 +45,7 @@ TEST(CObjectPropWnd, HoldsEveryPanelHiddenInItsOrderWithItsCaption) {
                             "Group Editor",
                             "Matrix Dialog",
                             "",
-                            "Fragment Program",
+                            "",
                             "",
                             "",
                             "Texture Editor",

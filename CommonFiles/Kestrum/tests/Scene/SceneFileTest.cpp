@@ -110,6 +110,13 @@ TEST_F(SceneFileTest, EverySampleSceneLoadsAndSaveLoadSaveGivesTheSameBytes) {
     ASSERT_TRUE(second->SaveXML(b));
     const std::string twice = vantor::test::ReadFile(m_dir.File(b));
     EXPECT_EQ(Replaced(twice, "osgSceneFile=\"Data/SceneModels/", "osgSceneFile=\""), once);
+    // The colours the file gives its objects are kept, so the reloaded scene looks the same.
+    if (std::string(sample) == "Kitchen") {
+      EXPECT_NE(once.find("name=\"room\" type=\"static\" osgNode=\"room\" "
+                          "color=\"0.85,0.82,0.75,0.5\""),
+                std::string::npos);
+      EXPECT_EQ(second->GetStaticObject("room")->GetColourPtr()[1], 0.82);
+    }
   }
 }
 
@@ -556,8 +563,8 @@ TEST_F(SceneFileTest, WriterLayoutIsExact) {
       "osgSceneFile=\"Data/SceneModels/Kitchen.osg\">\n"
       "\t<compoundObjects>\n"
       "\t<!-- STATIC OBJECTS: -->\n"
-      "\t\t<compoundObject name=\"frame\" type=\"static\" osgNode=\"\" posAbs=\"0,0,0\" "
-      "rotAbs=\"90,0,0,1\" >\n"
+      "\t\t<compoundObject name=\"frame\" type=\"static\" osgNode=\"\" color=\"1,0,0,0.5\" "
+      "posAbs=\"0,0,0\" rotAbs=\"90,0,0,1\" >\n"
       "\t\t\t<objects>\n"
       "\t\t\t\t" +
       m_scene->GetStaticObject(0u)->GetGeometry(0)->GetXmlStr() +
@@ -565,8 +572,8 @@ TEST_F(SceneFileTest, WriterLayoutIsExact) {
       "\t\t\t</objects>\n"
       "\t\t</compoundObject>\n"
       "\t<!-- MOVEABLE OBJECTS: -->\n"
-      "\t\t<compoundObject name=\"door\" type=\"moveable\" osgNode=\"\" posAbs=\"1,0,1\" "
-      "rotAbs=\"0,1,0,0\" mass=\"10\" >\n"
+      "\t\t<compoundObject name=\"door\" type=\"moveable\" osgNode=\"\" color=\"0,1,0,0.5\" "
+      "posAbs=\"1,0,1\" rotAbs=\"0,1,0,0\" mass=\"10\" >\n"
       "\t\t\t<objects>\n"
       "\t\t\t\t" +
       m_scene->GetMoveableObject(0u)->GetGeometry(0)->GetXmlStr() +

@@ -1,0 +1,26 @@
+#pragma once
+// The material wizard's fragment-shader page panel: a fragment shader text that the page keeps
+// for the user. "Load Program" reads a file into the text; "Apply" has nothing to write into,
+// since the page holds no shader. A child window of its wizard page, owned by the toolkit's
+// window tree. No numbered messages.
+#include <wx/panel.h>
+
+#include "CopyPolicy.h"
+
+class wxCommandEvent;
+class wxTextCtrl;
+
+class CFragmentShaderDlg : public wxPanel {
+ public:
+  CFragmentShaderDlg(wxWindow* parent, const wxSize& size);
+  VANTOR_NO_COPY_NO_MOVE(CFragmentShaderDlg);
+
+  wxTextCtrl* GetSourceText() const { return m_sourceText; }
+
+  void OnLoadProgram(wxCommandEvent& event);
+
+ private:
+  wxTextCtrl* m_sourceText = nullptr;
+
+  wxDECLARE_EVENT_TABLE();
+};
