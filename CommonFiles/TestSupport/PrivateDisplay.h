@@ -2,16 +2,15 @@
 // A virtual X display of the test's own (Xvfb, 1280 x 1024): tests that move the pointer or read
 // the screen back use one, so that other tests running at the same time on the shared display
 // cannot move the pointer under them. The constructor points DISPLAY at it; the destructor ends it
-// and restores DISPLAY. Started() is false when Xvfb cannot be run.
+// and restores DISPLAY; the server also ends when the test process does, by whatever path.
+// Started() is false when Xvfb cannot be run.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
-
-extern char** environ;
 
 namespace vantortest {
 
@@ -29,15 +28,28 @@ class PrivateDisplay {
     char geometry[] = "1280x1024x24";
     char noReset[] = "-noreset";
     char* argv[] = {program, displayFd, &fd[0], screen, zero, geometry, noReset, nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0) {
+      // The server ends with the test process however that ends (a fatal error's exit, a crash,
+      // CTest's kill at its time-out), and never holds the test's output: a server left running
+      // with it would keep CTest waiting for the output's end for ever.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(1);
+      const int null = open("/dev/null", O_RDWR);
+      if (null >= 0) {
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+      }
+      close(fds[0]);
+      execvp(program, argv);
+      _exit(127);
+    }
     close(fds[1]);
     std::string number;
     char c = 0;
-    while (spawned && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    while (m_pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
     if (number.empty()) return;
     setenv("DISPLAY", (":" + number).c_str(), 1);

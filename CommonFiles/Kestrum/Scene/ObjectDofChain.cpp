@@ -355,8 +355,11 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
   MoveableObject* moveableEnd = findByName(moveables, endName);
   if ((staticEnd != nullptr) == (moveableEnd != nullptr)) SimLogError("0307");
 
-  ObjectDofChain* chain = new ObjectDofChain(name);
-  chain->SetChainStart(start);
+  // The start object holds the chain once it accepts it; a refused chain (a second chain of the
+  // same name, fatal "0452") is deleted here.
+  NodeUnderConstruction<ObjectDofChain> refused(new ObjectDofChain(name));
+  refused->SetChainStart(start);
+  ObjectDofChain* chain = refused.Release();
   chain->SetChainEnd(staticEnd ? staticEnd : moveableEnd);
 
   xercesc::DOMElement* dofs = SimXml::GetSubElement(element, "dofs", 0);

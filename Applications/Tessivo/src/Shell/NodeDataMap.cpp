@@ -59,12 +59,16 @@ class MappedObjectCollector : public osg::NodeVisitor {
 
 }  // namespace
 
-unsigned NodeDataMap::RemoveSubgraphMappings(osg::Node* root) {
-  if (!root) return 0;
+std::vector<KestrumNode*> NodeDataMap::ObjectsBelow(osg::Node* root) const {
+  if (!root) return {};
   MappedObjectCollector collector(*this);
   root->accept(collector);
+  return collector.objects;
+}
+
+unsigned NodeDataMap::RemoveSubgraphMappings(osg::Node* root) {
   unsigned removed = 0;
-  for (KestrumNode* object : collector.objects) removed += RemoveMapping(object) ? 1 : 0;
+  for (KestrumNode* object : ObjectsBelow(root)) removed += RemoveMapping(object) ? 1 : 0;
   return removed;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <map>
+#include <vector>
 
 class KestrumNode;
 namespace osg {
@@ -29,6 +30,8 @@ class NodeDataMap {
   KestrumNode* GetCoreNode(osg::Node* node) const;
   // Removes the object's pair; false when the object is not mapped.
   bool RemoveMapping(KestrumNode* object);
+  // The objects mapped to the nodes of the subgraph below `root` (root included), pre-order.
+  std::vector<KestrumNode*> ObjectsBelow(osg::Node* root) const;
   // Removes the pair of every node of the subgraph below `root` (root included); the number of
   // pairs removed.
   unsigned RemoveSubgraphMappings(osg::Node* root);

@@ -1,9 +1,11 @@
 #include "Shell/SceneTreeCommands.h"
 
+#include <wx/filedlg.h>
 #include <wx/treectrl.h>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Material>
+#include <osg/Texture2D>
 #include <osg/Texture>
 #include <osg/Transform>
 
@@ -41,6 +43,7 @@ const struct {
   int id;
   ButtonHandler handler;
 } kButtons[] = {{SceneTreePanel::ID_ADD, &SceneTreeCommands::OnAddItem},
+                {SceneTreePanel::ID_SAVE, &SceneTreeCommands::OnSaveNode},
                 {SceneTreePanel::ID_COPY, &SceneTreeCommands::OnCopyItem},
                 {SceneTreePanel::ID_PASTE, &SceneTreeCommands::OnPasteItem},
                 {SceneTreePanel::ID_DELETE, &SceneTreeCommands::OnDeleteItem},
@@ -106,6 +109,37 @@ void SceneTreeCommands::OnAddItem(wxCommandEvent&) {
   m_panel->SelectNode(added);
 }
 
+void SceneTreeCommands::OnSaveNode(wxCommandEvent&) {
+  NodeData* data = selectedData();
+  if (!data) return;
+  GraphicsWindowWX* view = m_panel->GetGraphicsWindow();
+  const long style = wxFD_SAVE | wxFD_OVERWRITE_PROMPT;
+  if (data->m_node || data->m_stateSet) {
+    const wxString path = TheAskUser().ChooseFile(
+        m_panel, "Save file", wxEmptyString,
+        "OpenSceneGraph (*.osg)|*.osg;*.OSG|IVE (*.ive)|*.ive;*.IVE|OpenSceneGraph "
+        "Archive(*.osga)|*.osga;*.OSGA|Export files|*.3ds;*.lwo;*.ac;*.dae",
+        style);
+    if (path.empty()) return;
+    bool written = false;
+    if (data->m_node)
+      written = view && view->ExportNode(data->m_node, path);
+    else
+      written = ExportObject(data->m_stateSet, path);
+    if (!written) TheAskUser().Message(m_panel, "Unable to save file.", "Message", wxOK | wxCENTRE);
+    return;
+  }
+  auto* texture = dynamic_cast<osg::Texture2D*>(data->m_stateAttribute);
+  if (!texture) return;
+  const wxString wildcard = osg::Texture::isCompressedInternalFormat(texture->getInternalFormat())
+                                ? "Compressed Texture (*.dds)|*.dds;*.DDS"
+                                : "Uncompressed Texture Formats | "
+                                  "*.png;*.PNG;*.jpg;*.JPG;*.bmp;*.BMP;*.tga;*.TGA";
+  const wxString path =
+      TheAskUser().ChooseFile(m_panel, "Save file", wxEmptyString, wildcard, style);
+  if (!path.empty()) ExportTextureImage(texture, path);
+}
+
 void SceneTreeCommands::OnCopyItem(wxCommandEvent&) {
   if (NodeData* data = selectedData()) m_clipboard.Set(NodeData(*data));
 }
@@ -159,16 +193,15 @@ void SceneTreeCommands::OnDeleteItem(wxCommandEvent&) {
     if (!isGroupNotGeode(parent->m_node)) return noParent();
     osg::ref_ptr<osg::Node> removed = node;
     osg::Group* group = parent->m_node->asGroup();
+    const bool topLevel = group->getName() == "SceneRoot";
     group->removeChild(node);
     dropItem(item, parentItem);
     reattachDragger(group);
-    if (view && group->getName() == "SceneRoot") view->ClearScene();
-    NodeDataMap* map = m_panel->GetNodeMap();
-    if (KestrumNode* object = map->GetCoreNode(removed.get())) {
-      object->SetToBeDeleted(false);
-      KestrumNode::CleanUp();
-      map->RemoveMapping(object);
+    if (view && topLevel) {
+      view->ClearScene();
+      m_panel->SetSceneRoot(view->GetSceneRoot());
     }
+    deleteObjects(m_panel->GetNodeMap()->ObjectsBelow(removed.get()));
     return;
   }
   NodeData* parent = dataOf(parentItem);

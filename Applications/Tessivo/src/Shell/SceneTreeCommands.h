@@ -1,21 +1,25 @@
 #pragma once
-// The editing buttons of the scene tree panel: Add (through the add item dialog), Copy, Paste,
-// Delete and Cut, making a transform a static or moveable object and back, and the right-click
-// menu. Binds itself to the panel's buttons and tree when
-// built and unbinds when destroyed; the panel is not owned and must outlive it. Owns the
-// clipboard and the menu.
+// The editing buttons of the scene tree panel: Add (through the add item dialog), Save, Copy,
+// Paste, Delete and Cut, making a transform a static or moveable object and back, and the
+// right-click menu. Binds itself to the panel's buttons and tree when built and unbinds when
+// destroyed; the panel is not owned and must outlive it. Owns the clipboard and the menu.
 //
-// Messages (caption "Message"): "Can't delete item that has no parent" (Delete, Cut) and "Can't
-// delete item that has no geode" (Cut).
+// Deleting a node deletes the scene objects of its whole subgraph with their mappings; deleting
+// the item below the scene root empties the view and the tree shows the new, empty scene root.
+//
+// Messages (caption "Message"): "Can't delete item that has no parent" (Delete, Cut), "Can't
+// delete item that has no geode" (Cut) and "Unable to save file." (Save of a node or state set).
 #include "CopyPolicy.h"
 
 #include <memory>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/treebase.h>
 
 #include "Shell/TreeClipboard.h"
 
+class KestrumNode;
 class NodeData;
 class SceneTreeMenu;
 class SceneTreePanel;
@@ -31,6 +35,8 @@ class SceneTreeCommands {
   SceneTreeMenu* GetMenu() const { return m_menu.get(); }
 
   void OnAddItem(wxCommandEvent& event);
+  // Writes the selected node or state set to a chosen file, or a 2-D texture's image.
+  void OnSaveNode(wxCommandEvent& event);
   void OnCopyItem(wxCommandEvent& event);
   void OnPasteItem(wxCommandEvent& event);
   void OnDeleteItem(wxCommandEvent& event);
@@ -50,6 +56,10 @@ class SceneTreeCommands {
   // The previous sibling, else the next sibling, else the parent.
   wxTreeItemId neighbourItem(const wxTreeItemId& item) const;
   void reattachDragger(osg::Node* parent);
+  // Deletes the scene objects from the scene model, with their mappings.
+  void deleteObjects(const std::vector<KestrumNode*>& objects);
+  // The scene object the node is, deleted.
+  void deleteObjectOf(osg::Node* node);
   void noParent();
   void makeObject(bool moveable);
 

@@ -24,15 +24,6 @@ osg::Group* transformOf(const NodeData* data) {
   return node && node->asGroup() && node->asTransform() ? node->asGroup() : nullptr;
 }
 
-// Drops the simulation object the map ties to the node, with its mapping.
-void dropObjectOf(NodeDataMap& map, osg::Node* node) {
-  KestrumNode* object = map.GetCoreNode(node);
-  if (!object) return;
-  object->SetToBeDeleted(false);
-  KestrumNode::CleanUp();
-  map.RemoveMapping(object);
-}
-
 // A triangle-mesh geometry of the node, in the colour, that collides.
 ObjectGeometry* meshOf(osg::Node* node, const osg::Vec4d& color) {
   double position[3] = {0, 0, 0};
@@ -45,14 +36,30 @@ ObjectGeometry* meshOf(osg::Node* node, const osg::Vec4d& color) {
 
 }  // namespace
 
+void SceneTreeCommands::deleteObjects(const std::vector<KestrumNode*>& objects) {
+  if (objects.empty()) return;
+  NodeDataMap& map = *m_panel->GetNodeMap();
+  // Every mapping goes before the clean-up deletes any object.
+  for (KestrumNode* object : objects) {
+    map.RemoveMapping(object);
+    object->SetToBeDeleted(false);
+  }
+  KestrumNode::CleanUp();
+}
+
+void SceneTreeCommands::deleteObjectOf(osg::Node* node) {
+  if (KestrumNode* object = m_panel->GetNodeMap()->GetCoreNode(node)) deleteObjects({object});
+}
+
 void SceneTreeCommands::makeObject(bool moveable) {
   wxBusyCursor busy;
   NodeData* data = selectedData();
   osg::Group* node = transformOf(data);
   if (!node) return;
   const std::string name = (moveable ? "m_" : "s_") + node->getName();
+  // The object the node was (if any) goes: one object per node.
+  deleteObjectOf(node);
   NodeDataMap& map = *m_panel->GetNodeMap();
-  dropObjectOf(map, node);
 
   StaticObject* object = moveable ? new MoveableObject(name, 1.0) : new StaticObject(name);
   OrientedBoundingBox box;
@@ -96,7 +103,7 @@ void SceneTreeCommands::OnRemoveSimObject(wxCommandEvent&) {
   NodeData* data = selectedData();
   osg::Group* node = transformOf(data);
   if (!node) return;
-  dropObjectOf(*m_panel->GetNodeMap(), node);
+  deleteObjectOf(node);
   data->m_staticObject = nullptr;
   data->m_moveableObject = nullptr;
   m_panel->ShowItemProperties(data, m_panel->GetCurrentItem());

@@ -7,3 +7,8 @@ if(VANTOR_BUILD_TESTS)
     ${CMAKE_CURRENT_LIST_DIR}/../Shell)
   tessivo_working_folder(${CMAKE_BINARY_DIR}/testrun/TessivoModelEditingTests)
 endif()
+# The tasks page's scenarios are run by the simulation host.
+if(VANTOR_BUILD_TESTS)
+  target_compile_definitions(TessivoModelEditingTests PRIVATE VANTOR_SIM="$<TARGET_FILE:vantor-sim>")
+  add_dependencies(TessivoModelEditingTests vantor-sim)
+endif()

@@ -197,6 +197,31 @@ TEST(GraphicsWindowWX, ObjModelIsScaledByTheAnswerAskedUntilItIsANumber) {
   }
 }
 
+// The parts of an .obj file whose names share the text before '|' become one transform of that
+// name; a part without '|' is its own transform. The reader lists the parts by name.
+TEST(GraphicsWindowWX, ObjPartsAreGroupedByTheirNameBeforeTheBar) {
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start({}));
+  {
+    std::ofstream obj(editor.Dir().File("parts.obj"));
+    obj << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n";
+    for (const char* part : {"table|top", "lamp", "table|leg", "chair|seat"})
+      obj << "g " << part << "\nf 1 2 3\nf 1 2 4\n";
+  }
+  editor.Asker().AnswerTexts({"2"});
+  ASSERT_TRUE(editor.View()->ImportModel(wxString::FromUTF8(editor.Dir().File("parts.obj"))));
+  osg::Group* objects = editor.View()->GetSceneSwitch()->getChild(0)->asGroup();
+  ASSERT_NE(objects, nullptr);
+  std::vector<std::string> grouped;
+  for (unsigned i = 0; i < objects->getNumChildren(); ++i) {
+    auto* transform = dynamic_cast<osg::MatrixTransform*>(objects->getChild(i));
+    ASSERT_NE(transform, nullptr) << i;
+    grouped.push_back(transform->getName() + ":" + std::to_string(transform->getNumChildren()));
+    EXPECT_NEAR(transform->getMatrix().getScale().x(), 2.0, 1e-9);
+  }
+  EXPECT_EQ(grouped, (std::vector<std::string>{"chair:1", "lamp:1", "table:2"}));
+}
+
 TEST(GraphicsWindowWX, ModelWhoseRootIsNoGroupIsReportedAndTheEditorStays) {
   EditorSession editor;
   ASSERT_TRUE(editor.Start({}));

@@ -53,7 +53,8 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 
 TEST(SceneFiles, SavedSceneInAFolderWithBlankAndQuoteReloadsToTheSameTreeAndBytes) {
   EditorSession editor;
-  ASSERT_TRUE(editor.Start({"-s", "Data/SceneModels/Kitchen.xml"}));
+  ASSERT_TRUE(
+      editor.Start({"-s", "Data/SceneModels/Kitchen.xml", "-t", "Data/Scenarios/OpenDoor.usi"}));
   const std::vector<std::string> loaded = treeOf(editor);
   // The kitchen's objects: static under their icon, the door moveable.
   EXPECT_TRUE(contains(loaded, "MatrixTransform: table #21")) << ::testing::PrintToString(loaded);

@@ -1,5 +1,6 @@
 // The scene tree's editing buttons on a small scene graph: copy and paste with their copy depths
-// and texture units, delete and cut by what the item shows, and the right-click menu.
+// and texture units, delete and cut by what the item shows, saving by what the item shows, and the
+// right-click menu.
 #include <functional>
 
 #include <wx/bmpbuttn.h>
@@ -11,11 +12,15 @@
 #include <osg/MatrixTransform>
 #include <osg/Texture2D>
 
+#include <osg/Image>
+#include <osgDB/ReadFile>
+
 #include "../SceneGraphEditing/PanelHost.h"
 #include "Shell/NodeData.h"
 #include "Shell/SceneTreeCommands.h"
 #include "Shell/SceneTreeMenu.h"
 #include "Shell/SceneTreePanel.h"
+#include "TestSupport.h"
 
 namespace tessivotest {
 namespace {
@@ -169,6 +174,60 @@ TEST_F(TreeCommands, CutRemovesAndKeepsForPasteAndSelectsTheNeighbour) {
   EXPECT_EQ(geode->getNumDrawables(), 0u);
   EXPECT_EQ(commands->GetClipboard().m_drawable, geometry.get());
   EXPECT_EQ(commands->GetClipboard().m_node, nullptr);
+}
+
+// Save writes a state set as an object file, a 2-D texture's image with the wildcard of its
+// format, and a node only through a view; other items ask nothing.
+TEST_F(TreeCommands, SaveWritesWhatTheItemShows) {
+  vantor::test::ScopedWorkDir dir;
+  osg::StateSet* look = geometry->getStateSet();
+  select([&](const NodeData& d) { return d.m_stateSet == look && !d.m_stateAttribute; });
+  host.Asker().AnswerFiles({dir.File("look.osg")});
+  press(SceneTreePanel::ID_SAVE);
+  osg::ref_ptr<osg::Object> read = osgDB::readObjectFile(dir.File("look.osg"));
+  auto* readLook = dynamic_cast<osg::StateSet*>(read.get());
+  ASSERT_NE(readLook, nullptr);
+  EXPECT_NE(readLook->getAttribute(osg::StateAttribute::MATERIAL), nullptr);
+  EXPECT_EQ(host.Asker().Questions().back().text, "Save file");
+  EXPECT_EQ(host.Asker().Questions().back().wildcard,
+            "OpenSceneGraph (*.osg)|*.osg;*.OSG|IVE (*.ive)|*.ive;*.IVE|OpenSceneGraph "
+            "Archive(*.osga)|*.osga;*.OSGA|Export files|*.3ds;*.lwo;*.ac;*.dae");
+
+  // The texture's image, in the format the extension names; an image-less texture writes
+  // nothing and says nothing.
+  const std::string plain =
+      "Uncompressed Texture Formats | *.png;*.PNG;*.jpg;*.JPG;*.bmp;*.BMP;*.tga;*.TGA";
+  select([&](const NodeData& d) { return d.m_stateAttribute == texture.get(); });
+  host.Asker().AnswerFiles({dir.File("none.png")});
+  press(SceneTreePanel::ID_SAVE);
+  EXPECT_EQ(host.Asker().Questions().back().wildcard, plain);
+  EXPECT_EQ(osgDB::readImageFile(dir.File("none.png")), nullptr);
+  osg::ref_ptr<osg::Image> image = new osg::Image;
+  image->allocateImage(2, 2, 1, GL_RGB, GL_UNSIGNED_BYTE);
+  texture->setImage(image.get());
+  host.Asker().AnswerFiles({dir.File("image.png")});
+  press(SceneTreePanel::ID_SAVE);
+  osg::ref_ptr<osg::Image> written = osgDB::readImageFile(dir.File("image.png"));
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->s(), 2);
+  texture->setInternalFormatMode(osg::Texture::USE_USER_DEFINED_FORMAT);
+  texture->setInternalFormat(GL_COMPRESSED_RGB_S3TC_DXT1_EXT);
+  host.Asker().AnswerFiles({""});
+  press(SceneTreePanel::ID_SAVE);
+  EXPECT_EQ(host.Asker().Questions().back().wildcard, "Compressed Texture (*.dds)|*.dds;*.DDS");
+  EXPECT_TRUE(host.Asker().Messages().empty());
+
+  // This panel has no view to write a node through: the failure is told.
+  selectNode(a.get());
+  host.Asker().AnswerFiles({dir.File("a.osg")});
+  press(SceneTreePanel::ID_SAVE);
+  ASSERT_EQ(host.Asker().Messages().size(), 1u);
+  EXPECT_EQ(host.Asker().Messages().back(), "Message: Unable to save file.");
+
+  const size_t asked = host.Asker().Questions().size();
+  select([&](const NodeData& d) { return d.m_drawable == geometry.get() && !d.m_stateSet; });
+  press(SceneTreePanel::ID_SAVE);
+  EXPECT_EQ(host.Asker().Questions().size(), asked);
 }
 
 TEST_F(TreeCommands, MenuHasOneDisabledEntry) {

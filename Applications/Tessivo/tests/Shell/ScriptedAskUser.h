@@ -17,6 +17,7 @@ class ScriptedAskUser : public AskUser {
     std::string kind;  // "message", "file" or "text"
     std::string caption;
     std::string text;
+    std::string wildcard;  // of a file chooser
   };
 
   ScriptedAskUser() : m_previous(SetAskUser(this)) {}
@@ -38,17 +39,17 @@ class ScriptedAskUser : public AskUser {
   }
 
   int Message(wxWindow*, const wxString& text, const wxString& caption, long) override {
-    m_questions.push_back({"message", caption.utf8_string(), text.utf8_string()});
+    m_questions.push_back({"message", caption.utf8_string(), text.utf8_string(), ""});
     return wxID_OK;
   }
-  wxString ChooseFile(wxWindow*, const wxString& message, const wxString&, const wxString&,
+  wxString ChooseFile(wxWindow*, const wxString& message, const wxString&, const wxString& wildcard,
                       long) override {
-    m_questions.push_back({"file", "", message.utf8_string()});
+    m_questions.push_back({"file", "", message.utf8_string(), wildcard.utf8_string()});
     return wxString::FromUTF8(next(m_files));
   }
   bool AskText(wxWindow*, const wxString& message, const wxString& caption, const wxString&,
                wxString& answer) override {
-    m_questions.push_back({"text", caption.utf8_string(), message.utf8_string()});
+    m_questions.push_back({"text", caption.utf8_string(), message.utf8_string(), ""});
     const std::string given = next(m_texts);
     if (given.empty()) return false;
     answer = wxString::FromUTF8(given);
