@@ -16,6 +16,7 @@
 #include <osgDB/Registry>
 
 #include "SceneGraphEditing/AddGroupDlg.h"
+#include "SceneGraphEditing/AddStateSetDlg.h"
 #include "Shell/AskUser.h"
 #include "Shell/NodeData.h"
 #include "Shell/TessivoApp.h"
@@ -170,12 +171,16 @@ osg::LightSource* AddItemDlg::AddLightSource(osg::Group* group) {
 
 void AddItemDlg::AddStateSetFromLibrary() {
   wxString folder;
-  const wxString path = TheAskUser().ChooseFile(this, "Open file", GetStateSetPath(folder),
-                                                "State sets (*.osg)|*.osg", wxFD_OPEN);
-  if (path.empty()) return;
-  osg::ref_ptr<osg::Object> object =
-      osgDB::readObjectFile(std::string(path.mb_str()), osgDB::Registry::instance()->getOptions());
-  if (auto* stateSet = dynamic_cast<osg::StateSet*>(object.get())) setStateSet(stateSet);
+  GetStateSetPath(folder);
+  AddStateSetDlg library(this, wxGetTranslation("Add StateSet"));
+  library.FillList(folder);
+  if (library.ShowModal() != wxID_OK) return;
+  const std::string file(library.GetSelectedFile().fn_str());
+  osg::ref_ptr<osg::Object> object = AddStateSetDlg::ReadEntry(file);
+  if (auto* stateSet = dynamic_cast<osg::StateSet*>(object.get()))
+    setStateSet(stateSet);
+  else
+    showMessage(this, "Unable to load file.");
 }
 
 void AddItemDlg::finish(int code) {

@@ -6,8 +6,8 @@
 // record is not owned; every node or state set it makes is held by the scene graph.
 //
 // Messages (caption "Message"): "Cann't load file here!", "Can't add group here!", "Cann't add
-// StateSet here.", "Can't add Light Source here." and, when all eight lights are taken, "Can't
-// add Light Source here: all eight lights are in use.".
+// StateSet here.", "Unable to load file.", "Can't add Light Source here." and, when all eight
+// lights are taken, "Can't add Light Source here: all eight lights are in use.".
 #include "CopyPolicy.h"
 
 #include <wx/dialog.h>
@@ -44,7 +44,9 @@ class AddItemDlg : public wxDialog {
   // eight fixed-function lights are taken.
   static osg::LightSource* AddLightSource(osg::Group* group);
   int GetNumLights() const { return m_numLights; }
-  // Asks for a state-set file of the state-set library and sets it on the item's node or drawable.
+  // Offers the state-set library (the "/StateSetPath" folder); the state set of the file chosen
+  // replaces the one of the item's node or drawable. "Unable to load file." when the file holds no
+  // state set; nothing changes on Cancel.
   void AddStateSetFromLibrary();
 
   void OnOK(wxCommandEvent& event);

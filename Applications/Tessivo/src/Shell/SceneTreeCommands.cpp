@@ -51,12 +51,18 @@ const struct {
                 {SceneTreePanel::ID_MAKE_STATIC, &SceneTreeCommands::OnMakeStaticObject},
                 {SceneTreePanel::ID_MAKE_MOVEABLE, &SceneTreeCommands::OnMakeMoveableObject},
                 {SceneTreePanel::ID_REMOVE_OBJECT, &SceneTreeCommands::OnRemoveSimObject}};
+const struct {
+  int id;
+  ButtonHandler handler;
+} kMenuItems[] = {{SceneTreeMenu::ID_OPTIMIZE, &SceneTreeCommands::OnOptimize},
+                  {SceneTreeMenu::ID_MESH_REDUCTION, &SceneTreeCommands::OnMeshReduction}};
 
 }  // namespace
 
 SceneTreeCommands::SceneTreeCommands(SceneTreePanel* panel)
     : m_panel(panel), m_menu(new SceneTreeMenu(panel)) {
   for (const auto& button : kButtons) m_panel->Bind(wxEVT_BUTTON, button.handler, this, button.id);
+  for (const auto& item : kMenuItems) m_panel->Bind(wxEVT_MENU, item.handler, this, item.id);
   m_panel->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &SceneTreeCommands::OnItemRightClick, this,
                 SceneTreePanel::ID_TREE);
 }
@@ -64,6 +70,7 @@ SceneTreeCommands::SceneTreeCommands(SceneTreePanel* panel)
 SceneTreeCommands::~SceneTreeCommands() {
   for (const auto& button : kButtons)
     m_panel->Unbind(wxEVT_BUTTON, button.handler, this, button.id);
+  for (const auto& item : kMenuItems) m_panel->Unbind(wxEVT_MENU, item.handler, this, item.id);
   m_panel->Unbind(wxEVT_TREE_ITEM_RIGHT_CLICK, &SceneTreeCommands::OnItemRightClick, this,
                   SceneTreePanel::ID_TREE);
 }

@@ -8,7 +8,8 @@
 // the item below the scene root empties the view and the tree shows the new, empty scene root.
 //
 // Messages (caption "Message"): "Can't delete item that has no parent" (Delete, Cut), "Can't
-// delete item that has no geode" (Cut) and "Unable to save file." (Save of a node or state set).
+// delete item that has no geode" (Cut) and "Unable to save file." (Save of a node or state set);
+// "Mesh Reduction successful" (no caption) after a mesh reduction.
 #include "CopyPolicy.h"
 
 #include <memory>
@@ -47,6 +48,11 @@ class SceneTreeCommands {
   void OnMakeStaticObject(wxCommandEvent& event);
   void OnMakeMoveableObject(wxCommandEvent& event);
   void OnRemoveSimObject(wxCommandEvent& event);
+  // Run the optimiser dialog, or the mesh reduction dialog and then the simplifier, on the
+  // selected item's node and everything below it; nothing without a node. The tree is rebuilt
+  // after an optimisation.
+  void OnOptimize(wxCommandEvent& event);
+  void OnMeshReduction(wxCommandEvent& event);
 
  private:
   NodeData* selectedData() const;

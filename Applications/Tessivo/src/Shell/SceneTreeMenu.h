@@ -1,5 +1,6 @@
 #pragma once
-// The scene tree's right-click menu: one entry, "Group Items", kept disabled. A toolkit menu
+// The scene tree's right-click menu: "Group Items", kept disabled, then the optimiser and the
+// mesh reduction of the selected node. A toolkit menu
 // owned by whoever pops it up; the parent window is not owned. No numbered messages.
 #include "CopyPolicy.h"
 
@@ -7,7 +8,7 @@
 
 class SceneTreeMenu : public wxMenu {
  public:
-  enum { ID_GROUP_ITEMS = 20001 };
+  enum { ID_GROUP_ITEMS = 20001, ID_OPTIMIZE = 20002, ID_MESH_REDUCTION = 20003 };
   explicit SceneTreeMenu(wxWindow* parent);
   VANTOR_NO_COPY_NO_MOVE(SceneTreeMenu);
 

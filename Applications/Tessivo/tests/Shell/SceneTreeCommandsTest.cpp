@@ -4,18 +4,20 @@
 #include <functional>
 
 #include <wx/bmpbuttn.h>
+#include <wx/checklst.h>
 #include <wx/treectrl.h>
 #include <osg/BlendFunc>
 #include <osg/Geode>
 #include <osg/Geometry>
+#include <osg/Image>
 #include <osg/Material>
 #include <osg/MatrixTransform>
 #include <osg/Texture2D>
-
-#include <osg/Image>
 #include <osgDB/ReadFile>
 
+#include "../SceneGraphEditing/ModalScript.h"
 #include "../SceneGraphEditing/PanelHost.h"
+#include "SceneGraphEditing/OptimizerDlg.h"
 #include "Shell/NodeData.h"
 #include "Shell/SceneTreeCommands.h"
 #include "Shell/SceneTreeMenu.h"
@@ -230,12 +232,112 @@ TEST_F(TreeCommands, SaveWritesWhatTheItemShows) {
   EXPECT_EQ(host.Asker().Questions().size(), asked);
 }
 
-TEST_F(TreeCommands, MenuHasOneDisabledEntry) {
+TEST_F(TreeCommands, MenuHasDisabledGroupingAndTheTools) {
   SceneTreeMenu* menu = commands->GetMenu();
-  ASSERT_EQ(menu->GetMenuItemCount(), 1u);
-  EXPECT_EQ(menu->FindItemByPosition(0)->GetItemLabelText(), "Group Items");
-  EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), SceneTreeMenu::ID_GROUP_ITEMS);
-  EXPECT_FALSE(menu->IsEnabled(SceneTreeMenu::ID_GROUP_ITEMS));
+  ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+  const struct {
+    int id;
+    const char* label;
+    bool enabled;
+  } entries[] = {{SceneTreeMenu::ID_GROUP_ITEMS, "Group Items", false},
+                 {SceneTreeMenu::ID_OPTIMIZE, "Optimize...", true},
+                 {SceneTreeMenu::ID_MESH_REDUCTION, "Mesh Reduction...", true}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(menu->FindItemByPosition(i)->GetItemLabelText(), entries[i].label);
+    EXPECT_EQ(menu->FindItemByPosition(i)->GetId(), entries[i].id);
+    EXPECT_EQ(menu->IsEnabled(entries[i].id), entries[i].enabled);
+  }
+}
+
+// A flat square of 2 x 16 x 16 triangles.
+osg::ref_ptr<osg::Geometry> grid() {
+  constexpr int kSide = 17;
+  osg::ref_ptr<osg::Geometry> mesh = new osg::Geometry;
+  osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) vertices->push_back(osg::Vec3(x, y, 0.01f * ((x * y) % 3)));
+  osg::ref_ptr<osg::DrawElementsUInt> triangles = new osg::DrawElementsUInt(GL_TRIANGLES);
+  for (int y = 0; y + 1 < kSide; ++y)
+    for (int x = 0; x + 1 < kSide; ++x) {
+      const unsigned corner = y * kSide + x;
+      for (unsigned index :
+           {corner, corner + 1, corner + kSide, corner + 1, corner + kSide + 1, corner + kSide})
+        triangles->push_back(index);
+    }
+  mesh->setVertexArray(vertices.get());
+  mesh->addPrimitiveSet(triangles.get());
+  return mesh;
+}
+
+unsigned vertexCount(const osg::Geode& node) {
+  const auto* mesh = node.getDrawable(0)->asGeometry();
+  return mesh->getVertexArray()->getNumElements();
+}
+
+TEST_F(TreeCommands, ToolsRunOnTheSelectedNode) {
+  YesNoAskUser asker;
+  b->setStateSet(new osg::StateSet);
+  osg::StateSet* drawableLook = geometry->getStateSet();
+  const auto openTool = [&](int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    panel->GetEventHandler()->ProcessEvent(event);
+  };
+
+  // On an item without a node (a drawable) neither tool opens a dialog.
+  select([&](const NodeData& d) { return d.m_drawable == geometry.get() && !d.m_stateSet; });
+  {
+    ModalScript none({});
+    openTool(SceneTreeMenu::ID_OPTIMIZE);
+    openTool(SceneTreeMenu::ID_MESH_REDUCTION);
+  }
+
+  // The optimiser on a group runs the ticked state-set tool; on a geode the tools are offered
+  // disabled.
+  selectNode(root.get());
+  {
+    ModalScript script({[](wxDialog* shown) {
+      auto* dialog = dynamic_cast<OptimizerDlg*>(shown);
+      EXPECT_EQ(dialog->GetTitle(), "OptimizerDlg Settings");
+      EXPECT_TRUE(dialog->GetSpecialList()->IsEnabled());
+      dialog->GetSpecialList()->Check(OptimizerDlg::RemoveStateSets);
+      Send(dialog->FindWindow(wxID_OK), wxEVT_BUTTON);
+      return dialog->GetReturnCode();
+    }});
+    openTool(SceneTreeMenu::ID_OPTIMIZE);
+  }
+  EXPECT_EQ(b->getStateSet(), nullptr);
+  EXPECT_EQ(geometry->getStateSet(), drawableLook);
+  selectNode(geode.get());
+  {
+    ModalScript script({[](wxDialog* shown) {
+      EXPECT_FALSE(dynamic_cast<OptimizerDlg*>(shown)->GetSpecialList()->IsEnabled());
+      return static_cast<int>(wxID_CANCEL);
+    }});
+    openTool(SceneTreeMenu::ID_OPTIMIZE);
+  }
+
+  // Mesh reduction with the dialog's first values halves the mesh; Cancel changes nothing.
+  osg::ref_ptr<osg::Geode> meshNode = new osg::Geode;
+  meshNode->addDrawable(grid().get());
+  b->addChild(meshNode.get());
+  panel->RebuildTree();
+  selectNode(meshNode.get());
+  const unsigned before = vertexCount(*meshNode);
+  {
+    ModalScript script({[](wxDialog* shown) {
+      EXPECT_EQ(shown->GetTitle(), "Mesh Reducer");
+      return static_cast<int>(wxID_CANCEL);
+    }});
+    openTool(SceneTreeMenu::ID_MESH_REDUCTION);
+  }
+  EXPECT_EQ(vertexCount(*meshNode), before);
+  EXPECT_TRUE(asker.Messages().empty());
+  {
+    ModalScript script({[](wxDialog*) { return static_cast<int>(wxID_OK); }});
+    openTool(SceneTreeMenu::ID_MESH_REDUCTION);
+  }
+  EXPECT_LT(vertexCount(*meshNode), before * 3 / 4);
+  EXPECT_EQ(asker.Messages(), std::vector<std::string>{": Mesh Reduction successful"});
 }
 
 }  // namespace

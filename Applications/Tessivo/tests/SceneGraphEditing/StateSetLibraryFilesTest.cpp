@@ -1,0 +1,73 @@
+// The sample state-set library the editor finds as "StateSets" in its working folder, read the
+// way the library dialog reads its entries, without a display.
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <osg/BlendFunc>
+#include <osg/Geode>
+#include <osg/Material>
+#include <osg/StateSet>
+#include <osgDB/WriteFile>
+
+#include "SceneGraphEditing/AddStateSetDlg.h"
+#include "TestSupport.h"
+
+namespace {
+
+TEST(StateSetLibraryFiles, EverySampleReadsAsTheStateSetItNames) {
+  wxArrayString files;
+  wxDir::GetAllFiles("Data/Tessivo/StateSets", &files, "*.osg", wxDIR_FILES | wxDIR_DIRS);
+  ASSERT_GE(files.size(), 5u);
+  for (const wxString& file : files) {
+    SCOPED_TRACE(file.utf8_string());
+    osg::ref_ptr<osg::Object> object = AddStateSetDlg::ReadEntry(file.utf8_string());
+    auto* stateSet = dynamic_cast<osg::StateSet*>(object.get());
+    ASSERT_NE(stateSet, nullptr);
+    EXPECT_EQ(stateSet->getName(), wxFileName(file).GetName().utf8_string());
+    const bool unlit = stateSet->getName() == "unlit";
+    EXPECT_EQ(stateSet->getAttribute(osg::StateAttribute::MATERIAL) == nullptr, unlit);
+    EXPECT_EQ(stateSet->getMode(GL_LIGHTING),
+              unlit ? osg::StateAttribute::OFF : osg::StateAttribute::INHERIT);
+    const bool glass = stateSet->getName() == "clear_glass";
+    EXPECT_EQ(stateSet->getAttribute(osg::StateAttribute::BLENDFUNC) != nullptr, glass);
+    EXPECT_EQ(stateSet->getRenderingHint(),
+              glass ? osg::StateSet::TRANSPARENT_BIN : osg::StateSet::DEFAULT_BIN);
+  }
+}
+
+TEST(StateSetLibraryFiles, ReadsWhatTheSceneGraphWritesAndRefusesOtherFiles) {
+  vantor::test::ScopedWorkDir dir;
+  osg::ref_ptr<osg::StateSet> written = new osg::StateSet;
+  written->setName("written");
+  written->setMode(GL_CULL_FACE, osg::StateAttribute::ON);
+  ASSERT_TRUE(osgDB::writeObjectFile(*written, dir.File("written.osg")));
+  osg::ref_ptr<osg::Object> read = AddStateSetDlg::ReadEntry(dir.File("written.osg"));
+  auto* stateSet = dynamic_cast<osg::StateSet*>(read.get());
+  ASSERT_NE(stateSet, nullptr);
+  EXPECT_EQ(stateSet->getMode(GL_CULL_FACE), osg::StateAttribute::ON);
+
+  // A model file is read as what it holds; broken, empty and missing files give nothing.
+  osg::ref_ptr<osg::Geode> model = new osg::Geode;
+  ASSERT_TRUE(osgDB::writeNodeFile(*model, dir.File("model.osg")));
+  EXPECT_NE(dynamic_cast<osg::Geode*>(AddStateSetDlg::ReadEntry(dir.File("model.osg")).get()),
+            nullptr);
+  const struct {
+    const char* name;
+    const char* text;  // null: no file
+  } broken[] = {
+      {"garbage.osg", "garbage {{{ "}, {"empty.osg", ""}, {"missing.osg", nullptr}, {"", nullptr}};
+  for (const auto& b : broken) {
+    SCOPED_TRACE(b.name);
+    if (b.text) std::ofstream(dir.File(b.name)) << b.text;
+    EXPECT_EQ(dynamic_cast<osg::StateSet*>(
+                  AddStateSetDlg::ReadEntry(*b.name ? dir.File(b.name) : std::string()).get()),
+              nullptr);
+  }
+  // A state set cut short is read without harm.
+  std::ofstream(dir.File("cut.osg")) << "StateSet {\n  GL_LIGHTING";
+  AddStateSetDlg::ReadEntry(dir.File("cut.osg"));
+}
+
+}  // namespace
