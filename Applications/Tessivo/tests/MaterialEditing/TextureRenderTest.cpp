@@ -55,8 +55,8 @@ double Share(const osg::Image& image, int red, int green, int blue) {
 osg::ref_ptr<osg::Camera> FullViewQuad(osg::StateSet* stateSet, osg::Vec3Array* coordinates) {
   osg::ref_ptr<osg::Geometry> quad = new osg::Geometry;
   osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-  for (const osg::Vec3& corner : {osg::Vec3(0, 0, 0), osg::Vec3(1, 0, 0), osg::Vec3(1, 1, 0),
-                                  osg::Vec3(0, 1, 0)})
+  for (const osg::Vec3& corner :
+       {osg::Vec3(0, 0, 0), osg::Vec3(1, 0, 0), osg::Vec3(1, 1, 0), osg::Vec3(0, 1, 0)})
     corners->push_back(corner);
   quad->setVertexArray(corners.get());
   quad->setTexCoordArray(0, coordinates);
@@ -80,7 +80,8 @@ osg::ref_ptr<osg::Camera> FullViewQuad(osg::StateSet* stateSet, osg::Vec3Array* 
 // The corners' coordinates: each corner's (x, y) of the unit square mapped through the function.
 osg::ref_ptr<osg::Vec3Array> Coordinates(const std::function<osg::Vec3(float, float)>& map) {
   osg::ref_ptr<osg::Vec3Array> coordinates = new osg::Vec3Array;
-  for (const osg::Vec2& corner : {osg::Vec2(0, 0), osg::Vec2(1, 0), osg::Vec2(1, 1), osg::Vec2(0, 1)})
+  for (const osg::Vec2& corner :
+       {osg::Vec2(0, 0), osg::Vec2(1, 0), osg::Vec2(1, 1), osg::Vec2(0, 1)})
     coordinates->push_back(map(corner.x(), corner.y()));
   return coordinates;
 }
@@ -141,16 +142,16 @@ TEST_F(TextureRender, CubeFacesLoadedByApplyShowWhereTheCoordinatesPoint) {
     panel->GetFaceField(face)->ChangeValue(kTextures + "cube_" + faces[face] + ".png");
   Send(panel->FindWindow(CubeMapPanel::ID_APPLY), wxEVT_BUTTON);
   // Towards +x: the X+ face, red with a lighter centre.
-  const osg::Image& east = Draw(stateSet.get(), Coordinates([](float x, float y) {
-                                  return osg::Vec3(1, 2 * y - 1, 2 * x - 1);
-                                }).get());
+  const osg::Image& east =
+      Draw(stateSet.get(),
+           Coordinates([](float x, float y) { return osg::Vec3(1, 2 * y - 1, 2 * x - 1); }).get());
   EXPECT_GT(Share(east, 204, 0, 0), 0.3);
   EXPECT_GT(Share(east, 255, 80, 80), 0.1);
   EXPECT_EQ(Share(east, 170, 170, 0), 0.0);
   // Towards -z: the Z- face, olive.
-  const osg::Image& back = Draw(stateSet.get(), Coordinates([](float x, float y) {
-                                  return osg::Vec3(2 * x - 1, 2 * y - 1, -1);
-                                }).get());
+  const osg::Image& back =
+      Draw(stateSet.get(),
+           Coordinates([](float x, float y) { return osg::Vec3(2 * x - 1, 2 * y - 1, -1); }).get());
   EXPECT_GT(Share(back, 170, 170, 0), 0.3);
   EXPECT_EQ(Share(back, 204, 0, 0), 0.0);
 }
@@ -165,9 +166,8 @@ TEST_F(TextureRender, TheVolumeLoadedInTheThreeDPanelShowsItsLastSlice) {
   panel->GetFileField()->ChangeValue(kTextures + "volume.dds");
   Send(panel->FindWindow(wxID_APPLY), wxEVT_BUTTON);
   // The middle of slice 7 of 8, whose blue is 7 * 36; red and green grow across it.
-  const osg::Image& shot = Draw(stateSet.get(), Coordinates([](float x, float y) {
-                                  return osg::Vec3(x, y, 0.9375f);
-                                }).get());
+  const osg::Image& shot = Draw(
+      stateSet.get(), Coordinates([](float x, float y) { return osg::Vec3(x, y, 0.9375f); }).get());
   ASSERT_GT(shot.s(), 100);
   const unsigned char* low = shot.data(shot.s() / 16, shot.t() / 2);
   const unsigned char* high = shot.data(shot.s() * 15 / 16, shot.t() / 2);
