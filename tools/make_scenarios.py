@@ -99,11 +99,12 @@ def stand_pose(name, x, y, heading):
             "\t</pose>"]
 
 
-def reach_rules(task, poi_set, prefix, timeout, stand=None):
+def reach_rules(task, poi_set, prefix, timeout, stand=None, setup=()):
     """Reach the set with the right palm; success when near and still, failure after timeout.
     With a stand pose, the user first steps in front of the set: the sample kitchen's handles are
-    out of reach from the middle of the room."""
+    out of reach from the middle of the room. Setup results come next, before the reach."""
     start = [result("ApplyPoseInstantly", data1=stand)] if stand else []
+    start += list(setup)
     start += [result("DisplayMessage", data1="Reaching for %s" % poi_set),
               result("MoveEndEffectorsToPoiSet", data1=REACH_CHAIN, data2=poi_set, param1="1.5")]
     return [
@@ -130,12 +131,13 @@ def reach_poi_set(folder):
 
 
 def open_through_configuration(folder, name, task, poi_set, moveable, chain, dof_index, open_value,
-                               task_name):
-    """Reach the handle, hold it, follow the object into its open configuration, let go."""
+                               task_name, setup=()):
+    """Reach the handle, hold it, follow the object into its open configuration, let go. Setup
+    results put the scene in order when the reach starts."""
     leaves = [("reach" + name, "Reach the %s handle" % name.lower()), (task, task_name)]
     write(os.path.join(folder, "Open%s.usi" % name), task_model(("kitchen", "Kitchen"), leaves))
     reach_task = leaves[0][0]
-    rules = reach_rules(reach_task, poi_set, "Reach" + name, "10", STAND_AT[moveable][0])
+    rules = reach_rules(reach_task, poi_set, "Reach" + name, "10", STAND_AT[moveable][0], setup)
     rules += [
         (task, rule("Grab" + name, task, [condition("TaskJustStarted")],
                     [result("AttachBoneToMoveable", data1="RightHand", data2=moveable,
@@ -224,8 +226,12 @@ def main():
     folder = os.path.join(data, "Scenarios")
     os.makedirs(folder, exist_ok=True)
     reach_poi_set(folder)
+    # The kitchen locks its drawer while the door stands less than 60 degrees open: the drawer
+    # sample starts with the door open.
     open_through_configuration(folder, "Drawer", "openDrawer", "drawerReach", "drawer",
-                               "drawerSlide", "0", "0.35", "Pull the drawer open")
+                               "drawerSlide", "0", "0.35", "Pull the drawer open",
+                               [result("ApplySceneObjectConfiguration", data1="doorHinge",
+                                       data2="open")])
     open_through_configuration(folder, "Door", "openDoor", "doorReach", "door", "doorHinge", "0",
                                "60", "Pull the door open")
     walk_to_table(folder)

@@ -12,7 +12,7 @@ Kitchen.xml + Kitchen.osg:
     the room and the table, a door on a hinge chain ("doorHinge", configurations "closed" and
     "open") in a door frame, a drawer on a sliding chain ("drawerSlide", "closed" and "open") in a
     cabinet, and scene rules that interlock them: the drawer can only be pulled out while the door
-    stands open at least 60 degrees, and the door cannot close while the drawer is out.
+    stands open at least 60 degrees, and an open door cannot close while the drawer is out.
 
 Coordinates are metres, z points up. The output is the same on every run: numbers are written
 with fixed decimals, files with "\\n" line ends.
@@ -418,10 +418,12 @@ def kitchen(folder):
     door_at = 'data1="doorHinge" data2="0"'
     drawer_at = 'data1="drawerSlide" data2="0"'
     rules = [
-        # The drawer runs inside the cabinet and under the door's swing.
+        # The drawer runs inside the cabinet and under the door's swing; the door turns on its
+        # frame (its edge meets the hinge-side post as soon as it opens, which would push it shut).
         rule("DrawerRunsInsideCabinet", "AppliesOnce", ['type="AlwaysTrue"'],
              ['type="MoveableCannotCollideWithStatic" data1="drawer" data2="cabinet"',
-              'type="MoveableCannotCollideWithMoveable" data1="door" data2="drawer"']),
+              'type="MoveableCannotCollideWithMoveable" data1="door" data2="drawer"',
+              'type="MoveableCannotCollideWithStatic" data1="door" data2="doorFrame"']),
         rule("DoorOnItsHinge", "AppliesAlways", ['type="DofChainIsNotActive" data1="doorHinge"'],
              ['type="DofChainActivate" data1="doorHinge"']),
         rule("OpenDoorUnlocksDrawer", "AppliesAlways",
@@ -430,8 +432,12 @@ def kitchen(folder):
         rule("ClosedDoorLocksDrawer", "AppliesAlways",
              ['type="DofValueSmallerThanParam1" %s param1="60"' % door_at],
              ['type="DofSetParam_rangeMax" %s param1="0"' % drawer_at]),
+        # Only an open door is held: a drawer dragged past its lock (a kinematic hand is not
+        # stopped by it) would otherwise have the door's raised lower limit swing a closed door
+        # open by itself.
         rule("PulledDrawerHoldsDoorOpen", "AppliesAlways",
-             ['type="DofValueBiggerThanParam1" %s param1="0.05"' % drawer_at],
+             ['type="DofValueBiggerThanParam1" %s param1="0.05"' % drawer_at,
+              'type="DofValueBiggerOrEqualToParam1" %s param1="60"' % door_at],
              ['type="DofSetParam_rangeMin" %s param1="60"' % door_at]),
         rule("ClosedDrawerFreesDoor", "AppliesAlways",
              ['type="DofValueSmallerOrEqualToParam1" %s param1="0.05"' % drawer_at],

@@ -11,6 +11,15 @@ Left toe-off is at 62 % of the cycle, right heel strike at 50 % and right toe-of
 Clinical hip flexion is measured against the pelvis, which walks tilted forward by about 10
 degrees (Perry); the model's pelvis stays upright, so the hip input is the clinical angle less
 that tilt. With it both feet meet the floor together at the contact events.
+
+Clinical hip adduction is likewise measured against the pelvis, which drops by about 4 degrees on
+the swing side through loading response and mid-stance and rises back by the opposite heel strike
+(pelvic obliquity: Kadaba, Ramakrishnan and Wootten 1990; Perry and Burnfield). Most of the stance
+hip's adduction is that drop. The model's pelvis stays level, so the adduction input is the
+clinical angle less the obliquity of that side: applied whole to a level pelvis, the 7 degrees of
+loading response would carry the pelvis past the stance foot and sway it about 17 cm from side to
+side, where level walking sways it about 4-5 cm (Saunders, Inman and Eberhart 1953, "The major
+determinants in normal and pathological gait").
 """
 
 # (percent of the cycle, angle) at the characteristic events; 100 % repeats 0 %.
@@ -24,6 +33,11 @@ ANKLE_DORSIFLEXION = [(0, 0), (3, -3), (7, -5), (12, -2), (20, 3), (30, 6), (40,
                       (80, 1), (85, 1), (90, 0), (95, -1), (100, 0)]
 HIP_ADDUCTION = [(0, 2), (10, 7), (20, 6), (30, 5), (40, 3), (50, 1), (57, -3), (63, -6),
                  (68, -7), (75, -5), (85, -2), (93, 0), (100, 2)]
+
+# Pelvic obliquity of the left side, positive while it stands higher than the right (the right
+# side drops in the left leg's loading response); the right side runs half a cycle later.
+PELVIC_OBLIQUITY = [(0, 0), (10, 4), (20, 4), (30, 3), (40, 1), (50, 0), (60, -4), (70, -4),
+                    (80, -3), (90, -1), (100, 0)]
 
 LEFT_TOE_OFF = 0.62
 RIGHT_HEEL_STRIKE = 0.50
@@ -66,17 +80,27 @@ def evaluate(points, percent):
 
 PELVIC_TILT = 10.0
 
-# (input, curve, delay in percent of the cycle, offset in degrees)
+# (input, curve, delay in percent of the cycle, offset in degrees, pelvis curve subtracted or
+# None)
 INPUTS = [
-    ("LeftHipFlexion", HIP_FLEXION, 0.0, -PELVIC_TILT),
-    ("LeftKneeFlexion", KNEE_FLEXION, 0.0, 0.0),
-    ("LeftAnkleDorsiflexion", ANKLE_DORSIFLEXION, 0.0, 0.0),
-    ("LeftHipAdduction", HIP_ADDUCTION, 0.0, 0.0),
-    ("RightHipFlexion", HIP_FLEXION, 50.0, -PELVIC_TILT),
-    ("RightKneeFlexion", KNEE_FLEXION, 50.0, 0.0),
-    ("RightAnkleDorsiflexion", ANKLE_DORSIFLEXION, 50.0, 0.0),
-    ("RightHipAdduction", HIP_ADDUCTION, 50.0, 0.0),
+    ("LeftHipFlexion", HIP_FLEXION, 0.0, -PELVIC_TILT, None),
+    ("LeftKneeFlexion", KNEE_FLEXION, 0.0, 0.0, None),
+    ("LeftAnkleDorsiflexion", ANKLE_DORSIFLEXION, 0.0, 0.0, None),
+    ("LeftHipAdduction", HIP_ADDUCTION, 0.0, 0.0, PELVIC_OBLIQUITY),
+    ("RightHipFlexion", HIP_FLEXION, 50.0, -PELVIC_TILT, None),
+    ("RightKneeFlexion", KNEE_FLEXION, 50.0, 0.0, None),
+    ("RightAnkleDorsiflexion", ANKLE_DORSIFLEXION, 50.0, 0.0, None),
+    ("RightHipAdduction", HIP_ADDUCTION, 50.0, 0.0, PELVIC_OBLIQUITY),
 ]
+
+
+def angle(curve, percent, offset=0.0, pelvis=None):
+    """An input's model angle at a percentage of its own leg's cycle: the clinical curve plus the
+    offset, less the pelvis curve where the model's pelvis does not take that movement."""
+    value = evaluate(curve, percent) + offset
+    if pelvis is not None:
+        value -= evaluate(pelvis, percent)
+    return value
 
 
 def samples(count=101):
@@ -85,7 +109,7 @@ def samples(count=101):
     out = []
     for k in range(count):
         t = k / count
-        values = [(name, evaluate(curve, 100.0 * t - delay) + offset)
-                  for name, curve, delay, offset in INPUTS]
+        values = [(name, angle(curve, 100.0 * t - delay, offset, pelvis))
+                  for name, curve, delay, offset, pelvis in INPUTS]
         out.append((t, values))
     return out

@@ -22,7 +22,8 @@ ascent and descent in healthy young individuals" (Clin. Biomech. 22, 2007). Publ
 
 Angles are degrees in the clinical convention of gait.py (hip and knee flexion, ankle
 dorsiflexion and hip adduction positive); the cycle starts at the left foot contact, the right leg
-runs half a cycle later, and the hip inputs carry the same pelvic-tilt offset as level walking.
+runs half a cycle later, and the hip inputs carry the same pelvic-tilt offset as level walking and
+its adduction less the pelvic obliquity (scaled like that of level walking).
 """
 
 from . import gait
@@ -85,10 +86,11 @@ def samples(kind, scale, count=101):
                 (side + "HipFlexion", scale * gait.evaluate(kind["hip"], x) - gait.PELVIC_TILT),
                 (side + "KneeFlexion", scale * gait.evaluate(kind["knee"], x)),
                 (side + "AnkleDorsiflexion", scale * gait.evaluate(kind["ankle"], x)),
-                (side + "HipAdduction", ADDUCTION_SCALE * gait.evaluate(gait.HIP_ADDUCTION, x)),
+                (side + "HipAdduction",
+                 ADDUCTION_SCALE * gait.angle(gait.HIP_ADDUCTION, x, 0.0, gait.PELVIC_OBLIQUITY)),
             ]
         out.append((t, sorted(values, key=lambda v: _ORDER.index(v[0]))))
     return out
 
 
-_ORDER = [name for name, _, _, _ in gait.INPUTS]
+_ORDER = [entry[0] for entry in gait.INPUTS]

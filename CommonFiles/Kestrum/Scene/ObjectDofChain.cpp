@@ -364,7 +364,8 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
 
   xercesc::DOMElement* dofs = SimXml::GetSubElement(element, "dofs", 0);
   const unsigned numDofs = dofs ? SimXml::GetNumSubElements(dofs, "dof") : 0;
-  if (numDofs == 0) SimLogError("0307");
+  // No dofs: the editor keeps a chain whose last dof was removed and saves it so, and such a
+  // file must open again (finalising the chain warns that it holds nothing).
 
   for (unsigned i = 0; i < numDofs; ++i) {
     xercesc::DOMElement* dofElement = SimXml::GetSubElement(dofs, "dof", i);

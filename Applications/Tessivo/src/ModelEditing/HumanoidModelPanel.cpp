@@ -18,6 +18,7 @@
 #include "Human/Model/HumanModel.h"
 #include "SceneGraphEditing/NodePanelHelpers.h"
 #include "Shell/AskUser.h"
+#include "Shell/NodeData.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/Task.h"
@@ -37,13 +38,12 @@ enum {
   ID_HUMANOID_TREE = 11013,
 };
 
-// What a posture item shows; the tree owns it and deletes it with its item.
-class PostureItemData : public wxTreeItemData {
- public:
-  explicit PostureItemData(DataPredefined* pose) : m_pose(pose) {}
-  VANTOR_DEFAULT_COPY_AND_MOVE(PostureItemData);
-  DataPredefined* m_pose;
-};
+// A new record for a posture item; the tree owns it and deletes it with its item.
+NodeData* PostureRecord(DataPredefined* pose) {
+  auto* data = new NodeData;
+  data->m_pose = pose;
+  return data;
+}
 
 TaskManager* HumanoidTasks() {
   Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
@@ -127,7 +127,7 @@ void HumanoidModelPanel::createControls() {
 
 DataPredefined* HumanoidModelPanel::ItemPose(const wxTreeItemId& item) const {
   const auto* data =
-      item.IsOk() ? static_cast<const PostureItemData*>(m_tree->GetItemData(item)) : nullptr;
+      item.IsOk() ? static_cast<const NodeData*>(m_tree->GetItemData(item)) : nullptr;
   return data ? data->m_pose : nullptr;
 }
 
@@ -139,7 +139,7 @@ void HumanoidModelPanel::UpdatePostureTree() {
     for (unsigned i = 0; i < tasks->GetNumPoses(); ++i) {
       DataPredefined* pose = tasks->GetPose(i);
       const wxTreeItemId item = m_tree->AppendItem(root, wxString::FromUTF8(pose->GetName()), -1,
-                                                   -1, new PostureItemData(pose));
+                                                   -1, PostureRecord(pose));
       if (pose == m_kept) kept = item;
     }
   }

@@ -3,8 +3,9 @@
 // preview of the selected posture on the virtual human, typed shifts and turns of a posture's base
 // transform, and "Set as Initial", which keeps the human's current pose as the scenario's
 // "InitialPosture" and makes the root task apply it on loading. It holds no model data: postures
-// are the task manager's, and the selection is kept as the posture it shows, so it survives each
-// rebuild of the tree. A child window of the notebook. Raises no numbered message of its own.
+// are the task manager's. Each posture item carries a NodeData record with its pose slot set (the
+// root none); the selection is kept as the posture it shows, so it survives each rebuild of the
+// tree. A child window of the notebook. Raises no numbered message of its own.
 #include "CopyPolicy.h"
 
 #include <wx/panel.h>

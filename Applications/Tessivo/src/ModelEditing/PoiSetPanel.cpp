@@ -14,6 +14,7 @@
 #include "Scene/ObjectPoiSet.h"
 #include "Scene/StaticObject.h"
 #include "Shell/AskUser.h"
+#include "Shell/TreeReselect.h"
 
 namespace {
 enum {
@@ -23,17 +24,12 @@ enum {
   ID_POISET_EDIT = 10004,
 };
 
-// What a set or point item of the tree shows; the tree owns it and deletes it with its item.
-class PoiItemData : public wxTreeItemData {
- public:
-  PoiItemData(ObjectPoiSet* set, ObjectPoi* poi) : m_set(set), m_poi(poi) {}
-  VANTOR_DEFAULT_COPY_AND_MOVE(PoiItemData);
-  ObjectPoiSet* m_set;
-  ObjectPoi* m_poi;
-};
-
-const PoiItemData* PoiData(const wxTreeCtrl* tree, const wxTreeItemId& item) {
-  return item.IsOk() ? static_cast<const PoiItemData*>(tree->GetItemData(item)) : nullptr;
+// A new record for a set or a point item; the tree owns it and deletes it with its item.
+NodeData* PoiRecord(ObjectPoiSet* set, ObjectPoi* poi) {
+  auto* data = new NodeData;
+  data->m_poiSet = set;
+  data->m_poi = poi;
+  return data;
 }
 }  // namespace
 
@@ -89,19 +85,23 @@ void PoiSetPanel::createControls() {
 
 bool PoiSetPanel::SetObject(StaticObject* object) {
   if (!object) return false;
-  if (object != m_object) m_keptSet = nullptr, m_keptPoi = nullptr;
+  if (object != m_object) m_kept = NodeData();
   m_object = object;
   UpdateTree();
   return true;
 }
 
+const NodeData* PoiSetPanel::ItemData(const wxTreeItemId& item) const {
+  return item.IsOk() ? static_cast<const NodeData*>(m_tree->GetItemData(item)) : nullptr;
+}
+
 ObjectPoiSet* PoiSetPanel::ItemSet(const wxTreeItemId& item) const {
-  const PoiItemData* data = PoiData(m_tree, item);
-  return data ? data->m_set : nullptr;
+  const NodeData* data = ItemData(item);
+  return data ? data->m_poiSet : nullptr;
 }
 
 ObjectPoi* PoiSetPanel::ItemPoi(const wxTreeItemId& item) const {
-  const PoiItemData* data = PoiData(m_tree, item);
+  const NodeData* data = ItemData(item);
   return data ? data->m_poi : nullptr;
 }
 
@@ -112,46 +112,41 @@ void PoiSetPanel::UpdateTree() {
     for (unsigned i = 0; i < m_object->GetNumPoiSets(); ++i) {
       ObjectPoiSet* set = m_object->GetPoiSet(i);
       const wxTreeItemId setItem = m_tree->AppendItem(root, wxString::FromUTF8(set->GetName()), 3,
-                                                      3, new PoiItemData(set, nullptr));
+                                                      3, PoiRecord(set, nullptr));
       for (unsigned j = 0; j < set->GetNumPois(); ++j) {
         ObjectPoi* poi = set->GetPoi(j);
         m_tree->AppendItem(setItem, wxString::FromUTF8(poi->GetName()), 2, 2,
-                           new PoiItemData(nullptr, poi));
+                           PoiRecord(nullptr, poi));
       }
     }
   }
   // The kept set or point is found again by what it shows; gone, the root is kept.
   const wxTreeItemId kept = findKept();
-  m_keptSet = ItemSet(kept);
-  m_keptPoi = ItemPoi(kept);
+  keep(kept);
   m_tree->SelectItem(kept);
   m_tree->Expand(kept);
-  UpdateButtons(m_keptSet, m_keptPoi);
+  UpdateButtons(ItemData(kept));
 }
 
 wxTreeItemId PoiSetPanel::findKept() const {
   const wxTreeItemId root = m_tree->GetRootItem();
-  if (!m_keptSet && !m_keptPoi) return root;
-  wxTreeItemIdValue setCookie;
-  for (wxTreeItemId set = m_tree->GetFirstChild(root, setCookie); set.IsOk();
-       set = m_tree->GetNextChild(root, setCookie)) {
-    if (m_keptSet && ItemSet(set) == m_keptSet) return set;
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId poi = m_tree->GetFirstChild(set, cookie); poi.IsOk();
-         poi = m_tree->GetNextChild(set, cookie))
-      if (m_keptPoi && ItemPoi(poi) == m_keptPoi) return poi;
-  }
-  return root;
+  const wxTreeItemId found = FindTreeItemByObject(m_tree, root, ModelObjectOf(&m_kept));
+  return found.IsOk() ? found : root;
 }
 
-void PoiSetPanel::UpdateButtons(ObjectPoiSet* set, ObjectPoi* poi) {
-  if (poi) {
+void PoiSetPanel::keep(const wxTreeItemId& item) {
+  const NodeData* data = ItemData(item);
+  m_kept = data ? *data : NodeData();
+}
+
+void PoiSetPanel::UpdateButtons(const NodeData* payload) {
+  if (payload && payload->m_poi) {
     m_add->Disable();
     m_remove->Enable();
     m_remove->SetToolTip("Remove POI");
     m_edit->Enable();
     m_edit->SetToolTip("Edit POI");
-  } else if (set) {
+  } else if (payload && payload->m_poiSet) {
     m_add->Enable();
     m_add->SetLabel("Add POI");
     m_add->SetToolTip("Add a new POI");
@@ -171,9 +166,8 @@ void PoiSetPanel::UpdateButtons(ObjectPoiSet* set, ObjectPoi* poi) {
 void PoiSetPanel::OnTreeSelChanged(wxTreeEvent& event) {
   const wxTreeItemId item = event.GetItem();
   if (!item.IsOk()) return;
-  m_keptSet = ItemSet(item);
-  m_keptPoi = ItemPoi(item);
-  UpdateButtons(m_keptSet, m_keptPoi);
+  keep(item);
+  UpdateButtons(ItemData(item));
 }
 
 PoiSetDialog* PoiSetPanel::newSetDialog() {
@@ -194,11 +188,11 @@ void PoiSetPanel::OnAdd(wxCommandEvent&) {
   int result = wxID_CANCEL;
   if (selected.IsOk() && selected == m_tree->GetRootItem()) {
     result = newSetDialog()->ShowModal();
-  } else if (m_keptSet && !m_keptPoi) {
+  } else if (ObjectPoiSet* set = m_kept.m_poiSet) {
     PoiDialog* dialog = newPoiDialog();
     dialog->GetNameField()->SetValue(
-        wxString::Format("effector%i", static_cast<int>(m_keptSet->GetNumPois()) + 1));
-    dialog->SetPoiSet(m_keptSet);
+        wxString::Format("effector%i", static_cast<int>(set->GetNumPois()) + 1));
+    dialog->SetPoiSet(set);
     result = dialog->ShowModal();
   }
   if (result == wxID_OK) UpdateTree();
@@ -220,8 +214,7 @@ void PoiSetPanel::OnRemove(wxCommandEvent&) {
   // The previous sibling is kept, else the parent; both are found again by what they show.
   wxTreeItemId next = m_tree->GetPrevSibling(selected);
   if (!next.IsOk()) next = m_tree->GetItemParent(selected);
-  m_keptSet = ItemSet(next);
-  m_keptPoi = ItemPoi(next);
+  keep(next);
   UpdateTree();
 }
 

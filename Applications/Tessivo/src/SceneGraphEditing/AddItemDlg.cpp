@@ -108,7 +108,7 @@ bool AddItemDlg::Insert(int choice) {
       if (osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(file, options)) {
         if (target) target->addChild(node.get());
       } else {
-        osg::ref_ptr<osg::Object> object = osgDB::readObjectFile(file, options);
+        osg::ref_ptr<osg::Object> object = AddStateSetDlg::ReadEntry(file);
         if (auto* stateSet = dynamic_cast<osg::StateSet*>(object.get())) setStateSet(stateSet);
       }
       return true;

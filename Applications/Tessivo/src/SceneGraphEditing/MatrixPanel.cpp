@@ -9,16 +9,22 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
 #include <osg/Quat>
 
+#include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
+#include "ModelEditing/ModelEdits.h"
 #include "ModelEditing/SceneModelPanel.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/StaticObject.h"
 #include "SceneGraphEditing/NodePanelHelpers.h"
 #include "Shell/CObjectPropWnd.h"
+#include "Shell/NodeDataMap.h"
+#include "Shell/SceneTreePanel.h"
+#include "Shell/TreeReselect.h"
 #include "Shell/wxSceneFrame.h"
 
 namespace {
@@ -37,11 +43,6 @@ enum {
 
 // Degrees to radians with the editor's constant for pi.
 double MatrixRadians(double degrees) { return degrees / 180.0 * 3.1416; }
-
-std::string MatrixNarrow(const wxString& text) {
-  const wxCharBuffer narrow = text.mb_str(wxConvLibc);
-  return narrow.data() ? narrow.data() : "";
-}
 }  // namespace
 
 // clang-format off
@@ -140,7 +141,7 @@ void MatrixPanel::SetMatrixTransform(osg::MatrixTransform* transform) {
   m_staticObject = nullptr;
   m_moveableObject = nullptr;
   if (!transform) return;
-  m_nameField->SetValue(wxString(transform->getName().c_str(), wxConvLibc));
+  m_nameField->SetValue(modeledits::FromModelName(transform->getName()));
   m_visibleCheck->SetValue(transform->getNodeMask() != 0);
   showKind(true, false);
 }
@@ -150,7 +151,7 @@ void MatrixPanel::SetStaticObject(StaticObject* object) {
   m_staticObject = object;
   m_moveableObject = nullptr;
   if (!object) return;
-  m_nameField->SetValue(wxString(object->GetName().c_str(), wxConvLibc));
+  m_nameField->SetValue(modeledits::FromModelName(object->GetName()));
   showKind(false, false);
 }
 
@@ -159,7 +160,7 @@ void MatrixPanel::SetMoveableObject(MoveableObject* object) {
   m_staticObject = nullptr;
   m_moveableObject = object;
   if (!object) return;
-  m_nameField->SetValue(wxString(object->GetName().c_str(), wxConvLibc));
+  m_nameField->SetValue(modeledits::FromModelName(object->GetName()));
   m_massField->SetValue(wxString::Format("%3.3f", object->GetMass()));
   showKind(false, true);
 }
@@ -185,16 +186,30 @@ void MatrixPanel::objectMoved() {
   }
 }
 
+SceneTreePanel* MatrixPanel::sceneTree() const {
+  if (m_sceneTreePanel) return m_sceneTreePanel;
+  return g_sceneFrame ? g_sceneFrame->m_sceneTreePanel : nullptr;
+}
+
 void MatrixPanel::OnSetName(wxCommandEvent&) {
-  std::string name = MatrixNarrow(m_nameField->GetValue());
+  // UTF-8 both ways, as the trees show names, so that no name is lost in an 8-bit locale.
+  std::string name = modeledits::ToModelName(m_nameField->GetValue());
   if (StaticObject* target = object()) {
     target->SetName(name);
-    if (g_sceneFrame && g_sceneFrame->m_sceneModelPanel) {
-      g_sceneFrame->m_sceneModelPanel->UpdateObjectTree();
-      g_sceneFrame->m_sceneModelPanel->UpdateRuleTree();
+    // Every object on screen has its node in the scene tree's map; one without is an editor
+    // fault that cannot be mended here.
+    SceneTreePanel* tree = sceneTree();
+    if (!tree || !tree->GetNodeMap()->GetNodeData(target)) KestrumObject::SimLogError("0745");
+    // The Scene page's trees show the new name; its object tree selects again the object it
+    // showed, found by the object since its name has changed.
+    if (SceneModelPanel* scenePage = g_sceneFrame ? g_sceneFrame->m_sceneModelPanel : nullptr) {
+      wxTreeCtrl* objects = scenePage->m_objectTree;
+      KestrumNode* selected = ModelObjectOf(ItemNodeData(objects, objects->GetSelection()));
+      scenePage->UpdateObjectTree();
+      scenePage->UpdateRuleTree();
+      if (selected) ReselectTreeItem(objects, selected, wxString());
     }
-    if (g_sceneFrame && g_sceneFrame->m_propWnd) {
-      CObjectPropWnd* window = g_sceneFrame->m_propWnd;
+    if (CObjectPropWnd* window = g_sceneFrame ? g_sceneFrame->m_propWnd : nullptr) {
       if (m_moveableObject)
         window->ShowMoveableObject(m_moveableObject);
       else
@@ -206,8 +221,10 @@ void MatrixPanel::OnSetName(wxCommandEvent&) {
     return;
   }
   if (!m_transform) return;
-  m_transform->setName(name);
+  osg::MatrixTransform* transform = m_transform;
+  transform->setName(name);
   if (g_sceneFrame) g_sceneFrame->UpdateSceneTree();
+  if (SceneTreePanel* tree = sceneTree()) tree->SelectNode(transform);
 }
 
 void MatrixPanel::OnVisible(wxCommandEvent&) {

@@ -5,7 +5,10 @@
 // plain transform's visibility and sets a moveable object's mass. A scene object is changed
 // through its own position and rotation and then updates itself, so that its graphics, points of
 // interest and rigid body follow. The panel holds its target without owning it; a child window of
-// the property window. Raises no numbered message of its own.
+// the property window.
+//
+// Numbered messages: "Set Name" on a scene object that has no node in the scene tree's map ends
+// the process with "0745".
 #include "CopyPolicy.h"
 
 #include <wx/panel.h>
@@ -68,6 +71,8 @@ class MatrixPanel : public wxPanel {
   void createControls(const wxString& caption);
   // The object shown, static or moveable; null for a plain transform or nothing.
   StaticObject* object() const;
+  // The scene tree panel handed to the panel, else the main frame's.
+  SceneTreePanel* sceneTree() const;
   void showKind(bool visibleBox, bool massControls);
   // The three fields of the row read as numbers (what does not start with one reads as `fallback`).
   void readRow(int row, double fallback, double* out) const;

@@ -4,6 +4,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/treectrl.h>
 #include <osg/Geode>
 #include <osg/Group>
 
@@ -226,7 +227,7 @@ void CObjectPropWnd::ShowMoveableObject(MoveableObject* object) {
   showPoiSets(object);
   m_dofChainPanel->Show();
   m_dofChainPanel->SetObject(object);
-  m_dofChainPanel->UpdateButtons(m_dofChainPanel->GetTree()->GetRootItem());
+  m_dofChainPanel->UpdateButtons(nullptr, m_dofChainPanel->GetTree()->GetRootItem());
   m_dofChainPanel->UpdateTree();
   RefreshLayout();
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The editing buttons of the scene tree panel: Add (through the add item dialog), Save, Copy,
 // Paste, Delete and Cut, making a transform a static or moveable object and back, and the
-// right-click menu. Binds itself to the panel's buttons and tree when built and unbinds when
-// destroyed; the panel is not owned and must outlive it. Owns the clipboard and the menu.
+// right-click menu with the optimiser and the mesh reduction of the selected node. Binds itself to
+// the panel's buttons and tree when built and unbinds when destroyed; the panel is not owned and
+// must outlive it. Owns the clipboard and the menu.
 //
 // Deleting a node deletes the scene objects of its whole subgraph with their mappings; deleting
 // the item below the scene root empties the view and the tree shows the new, empty scene root.
 //
 // Messages (caption "Message"): "Can't delete item that has no parent" (Delete, Cut), "Can't
-// delete item that has no geode" (Cut) and "Unable to save file." (Save of a node or state set);
+// delete item that has no geode" (Cut), "Unable to save file." (Save of a node or state set) and
 // "Mesh Reduction successful" (no caption) after a mesh reduction.
 #include "CopyPolicy.h"
 

@@ -1,17 +1,25 @@
 // The Humanoid page on the kitchen with the door-opening scenario: posture selection and
 // preview, shifts and turns of a posture's base, and "Set as Initial" in each shape the root
 // task's rules can have, saved and read back by the task engine.
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "Body/BoneJointManager.h"
 #include "Body/DataPredefined.h"
 #include "EditorSession.h"
+#include "Human/Model/HumanModel.h"
 #include "ModelEditing/HumanoidModelPanel.h"
 #include "PanelHost.h"
 #include "Simulation/CVantorLibrary.h"
@@ -63,6 +71,32 @@ class HumanoidPageTest : public ::testing::Test {
     return rule;
   }
 
+  // Saves the scenario, loads it again through the main frame as the File menu does, and checks
+  // that the root task applies "InitialPosture" when it is loaded, through `holder`'s result.
+  // The saved scenario names its task model relative to its own folder, so the task model is
+  // placed beside it.
+  void ExpectReloadedOnLoadPose(const std::string& holder) {
+    const std::string path = editor.Dir().File("reloaded.xml");
+    const std::string taskModel = vantor::test::SourceDir() + "/Data/Scenarios/OpenDoor.usi";
+    if (access(editor.Dir().File("OpenDoor.usi").c_str(), F_OK) != 0) {
+      ASSERT_EQ(symlink(taskModel.c_str(), editor.Dir().File("OpenDoor.usi").c_str()), 0);
+    }
+    ASSERT_TRUE(tasks->SaveScenarioToXml(path.c_str()));
+    const size_t messages = editor.Asker().Messages().size();
+    editor.Frame()->LoadScenario(wxString::FromUTF8(path));
+    EXPECT_EQ(editor.Asker().Messages().size(), messages) << editor.Asker().Messages().back();
+    tasks = editor.Frame()->GetSimulation()->GetTaskManager();
+    ASSERT_NE(Root(), nullptr);
+    DataPredefined* initial = tasks->GetPose("InitialPosture");
+    ASSERT_NE(initial, nullptr);
+    TaskRule* rule = nullptr;
+    for (unsigned r = 0; r < Root()->GetNumRules(); ++r)
+      if (Root()->GetRule(r)->GetName() == holder) rule = Root()->GetRule(r);
+    ASSERT_NE(rule, nullptr) << holder;
+    EXPECT_TRUE(OnLoad(rule));
+    EXPECT_EQ(AppliedPose(rule), initial);
+  }
+
   EditorSession editor;
   HumanoidModelPanel* page = nullptr;
   TaskManager* tasks = nullptr;
@@ -110,30 +144,75 @@ TEST_F(HumanoidPageTest, SetAsInitialMakesOrRepointsTheOnLoadRuleAndSurvivesSavi
   EXPECT_NE(text.str().find("On Load"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("OnLoadScenario"), std::string::npos);
   EXPECT_NE(text.str().find("InitialPosture"), std::string::npos);
+  ExpectReloadedOnLoadPose("On Load");
 }
 
-TEST_F(HumanoidPageTest, SetAsInitialUsesTheOnLoadRulesOrTheLastRule) {
+// The shapes a root task's rules can have, and the rule whose pose result "Set as Initial"
+// points at "InitialPosture" (made there when missing); the other rules stay as they were.
+struct RuleShape {
+  const char* what;
+  // Per rule: whether it has an OnLoadScenario condition and an ApplyPoseInstantly result.
+  std::vector<std::pair<bool, bool>> rules;
+  int holder;  // index of the rule that ends up applying the initial posture
+};
+
+void PrintTo(const RuleShape& shape, std::ostream* out) { *out << shape.what; }
+
+class HumanoidRuleShapes : public HumanoidPageTest,
+                           public ::testing::WithParamInterface<RuleShape> {};
+
+TEST_P(HumanoidRuleShapes, SetAsInitialPicksTheRuleAndTheReloadedScenarioKeepsIt) {
   Start(true);
   ASSERT_NE(Root(), nullptr);
-  // An on-load rule without a pose result gets one; a later rule without either stays as is.
-  TaskRule* first = AddRule("first", true);
-  TaskRule* second = AddRule("second", false);
-  SetAsInitial();
-  DataPredefined* initial = tasks->GetPose("InitialPosture");
-  EXPECT_EQ(AppliedPose(first), initial);
-  EXPECT_EQ(second->GetNumConditions(), 0u);
-  EXPECT_EQ(second->GetNumResults(), 0u);
-  EXPECT_EQ(Root()->GetNumRules(), 2u);
-
-  // Rules, none on loading: the last one gets the condition and the result, without a message.
-  first->SetToBeDeleted(false);
+  ASSERT_GT(tasks->GetNumPoses(), 0u);
+  DataPredefined* other = tasks->GetPose(0u);
+  std::vector<TaskRule*> rules;
+  for (size_t i = 0; i < GetParam().rules.size(); ++i) {
+    rules.push_back(AddRule("rule" + std::to_string(i), GetParam().rules[i].first));
+    if (GetParam().rules[i].second) {
+      auto* result = new TaskRuleResult(TaskRuleResult::Type_ApplyPoseInstantly);
+      result->SetElement(0, other);
+      rules.back()->AddResult(result);
+    }
+  }
   KestrumNode::CleanUp();
+  std::vector<std::pair<unsigned, unsigned>> counts;
+  for (TaskRule* rule : rules) counts.emplace_back(rule->GetNumConditions(), rule->GetNumResults());
+
   const size_t questions = editor.Asker().Questions().size();
   SetAsInitial();
-  EXPECT_TRUE(OnLoad(second));
-  EXPECT_EQ(AppliedPose(second), initial);
+  DataPredefined* initial = tasks->GetPose("InitialPosture");
+  ASSERT_NE(initial, nullptr);
   EXPECT_EQ(editor.Asker().Questions().size(), questions);
+  EXPECT_EQ(Root()->GetNumRules(), rules.size());
+  const int holder = GetParam().holder;
+  for (size_t i = 0; i < rules.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (static_cast<int>(i) == holder) {
+      EXPECT_TRUE(OnLoad(rules[i]));
+      EXPECT_EQ(AppliedPose(rules[i]), initial);
+      EXPECT_LE(rules[i]->GetNumResults(), counts[i].second + 1);
+    } else {
+      EXPECT_EQ(rules[i]->GetNumConditions(), counts[i].first);
+      EXPECT_EQ(rules[i]->GetNumResults(), counts[i].second);
+      if (GetParam().rules[i].second) {
+        EXPECT_EQ(AppliedPose(rules[i]), other);
+      }
+    }
+  }
+  ExpectReloadedOnLoadPose("rule" + std::to_string(holder));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, HumanoidRuleShapes,
+    ::testing::Values(
+        // An on-load rule without a pose result gets one; a later rule without either stays.
+        RuleShape{"onLoadWithoutResult", {{true, false}, {false, false}}, 0},
+        // Rules, none on loading: the last one gets the condition and the result.
+        RuleShape{"noOnLoadRule", {{false, false}, {false, false}}, 1},
+        // Two on-load rules with pose results: the later rule's result is re-pointed.
+        RuleShape{"laterResultWins", {{true, true}, {false, false}, {true, true}}, 2}),
+    [](const ::testing::TestParamInfo<RuleShape>& shape) { return std::string(shape.param.what); });
 
 TEST_F(HumanoidPageTest, SelectionPreviewAndBaseSteps) {
   Start(true);
@@ -143,8 +222,22 @@ TEST_F(HumanoidPageTest, SelectionPreviewAndBaseSteps) {
   wxTreeItemIdValue cookie;
   const wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
   ASSERT_EQ(page->ItemPose(item), pose);
+  // With "Preview" cleared the human keeps its pose at start; ticked, it shows the posture.
+  HumanModel* human = CVantorLibrary::Instance().GetHumanModel();
+  ASSERT_NE(human, nullptr);
+  BoneJointManager* joints = human->GetJointManager();
+  // The scenario's posture places the body only: where the human stands tells the two apart.
+  const auto shownDifference = [&](DataConfiguration* from) {
+    return (joints->GetDataConfiguration()->GetPosAbs() - from->GetPosAbs()).length();
+  };
+  ASSERT_GT(shownDifference(pose), 1e-3) << "the posture must differ from the pose at start";
   tree->SelectItem(item);
   EXPECT_TRUE(page->GetTranslationCaption().StartsWith("Translation(m) X: "));
+  EXPECT_LT(shownDifference(joints->GetDataConfigurationAtStart()), 1e-6);
+  Tick(page->GetPreviewCheck(), true);
+  EXPECT_LT(shownDifference(pose), 1e-6);
+  Tick(page->GetPreviewCheck(), false);
+  EXPECT_LT(shownDifference(joints->GetDataConfigurationAtStart()), 1e-6);
 
   // Zero steps mark the posture to ignore its base; a real step moves it and clears the mark.
   const osg::Vec3d start = pose->GetPosAbs();
@@ -168,11 +261,9 @@ TEST_F(HumanoidPageTest, SelectionPreviewAndBaseSteps) {
   Send(page->FindWindow(11010), wxEVT_BUTTON);
   EXPECT_LT(std::abs(std::abs(pose->GetQuatAbs().asVec4() * turnStart.asVec4()) - 1.0), 1e-9);
 
-  // The selection survives a rebuild; a preview tick without a posture does nothing.
+  // The selection survives a rebuild.
   page->UpdatePostureTree();
   EXPECT_EQ(page->ItemPose(tree->GetSelection()), pose);
-  Tick(page->GetPreviewCheck(), true);
-  Tick(page->GetPreviewCheck(), false);
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The POI set panel and its dialogs on the kitchen's door: sets and points are added, refused
 // when their name is taken, edited, removed, and saved with the scene; the tree keeps its
 // selection across rebuilds.
+#include <clocale>
 #include <fstream>
-#include <functional>
 #include <sstream>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "AnswerDialog.h"
 #include "EditorSession.h"
 #include "ModelEditing/PoiDialog.h"
 #include "ModelEditing/PoiSetDialog.h"
@@ -24,23 +26,6 @@
 
 namespace tessivotest {
 namespace {
-
-// Once the dialog of the kind is up: lets `fill` type into it, presses OK, and Cancel when the
-// dialog is still open after that (a refused name).
-template <class Dialog>
-void AnswerDialog(std::function<void(Dialog*)> fill) {
-  wxTheApp->CallAfter([fill] {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<Dialog*>(window);
-      if (!dialog || !dialog->IsModal()) continue;
-      fill(dialog);
-      Send(dialog->FindWindow(wxID_OK), wxEVT_BUTTON);
-      if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
-      return;
-    }
-    ADD_FAILURE() << "no dialog";
-  });
-}
 
 void Select(PoiSetPanel* panel, const wxTreeItemId& item) { panel->GetTree()->SelectItem(item); }
 
@@ -118,6 +103,16 @@ TEST_F(PoiSetPanelTest, AddsSetsAndPointsRefusesTakenNamesAndSavesThem) {
   ASSERT_EQ(set->GetNumPois(), 3u);
   // The selection stays on the set through each rebuild.
   EXPECT_EQ(panel->ItemSet(tree->GetSelection()), set);
+  // Another object's tree keeps nothing of the door's; back on the door the root is selected.
+  StaticObject* other = scene->GetStaticObject(0);
+  ASSERT_TRUE(panel->SetObject(other));
+  EXPECT_EQ(tree->GetSelection(), tree->GetRootItem());
+  EXPECT_EQ(panel->GetAddButton()->GetLabel(), "Add POI Set");
+  EXPECT_FALSE(panel->SetObject(nullptr));
+  EXPECT_EQ(panel->GetObject(), other);
+  ASSERT_TRUE(panel->SetObject(door));
+  EXPECT_EQ(tree->GetSelection(), tree->GetRootItem());
+  Select(panel, Child(tree, tree->GetRootItem(), sets));
   AddPoi("effector2", 9, "1");
   EXPECT_EQ(set->GetNumPois(), 3u);
   EXPECT_EQ(asker.Messages().back(), "Error: A POI with this name\nalready exists");
@@ -186,6 +181,20 @@ TEST_F(PoiSetPanelTest, EditsAndRemovalsKeepTheNeighbourSelected) {
   EXPECT_EQ(left->GetName(), "left");
   EXPECT_EQ(asker.Messages().back(), "Error: A POI Set with this name\nalready exists");
 
+  // A name outside ASCII typed in the C locale reaches the model as UTF-8 and shows as typed.
+  const char* locale = std::setlocale(LC_ALL, nullptr);
+  const std::string savedLocale = locale ? locale : "C";
+  std::setlocale(LC_ALL, "C");
+  Select(panel, Child(tree, tree->GetRootItem(), sets - 1));
+  AnswerDialog<PoiSetDialog>(
+      [](PoiSetDialog* d) { d->GetNameField()->SetValue(wxString::FromUTF8("Gri\xC3\x9F")); });
+  Send(panel->GetEditButton(), wxEVT_BUTTON);
+  std::setlocale(LC_ALL, savedLocale.c_str());
+  ObjectPoiSet* right = door->GetPoiSet("Gri\xC3\x9F");
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(tree->GetItemText(tree->GetSelection()), wxString::FromUTF8("Gri\xC3\x9F"));
+  EXPECT_EQ(panel->ItemSet(tree->GetSelection()), right);
+
   // No keeps the point but still moves the selection to its set (it was the first point).
   Select(panel, Child(tree, Child(tree, tree->GetRootItem(), sets - 2), 0));
   asker.AnswerYes(false);
@@ -199,7 +208,7 @@ TEST_F(PoiSetPanelTest, EditsAndRemovalsKeepTheNeighbourSelected) {
   asker.AnswerYes(true);
   Select(panel, Child(tree, tree->GetRootItem(), sets - 1));
   Send(panel->GetRemoveButton(), wxEVT_BUTTON);
-  EXPECT_EQ(door->GetPoiSet("right"), nullptr);
+  EXPECT_EQ(door->GetPoiSet("Gri\xC3\x9F"), nullptr);
   EXPECT_EQ(panel->ItemSet(tree->GetSelection()), left);
   // Removing a set takes its points with it.
   Send(panel->GetRemoveButton(), wxEVT_BUTTON);

@@ -163,6 +163,22 @@ TEST(AddStateSetDlg, TheLibraryChoiceSetsTheChosenStateSetOrSaysWhyNot) {
   delete wxConfigBase::Set(nullptr);
 }
 
+TEST(AddStateSetDlg, InsertFileTakesALibraryStateSetToo) {
+  PanelHost host;
+  ASSERT_TRUE(host.Started());
+  Library library;
+  osg::ref_ptr<osg::Group> group = new osg::Group;
+  NodeData data;
+  data.m_node = group.get();
+  YesNoAskUser asker;
+  asker.AnswerFiles({library.metal});
+  AddItemDlg dialog(host.Frame(), 0, "Add Item");
+  dialog.SetNodeData(&data);
+  EXPECT_TRUE(dialog.Insert(AddItemDlg::InsertFile));
+  ASSERT_NE(group->getStateSet(), nullptr);
+  EXPECT_EQ(group->getStateSet()->getName(), "metal");
+}
+
 TEST(AddStateSetDlg, WithoutASettingTheLibraryIsStateSetsInTheWorkingFolder) {
   PanelHost host;
   ASSERT_TRUE(host.Started());

@@ -1,16 +1,22 @@
 // The transform panel: steps typed into its fields move, turn, scale and clear a plain transform,
 // and move and turn the kitchen's objects so that their points of interest follow; renaming and
 // the mass field of a moveable object.
+#include <clocale>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/notebook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/treectrl.h>
 #include <osg/MatrixTransform>
 #include <osg/Quat>
 
 #include "EditorSession.h"
+#include "ModelEditing/SceneModelPanel.h"
 #include "PanelHost.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectPoi.h"
@@ -18,7 +24,13 @@
 #include "Scene/SceneModel.h"
 #include "SceneGraphEditing/MatrixPanel.h"
 #include "Shell/CObjectPropWnd.h"
+#include "Shell/GraphicsWindowWX.h"
+#include "Shell/NodeData.h"
+#include "Shell/NodeDataMap.h"
+#include "Shell/SceneTreePanel.h"
+#include "Shell/TreeReselect.h"
 #include "Simulation/Simulation.h"
+#include "tests/support/FatalMessages.h"
 
 namespace tessivotest {
 namespace {
@@ -233,6 +245,78 @@ TEST_F(MatrixPanelObjects, MassAndNamesOfObjects) {
   EXPECT_FALSE(panel->GetMassButton()->IsShown());
   EXPECT_FALSE(panel->GetMassField()->IsShown());
   EXPECT_TRUE(panel->GetVisibleCheck()->IsShown());
+}
+
+// Runs f in the C locale, where the C library's multibyte conversion knows only ASCII.
+void InCLocale(const std::function<void()>& f) {
+  const char* current = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = current ? current : "C";
+  std::setlocale(LC_ALL, "C");
+  f();
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+const NodeData* SelectedRecord(SceneTreePanel* tree) {
+  const wxTreeItemId item = tree->GetTree()->GetSelection();
+  return item.IsOk() ? static_cast<const NodeData*>(tree->GetTree()->GetItemData(item)) : nullptr;
+}
+
+TEST_F(MatrixPanelObjects, RenamingRebuildsTheSceneTreeAndKeepsNamesOutsideAscii) {
+  SceneTreePanel* sceneTree = editor.Frame()->m_sceneTreePanel;
+  wxTreeCtrl* tree = sceneTree->GetTree();
+  const std::string umlaut = "T\xC3\xBCr";
+  window->ShowMoveableObject(door);
+  InCLocale([&] { Enter(panel->GetNameField(), wxString::FromUTF8(umlaut)); });
+  EXPECT_EQ(door->GetName(), umlaut);
+  // The scene tree was rebuilt with its root selected.
+  EXPECT_EQ(tree->GetSelection(), tree->GetRootItem());
+  // Shown again, the field holds the name as it was typed.
+  InCLocale([&] { window->ShowMoveableObject(door); });
+  EXPECT_EQ(panel->GetNameField()->GetValue(), wxString::FromUTF8(umlaut));
+
+  // A plain transform is renamed and selected again in the rebuilt tree.
+  osg::ref_ptr<osg::MatrixTransform> lamp = new osg::MatrixTransform;
+  lamp->setName("lamp");
+  editor.View()->GetSceneRoot()->addChild(lamp.get());
+  editor.Frame()->UpdateSceneTree();
+  window->ShowMatrixTransform(lamp.get());
+  Enter(panel->GetNameField(), "ceiling lamp");
+  EXPECT_EQ(lamp->getName(), "ceiling lamp");
+  const NodeData* selected = SelectedRecord(sceneTree);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->m_node, lamp.get());
+  EXPECT_TRUE(tree->GetItemText(tree->GetSelection()).Contains("ceiling lamp"));
+  EXPECT_EQ(panel->GetMatrixTransform(), lamp.get());
+}
+
+TEST_F(MatrixPanelObjects, RenamingRelabelsTheScenePageAndKeepsTheObjectSelectedThere) {
+  editor.Frame()->GetNotebook()->SetSelection(1);
+  editor.Pump(3);
+  SceneModelPanel* page = editor.Frame()->m_sceneModelPanel;
+  wxTreeCtrl* objects = page->m_objectTree;
+  const wxTreeItemId item = FindTreeItemByObject(objects, objects->GetRootItem(), door);
+  ASSERT_TRUE(item.IsOk());
+  objects->SelectItem(item);
+  ASSERT_EQ(panel->GetMoveableObject(), door);
+  const wxString before = objects->GetItemText(item);
+
+  Enter(panel->GetNameField(), "Front door");
+  const wxTreeItemId selected = objects->GetSelection();
+  ASSERT_TRUE(selected.IsOk());
+  EXPECT_EQ(ModelObjectOf(ItemNodeData(objects, selected)), door);
+  EXPECT_EQ(objects->GetItemText(selected), "Front door");
+  EXPECT_FALSE(FindTreeItemByName(objects, objects->GetRootItem(), before).IsOk());
+}
+
+TEST_F(MatrixPanelObjects, RenamingAnObjectMissingFromTheNodeMapIsFatal) {
+  StaticObject* table = scene->GetStaticObject(0);
+  window->ShowStaticObject(table);
+  ASSERT_NE(editor.Frame()->m_sceneTreePanel->GetNodeMap()->GetNodeData(table), nullptr);
+  ASSERT_TRUE(editor.Frame()->m_sceneTreePanel->GetNodeMap()->RemoveMapping(table));
+  panel->GetNameField()->ChangeValue("orphan");
+  wxCommandEvent press(wxEVT_BUTTON, kName);
+  EXPECT_EQ(kestrumtest::FatalMessageOf([&] { panel->OnSetName(press); }).rfind("ERROR 0745", 0),
+            0u);
 }
 
 }  // namespace

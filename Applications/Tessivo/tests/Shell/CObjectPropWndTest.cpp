@@ -1,8 +1,10 @@
 // The property window: its panels in their fixed order, all hidden at first, and the show
 // operations that leave exactly the fitting panels visible.
+#include <wx/button.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/treectrl.h>
 #include <osg/Shader>
 
 #include "EditorSession.h"
@@ -98,8 +100,12 @@ TEST(CObjectPropWnd, EachSelectionShowsOnlyItsPanels) {
   EXPECT_EQ(window->GetMatrixPanel()->GetTitle()->GetLabel(), "Moveable Object");
   EXPECT_EQ(window->GetPoiSetPanel()->GetObject(), door);
   EXPECT_EQ(window->GetDofChainPanel()->GetObject(), door);
-  EXPECT_EQ(window->GetDofChainPanel()->GetButtonsItem(),
-            window->GetDofChainPanel()->GetTree()->GetRootItem());
+  // The panel lists the door's chains with the root selected, ready to add a chain.
+  wxTreeCtrl* chains = window->GetDofChainPanel()->GetTree();
+  EXPECT_EQ(chains->GetSelection(), chains->GetRootItem());
+  EXPECT_EQ(chains->GetChildrenCount(chains->GetRootItem(), false), door->GetNumDofChains());
+  EXPECT_EQ(window->GetDofChainPanel()->GetAddButton()->GetLabel(), "Add Chain");
+  EXPECT_TRUE(window->GetDofChainPanel()->GetAddButton()->IsEnabled());
 
   osg::ref_ptr<osg::Shader> shader = new osg::Shader(osg::Shader::FRAGMENT);
   window->ShowShader(shader.get());

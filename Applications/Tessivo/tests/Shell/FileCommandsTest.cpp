@@ -120,6 +120,19 @@ TEST(FileCommands, FileItemsAfterEachCommand) {
   }
 }
 
+// Scene and scenario paths written with backslashes reach the simulation with forward slashes.
+TEST(FileCommands, BackslashPathsLoad) {
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start({}));
+  wxSceneFrame* frame = editor.Frame();
+  frame->LoadScene("Data\\SceneModels\\Kitchen.xml");
+  EXPECT_EQ(editor.View()->GetSceneSwitch()->getNumChildren(), 3u);
+  frame->LoadScenario("Data\\Scenarios\\OpenDoor.xml");
+  EXPECT_GT(frame->GetSimulation()->GetTaskManager()->GetNumTasks(), 0u);
+  EXPECT_EQ(FileItems(frame), "111111");
+  EXPECT_TRUE(editor.Asker().Messages().empty());
+}
+
 // The names of the poses the simulation's current task manager holds, in its order.
 std::vector<std::string> ManagerPoses(wxSceneFrame* frame) {
   std::vector<std::string> names;

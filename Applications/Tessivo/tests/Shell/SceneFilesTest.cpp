@@ -13,6 +13,7 @@
 #include "EditorSession.h"
 #include "Scene/SceneModel.h"
 #include "Shell/NodeData.h"
+#include "Shell/ObjectDragger.h"
 #include "Shell/SceneTreePanel.h"
 #include "Simulation/Simulation.h"
 
@@ -110,6 +111,33 @@ TEST(SceneFiles, ExportsWriteTheObjectsViewAndArchivesHoldTheNode) {
   EXPECT_TRUE(archive->readNode("scene.ive").validNode());
   EXPECT_TRUE(editor.View()->ExportScene(wxString::FromUTF8(editor.Dir().File("scene.osg"))));
   EXPECT_TRUE(std::filesystem::exists(editor.Dir().File("scene.osg")));
+}
+
+// Saving a scenario while the translate dragger holds an object puts the object back under its
+// parent first, so neither the dragger nor the selection is in the scene.
+TEST(SceneFiles, SavingAScenarioPutsTheDraggedObjectBack) {
+  EditorSession editor;
+  ASSERT_TRUE(
+      editor.Start({"-s", "Data/SceneModels/Kitchen.xml", "-sc", "Data/Scenarios/OpenDoor.xml"}));
+  wxTreeCtrl* tree = editor.Frame()->m_sceneTreePanel->GetTree();
+  const wxTreeItemId table = FindTreeItemByName(tree, tree->GetRootItem(), "table");
+  ASSERT_TRUE(table.IsOk());
+  osg::Node* node = static_cast<NodeData*>(tree->GetItemData(table))->m_node;
+  osg::ref_ptr<osg::Group> parent = node->getParent(0);
+  editor.Command(wxSceneFrame::ID_TRANSLATE_OBJECTS);
+  tree->SelectItem(table);
+  editor.Pump(2);
+  ObjectDragger& dragger = editor.View()->GetObjectDragger();
+  ASSERT_EQ(dragger.GetNode(), node);
+  EXPECT_NE(node->getParent(0), parent.get());
+
+  editor.Asker().AnswerFiles({editor.Dir().File("saved.xml")});
+  editor.Command(wxSceneFrame::ID_SAVE_SCENARIO);
+  EXPECT_EQ(dragger.GetNode(), nullptr);
+  ASSERT_EQ(node->getNumParents(), 1u);
+  EXPECT_EQ(node->getParent(0), parent.get());
+  EXPECT_NE(vantor::test::ReadFile(editor.Dir().File("saved.xml")).find("<scenario taskModelUsi="),
+            std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the node map, the tree and the view in step.
 #include <string>
 
+#include <wx/bmpbuttn.h>
 #include <wx/treectrl.h>
 #include <osg/Switch>
 #include <osgDB/ReadFile>
@@ -50,9 +51,13 @@ class KitchenObjects : public ::testing::Test {
     panel->GetEventHandler()->ProcessEvent(event);
     editor.Pump(2);
   }
+  // The selected item's text and image.
   std::string selectedText() const {
-    return panel->GetTree()->GetItemText(panel->GetTree()->GetSelection()).utf8_string();
+    wxTreeCtrl* tree = panel->GetTree();
+    return tree->GetItemText(tree->GetSelection()).utf8_string() + " #" +
+           std::to_string(tree->GetItemImage(tree->GetSelection()));
   }
+  bool enabled(int button) const { return panel->GetButton(button)->IsEnabled(); }
 
   EditorSession editor;
   SceneTreePanel* panel = nullptr;
@@ -78,14 +83,17 @@ TEST_F(KitchenObjects, MakeStaticMakeMoveableAndRemoveKeepSceneModelAndMapInStep
 
   // ... then a moveable one, mapped to the same node.
   ASSERT_EQ(selectTransform("table"), table);
+  EXPECT_EQ(selectedText(), "MatrixTransform: table #8");
+  EXPECT_TRUE(enabled(SceneTreePanel::ID_MAKE_STATIC));
+  EXPECT_TRUE(enabled(SceneTreePanel::ID_MAKE_MOVEABLE));
+  EXPECT_FALSE(enabled(SceneTreePanel::ID_REMOVE_OBJECT));
   press(SceneTreePanel::ID_MAKE_MOVEABLE);
   StaticObject* moving = object("m_table");
   ASSERT_NE(dynamic_cast<MoveableObject*>(moving), nullptr);
-  ASSERT_NE(moving, nullptr);
   EXPECT_EQ(scene()->GetNumMoveableObjects(), moveables + 1);
   EXPECT_EQ(map().GetCoreNode(table), moving);
   EXPECT_EQ(map().Size(), mapped);
-  EXPECT_EQ(selectedText(), "Moveable Object: m_table");
+  EXPECT_EQ(selectedText(), "Moveable Object: m_table #22");
 
   // The door, moveable, becomes static: one object for the node, the moveable one gone.
   osg::Node* door = selectTransform("door");
@@ -98,7 +106,13 @@ TEST_F(KitchenObjects, MakeStaticMakeMoveableAndRemoveKeepSceneModelAndMapInStep
   EXPECT_EQ(scene()->GetNumMoveableObjects(), moveables);
   EXPECT_EQ(scene()->GetNumStaticObjects(), statics);
   EXPECT_EQ(map().Size(), mapped);
-  EXPECT_EQ(selectedText(), "Static Object: s_door");
+  EXPECT_EQ(selectedText(), "Static Object: s_door #21");
+  // Selected again, the door cannot be made static twice.
+  panel->SelectNode(table);
+  panel->SelectNode(door);
+  EXPECT_FALSE(enabled(SceneTreePanel::ID_MAKE_STATIC));
+  EXPECT_TRUE(enabled(SceneTreePanel::ID_MAKE_MOVEABLE));
+  EXPECT_TRUE(enabled(SceneTreePanel::ID_REMOVE_OBJECT));
   EXPECT_TRUE(editor.Asker().Messages().empty());
 }
 

@@ -9,14 +9,19 @@
 #include <osg/BlendFunc>
 #include <osg/Geode>
 #include <osg/Geometry>
-#include <osg/Image>
 #include <osg/Material>
 #include <osg/MatrixTransform>
 #include <osg/Texture2D>
+
+#include <osg/Image>
 #include <osgDB/ReadFile>
+
+#include <wx/radiobox.h>
 
 #include "../SceneGraphEditing/ModalScript.h"
 #include "../SceneGraphEditing/PanelHost.h"
+#include "SceneGraphEditing/AddGroupDlg.h"
+#include "SceneGraphEditing/AddItemDlg.h"
 #include "SceneGraphEditing/OptimizerDlg.h"
 #include "Shell/NodeData.h"
 #include "Shell/SceneTreeCommands.h"
@@ -28,6 +33,25 @@ namespace tessivotest {
 namespace {
 
 using Match = std::function<bool(const NodeData&)>;
+
+// Once a modal dialog of the kind is up: lets `answer` choose in it, then ends it with `end`
+// (wxID_OK through its OK button).
+template <class Dialog>
+void AnswerDialog(std::function<void(Dialog*)> answer, int end = wxID_OK) {
+  wxTheApp->CallAfter([answer, end] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<Dialog*>(window);
+      if (!dialog || !dialog->IsModal()) continue;
+      answer(dialog);
+      if (end == wxID_OK)
+        Send(dialog->FindWindow(wxID_OK), wxEVT_BUTTON);
+      else
+        dialog->EndModal(end);
+      return;
+    }
+    ADD_FAILURE() << "no dialog";
+  });
+}
 
 wxTreeItemId find(wxTreeCtrl* tree, const wxTreeItemId& item, const Match& match) {
   if (auto* data = dynamic_cast<NodeData*>(tree->GetItemData(item)))
@@ -230,6 +254,39 @@ TEST_F(TreeCommands, SaveWritesWhatTheItemShows) {
   select([&](const NodeData& d) { return d.m_drawable == geometry.get() && !d.m_stateSet; });
   press(SceneTreePanel::ID_SAVE);
   EXPECT_EQ(host.Asker().Questions().size(), asked);
+}
+
+// Add runs the add item dialog on the selected item; after OK the tree shows what it added and
+// selects the group it added, after Cancel nothing changes.
+TEST_F(TreeCommands, AddShowsAndSelectsWhatTheDialogAdded) {
+  selectNode(b.get());
+  AnswerDialog<AddItemDlg>([](AddItemDlg* dialog) {
+    dialog->GetItemBox()->SetSelection(AddItemDlg::AddGroupNode);
+    AnswerDialog<AddGroupDlg>(
+        [](AddGroupDlg* groups) { groups->GetKindBox()->SetSelection(AddGroupDlg::KindSwitch); });
+  });
+  press(SceneTreePanel::ID_ADD);
+  ASSERT_EQ(b->getNumChildren(), 1u);
+  EXPECT_STREQ(b->getChild(0)->className(), "Switch");
+  EXPECT_EQ(panel->GetSelectedNode(), b->getChild(0));
+
+  selectNode(b.get());
+  AnswerDialog<AddItemDlg>(
+      [](AddItemDlg* dialog) { dialog->GetItemBox()->SetSelection(AddItemDlg::AddLight); },
+      wxID_CANCEL);
+  press(SceneTreePanel::ID_ADD);
+  EXPECT_EQ(b->getNumChildren(), 1u);
+  EXPECT_EQ(panel->GetSelectedNode(), b.get());
+
+  AnswerDialog<AddItemDlg>(
+      [](AddItemDlg* dialog) { dialog->GetItemBox()->SetSelection(AddItemDlg::AddLight); });
+  press(SceneTreePanel::ID_ADD);
+  ASSERT_EQ(b->getNumChildren(), 2u);
+  EXPECT_STREQ(b->getChild(1)->className(), "LightSource");
+  EXPECT_TRUE(find(panel->GetTree(), panel->GetTree()->GetRootItem(), [&](const NodeData& d) {
+                return d.m_node == b->getChild(1);
+              }).IsOk());
+  EXPECT_TRUE(host.Asker().Messages().empty());
 }
 
 TEST_F(TreeCommands, MenuHasDisabledGroupingAndTheTools) {

@@ -38,6 +38,18 @@ double followDistanceXY(const osg::Vec3d& a, const double* b) {
   return std::hypot(a.x() - b[0], a.y() - b[1]);
 }
 
+// The walk has arrived when its base comes within the end distance of the path's end, or when,
+// within the path tolerance of the end, it starts to move away from it again: a base passing a
+// few centimetres beside the end would otherwise turn back and wander about it up to the step
+// limit. `previous` holds the base's distance of the frame before and is updated.
+bool reachedPathEnd(GaitData* frame, SimPath* path, double endDistance, double tolerance,
+                    double& previous) {
+  const double distance = followDistanceXY(frame->GetConfiguration()->GetPosAbs(), path->GetEnd());
+  const bool away = distance <= tolerance && distance > previous;
+  previous = distance;
+  return distance <= endDistance || away;
+}
+
 }  // namespace
 
 // How one kind of path-following walk chooses its turns, shortens its steps and ends.
@@ -249,6 +261,7 @@ std::vector<GaitData*> GaitModule::followPath(GaitCycle* cycle, SimPath* path,
   unsigned regionStart = kNoRegion, regionEnd = kNoRegion;
   unsigned steps = 0;
   double perFrame = 0.0;
+  double endDistance = std::numeric_limits<double>::max();
   for (;;) {
     if (h == e || h == f) {
       ++steps;
@@ -271,8 +284,7 @@ std::vector<GaitData*> GaitModule::followPath(GaitCycle* cycle, SimPath* path,
     standPivotOnFloor(next);
     frames.push_back(next);
     h = (h + 1) % n;
-    if (followDistanceXY(next->GetConfiguration()->GetPosAbs(), path->GetEnd()) <=
-            rules.endDistance ||
+    if (reachedPathEnd(next, path, rules.endDistance, rules.deviationLimit, endDistance) ||
         steps >= rules.maxSteps)
       break;
   }

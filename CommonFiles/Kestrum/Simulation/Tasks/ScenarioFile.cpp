@@ -1,4 +1,5 @@
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -30,6 +31,21 @@ namespace {
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The task model as a scenario saved at scenarioPath refers to it: relative to the scenario's
+// folder, so that the scenario reads the model it was saved with wherever it is saved, and the
+// pair can move together.
+std::string taskModelReference(const std::string& scenarioPath, const std::string& taskModelPath) {
+  namespace fs = std::filesystem;
+  std::error_code modelError;
+  std::error_code folderError;
+  const fs::path model = fs::absolute(fs::path(taskModelPath), modelError).lexically_normal();
+  const fs::path folder =
+      fs::absolute(fs::path(scenarioPath), folderError).parent_path().lexically_normal();
+  if (modelError || folderError) return taskModelPath;
+  const fs::path relative = model.lexically_relative(folder);
+  return relative.empty() ? model.generic_string() : relative.generic_string();
 }
 
 // The nodes a condition element names, found through the manager, or null with false.
@@ -145,8 +161,9 @@ bool ScenarioFile::Load(const char* path) {
     if (!root) KestrumObject::SimLogError("0328");
     reference = SimXml::GetElementAttribute(root, "taskModelUsi");
   }
-  // A reference with a drive colon is used as it stands; any other is relative to the scenario.
-  if (reference.find(':') == std::string::npos) {
+  // An absolute reference, or one with a drive colon, is used as it stands; any other is
+  // relative to the scenario.
+  if (reference.find(':') == std::string::npos && !std::filesystem::path(reference).is_absolute()) {
     if (reference.empty()) return false;
     m.LoadTaskModelFile((folderOf(m.m_scenarioFile) + reference).c_str());
   } else {
@@ -256,7 +273,8 @@ bool ScenarioFile::Save(const char* path) {
   };
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   if (!out) return refused();
-  const std::string& reference = m.m_taskModelUsi.empty() ? m.m_taskModelFile : m.m_taskModelUsi;
+  const std::string reference =
+      m.m_taskModelFile.empty() ? m.m_taskModelUsi : taskModelReference(file, m.m_taskModelFile);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out << "<scenario taskModelUsi=\"" << SimXml::EscapeXmlText(reference) << "\">\n\n";
   for (Task* task : m.m_tasks) {

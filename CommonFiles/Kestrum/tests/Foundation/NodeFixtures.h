@@ -119,9 +119,16 @@ class TestSimulation : public Simulation {
     Simulation::connectPersonal();
     for (KestrumNode* child : m_own) child->SetNodeParent(this);
   }
+  // The test's own children are forgotten here; the simulation's own models (the task manager it
+  // makes, a scene it creates) go through the simulation's bookkeeping, which would otherwise keep
+  // pointing at them after their deletion.
   void informRemovalOf(KestrumNode*& removed) override {
     Informed().emplace_back("MySim", removed ? removed->GetNodeName() : std::string("<null>"));
-    Forget(m_own, removed);
+    if (std::find(m_own.begin(), m_own.end(), removed) != m_own.end()) {
+      Forget(m_own, removed);
+      return;
+    }
+    Simulation::informRemovalOf(removed);
   }
 };
 

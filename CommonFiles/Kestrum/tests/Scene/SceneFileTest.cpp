@@ -416,9 +416,6 @@ const Malformed kMalformed[] = {
     {"EndMissing", R"(end="frame")", R"(end="wall")", "0307"},
     {"EndIsTheStart", R"(end="frame")", R"(end="door")",
      "0783: dof chain \"hinge\" ends at its own start object \"door\"."},
-    {"NoDofs",
-     R"(<dofs><dof type="rotational" posAbs="0.55,0,1" axisAbs="0,0,1" rangeMin="0" rangeMax="90" /></dofs>)",
-     "<dofs></dofs>", "0307"},
     {"WrongDofType", R"(type="rotational")", R"(type="spherical")", "0308"},
     {"AxisMissing", R"(axisAbs="0,0,1")", "", "0415"},
     {"DofAxisWithoutDirection", R"(axisAbs="0,0,1")", R"(axisAbs="0,,0")",
@@ -466,6 +463,29 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedSceneFileTest, ::testing::ValuesIn(kMal
                          [](const ::testing::TestParamInfo<Malformed>& test) {
                            return std::string(test.param.label);
                          });
+
+// A chain whose last dof the editor removed is saved without dofs; the file opens again, with a
+// warning, and the chain holds nothing.
+TEST_F(SceneFileTest, AChainWithoutDofsIsReadBackWithAWarning) {
+  std::string text = Replaced(
+      kBase,
+      R"(<dof type="rotational" posAbs="0.55,0,1" axisAbs="0,0,1" rangeMin="0" rangeMax="90" />)",
+      "");
+  const std::size_t pool = text.find("<configurationPool>");
+  text.erase(pool, text.find("</configurationPool>") + 20 - pool);
+  const std::size_t rules = text.find("<rules>");
+  text.erase(rules, text.find("</rules>") + 8 - rules);
+  ASSERT_TRUE(ParseText(text));
+  Connect();
+  ASSERT_EQ(m_scene->GetNumDofChains(), 1u);
+  EXPECT_EQ(m_scene->GetDofChain(0u)->GetNumDof(), 0u);
+  EXPECT_NE(Log().find("0449: object-dof-chain hinge"), std::string::npos);
+
+  ASSERT_TRUE(m_scene->SaveXML("saved.xml"));
+  SceneModel* second = NewScene("Second");
+  ASSERT_TRUE(second->ParseXML("saved.xml"));
+  EXPECT_EQ(second->GetNumDofChains(), 1u);
+}
 
 TEST_F(SceneFileTest, GestureCamerasAreReadAndTheirPoiSetsMayShareObjectPoiSetNames) {
   ASSERT_TRUE(ParseText(Replaced(

@@ -39,6 +39,15 @@ class SceneTest : public ::testing::Test {
   // The tree goes with the simulation.
   void TearDown() override { delete m_sim; }
 
+  // Replaces the test's own scene by the one the simulation makes and holds as its scene model,
+  // so that code reaching the scene through the simulation finds what the test builds.
+  void UseSimulationScene() {
+    m_scene->SetToBeDeleted(false);
+    KestrumNode::CleanUp();
+    m_sim->CreateSceneModel();
+    m_scene = m_sim->GetSceneModel();
+  }
+
   // Links the tree, places the collision geometries into their spaces and gives them their
   // collision bits, as loading a scene does.
   void Connect() { KestrumNode::CleanUp(); }

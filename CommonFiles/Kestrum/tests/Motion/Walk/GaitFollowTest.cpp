@@ -1,5 +1,6 @@
 // Laying the standard human's walking style along given paths: straight and bending paths, wished
 // step lengths, very short paths, the walk tests and the fatal misuses.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -62,6 +63,31 @@ class GaitFollowTest : public ::testing::Test {
 humantest::HumanWorld* GaitFollowTest::world = nullptr;
 HumanModel* GaitFollowTest::human = nullptr;
 
+// Level walking moves the pelvis from side to side by some 4-5 cm as the body passes over each
+// stance foot in turn; applying the hip's whole clinical adduction to the level pelvis once swayed
+// it by 18 cm (11-14 cm on stairs, whose adduction is that of level walking scaled down).
+TEST_F(GaitFollowTest, EachCyclePlayedInPlaceSwaysThePelvisByAFewCentimetres) {
+  for (GaitModule::GaitStyle style :
+       {GaitModule::Gait_Norvak, GaitModule::StairAscend_Sestrani,
+        GaitModule::StairDescend_Sestrani, GaitModule::StairAscentMax_Trumov,
+        GaitModule::StairDescentMin_Trumov}) {
+    const unsigned n = gait->GetGaitCycle(style)->GetNumCycleData();
+    Frames walk{gait->TestWalk_Pattern(style, 4 * n, 0, 0)};
+    // The first cycle starts from the heel strike at the origin; the later ones are steady.
+    double lowest = 1e9, highest = -1e9;
+    for (std::size_t i = n; i < walk.list.size(); ++i) {
+      lowest = std::min(lowest, walk.Base(i).x());
+      highest = std::max(highest, walk.Base(i).x());
+    }
+    EXPECT_LT(highest - lowest, 0.06) << style;
+    if (style == GaitModule::Gait_Norvak) {
+      EXPECT_GT(highest - lowest, 0.03);
+    }
+    // Straight ahead along -y: the steady cycles neither turn nor drift sideways.
+    EXPECT_NEAR(walk.Base(walk.list.size() - 1).x(), walk.Base(2 * n - 1).x(), 0.005) << style;
+  }
+}
+
 // The cycle's pelvis sways over the stance foot, and each step is aimed from beside that foot:
 // a straight walk weaves a little about the path but keeps to it.
 TEST_F(GaitFollowTest, AStraightPathIsWalkedCloseToItToItsEnd) {
@@ -73,14 +99,18 @@ TEST_F(GaitFollowTest, AStraightPathIsWalkedCloseToItToItsEnd) {
     // Up to the last step, where the path's end lies beside the body.
     if (walk.Base(i).y() > -2.4) {
       EXPECT_LT(std::fabs(walk.list[i]->GetDirectionVector(GaitData::DirFront)[0]), 0.5) << i;
-      EXPECT_LT(std::fabs(walk.Base(i).x()), 0.25) << i;
+      EXPECT_LT(std::fabs(walk.Base(i).x()), 0.07) << i;
     }
     // Without a scene the pivot stands at height 0.
     EXPECT_NEAR(walk.list[i]->GetPivotPoint()[2], 0.0, 1e-9) << i;
     EXPECT_FALSE(walk.list[i]->GetConfiguration()->GetIgnoreGlobalTransform());
   }
+  // The walk stops where its base comes nearest the path's end, a step's sway beside it at most,
+  // instead of turning back to wander about the end until the step limit.
   const osg::Vec3d end = walk.Base(walk.list.size() - 1);
-  EXPECT_LT(std::hypot(end.x(), end.y() + 3.0), gait->GetParameter(GaitModule::GoalTolerance));
+  EXPECT_LT(std::hypot(end.x(), end.y() + 3.0),
+            gait->GetParameter(GaitModule::PathDeviationTolerance));
+  EXPECT_LT(walk.list.size(), 300u);
   // The walk moves forward: the base advances along -y.
   EXPECT_LT(walk.Base(walk.list.size() / 2).y(), walk.Base(0).y());
   // The module's own groups stay; the diagnostics come after them.

@@ -45,17 +45,50 @@ TEST(ScenarioFile, EverySampleSurvivesSaveAndReload) {
                                         : 3u);
     const std::string loaded = Summary(first);
 
-    // Saved beside a copy of its task model, read back, saved again.
-    fs::copy_file(source + ".usi", std::string(sample) + ".usi");
+    // Saved in another folder, read back, saved again: the scenario names the task model it was
+    // loaded with, from its own folder.
     ASSERT_TRUE(first->SaveScenarioToXml("first.xml"));
     const std::string firstText = vantor::test::ReadFile("first.xml");
-    EXPECT_NE(firstText.find(std::string("taskModelUsi=\"") + sample + ".usi\""),
-              std::string::npos);
+    EXPECT_NE(firstText.find("taskModelUsi=\"" + source + ".usi\""), std::string::npos);
     ASSERT_TRUE(f.Load("first.xml"));
     EXPECT_EQ(Summary(f.Manager()), loaded);
     ASSERT_TRUE(f.Manager()->SaveScenarioToXml("second.xml"));
     EXPECT_EQ(vantor::test::ReadFile("second.xml"), firstText);
   }
+}
+
+// A scenario saved anywhere reads the task model it was loaded with: the reference is written
+// relative to the saved file's folder (a folder with a blank too), and an absolute reference is
+// read as it stands.
+TEST(ScenarioFile, SavedElsewhereItStillFindsItsTaskModel) {
+  KitchenSimulation f;
+  ASSERT_TRUE(f.Load("Data/Scenarios/OpenDoor.xml"));
+  const std::string loaded = Summary(f.Manager());
+
+  fs::create_directories("my scenarios/deeper");
+  ASSERT_TRUE(f.Manager()->SaveScenarioToXml("my scenarios/deeper/door.xml"));
+  EXPECT_NE(vantor::test::ReadFile("my scenarios/deeper/door.xml")
+                .find("taskModelUsi=\"../../Data/Scenarios/OpenDoor.usi\""),
+            std::string::npos);
+  ASSERT_TRUE(f.Load("my scenarios/deeper/door.xml"));
+  EXPECT_EQ(Summary(f.Manager()), loaded);
+
+  // Saved again beside its first copy, the reference stays the same text.
+  ASSERT_TRUE(f.Manager()->SaveScenarioToXml("my scenarios/deeper/again.xml"));
+  EXPECT_EQ(vantor::test::ReadFile("my scenarios/deeper/again.xml"),
+            vantor::test::ReadFile("my scenarios/deeper/door.xml"));
+
+  std::string text = vantor::test::ReadFile("my scenarios/deeper/door.xml");
+  const std::string relative = "../../Data/Scenarios/OpenDoor.usi";
+  text.replace(text.find(relative), relative.size(),
+               fs::absolute("Data/Scenarios/OpenDoor.usi").generic_string());
+  fs::create_directories("elsewhere");
+  ASSERT_TRUE(f.LoadText("elsewhere/absolute.xml", text));
+  EXPECT_EQ(Summary(f.Manager()), loaded);
+  ASSERT_TRUE(f.Manager()->SaveScenarioToXml("elsewhere/relative.xml"));
+  EXPECT_NE(vantor::test::ReadFile("elsewhere/relative.xml")
+                .find("taskModelUsi=\"../Data/Scenarios/OpenDoor.usi\""),
+            std::string::npos);
 }
 
 // Running a sample asks every condition of its first task against the kitchen and the human: the

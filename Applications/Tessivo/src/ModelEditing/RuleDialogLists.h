@@ -1,0 +1,30 @@
+#pragma once
+// What the scene rule condition and result dialogs share: the scene model's chains in the order
+// their choices list them, finding a chain or dof again in those lists, and the OK and Cancel
+// row. Reads the current scene model through the library facade; owns nothing. No numbered
+// messages.
+#include <vector>
+
+class KestrumNode;
+class ObjectDof;
+class ObjectDofChain;
+class wxButton;
+class wxDialog;
+class wxSizer;
+
+namespace ruledialogs {
+
+// Every dof chain of the current scene model, object after object; empty without a scene.
+std::vector<ObjectDofChain*> SceneChains();
+// The chain's index in SceneChains(), -1 when it is not there.
+int ChainIndex(const ObjectDofChain* chain);
+// The chain the dof belongs to: its parent once linked, else the scene chain that holds it;
+// null when none does.
+ObjectDofChain* ChainOfDof(ObjectDof* dof);
+// The dof's index in the chain, -1 when the chain does not hold it.
+int DofIndex(ObjectDofChain* chain, const ObjectDof* dof);
+// Adds the realised OK and Cancel row to the sizer (stock labels, centred, border 5) and
+// returns the OK button.
+wxButton* AddOkCancel(wxDialog* dialog, wxSizer* sizer);
+
+}  // namespace ruledialogs
