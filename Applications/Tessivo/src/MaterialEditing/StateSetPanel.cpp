@@ -17,6 +17,7 @@
 #include <osg/Texture3D>
 #include <osg/TextureCubeMap>
 
+#include "SceneGraphEditing/AddUniformDlg.h"
 #include "Shell/SceneTreePanel.h"
 #include "Shell/wxSceneFrame.h"
 
@@ -136,7 +137,12 @@ void StateSetPanel::OnAddColor(wxMouseEvent&) {
   refreshTreeItems();
 }
 
-void StateSetPanel::OnAddUniform(wxMouseEvent&) { refreshTreeItems(); }
+void StateSetPanel::OnAddUniform(wxMouseEvent&) {
+  AddUniformDlg dialog(this, _("Add GLSL Uniform"));
+  dialog.m_stateSet = m_stateSet;
+  dialog.ShowModal();
+  refreshTreeItems();
+}
 
 void StateSetPanel::OnAddProgram(wxCommandEvent&) {
   osg::ref_ptr<osg::Program> program = new osg::Program;

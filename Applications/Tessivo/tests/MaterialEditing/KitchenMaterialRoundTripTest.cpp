@@ -21,7 +21,7 @@
 #include "Foundation/OSGHighlighter.h"
 #include "Foundation/OSGTrackballManipulatorFixed.h"
 #include "MaterialEditing/TextureEditPanel.h"
-#include "ModalScript.h"
+#include "ModalSteps.h"
 #include "Scene/SceneModel.h"
 #include "Scene/StaticObject.h"
 #include "SceneGraphEditing/AddItemDlg.h"

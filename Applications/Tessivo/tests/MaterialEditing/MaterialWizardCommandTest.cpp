@@ -13,7 +13,7 @@
 #include <osgDB/WriteFile>
 
 #include "EditorSession.h"
-#include "ModalScript.h"
+#include "ModalSteps.h"
 #include "Shell/NodeData.h"
 #include "Shell/SceneTreePanel.h"
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/radiobox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <osg/BlendFunc>
@@ -21,7 +23,10 @@
 #include "EditorSession.h"
 #include "MaterialEditing/StateSetPanel.h"
 #include "MaterialEditing/TextureEditPanel.h"
+#include "MaterialEditing/UniformPanel.h"
+#include "ModalScript.h"
 #include "PanelHost.h"
+#include "SceneGraphEditing/AddUniformDlg.h"
 #include "Shell/CObjectPropWnd.h"
 #include "Shell/NodeData.h"
 #include "Shell/SceneTreeCommands.h"
@@ -173,7 +178,10 @@ TEST_F(StateSetPanelInEditor, AddsEachAttributeAndRebuildsTheStateSetsItems) {
 }
 
 TEST_F(StateSetPanelInEditor, MouseOnlyButtonsIgnoreTheKeyboardAndNamingKeepsTheItemLabel) {
-  // A click command, as the space bar gives, adds nothing through these four buttons.
+  // A click command, as the space bar gives, adds nothing through these four buttons, and the
+  // uniform dialog opens neither on a click nor on the button going down.
+  ModalScript noDialog({});
+  Mouse(panel->GetUniformButton(), wxEVT_LEFT_DOWN);
   for (wxButton* button : {panel->Get2DTextureButton(), panel->Get3DTextureButton(),
                            panel->GetColorButton(), panel->GetUniformButton()})
     Send(button, wxEVT_BUTTON);
@@ -225,6 +233,47 @@ TEST_F(StateSetPanelInEditor, ATextureItemShowsItsPanelAndItsSamplerReachesTheTr
   EXPECT_EQ(ChildTexts(tree, rebuilt),
             (std::vector<std::string>{"Color", "Texture2D:  Data/Tessivo/Textures/checker.png",
                                       "Uniform:  diffuseMap"}));
+}
+
+TEST_F(StateSetPanelInEditor, TheUniformButtonOpensTheDialogOnTheStateSetAndRebuildsTheItems) {
+  std::string title;
+  osg::StateSet* target = nullptr;
+  ModalScript script({[&](wxDialog* dialog) {
+                        auto* uniforms = dynamic_cast<AddUniformDlg*>(dialog);
+                        if (!uniforms) return static_cast<int>(wxID_CANCEL);
+                        title = dialog->GetTitle().utf8_string();
+                        target = uniforms->m_stateSet;
+                        uniforms->GetTypeBox()->SetSelection(AddUniformDlg::Float3);
+                        uniforms->GetNameField()->ChangeValue("shine");
+                        Send(dialog->FindWindow(wxID_OK), wxEVT_BUTTON);
+                        return dialog->GetReturnCode();
+                      },
+                      [&](wxDialog*) -> int {
+                        // Cancelled: the items are rebuilt all the same.
+                        return wxID_CANCEL;
+                      }});
+  Mouse(panel->GetUniformButton(), wxEVT_LEFT_UP);
+  EXPECT_EQ(title, "Add GLSL Uniform");
+  EXPECT_EQ(target, stateSet.get());
+  osg::Uniform* shine = stateSet->getUniform("shine");
+  ASSERT_NE(shine, nullptr);
+  EXPECT_EQ(shine->getType(), osg::Uniform::FLOAT_VEC3);
+  EXPECT_EQ(ChildTexts(tree, item), std::vector<std::string>{"Uniform:  shine"});
+
+  const wxTreeItemId before = tree->GetLastChild(item);
+  Mouse(panel->GetUniformButton(), wxEVT_LEFT_UP);
+  EXPECT_EQ(script.Opened(), 2);
+  EXPECT_EQ(stateSet->getUniformList().size(), 1u);
+  EXPECT_EQ(ChildTexts(tree, item), std::vector<std::string>{"Uniform:  shine"});
+  EXPECT_NE(tree->GetLastChild(item), before);
+
+  // The new uniform's item shows it in the uniform panel.
+  tree->SelectItem(tree->GetLastChild(item));
+  editor.Pump(2);
+  UniformPanel* uniformPanel = editor.Frame()->m_propWnd->GetUniformPanel();
+  ASSERT_TRUE(uniformPanel->IsShown());
+  EXPECT_EQ(uniformPanel->GetUniform(), shine);
+  EXPECT_EQ(uniformPanel->GetTypeLabel()->GetLabel(), "float vec3");
 }
 
 TEST_F(StateSetPanelInEditor, APastedTextureGoesToTheFirstUnitWithoutTextureAttributes) {

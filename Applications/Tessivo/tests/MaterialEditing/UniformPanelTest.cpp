@@ -7,8 +7,14 @@
 #include <wx/textctrl.h>
 #include <osg/Uniform>
 
+#include <osg/Geode>
+#include <osgViewer/Viewer>
+
+#include "EditorSession.h"
 #include "MaterialEditing/UniformPanel.h"
 #include "PanelHost.h"
+#include "SceneGraphEditing/AddUniformDlg.h"
+#include "Shell/CObjectPropWnd.h"
 
 namespace tessivotest {
 namespace {
@@ -165,6 +171,37 @@ TEST(UniformPanel, ApplyWritesFloatsIntsAndSamplersFromTheLeadingNumbers) {
   bool on = true;
   ASSERT_TRUE(flag->get(on));
   EXPECT_FALSE(on);
+}
+
+// A uniform that follows the camera shows the eye of the moment it was shown; a value applied to
+// it lasts until the scene's next update.
+TEST(UniformPanelInEditor, TheCameraEyeUniformShowsTheEyeAndOverwritesAnAppliedValue) {
+  EditorSession editor;
+  ASSERT_TRUE(editor.Start({}));
+  osg::ref_ptr<osg::Uniform> eye = AddUniformDlg::MakeUniform(AddUniformDlg::CameraEye, "eye");
+  osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+  geode->getOrCreateStateSet()->addUniform(eye.get());
+  editor.View()->GetSceneRoot()->addChild(geode.get());
+  editor.Pump(5);
+  osg::Vec3d at;
+  osg::Vec3d centre;
+  osg::Vec3d up;
+  editor.View()->GetViewer()->getCamera()->getViewMatrixAsLookAt(at, centre, up, 1.0);
+  ASSERT_GT(at.length(), 0.0);
+  editor.Frame()->m_propWnd->ShowUniform(eye.get());
+  UniformPanel* panel = editor.Frame()->m_propWnd->GetUniformPanel();
+  EXPECT_EQ(panel->GetTypeLabel()->GetLabel(), "float vec3");
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(std::stod(panel->GetValueField(i)->GetValue().ToStdString()), at[i], 1e-3) << i;
+
+  for (int i = 0; i < 3; ++i) panel->GetValueField(i)->ChangeValue("1234");
+  Apply(panel);
+  osg::Vec3 value;
+  ASSERT_TRUE(eye->get(value));
+  EXPECT_EQ(value, osg::Vec3(1234, 1234, 1234));
+  editor.Pump(5);
+  ASSERT_TRUE(eye->get(value));
+  EXPECT_NEAR((osg::Vec3d(value) - at).length(), 0.0, 1e-3);
 }
 
 }  // namespace
