@@ -63,6 +63,8 @@ SceneTreeCommands::SceneTreeCommands(SceneTreePanel* panel)
     : m_panel(panel), m_menu(new SceneTreeMenu(panel)) {
   for (const auto& button : kButtons) m_panel->Bind(wxEVT_BUTTON, button.handler, this, button.id);
   for (const auto& item : kMenuItems) m_panel->Bind(wxEVT_MENU, item.handler, this, item.id);
+  m_panel->Bind(wxEVT_MENU, &SceneTreePanel::OnMaterialWizard, m_panel,
+                SceneTreeMenu::ID_MATERIAL_WIZARD);
   m_panel->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &SceneTreeCommands::OnItemRightClick, this,
                 SceneTreePanel::ID_TREE);
 }
@@ -71,6 +73,8 @@ SceneTreeCommands::~SceneTreeCommands() {
   for (const auto& button : kButtons)
     m_panel->Unbind(wxEVT_BUTTON, button.handler, this, button.id);
   for (const auto& item : kMenuItems) m_panel->Unbind(wxEVT_MENU, item.handler, this, item.id);
+  m_panel->Unbind(wxEVT_MENU, &SceneTreePanel::OnMaterialWizard, m_panel,
+                  SceneTreeMenu::ID_MATERIAL_WIZARD);
   m_panel->Unbind(wxEVT_TREE_ITEM_RIGHT_CLICK, &SceneTreeCommands::OnItemRightClick, this,
                   SceneTreePanel::ID_TREE);
 }

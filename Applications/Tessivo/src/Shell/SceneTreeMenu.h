@@ -8,7 +8,12 @@
 
 class SceneTreeMenu : public wxMenu {
  public:
-  enum { ID_GROUP_ITEMS = 20001, ID_OPTIMIZE = 20002, ID_MESH_REDUCTION = 20003 };
+  enum {
+    ID_GROUP_ITEMS = 20001,
+    ID_OPTIMIZE = 20002,
+    ID_MESH_REDUCTION = 20003,
+    ID_MATERIAL_WIZARD = 20004
+  };
   explicit SceneTreeMenu(wxWindow* parent);
   VANTOR_NO_COPY_NO_MOVE(SceneTreeMenu);
 

@@ -5,6 +5,7 @@
 
 #include "Shell/AskUser.h"
 #include "Shell/GraphicsWindowWX.h"
+#include "Shell/KeepEditorOnFatal.h"
 #include "Shell/SceneTreePanel.h"
 #include "Shell/wxSceneFrame.h"
 #include "Simulation/CVantorLibrary.h"
@@ -102,5 +103,7 @@ void wxSceneFrame::OnSaveScene(wxCommandEvent&) {
 void wxSceneFrame::OnSaveScenario(wxCommandEvent&) {
   if (!m_graphicsWindow) return;
   const wxString path = chooseSaveFile(this, "Halvora Simulation Scenario (*.xml)|*.xml");
-  if (!path.empty()) m_graphicsWindow->SaveScenario(path);
+  // A scenario the task engine refuses to write (a result meant only for debugging) is told in a
+  // box; the editor keeps its unsaved work.
+  if (!path.empty()) KeepEditorOnFatal(this, [&]() { m_graphicsWindow->SaveScenario(path); });
 }

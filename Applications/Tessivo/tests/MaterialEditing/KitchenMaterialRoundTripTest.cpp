@@ -25,6 +25,7 @@
 #include "Scene/SceneModel.h"
 #include "Scene/StaticObject.h"
 #include "SceneGraphEditing/AddItemDlg.h"
+#include "Shell/SceneTreeMenu.h"
 #include "Shell/SceneTreePanel.h"
 #include "Simulation/Simulation.h"
 
@@ -150,8 +151,9 @@ TEST(KitchenMaterialRoundTrip, CrateAddedMadeStaticAndTexturedReloadsWithTheSame
                  Send(panel->FindWindow(wxID_APPLY), wxEVT_BUTTON);
                }),
                Press(wxID_FORWARD)});
-  wxCommandEvent command;
-  tree->OnMaterialWizard(command);
+  // The wizard opens from the tree's context menu.
+  wxCommandEvent command(wxEVT_MENU, SceneTreeMenu::ID_MATERIAL_WIZARD);
+  tree->GetEventHandler()->ProcessEvent(command);
   editor.Pump(5);
   ASSERT_NE(geode->getStateSet(), nullptr);
   auto* texture = dynamic_cast<osg::Texture2D*>(

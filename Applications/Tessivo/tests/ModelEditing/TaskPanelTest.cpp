@@ -10,10 +10,13 @@
 #include <wx/treectrl.h>
 
 #include "AnswerDialog.h"
+#include "ModelEditing/EditingDialogs.h"
 #include "ModelEditing/TaskPanel.h"
 #include "ModelEditing/TaskRuleConditionDialog.h"
 #include "ModelEditing/TaskRuleDialog.h"
 #include "ModelEditing/TaskRuleResultDialog.h"
+#include "Simulation/Tasks/TaskManager.h"
+#include "Simulation/Tasks/TaskRule.h"
 #include "Simulation/Tasks/TaskRuleCondition.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
 #include "TaskEditingFixture.h"
@@ -257,6 +260,26 @@ TEST_F(TaskPanelTest, AScenarioEditedOnThePageSavesReloadsAndRunsWithTheEditedRu
       << output;
   EXPECT_EQ(output.find("failed in 0.00 s"), std::string::npos) << output;
   EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+}
+
+// A result the task engine keeps for debugging cannot be saved: the editor tells so, writes
+// nothing and goes on with its unsaved work.
+TEST_F(TaskPanelTest, AScenarioTheEngineCannotWriteIsToldAndTheEditorGoesOn) {
+  StartPage({"-sc", "Data/Scenarios/LookAtObject.xml"});
+  TaskRule* rule = modeledits::CurrentTaskManager()->GetTaskRule("Seen");
+  ASSERT_NE(rule, nullptr);
+  rule->AddResult(new TaskRuleResult(TaskRuleResult::Type_TranslateBody_EndEffectorToPoiSet));
+  const std::string file = editor.Dir().Path() + "/debug.xml";
+  editor.Asker().AnswerFiles({file});
+  editor.Command(wxSceneFrame::ID_SAVE_SCENARIO);
+  ASSERT_EQ(editor.Asker().Messages().size(), 1u);
+  EXPECT_NE(editor.Asker().Messages()[0].find("can only be used for debugging purposes"),
+            std::string::npos)
+      << editor.Asker().Messages()[0];
+  EXPECT_FALSE(std::filesystem::exists(file));
+  // Still running: the page answers.
+  Select(Item({"Kitchen"}));
+  EXPECT_EQ(Selected(), "Kitchen");
 }
 
 }  // namespace

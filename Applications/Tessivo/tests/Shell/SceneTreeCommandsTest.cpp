@@ -291,15 +291,16 @@ TEST_F(TreeCommands, AddShowsAndSelectsWhatTheDialogAdded) {
 
 TEST_F(TreeCommands, MenuHasDisabledGroupingAndTheTools) {
   SceneTreeMenu* menu = commands->GetMenu();
-  ASSERT_EQ(menu->GetMenuItemCount(), 3u);
+  ASSERT_EQ(menu->GetMenuItemCount(), 4u);
   const struct {
     int id;
     const char* label;
     bool enabled;
   } entries[] = {{SceneTreeMenu::ID_GROUP_ITEMS, "Group Items", false},
                  {SceneTreeMenu::ID_OPTIMIZE, "Optimize...", true},
-                 {SceneTreeMenu::ID_MESH_REDUCTION, "Mesh Reduction...", true}};
-  for (size_t i = 0; i < 3; ++i) {
+                 {SceneTreeMenu::ID_MESH_REDUCTION, "Mesh Reduction...", true},
+                 {SceneTreeMenu::ID_MATERIAL_WIZARD, "Material Wizard...", true}};
+  for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(menu->FindItemByPosition(i)->GetItemLabelText(), entries[i].label);
     EXPECT_EQ(menu->FindItemByPosition(i)->GetId(), entries[i].id);
     EXPECT_EQ(menu->IsEnabled(entries[i].id), entries[i].enabled);
