@@ -1,7 +1,7 @@
 #pragma once
-// The property panel of texture coordinates. It holds what the property window hands it; its
-// controls come with its editing. A child window of the property window, owned by the
-// toolkit's window tree.
+// The property panel of texture coordinates: the property window builds and places it like the
+// others but no selection shows it, so it has no controls. A child window of the property
+// window, owned by the toolkit's window tree.
 #include "CopyPolicy.h"
 
 #include <wx/panel.h>
