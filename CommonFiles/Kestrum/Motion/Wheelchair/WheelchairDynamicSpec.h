@@ -2,7 +2,8 @@
 // One force that drives a wheelchair: the part whose body receives it, the point of interest at
 // whose absolute position it acts, a unit direction in the frame of the part that owns that point,
 // and its magnitude (none, fixed, or random in a range). These forces are read from the wheelchair
-// file and owned by the wheelchair model; a force owns neither its part nor its point.
+// file and owned by the wheelchair model; a force owns neither its part nor its point. The class
+// is named after the file's "dynamicSpec" element, which describes one such force.
 //
 // Messages: "0624" (a random range whose maximum is below its minimum), "0626" (Apply without a
 // magnitude), "0622" (ApplyValue without part or point); reading: "0612", "0615", "0616",

@@ -15,7 +15,7 @@
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
 
-namespace wheelchairspectest {
+namespace wheelchairforcetest {
 
 using scenetest::FatalMessageOf;
 using scenetest::StopsWith;
@@ -23,7 +23,7 @@ using scenetest::XmlText;
 
 // Two parts: a "frame" at the origin and a "wheel" at (1, 0, 0) turned a quarter about z, whose
 // poi "rim" sits 0.5 along its own x (so at (1, 0.5, 0) in the world).
-class WheelchairSpecTest : public scenetest::SceneTest {
+class WheelchairForceTest : public scenetest::SceneTest {
  protected:
   void SetUp() override {
     scenetest::SceneTest::SetUp();
@@ -76,7 +76,7 @@ void ExpectNearVec(const osg::Vec3d& a, const osg::Vec3d& b, const std::string& 
 
 // The direction is given in the frame of the part that owns the point (the turned wheel), the
 // force goes to the application object's body at the point's absolute position.
-TEST_F(WheelchairSpecTest, ForceTurnsWithThePointsPartAndActsAtThePoint) {
+TEST_F(WheelchairForceTest, ForceTurnsWithThePointsPartAndActsAtThePoint) {
   const std::string base =
       "name=\"push\" type=\"force\" applicationPoint=\"rim\" direction=\"2,0,0\" value=\"3\" ";
   WheelchairDynamicSpec* onWheel = Read(base + "applicationObject=\"wheel\"");
@@ -100,7 +100,7 @@ TEST_F(WheelchairSpecTest, ForceTurnsWithThePointsPartAndActsAtThePoint) {
   ExpectNearVec(Force(m_frame), osg::Vec3d(0, 0, 0), "zero value");
 }
 
-TEST_F(WheelchairSpecTest, MagnitudeCombinations) {
+TEST_F(WheelchairForceTest, MagnitudeCombinations) {
   const struct {
     std::string magnitude;
     bool accepted;
@@ -127,7 +127,7 @@ TEST_F(WheelchairSpecTest, MagnitudeCombinations) {
   }
 }
 
-TEST_F(WheelchairSpecTest, ReadingErrors) {
+TEST_F(WheelchairForceTest, ReadingErrors) {
   const std::string ok = "name=\"s\" applicationPoint=\"rim\" ";
   const struct {
     std::string attributes;
@@ -151,7 +151,7 @@ TEST_F(WheelchairSpecTest, ReadingErrors) {
   EXPECT_TRUE(StopsWith([&] { WheelchairDynamicSpec::CreateFromXml(nullptr, m_parts); }, "0612"));
 }
 
-TEST_F(WheelchairSpecTest, ApplyDrawsItsMagnitudeAndRefusesWhatItCannotApply) {
+TEST_F(WheelchairForceTest, ApplyDrawsItsMagnitudeAndRefusesWhatItCannotApply) {
   WheelchairDynamicSpec same("same", WheelchairDynamicSpec::T_Force, m_frame, 2.5, 2.5);
   same.SetApplicationPoint(m_rim, m_wheel);
   const double along[3] = {1, 0, 0};
@@ -180,7 +180,7 @@ TEST_F(WheelchairSpecTest, ApplyDrawsItsMagnitudeAndRefusesWhatItCannotApply) {
   EXPECT_TRUE(StopsWith([&] { partless.ApplyValue(1); }, "0622"));
 }
 
-TEST_F(WheelchairSpecTest, MoveAppliesItsSpecsInOrderAndRepeats) {
+TEST_F(WheelchairForceTest, MoveAppliesItsForcesInOrderAndRepeats) {
   WheelchairDynamicSpec* push = Read(
       "name=\"push\" type=\"force\" applicationObject=\"frame\" applicationPoint=\"rim\" "
       "direction=\"1,0,0\" value=\"1\"");
@@ -214,4 +214,4 @@ TEST_F(WheelchairSpecTest, MoveAppliesItsSpecsInOrderAndRepeats) {
   EXPECT_TRUE(StopsWith([&] { WheelchairMove::CreateFromXml(nullptr, forces); }, "0612"));
 }
 
-}  // namespace wheelchairspectest
+}  // namespace wheelchairforcetest
