@@ -4,7 +4,7 @@
 // input; a scenario that loads is replayed in cascade mode for at most 400 steps.
 #include <filesystem>
 
-#include "KestrumFuzzSupport.h"
+#include "ScenarioFuzzSupport.h"
 #include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/Simulation.h"
 #include "TestSupport.h"
@@ -28,24 +28,19 @@ Simulation* formSimulation(const std::string& folder) {
   return simulation;
 }
 
+// Cascade mode, at most 400 steps.
+void replay(Simulation* simulation, const std::string& /*folder*/) {
+  InterfaceUseEngine* engine = simulation->GetInterfaceUseEngine();
+  engine->SetRunState(1);
+  for (int step = 0; step < 400 && engine->GetRunState() == 1; ++step) {
+    simulation->Update();
+    simulation->RunStep(false);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  kestrumfuzz::Prepare();
-  vantor::fuzz::InputFile file(data, size, "scenario.xml");
-  Simulation* simulation = formSimulation(file.Folder());
-  simulation->SetScenarioFile(file.Path().c_str());
-  try {
-    if (simulation->LoadScenarioFile()) {
-      InterfaceUseEngine* engine = simulation->GetInterfaceUseEngine();
-      engine->SetRunState(1);
-      for (int step = 0; step < 400 && engine->GetRunState() == 1; ++step) {
-        simulation->Update();
-        simulation->RunStep(false);
-      }
-    }
-  } catch (const KestrumFatalError&) {
-    // A malformed scenario ends with its numbered message; an empty engine stays.
-  }
+  kestrumfuzz::LoadScenarioInput(data, size, &formSimulation, &replay);
   return 0;
 }

@@ -3,7 +3,7 @@
 // replacing the task manager of the previous input; a scenario that loads is saved again.
 #include <filesystem>
 
-#include "KestrumFuzzSupport.h"
+#include "ScenarioFuzzSupport.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
@@ -28,18 +28,13 @@ Simulation* kitchenWithHuman(const std::string& folder) {
   return simulation;
 }
 
+void saveAgain(Simulation* simulation, const std::string& folder) {
+  simulation->GetTaskManager()->SaveScenarioToXml((folder + "/saved.xml").c_str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  kestrumfuzz::Prepare();
-  vantor::fuzz::InputFile file(data, size, "scenario.xml");
-  Simulation* simulation = kitchenWithHuman(file.Folder());
-  simulation->SetScenarioFile(file.Path().c_str());
-  try {
-    if (simulation->LoadScenarioFile())
-      simulation->GetTaskManager()->SaveScenarioToXml((file.Folder() + "/saved.xml").c_str());
-  } catch (const KestrumFatalError&) {
-    // A malformed scenario ends with its numbered message; an empty task manager stays.
-  }
+  kestrumfuzz::LoadScenarioInput(data, size, &kitchenWithHuman, &saveAgain);
   return 0;
 }
