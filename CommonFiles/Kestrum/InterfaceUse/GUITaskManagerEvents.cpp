@@ -51,6 +51,14 @@ RecordedEvent readRecordedEvent(xercesc::DOMElement* element) {
   return e;
 }
 
+// The recorded target's rectangle.
+cv::Rect recordedTarget(const RecordedEvent& e) {
+  return cv::Rect(e.x1, e.y1, std::abs(e.x2 - e.x1), std::abs(e.y2 - e.y1));
+}
+
+// The smaller of the target's width and height as recorded (negative for reversed corners).
+int recordedSmallerSide(const RecordedEvent& e) { return std::min(e.x2 - e.x1, e.y2 - e.y1); }
+
 // The width of the target along the line from s to its centre c: top and bottom edges, else left
 // and right; else the left edge with the corner (x2, y1), whatever that gives.
 double targetWidth(const RecordedEvent& e, const double s[2], const double c[2]) {
@@ -99,7 +107,7 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
     const double c[2] = {double(centre.x), double(centre.y)};
     double width = 0.0, distance = 0.0;
     if ((e.x2 - e.x1) / 2 < 1) {
-      width = std::min(e.x2 - e.x1, e.y2 - e.y1);
+      width = recordedSmallerSide(e);
     } else {
       distance = SimMath::GetDistance2D(s, c);
       width = targetWidth(e, s, c);
@@ -132,11 +140,9 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
     event->SetOptimalMousePath(straightPath(s, c, n));
     event->SetOptimalNumMouseSteps(static_cast<int>(n));
     event->SetTargetPos(e.x, e.y);
-    event->SetAcceptableTargetROI(
-        cv::Rect(e.x1, e.y1, std::abs(e.x2 - e.x1), std::abs(e.y2 - e.y1)));
+    event->SetAcceptableTargetROI(recordedTarget(e));
     // In pixels, like the target width.
-    event->SetAcceptableDistanceFromTarget(width > 0 ? width / 2
-                                                     : std::min(e.x2 - e.x1, e.y2 - e.y1) / 2.0);
+    event->SetAcceptableDistanceFromTarget(width > 0 ? width / 2 : recordedSmallerSide(e) / 2.0);
     event->SetId(e.id + "_mousePath");
     AddMousePath(event);
   } else if (e.text == 0 || (keyDown && e.text == 2)) {
@@ -203,7 +209,7 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
       second->SetHasReadDelay(true);
       second->AddDelay();
       addMousePress(cv::Point(e.x, e.y));
-      addMouseROI(cv::Rect(e.x1, e.y1, std::abs(e.x2 - e.x1), std::abs(e.y2 - e.y1)));
+      addMouseROI(recordedTarget(e));
     }
   } else if (e.type == "LeftButtonUp" || e.type == "RightButtonUp" || e.type == "MiddleButtonUp") {
     const int flags = e.type == "LeftButtonUp" ? 4 : e.type == "RightButtonUp" ? 16 : 64;
