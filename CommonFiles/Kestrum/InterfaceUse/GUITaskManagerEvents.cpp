@@ -91,6 +91,8 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
   const RecordedEvent e = readRecordedEvent(element);
   const bool keyDown = e.type == "KeyDown";
   const bool keyUp = e.type == "KeyUp";
+  // The key press that ends a typed text.
+  const bool textEnd = keyDown && e.text == 2;
   const bool hardFail = e.fail != 0;
   GUITask* task = m_readTask;
   std::ostringstream log;
@@ -145,12 +147,11 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
     event->SetAcceptableDistanceFromTarget(width > 0 ? width / 2 : recordedSmallerSide(e) / 2.0);
     event->SetId(e.id + "_mousePath");
     AddMousePath(event);
-  } else if (e.text == 0 || (keyDown && e.text == 2)) {
+  } else if (e.text == 0 || textEnd) {
     if (keyDown && e.text == 0 && e.key == 16) {
       m_shift = true;
       return true;
     }
-    const bool textEnd = keyDown && e.text == 2;
     const GUIEvent::GUIEventType type = textEnd   ? GUIEvent::ET_Text
                                         : keyDown ? GUIEvent::ET_KeyPress
                                                   : GUIEvent::ET_KeyRelease;
@@ -185,7 +186,6 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
   GUITaskRule* second = newRule(e.id, task);
   log << "Adding events to rule \"" << e.id << "\"...\n";
   addCondition(second, GUITaskRuleCondition::RuleStateIs, first, GUITaskRule::Succeeded);
-  const bool textEnd = keyDown && e.text == 2;
   if (!textEnd) {
     addCondition(second, GUITaskRuleCondition::TimesRuleHasBeenCalled, second, 0.0);
     addCondition(second, GUITaskRuleCondition::TimesRuleHasBeenCalled, taskRule, 1.0);
