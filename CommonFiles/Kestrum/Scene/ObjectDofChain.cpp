@@ -96,13 +96,13 @@ void ObjectDofChain::RemoveDof(ObjectDof* dof, bool quiet) {
   m_osgGraphics->removeChild(dof->GetOsgGraphics());
   m_vDofs.erase(it);
   // A chain that goes with its dofs (a node-tree deletion) is neither rebuilt nor left empty.
-  const bool staying = !IsFlaggedRemoved();
-  if (staying) Finalize();
-  if (staying)
-    dropConfigurationPool();
-  else
+  if (IsFlaggedRemoved()) {
     m_vConfigurationPool.clear();  // they go with the chain
-  if (m_vDofs.empty() && staying)
+    return;
+  }
+  Finalize();
+  dropConfigurationPool();
+  if (m_vDofs.empty())
     SimLogWarning("0446: object-dof-chain " + m_name + " does not have any dof elements!");
 }
 
