@@ -7,6 +7,7 @@
 #include "InterfaceUse/GUIInputService.h"
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskRule.h"
+#include "Scene/SceneModelRuleEntry.h"
 
 const std::string GUITaskRuleCondition::s_vTypeToStr[NumTypes] = {
     "TaskJustStarted",
@@ -80,9 +81,8 @@ void GUITaskRuleCondition::SetIdx(const unsigned& idx) {
 }
 
 void GUITaskRuleCondition::updateName() {
-  const std::string index = m_idx == static_cast<unsigned>(-1) ? "?" : std::to_string(m_idx);
   const bool known = m_type >= 0 && m_type < NumTypes;
-  m_name = index + "_" + (known ? s_vTypeToStr[m_type] : std::string());
+  m_name = SceneModelRuleEntry::EntryName(m_idx, known ? s_vTypeToStr[m_type] : std::string());
 }
 
 void GUITaskRuleCondition::SetElement(unsigned i, KestrumNode* node) {

@@ -14,6 +14,7 @@
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskRule.h"
 #include "InterfaceUse/MousePathGenerator.h"
+#include "Scene/SceneModelRuleEntry.h"
 #include "Simulation/Simulation.h"
 
 const std::string GUITaskRuleResult::s_vTypeToStr[NumTypes] = {"DisplayMessage",
@@ -58,9 +59,8 @@ GUITaskRuleResult::GUITaskRuleResult(const Type& type)
 
 void GUITaskRuleResult::SetIdx(const unsigned& idx) {
   m_idx = idx;
-  const std::string index = idx == static_cast<unsigned>(-1) ? "?" : std::to_string(idx);
   const bool known = m_type >= 0 && m_type < NumTypes;
-  m_name = index + "_" + (known ? s_vTypeToStr[m_type] : std::string());
+  m_name = SceneModelRuleEntry::EntryName(idx, known ? s_vTypeToStr[m_type] : std::string());
 }
 
 void GUITaskRuleResult::SetElement(unsigned i, KestrumNode* node) {

@@ -28,15 +28,11 @@ double SceneModelRuleEntry::GetParam(const unsigned& i) {
   return i < m_vParams.size() ? m_vParams[i] : 0.0;
 }
 
-void SceneModelRuleEntry::updateName() {
-  std::ostringstream name;
-  if (m_idx == s_noIndex)
-    name << "?";
-  else
-    name << m_idx;
-  name << "_" << typeText();
-  m_name = name.str();
+std::string SceneModelRuleEntry::EntryName(unsigned idx, const std::string& typeText) {
+  return (idx == s_noIndex ? std::string("?") : std::to_string(idx)) + "_" + typeText;
 }
+
+void SceneModelRuleEntry::updateName() { m_name = EntryName(m_idx, typeText()); }
 
 void SceneModelRuleEntry::connectPersonal() {
   SetNodeName(m_name);

@@ -17,6 +17,8 @@ class SceneModelRuleEntry : public KestrumNode, public KestrumObject {
  public:
   // Index value of an entry that no rule holds yet.
   static const unsigned s_noIndex = 0xFFFFFFFFu;
+  // The name of a rule entry: the index in decimal ("?" for s_noIndex), "_", then the type's text.
+  static std::string EntryName(unsigned idx, const std::string& typeText);
 
   ~SceneModelRuleEntry() override = default;
 
@@ -38,7 +40,7 @@ class SceneModelRuleEntry : public KestrumNode, public KestrumObject {
 
   // The text of the entry's current type.
   virtual std::string typeText() const = 0;
-  // The index in decimal ("?" while it has none), "_", then the type's text.
+  // Name := EntryName of the index and the type's text.
   void updateName();
 
   // The node name := the name; every element becomes a dependency parent of the entry, so that
