@@ -2,8 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/imaglist.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/treectrl.h>
@@ -15,6 +13,7 @@
 #include "ModelEditing/TaskRuleConditionDialog.h"
 #include "ModelEditing/TaskRuleDialog.h"
 #include "ModelEditing/TaskRuleResultDialog.h"
+#include "ModelEditing/TreeIcons.h"
 #include "Shell/AskUser.h"
 #include "Shell/NodeData.h"
 #include "Simulation/Tasks/Task.h"
@@ -33,18 +32,6 @@ NodeData* taskItemData(Task* task, TaskRule* rule, TaskRuleCondition* condition,
   data->m_taskRuleCondition = condition;
   data->m_taskRuleResult = result;
   return data;
-}
-
-// The tree's 22 x 22 images: blank, group, poi, poi set (a missing file leaves its slot blank).
-wxImageList* treeImages() {
-  auto* images = new wxImageList(22, 22, false);
-  wxLogNull quiet;
-  for (const char* file :
-       {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}) {
-    wxBitmap bitmap(file, wxBITMAP_TYPE_PNG);
-    images->Add(bitmap.IsOk() ? bitmap : wxBitmap(22, 22));
-  }
-  return images;
 }
 
 void applyButtons(const modeledits::ChainButtons& b, wxButton* add, wxButton* remove,
@@ -89,7 +76,8 @@ void TaskPanel::createControls() {
   m_edit = new wxButton(this, ID_EDIT, "Edit");
   for (wxButton* button : {m_add, m_remove, m_edit})
     row->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  m_tree->AssignImageList(treeImages());
+  m_tree->AssignImageList(modeledits::LoadTreeIcons(
+      {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}));
   UpdateTaskTree();
 }
 
