@@ -16,6 +16,7 @@
 #include "ModelEditing/TreeIcons.h"
 #include "Shell/AskUser.h"
 #include "Shell/NodeData.h"
+#include "Shell/TreeReselect.h"
 #include "Simulation/Tasks/Task.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRule.h"
@@ -81,17 +82,10 @@ void TaskPanel::createControls() {
   UpdateTaskTree();
 }
 
-NodeData* TaskPanel::ItemData(const wxTreeItemId& item) const {
-  return item.IsOk() ? static_cast<NodeData*>(m_tree->GetItemData(item)) : nullptr;
-}
+NodeData* TaskPanel::ItemData(const wxTreeItemId& item) const { return ItemNodeData(m_tree, item); }
 
 KestrumNode* TaskPanel::itemNode(const wxTreeItemId& item) const {
-  const NodeData* data = ItemData(item);
-  if (!data) return nullptr;
-  if (data->m_taskRule) return data->m_taskRule;
-  if (data->m_taskRuleCondition) return data->m_taskRuleCondition;
-  if (data->m_taskRuleResult) return data->m_taskRuleResult;
-  return data->m_task;
+  return ModelObjectOf(ItemData(item));
 }
 
 void TaskPanel::UpdateTaskTree() {
@@ -147,14 +141,14 @@ void TaskPanel::keep(const wxTreeItemId& item) {
 }
 
 wxTreeItemId TaskPanel::findKept(const wxTreeItemId& from) const {
-  if (!m_keptNode && m_keptLabel.empty()) return wxTreeItemId();
+  if (m_keptNode) return FindTreeItemByObject(m_tree, from, m_keptNode);
+  if (m_keptLabel.empty()) return wxTreeItemId();
+  // A folder ("Rules", "Conditions", "Results") is found by its label below its owner's item.
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = m_tree->GetFirstChild(from, cookie); child.IsOk();
        child = m_tree->GetNextChild(from, cookie)) {
-    const KestrumNode* node = itemNode(child);
-    if (m_keptNode
-            ? node == m_keptNode
-            : !node && itemNode(from) == m_keptOwner && m_tree->GetItemText(child) == m_keptLabel)
+    if (!itemNode(child) && itemNode(from) == m_keptOwner &&
+        m_tree->GetItemText(child) == m_keptLabel)
       return child;
     const wxTreeItemId below = findKept(child);
     if (below.IsOk()) return below;
