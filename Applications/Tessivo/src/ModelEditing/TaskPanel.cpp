@@ -35,20 +35,6 @@ NodeData* taskItemData(Task* task, TaskRule* rule, TaskRuleCondition* condition,
   return data;
 }
 
-void applyButtons(const modeledits::ChainButtons& b, wxButton* add, wxButton* remove,
-                  wxButton* edit) {
-  for (wxButton* button : {add, remove, edit}) button->Show();
-  if (!b.changed) return;
-  add->Show(b.addShown);
-  add->Enable(b.addEnabled);
-  remove->Enable(b.removeEnabled);
-  edit->Enable(b.editEnabled);
-  if (!b.addLabel.empty()) add->SetLabel(b.addLabel);
-  if (!b.addTip.empty()) add->SetToolTip(b.addTip);
-  if (!b.removeTip.empty()) remove->SetToolTip(b.removeTip);
-  if (!b.editTip.empty()) edit->SetToolTip(b.editTip);
-}
-
 }  // namespace
 
 TaskPanel::TaskPanel(wxWindow* parent, const wxSize& size)
@@ -161,7 +147,7 @@ void TaskPanel::updateButtons(const wxTreeItemId& item) {
   const wxTreeItemId parent = m_tree->GetItemParent(item);
   const modeledits::ChainButtons b = taskedits::TaskButtons(
       itemNode(item), m_tree->GetItemText(item), parent.IsOk() ? itemNode(parent) : nullptr);
-  applyButtons(b, m_add, m_remove, m_edit);
+  modeledits::ApplyChainButtons(b, m_add, m_remove, m_edit);
   Layout();
 }
 
