@@ -190,17 +190,7 @@ void DofChainPanel::UpdateButtons(NodeData* payload, const wxTreeItemId& item) {
   const modeledits::ChainButtons b =
       modeledits::DofChainButtons(ModelObjectOf(payload), m_tree->GetItemText(item),
                                   ItemNode(parent), modeledits::CurrentSceneModel());
-  for (wxButton* button : {m_add, m_remove, m_edit}) button->Show();
-  if (b.changed) {
-    m_add->Show(b.addShown);
-    m_add->Enable(b.addEnabled);
-    m_remove->Enable(b.removeEnabled);
-    m_edit->Enable(b.editEnabled);
-    if (!b.addLabel.empty()) m_add->SetLabel(b.addLabel);
-    if (!b.addTip.empty()) m_add->SetToolTip(b.addTip);
-    if (!b.removeTip.empty()) m_remove->SetToolTip(b.removeTip);
-    if (!b.editTip.empty()) m_edit->SetToolTip(b.editTip);
-  }
+  modeledits::ApplyChainButtons(b, m_add, m_remove, m_edit);
   Layout();
 }
 

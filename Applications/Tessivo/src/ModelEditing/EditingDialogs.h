@@ -1,11 +1,13 @@
 #pragma once
 // What the model-editing dialogs share: the scene model reached afresh through the library
-// facade, the end of a dialog (modal or not), and the "Error" message of a refused input.
+// facade, the end of a dialog (modal or not), the "Error" message of a refused input, and the
+// add, remove and edit buttons of a panel set as a tree item's ChainButtons say.
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "ModelEditing/ModelEdits.h"
 #include "Scene/SceneModel.h"
 #include "Shell/AskUser.h"
 #include "Simulation/CVantorLibrary.h"
@@ -56,6 +58,22 @@ inline wxButton* AddOkCancel(wxDialog* dialog, wxSizer* top, wxButton** cancel =
 // The message captioned "Error" with an OK button.
 inline void ShowError(wxWindow* parent, const wxString& text) {
   TheAskUser().Message(parent, text, "Error", wxOK);
+}
+
+// Shows the three buttons, then, when b.changed, shows or hides add, enables each as told and
+// sets each non-empty label and tip.
+inline void ApplyChainButtons(const ChainButtons& b, wxButton* add, wxButton* remove,
+                              wxButton* edit) {
+  for (wxButton* button : {add, remove, edit}) button->Show();
+  if (!b.changed) return;
+  add->Show(b.addShown);
+  add->Enable(b.addEnabled);
+  remove->Enable(b.removeEnabled);
+  edit->Enable(b.editEnabled);
+  if (!b.addLabel.empty()) add->SetLabel(b.addLabel);
+  if (!b.addTip.empty()) add->SetToolTip(b.addTip);
+  if (!b.removeTip.empty()) remove->SetToolTip(b.removeTip);
+  if (!b.editTip.empty()) edit->SetToolTip(b.editTip);
 }
 
 }  // namespace modeledits

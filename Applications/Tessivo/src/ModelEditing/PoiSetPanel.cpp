@@ -1,8 +1,6 @@
 #include "ModelEditing/PoiSetPanel.h"
 
 #include <wx/button.h>
-#include <wx/imaglist.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/treectrl.h>
@@ -10,6 +8,7 @@
 #include "Foundation/KestrumNode.h"
 #include "ModelEditing/PoiDialog.h"
 #include "ModelEditing/PoiSetDialog.h"
+#include "ModelEditing/TreeIcons.h"
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
 #include "Scene/StaticObject.h"
@@ -60,16 +59,8 @@ void PoiSetPanel::createControls() {
   m_tree = new wxTreeCtrl(this, ID_POISET_TREE, wxDefaultPosition, wxSize(-1, 100),
                           wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_SINGLE);
   m_tree->SetMinSize(wxSize(-1, 100));
-  auto* images = new wxImageList(22, 22, false);
-  {
-    wxLogNull quiet;  // a missing icon leaves its slot blank
-    for (const char* file :
-         {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}) {
-      wxBitmap bitmap(file, wxBITMAP_TYPE_PNG);
-      images->Add(bitmap.IsOk() ? bitmap : wxBitmap(22, 22));
-    }
-  }
-  m_tree->AssignImageList(images);
+  m_tree->AssignImageList(modeledits::LoadTreeIcons(
+      {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}));
   box->Add(m_tree, 1, wxEXPAND | wxALL, 5);
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   box->Add(row, 0, wxALIGN_CENTER_HORIZONTAL);

@@ -8,7 +8,6 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/statbox.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -108,10 +107,7 @@ wxEND_EVENT_TABLE()
   paramBox->Add(m_paramField, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
   m_top->Add(paramBox, 0, wxGROW | wxALL, 5);
 
-  m_top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL,
-                              "staticLine"),
-             0, wxGROW | wxALL, 5);
-  m_okButton = ruledialogs::AddOkCancel(this, m_top);
+  m_okButton = modeledits::AddOkCancel(this, m_top);
   SetSizer(m_top);
   Layout();
   Centre();

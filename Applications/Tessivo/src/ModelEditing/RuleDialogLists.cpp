@@ -1,9 +1,5 @@
 #include "ModelEditing/RuleDialogLists.h"
 
-#include <wx/button.h>
-#include <wx/dialog.h>
-#include <wx/sizer.h>
-
 #include "ModelEditing/EditingDialogs.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
@@ -40,18 +36,6 @@ ObjectDofChain* ChainOfDof(ObjectDof* dof) {
   for (ObjectDofChain* chain : SceneChains())
     if (DofIndex(chain, dof) >= 0) return chain;
   return nullptr;
-}
-
-wxButton* AddOkCancel(wxDialog* dialog, wxSizer* sizer) {
-  auto* buttons = new wxStdDialogButtonSizer;
-  auto* ok = new wxButton(dialog, wxID_OK, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                          wxDefaultValidator, "button");
-  buttons->AddButton(ok);
-  buttons->AddButton(new wxButton(dialog, wxID_CANCEL, wxEmptyString, wxDefaultPosition,
-                                  wxDefaultSize, 0, wxDefaultValidator, "button"));
-  buttons->Realize();
-  sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-  return ok;
 }
 
 }  // namespace ruledialogs

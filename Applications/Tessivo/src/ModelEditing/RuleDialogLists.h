@@ -1,16 +1,13 @@
 #pragma once
 // What the scene rule condition and result dialogs share: the scene model's chains in the order
-// their choices list them, finding a chain or dof again in those lists, and the OK and Cancel
-// row. Reads the current scene model through the library facade; owns nothing. No numbered
-// messages.
+// their choices list them, and finding a chain or dof again in those lists (their OK and Cancel
+// row is modeledits::AddOkCancel in EditingDialogs.h). Reads the current scene model through the
+// library facade; owns nothing. No numbered messages.
 #include <vector>
 
 class KestrumNode;
 class ObjectDof;
 class ObjectDofChain;
-class wxButton;
-class wxDialog;
-class wxSizer;
 
 namespace ruledialogs {
 
@@ -23,8 +20,5 @@ int ChainIndex(const ObjectDofChain* chain);
 ObjectDofChain* ChainOfDof(ObjectDof* dof);
 // The dof's index in the chain, -1 when the chain does not hold it.
 int DofIndex(ObjectDofChain* chain, const ObjectDof* dof);
-// Adds the realised OK and Cancel row to the sizer (stock labels, centred, border 5) and
-// returns the OK button.
-wxButton* AddOkCancel(wxDialog* dialog, wxSizer* sizer);
 
 }  // namespace ruledialogs

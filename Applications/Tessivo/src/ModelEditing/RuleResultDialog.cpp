@@ -3,7 +3,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
-#include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -122,10 +121,7 @@ wxEND_EVENT_TABLE()
   m_valueField->SetMinSize(wxSize(70, -1));
   m_valueRow = labelledRow(m_valueLabel, m_valueField);
   m_top->Add(m_valueRow, 0, wxGROW | wxALL, 5);
-  m_top->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL,
-                              "staticLine"),
-             0, wxGROW | wxALL, 5);
-  m_okButton = ruledialogs::AddOkCancel(this, m_top);
+  m_okButton = modeledits::AddOkCancel(this, m_top);
   SetSizer(m_top);
   Layout();
   Centre();

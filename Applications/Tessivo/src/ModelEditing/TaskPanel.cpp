@@ -2,8 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/imaglist.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/treectrl.h>
@@ -15,8 +13,10 @@
 #include "ModelEditing/TaskRuleConditionDialog.h"
 #include "ModelEditing/TaskRuleDialog.h"
 #include "ModelEditing/TaskRuleResultDialog.h"
+#include "ModelEditing/TreeIcons.h"
 #include "Shell/AskUser.h"
 #include "Shell/NodeData.h"
+#include "Shell/TreeReselect.h"
 #include "Simulation/Tasks/Task.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRule.h"
@@ -33,32 +33,6 @@ NodeData* taskItemData(Task* task, TaskRule* rule, TaskRuleCondition* condition,
   data->m_taskRuleCondition = condition;
   data->m_taskRuleResult = result;
   return data;
-}
-
-// The tree's 22 x 22 images: blank, group, poi, poi set (a missing file leaves its slot blank).
-wxImageList* treeImages() {
-  auto* images = new wxImageList(22, 22, false);
-  wxLogNull quiet;
-  for (const char* file :
-       {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}) {
-    wxBitmap bitmap(file, wxBITMAP_TYPE_PNG);
-    images->Add(bitmap.IsOk() ? bitmap : wxBitmap(22, 22));
-  }
-  return images;
-}
-
-void applyButtons(const modeledits::ChainButtons& b, wxButton* add, wxButton* remove,
-                  wxButton* edit) {
-  for (wxButton* button : {add, remove, edit}) button->Show();
-  if (!b.changed) return;
-  add->Show(b.addShown);
-  add->Enable(b.addEnabled);
-  remove->Enable(b.removeEnabled);
-  edit->Enable(b.editEnabled);
-  if (!b.addLabel.empty()) add->SetLabel(b.addLabel);
-  if (!b.addTip.empty()) add->SetToolTip(b.addTip);
-  if (!b.removeTip.empty()) remove->SetToolTip(b.removeTip);
-  if (!b.editTip.empty()) edit->SetToolTip(b.editTip);
 }
 
 }  // namespace
@@ -89,21 +63,15 @@ void TaskPanel::createControls() {
   m_edit = new wxButton(this, ID_EDIT, "Edit");
   for (wxButton* button : {m_add, m_remove, m_edit})
     row->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  m_tree->AssignImageList(treeImages());
+  m_tree->AssignImageList(modeledits::LoadTreeIcons(
+      {"icons/blank.png", "icons/group.png", "icons/poi.png", "icons/poiset.png"}));
   UpdateTaskTree();
 }
 
-NodeData* TaskPanel::ItemData(const wxTreeItemId& item) const {
-  return item.IsOk() ? static_cast<NodeData*>(m_tree->GetItemData(item)) : nullptr;
-}
+NodeData* TaskPanel::ItemData(const wxTreeItemId& item) const { return ItemNodeData(m_tree, item); }
 
 KestrumNode* TaskPanel::itemNode(const wxTreeItemId& item) const {
-  const NodeData* data = ItemData(item);
-  if (!data) return nullptr;
-  if (data->m_taskRule) return data->m_taskRule;
-  if (data->m_taskRuleCondition) return data->m_taskRuleCondition;
-  if (data->m_taskRuleResult) return data->m_taskRuleResult;
-  return data->m_task;
+  return ModelObjectOf(ItemData(item));
 }
 
 void TaskPanel::UpdateTaskTree() {
@@ -159,14 +127,14 @@ void TaskPanel::keep(const wxTreeItemId& item) {
 }
 
 wxTreeItemId TaskPanel::findKept(const wxTreeItemId& from) const {
-  if (!m_keptNode && m_keptLabel.empty()) return wxTreeItemId();
+  if (m_keptNode) return FindTreeItemByObject(m_tree, from, m_keptNode);
+  if (m_keptLabel.empty()) return wxTreeItemId();
+  // A folder ("Rules", "Conditions", "Results") is found by its label below its owner's item.
   wxTreeItemIdValue cookie;
   for (wxTreeItemId child = m_tree->GetFirstChild(from, cookie); child.IsOk();
        child = m_tree->GetNextChild(from, cookie)) {
-    const KestrumNode* node = itemNode(child);
-    if (m_keptNode
-            ? node == m_keptNode
-            : !node && itemNode(from) == m_keptOwner && m_tree->GetItemText(child) == m_keptLabel)
+    if (!itemNode(child) && itemNode(from) == m_keptOwner &&
+        m_tree->GetItemText(child) == m_keptLabel)
       return child;
     const wxTreeItemId below = findKept(child);
     if (below.IsOk()) return below;
@@ -179,7 +147,7 @@ void TaskPanel::updateButtons(const wxTreeItemId& item) {
   const wxTreeItemId parent = m_tree->GetItemParent(item);
   const modeledits::ChainButtons b = taskedits::TaskButtons(
       itemNode(item), m_tree->GetItemText(item), parent.IsOk() ? itemNode(parent) : nullptr);
-  applyButtons(b, m_add, m_remove, m_edit);
+  modeledits::ApplyChainButtons(b, m_add, m_remove, m_edit);
   Layout();
 }
 
