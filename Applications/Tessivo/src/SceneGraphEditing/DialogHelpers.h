@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the scene-graph dialogs share: the creation and final layout of the insert
-// dialogs and their row of OK and Cancel buttons.
+// dialogs, their row of OK and Cancel buttons, and the standard OK/Cancel button sizer of the
+// tool dialogs.
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/intl.h>
@@ -31,6 +32,19 @@ inline void AddOkCancelRow(wxWindow* parent, wxSizer* top) {
                wxALIGN_CENTER_VERTICAL | wxALL, 5);
   buttons->Add(new wxButton(parent, wxID_CANCEL, wxGetTranslation("Cancel")), 0,
                wxALIGN_CENTER_VERTICAL | wxALL, 5);
+}
+
+// A standard button sizer holding a new "OK" (wxID_OK) and "Cancel" (wxID_CANCEL) button of the
+// parent, realized; the buttons are handed back through ok and cancel.
+inline wxStdDialogButtonSizer* MakeOkCancelSizer(wxWindow* parent, wxButton*& ok,
+                                                 wxButton*& cancel) {
+  auto* sizer = new wxStdDialogButtonSizer;
+  ok = new wxButton(parent, wxID_OK);
+  cancel = new wxButton(parent, wxID_CANCEL);
+  sizer->AddButton(ok);
+  sizer->AddButton(cancel);
+  sizer->Realize();
+  return sizer;
 }
 
 }  // namespace scenedialogs
