@@ -11,6 +11,7 @@
 
 #include "MaterialEditing/TexturePanelHelpers.h"
 #include "MaterialEditing/TextureUnits.h"
+#include "SceneGraphEditing/NodePanelHelpers.h"
 
 using texturepanels::Decimal;
 
@@ -26,9 +27,9 @@ wxEND_EVENT_TABLE()
 
     Texture3DPanel::Texture3DPanel(wxWindow* parent, const wxString& caption, const wxSize& size)
     : wxPanel() {
-  texturepanels::CreatePanel(this, parent, caption, size);
+  nodepanels::CreatePanel(this, parent, caption, size);
   CreateControls();
-  texturepanels::FinishPanel(this);
+  nodepanels::FinishPanel(this);
 }
 
 void Texture3DPanel::CreateControls() {

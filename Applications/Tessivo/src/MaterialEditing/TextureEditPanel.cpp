@@ -13,6 +13,7 @@
 
 #include "MaterialEditing/TexturePanelHelpers.h"
 #include "MaterialEditing/TextureUnits.h"
+#include "SceneGraphEditing/NodePanelHelpers.h"
 #include "Shell/AskUser.h"
 
 using texturepanels::Decimal;
@@ -39,9 +40,9 @@ wxEND_EVENT_TABLE()
     TextureEditPanel::TextureEditPanel(wxWindow* parent, const wxString& caption,
                                        const wxSize& size)
     : wxPanel() {
-  texturepanels::CreatePanel(this, parent, caption, size);
+  nodepanels::CreatePanel(this, parent, caption, size);
   CreateControls();
-  texturepanels::FinishPanel(this);
+  nodepanels::FinishPanel(this);
 }
 
 void TextureEditPanel::CreateControls() {

@@ -17,19 +17,6 @@
 
 namespace texturepanels {
 
-void CreatePanel(wxPanel* panel, wxWindow* parent, const wxString& caption, const wxSize& size) {
-  panel->SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-  panel->Create(parent, wxID_ANY, wxDefaultPosition, size,
-                wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU, "panel");
-  panel->SetLabel(caption);
-}
-
-void FinishPanel(wxPanel* panel) {
-  panel->GetSizer()->Fit(panel);
-  panel->GetSizer()->SetSizeHints(panel);
-  panel->Centre();
-}
-
 PanelRows::PanelRows(wxPanel* panel) : m_panel(panel), m_top(new wxBoxSizer(wxVERTICAL)) {
   panel->SetSizer(m_top);
 }

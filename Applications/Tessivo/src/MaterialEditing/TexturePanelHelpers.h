@@ -24,12 +24,6 @@ class StateSet;
 
 namespace texturepanels {
 
-// Creates the panel as a child of the parent: id wxID_ANY, caption, resize border and system menu,
-// the window name "panel", and command events of its controls kept within it.
-void CreatePanel(wxPanel* panel, wxWindow* parent, const wxString& caption, const wxSize& size);
-// Fits the panel's sizer to it, sets its size hints and centres it in its parent.
-void FinishPanel(wxPanel* panel);
-
 // Lays a panel out in rows: a vertical box sizer (the panel's) of horizontal rows, each centred
 // with a 5-pixel border, whose controls are centred vertically with a 5-pixel border.
 class PanelRows {

@@ -1,6 +1,5 @@
 #include "SceneGraphEditing/AddGroupDlg.h"
 
-#include <wx/button.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <osg/Group>
@@ -9,19 +8,16 @@
 #include <osg/Sequence>
 #include <osg/Switch>
 
+#include "SceneGraphEditing/DialogHelpers.h"
 #include "Shell/AskUser.h"
 #include "Shell/NodeData.h"
 
 wxIMPLEMENT_CLASS(AddGroupDlg, wxDialog);
 
 AddGroupDlg::AddGroupDlg(wxWindow* parent, const wxString& title) {
-  SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-  wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                   wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU, "dialog");
+  scenedialogs::CreateInsertDialog(this, parent, title);
   CreateControls();
-  GetSizer()->Fit(this);
-  GetSizer()->SetSizeHints(this);
-  Centre(wxBOTH);
+  scenedialogs::FinishInsertDialog(this);
 }
 
 void AddGroupDlg::CreateControls() {
@@ -34,12 +30,7 @@ void AddGroupDlg::CreateControls() {
                              kinds, 1, wxRA_SPECIFY_COLS, wxDefaultValidator, "radioBox");
   m_kindBox->SetSelection(0);
   top->Add(m_kindBox, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-  wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-  buttons->Add(new wxButton(this, wxID_OK, wxGetTranslation("OK")), 0,
-               wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new wxButton(this, wxID_CANCEL, wxGetTranslation("Cancel")), 0,
-               wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  scenedialogs::AddOkCancelRow(this, top);
 }
 
 osg::Group* AddGroupDlg::TargetGroup(const NodeData* data) {

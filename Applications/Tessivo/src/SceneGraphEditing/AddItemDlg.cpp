@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
@@ -17,6 +16,7 @@
 
 #include "SceneGraphEditing/AddGroupDlg.h"
 #include "SceneGraphEditing/AddStateSetDlg.h"
+#include "SceneGraphEditing/DialogHelpers.h"
 #include "Shell/AskUser.h"
 #include "Shell/NodeData.h"
 #include "Shell/TessivoApp.h"
@@ -47,13 +47,9 @@ wxIMPLEMENT_CLASS(AddItemDlg, wxDialog);
 
 AddItemDlg::AddItemDlg(wxWindow* parent, int numLights, const wxString& title)
     : m_numLights(numLights) {
-  SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-  wxDialog::Create(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                   wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU, "dialog");
+  scenedialogs::CreateInsertDialog(this, parent, title);
   CreateControls();
-  GetSizer()->Fit(this);
-  GetSizer()->SetSizeHints(this);
-  Centre(wxBOTH);
+  scenedialogs::FinishInsertDialog(this);
 }
 
 void AddItemDlg::CreateControls() {
@@ -68,12 +64,7 @@ void AddItemDlg::CreateControls() {
                              wxDefaultValidator, "radioBox");
   m_itemBox->SetSelection(0);
   top->Add(m_itemBox, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-  wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-  buttons->Add(new wxButton(this, wxID_OK, wxGetTranslation("OK")), 0,
-               wxALIGN_CENTER_VERTICAL | wxALL, 5);
-  buttons->Add(new wxButton(this, wxID_CANCEL, wxGetTranslation("Cancel")), 0,
-               wxALIGN_CENTER_VERTICAL | wxALL, 5);
+  scenedialogs::AddOkCancelRow(this, top);
 }
 
 void AddItemDlg::setStateSet(osg::StateSet* stateSet) {

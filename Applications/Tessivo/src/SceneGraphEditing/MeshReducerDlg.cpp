@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 #include <osgUtil/Simplifier>
 
+#include "SceneGraphEditing/DialogHelpers.h"
+
 namespace {
 
 // The leading decimal number of a field's text; false when the text does not begin with one.
@@ -65,12 +67,7 @@ void MeshReducerDlg::CreateControls() {
   m_maxErrorField = addLimitRow(this, optional, "Max Error", m_errorLabel);
   m_maxLengthField = addLimitRow(this, optional, "Max Length", m_lengthLabel);
 
-  m_buttonSizer = new wxStdDialogButtonSizer;
-  m_okButton = new wxButton(this, wxID_OK);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_okButton);
-  m_buttonSizer->AddButton(m_cancelButton);
-  m_buttonSizer->Realize();
+  m_buttonSizer = scenedialogs::MakeOkCancelSizer(this, m_okButton, m_cancelButton);
   top->Add(m_buttonSizer, 1, wxEXPAND | wxALL, 5);
   // The click goes on to the dialog's own OK processing, which ends it with wxID_OK.
   m_okButton->Bind(wxEVT_BUTTON, [](wxCommandEvent& event) { event.Skip(); });

@@ -1,16 +1,36 @@
 #pragma once
-// Small helpers the scene-graph node panels share: their bold title, the reading of a typed
-// number (the leading number of the text counts, what follows is ignored) and the visibility
-// check box's effect on a node mask.
+// Small helpers the scene-graph node panels share: their creation and final layout, their bold
+// title, the reading of a typed number (the leading number of the text counts, what follows is
+// ignored) and the visibility check box's effect on a node mask.
 #include <cerrno>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
 
 #include <wx/font.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/toplevel.h>
 
 namespace nodepanels {
+
+// Creates the panel as a child of the parent: id wxID_ANY, caption, resize border and system menu,
+// the window name "panel", and command events of its controls kept within it.
+inline void CreatePanel(wxPanel* panel, wxWindow* parent, const wxString& caption,
+                        const wxSize& size) {
+  panel->SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+  panel->Create(parent, wxID_ANY, wxDefaultPosition, size,
+                wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU, "panel");
+  panel->SetLabel(caption);
+}
+
+// Fits the panel's sizer to it, sets its size hints and centres it in its parent.
+inline void FinishPanel(wxPanel* panel) {
+  panel->GetSizer()->Fit(panel);
+  panel->GetSizer()->SetSizeHints(panel);
+  panel->Centre();
+}
 
 // A centred 12-point bold title in the Swiss family with the face name "@Arial Unicode MS".
 inline wxStaticText* MakeTitle(wxWindow* parent, const wxString& label, wxWindowID id,

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "SceneGraphEditing/DialogHelpers.h"
 #include "Shell/AskUser.h"
 
 PageLODSettings::PageLODSettings(wxWindow* parent, const wxString& title)
@@ -39,12 +40,7 @@ void PageLODSettings::CreateControls() {
   row->Add(m_baseNameField, 0, wxALL, 5);
   m_makeAllCheck = new wxCheckBox(this, wxID_ANY, "Make all children PagedLOD(s)");
   top->Add(m_makeAllCheck, 0, wxALL, 5);
-  m_buttonSizer = new wxStdDialogButtonSizer;
-  m_okButton = new wxButton(this, wxID_OK);
-  m_cancelButton = new wxButton(this, wxID_CANCEL);
-  m_buttonSizer->AddButton(m_okButton);
-  m_buttonSizer->AddButton(m_cancelButton);
-  m_buttonSizer->Realize();
+  m_buttonSizer = scenedialogs::MakeOkCancelSizer(this, m_okButton, m_cancelButton);
   top->Add(m_buttonSizer, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
   m_okButton->Bind(wxEVT_BUTTON, &PageLODSettings::onOK, this);
 }

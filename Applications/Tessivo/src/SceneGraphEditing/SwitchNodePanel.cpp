@@ -32,14 +32,9 @@ wxEND_EVENT_TABLE()
 
     SwitchNodePanel::SwitchNodePanel(wxWindow* parent, const wxString& caption, const wxSize& size)
     : wxPanel() {
-  SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
-  Create(parent, wxID_ANY, wxDefaultPosition, size, wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU,
-         "panel");
-  SetLabel(caption);
+  nodepanels::CreatePanel(this, parent, caption, size);
   CreateControls();
-  GetSizer()->Fit(this);
-  GetSizer()->SetSizeHints(this);
-  Centre();
+  nodepanels::FinishPanel(this);
 }
 
 void SwitchNodePanel::CreateControls() {

@@ -4,13 +4,12 @@
 
 #include <wx/checklst.h>
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/scrolwin.h>
 #include <osg/Sequence>
 #include <osg/Switch>
 
 #include "../Shell/EditorSession.h"
+#include "../Shell/Screenshot.h"
 #include "PanelHost.h"
 #include "SceneGraphEditing/SequenceNodePanel.h"
 #include "SceneGraphEditing/SwitchNodePanel.h"
@@ -154,17 +153,6 @@ TEST(SwitchNodePanel, FillsTickedChildrenAndWritesTheWholeListBack) {
   EXPECT_EQ(node->getName(), "");
   Tick(panel->GetVisibleCheck(), false);
   EXPECT_EQ(node->getNodeMask(), 0u);
-}
-
-// The window's pixels as the screen shows them.
-wxImage Screenshot(wxWindow* window) {
-  const wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height);
-  wxMemoryDC memory(bitmap);
-  wxScreenDC screen;
-  memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  memory.SelectObject(wxNullBitmap);
-  return bitmap.ConvertToImage();
 }
 
 TEST(PropertyWindow, ShowsTheSequencePanelOnScreen) {

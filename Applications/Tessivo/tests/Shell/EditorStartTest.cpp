@@ -7,8 +7,6 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/config.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/notebook.h>
 #include <wx/toolbar.h>
@@ -17,23 +15,13 @@
 #include "CapturedOutput.h"
 #include "EditorSession.h"
 #include "Scene/SceneModel.h"
+#include "Screenshot.h"
 #include "Shell/EditorCommandLine.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
 
 namespace tessivotest {
 namespace {
-
-// The frame's pixels as the screen shows them.
-wxImage Screenshot(wxWindow* window) {
-  const wxRect rect = window->GetScreenRect();
-  wxBitmap bitmap(rect.width, rect.height);
-  wxMemoryDC memory(bitmap);
-  wxScreenDC screen;
-  memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-  memory.SelectObject(wxNullBitmap);
-  return bitmap.ConvertToImage();
-}
 
 // Number of different colours in a rectangle of the image (in window coordinates).
 size_t ColoursIn(const wxImage& image, const wxRect& rect) {
