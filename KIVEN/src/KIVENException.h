@@ -22,4 +22,8 @@ class KIVENException : public std::exception {
   std::string reason;
 };
 
+// The text of a caught error: the reason of the player's or the engine's exception, what() of
+// any other standard exception, "Unknown" for anything else.
+std::string reasonOf(const std::exception_ptr& error);
+
 }  // namespace KIVEN

@@ -48,13 +48,22 @@ Pelmo::RenderThread* KIVENPlayer::renderThread() const {
 }
 
 void KIVENPlayer::onEngine(const std::function<void()>& call) {
-  Pelmo::RenderThread* thread = renderThread();
-  if (thread == nullptr || thread->isRenderThread())
-    call();
-  else if (frameCalls != nullptr)
-    frameCalls->run(call);
-  else
-    Pelmo::callOnRenderThread(*thread, call);
+  try {
+    Pelmo::RenderThread* thread = renderThread();
+    if (thread == nullptr || thread->isRenderThread())
+      call();
+    else if (frameCalls != nullptr)
+      frameCalls->run(call);
+    else
+      Pelmo::callOnRenderThread(*thread, call);
+  } catch (const KIVENException&) {
+    throw;
+  } catch (const Pelmo::PelmoException&) {
+    throw;
+  } catch (...) {
+    // The renderer's own exceptions, met where the engine does not wrap them.
+    throw Pelmo::PelmoException(reasonOf(std::current_exception()));
+  }
 }
 
 KIVENPlayer::KIVENPlayer(const std::string& windowHandle)
@@ -203,10 +212,13 @@ void KIVENPlayer::stopSequence() {
 void KIVENPlayer::play(int startMs) {
   if (state == STOPPED) return;
   sequencer->seek(static_cast<float>(startMs) / 1000.0f);
-  if (state == PAUSED) {
-    viewer->resumeRendering();
-    _changeState(PLAYING);
-  }
+  if (state == PAUSED) resumePlaying();
+}
+
+void KIVENPlayer::resumePlaying() {
+  // PLAYING before the first frame runs: that frame may already end the list (STOPPED).
+  _changeState(PLAYING);
+  viewer->resumeRendering();
 }
 
 void KIVENPlayer::play(const std::string& sentenceListFile, int startMs) {
@@ -221,9 +233,7 @@ void KIVENPlayer::pause() {
 }
 
 void KIVENPlayer::resume() {
-  if (state != PAUSED) return;
-  viewer->resumeRendering();
-  _changeState(PLAYING);
+  if (state == PAUSED) resumePlaying();
 }
 
 void KIVENPlayer::stop() {
@@ -255,6 +265,17 @@ void KIVENPlayer::_changeState(PlayerState newState) {
 
 void KIVENPlayer::_fireErrorOccurred(const std::string& message) {
   for (PlayerListener* listener : listeners) listener->errorOccurred(message);
+}
+
+void KIVENPlayer::_stopAfterError(const std::string& message) {
+  try {
+    _fireErrorOccurred(message);
+    _changeState(STOPPED);
+  } catch (...) {
+    std::cerr << "Exception in a player listener: " << reasonOf(std::current_exception())
+              << std::endl;
+    state = STOPPED;
+  }
 }
 
 void KIVENPlayer::startFrameRecording(const std::string& folder, const std::string& baseName) {

@@ -46,7 +46,11 @@ class Sequencer;
 // The constructor throws KIVENException "Exception initializing the Player: <reason>" when the
 // engine or the scene fails (nothing is left running), and lets the catalogue scan's exceptions
 // through (DataBaseManager). The load operations pass on the exceptions of the sentence readers
-// (ORVELT, SAL) and of the catalogue, after which the player is STOPPED with nothing loaded.
+// (ORVELT, SAL) and of the catalogue, and throw KIVENException when the loaded list cannot be
+// started; after any failed load the player is STOPPED with nothing loaded. Engine work the
+// player runs for its host throws the engine's PelmoException, never the renderer's own
+// exceptions. An error of the sequencer's frame update ends the list: the listeners are told of
+// it and the player becomes STOPPED, ready for the next load.
 class KIVENPlayer {
  public:
   VANTOR_NO_COPY_NO_MOVE(KIVENPlayer);
@@ -110,12 +114,16 @@ class KIVENPlayer {
   template <typename Build>
   void loadList(Build build);
   void stopSequence();
+  void resumePlaying();
   void _changeState(PlayerState newState);
   void _fireErrorOccurred(const std::string& message);
+  // On the render thread, after the sequencer dropped its list because of an error: tells the
+  // listeners and becomes STOPPED, whatever the listeners throw.
+  void _stopAfterError(const std::string& message);
   void _loadRequiredSigns(const SAL& list);
   void _loadRequiredSigns(const ORVELT& sentence);
   // Runs the engine call on the render thread between two frames (at once on that thread),
-  // paused or not.
+  // paused or not. Errors come out as KIVENException or Pelmo::PelmoException.
   void onEngine(const std::function<void()>& call);
   Pelmo::RenderThread* renderThread() const;
 

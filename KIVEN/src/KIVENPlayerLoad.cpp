@@ -1,8 +1,10 @@
 // The player's loading: sentence lists, single sentences and single signs, the signs they need,
 // and the generation of sentence lists.
 #include <set>
+#include <string>
 
 #include "DataBaseManager.h"
+#include "KIVENException.h"
 #include "KIVENPlayer.h"
 #include "ORVELT.h"
 #include "SAL.h"
@@ -20,10 +22,20 @@ void KIVENPlayer::loadList(Build build) {
   _changeState(PAUSED);
   // The first sign starts on the render thread, at the start of a frame, as rendering pauses:
   // nothing of the engine runs beside the clip and offset animation being made.
-  onEngine([&] {
-    viewer->pauseRendering();
-    sequencer->setSentences(list);
-  });
+  try {
+    onEngine([&] {
+      viewer->pauseRendering();
+      sequencer->setSentences(list);
+    });
+  } catch (...) {
+    const std::string reason = reasonOf(std::current_exception());
+    try {
+      stopSequence();
+    } catch (...) {
+      _changeState(STOPPED);
+    }
+    throw KIVENException("Exception starting the loaded sentence list: " + reason);
+  }
 }
 
 void KIVENPlayer::load(const std::string& sentenceListFile) {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 
 #include "DataBaseManager.h"
@@ -33,17 +32,22 @@ const TiXmlElement* firstChild(const TiXmlElement& parent, const char* name) {
 // TinyXML's own file reader trusts the size the file reports (a folder opens as a file of near
 // unbounded size) and its parser can step a few bytes past the end of the text on a multi-byte
 // character cut short by the end: the text is read here, only from a regular file, and parsed
-// with a margin of zero bytes behind it. Line ends are made "\n" as TinyXML's reader does.
+// with a margin of zero bytes behind it. Line ends are made "\n" as TinyXML's reader does. A
+// path that is no regular file, or whose file cannot be opened or read, fails as TinyXML's own
+// reader fails ("Failed to open file"); an empty file is TinyXML's empty document.
 bool loadDocument(const std::string& path, TiXmlDocument& document) {
   std::error_code error;
   std::ifstream in;
   if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
-  if (!in) {
+  std::string raw;
+  char chunk[4096];
+  while (in.is_open() && (in.read(chunk, sizeof chunk) || in.gcount() > 0))
+    raw.append(chunk, static_cast<std::string::size_type>(in.gcount()));
+  if (!in.is_open() || in.bad()) {
     document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
                       TIXML_ENCODING_UNKNOWN);
     return false;
   }
-  const std::string raw{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::string text;
   text.reserve(raw.size() + 16);
   for (std::string::size_type i = 0; i < raw.size(); ++i) {

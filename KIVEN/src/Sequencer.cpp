@@ -6,13 +6,13 @@
 
 #include "AvatarChannels.h"
 #include "DataBaseManager.h"
+#include "KIVENException.h"
 #include "KIVENPlayer.h"
 #include "NonManualModifiers.h"
 #include "animation/ClipTrack.h"
 #include "animation/OffsetAnimationGenerator.h"
 #include "animation/ParallelTrack.h"
 #include "animation/SpeedModulatedTrack.h"
-#include "core/PelmoException.h"
 #include "scene/AnimatedObject.h"
 
 namespace KIVEN {
@@ -31,7 +31,13 @@ class AnimKillHook : public Pelmo::AnimationTrack::DestructionHook {
       : avatar(object), animation(name) {}
   void trackDestroyed() override {
     std::cout << "Removing temporary animation '" << animation << "'" << std::endl;
-    avatar.deleteMeshAnimation(animation);
+    // Runs while the track tree is evaluated, inside the engine's frame update.
+    try {
+      avatar.deleteMeshAnimation(animation);
+    } catch (...) {
+      std::cerr << "Exception removing temporary animation '" << animation
+                << "': " << reasonOf(std::current_exception()) << std::endl;
+    }
   }
 
  private:
@@ -56,7 +62,8 @@ Sequencer::Sequencer(KIVENPlayer& owner)
       playTime(0.0f),
       currentSentence(sentences.sentences.end()),
       currentSign(0),
-      signPending(false) {
+      signPending(false),
+      listActive(false) {
   seek(0.0f);
 }
 
@@ -71,6 +78,7 @@ void Sequencer::setSentences(const SAL& list) {
   std::lock_guard<std::recursive_mutex> lock(sequencerLock);
   if (&list != &sentences) sentences = list;
   playTime = 0.0f;
+  listActive = true;
   resetIterators();
 }
 
@@ -81,6 +89,7 @@ void Sequencer::reset() {
 
 void Sequencer::resetUnlocked() {
   sentences.sentences.clear();
+  listActive = false;
   playTime = 0.0f;
   resetIterators();
 }
@@ -121,10 +130,19 @@ bool Sequencer::atEndOfSentence() const {
 
 void Sequencer::updating(float, float dt) {
   std::lock_guard<std::recursive_mutex> lock(sequencerLock);
+  // An error leaving this call would end the engine's render thread.
+  try {
+    step(dt);
+  } catch (...) {
+    abandonList(reasonOf(std::current_exception()));
+  }
+}
+
+void Sequencer::step(float dt) {
   playTime = playTime == -1.0f ? 0.0f : playTime + dt;
   if (currentSentence == sentences.sentences.end()) {
-    // Sought past the last sentence: the list has nothing more to play.
-    if (!sentences.sentences.empty()) finishList();
+    // An empty list, or one sought past its last sentence: nothing more to play.
+    if (listActive) finishList();
     return;
   }
   if (currentSentence->first > playTime) return;
@@ -166,6 +184,18 @@ void Sequencer::updating(float, float dt) {
 void Sequencer::finishList() {
   resetUnlocked();
   player._changeState(STOPPED);
+}
+
+void Sequencer::abandonList(const std::string& reason) {
+  const std::string message = "Exception while playing the sentence list: " + reason;
+  std::cerr << message << std::endl;
+  try {
+    resetUnlocked();
+  } catch (...) {
+    std::cerr << "Exception resetting the sequencer: " << reasonOf(std::current_exception())
+              << std::endl;
+  }
+  player._stopAfterError(message);
 }
 
 void Sequencer::blendOutSignChannels() {
@@ -214,10 +244,12 @@ bool Sequencer::startManualClip(const SignEntry& sign) {
         avatar.newClipAnimationTrack(animation, false, player.blendTime, false);
     if (!temporary.empty()) clip->setDestructionHook(new AnimKillHook(avatar, temporary));
     player.mixer->blendClipTracksTo(clip, player.blendTime, kSignChannel);
-  } catch (const Pelmo::PelmoException& e) {
+  } catch (...) {
+    // The engine's errors and the renderer's own alike.
+    const std::string reason = reasonOf(std::current_exception());
     if (!temporary.empty()) avatar.deleteMeshAnimation(temporary);
     player._fireErrorOccurred("Exception in playing Sign for lemma named '" + sign.lemma +
-                              "': " + e.getReason());
+                              "': " + reason);
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <mutex>
+#include <string>
 
 #include "SAL.h"
 #include "Support/CopyPolicy.h"
@@ -20,8 +21,9 @@ class KIVENPlayer;
 // sequencer waits for the next sentence's start, or ends the list and tells the player to stop.
 //
 // Owned by the player; holds a copy of the list. Every entry point takes the re-entrant
-// sequencer lock (taken before the mixer's own locks). Errors while starting a sign go to the
-// player's listeners; nothing is thrown.
+// sequencer lock (taken before the mixer's own locks). Errors while starting a sign's clip go to
+// the player's listeners and the list goes on; any other error of a frame update ends the list
+// (the player is told of the error and becomes STOPPED). Nothing is thrown into the engine.
 class Sequencer : public Pelmo::ObjectListener {
  public:
   VANTOR_NO_COPY_NO_MOVE(Sequencer);
@@ -44,6 +46,7 @@ class Sequencer : public Pelmo::ObjectListener {
   Pelmo::Vect3 signingSpaceMax;
 
  private:
+  void step(float dt);
   void resetUnlocked();
   void resetIterators();
   void _playCurrentSign();
@@ -52,6 +55,7 @@ class Sequencer : public Pelmo::ObjectListener {
   void blendOutSignChannels();
   bool atEndOfSentence() const;
   void finishList();
+  void abandonList(const std::string& reason);
 
   KIVENPlayer& player;
   SAL sentences;
@@ -60,6 +64,9 @@ class Sequencer : public Pelmo::ObjectListener {
   std::size_t currentSign;
   // The current sentence's first sign waits for the sentence's start (after a seek).
   bool signPending;
+  // A list was handed over and has not ended: reaching its end stops the player, even when it
+  // holds no sentence.
+  bool listActive;
   std::recursive_mutex sequencerLock;
 };
 

@@ -3,9 +3,12 @@
 // of several sentences, and the sign and non-manual channels of the mixer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <regex>
+#include <stdexcept>
 #include <thread>
 
 #include "DataBaseManager.h"
@@ -245,6 +248,103 @@ TEST_F(PlayerTest, SignsAndTheirNonManualsTakeTheirChannels) {
       EXPECT_EQ(name, "mouth_mm") << channel;
     }
   }
+}
+
+TEST_F(PlayerTest, ListsWithoutSentencesStopAtTheFirstFrameOfPlay) {
+  kiven_test::writeFile("comments.sal", "# no sentence\n\n  # nor here\r\n");
+  kiven_test::writeFile("empty.sal", "");
+  for (const char* list : {"comments.sal", "empty.sal"}) {
+    SCOPED_TRACE(list);
+    player->load(list);
+    EXPECT_EQ(player->getState(), KIVENPlayer::PAUSED);
+    player->play(0);
+    EXPECT_NE(playToEnd(*player, 10), -1);
+    EXPECT_EQ(listener.takeStates(),
+              (std::vector<KIVEN::PlayerState>{KIVENPlayer::PAUSED, KIVENPlayer::PLAYING,
+                                               KIVENPlayer::STOPPED}));
+  }
+}
+
+// A host's listener that throws from the first STOPPED notification: the one of the list's end,
+// inside the engine's frame update.
+class ThrowingListener : public KIVEN::PlayerListener {
+ public:
+  void stateChanged(KIVEN::PlayerState state) override {
+    if (state == KIVENPlayer::STOPPED && armed.exchange(false))
+      throw std::runtime_error("listener failed");
+  }
+  void errorOccurred(const std::string&) override {}
+
+ private:
+  std::atomic<bool> armed{true};
+};
+
+TEST_F(PlayerTest, AnErrorInAFrameUpdateEndsTheListAndThePlayerStaysUsable) {
+  ThrowingListener throwing;
+  player->addPlayerListener(&throwing);
+  player->loadSingleSign(3);
+  player->play(0);
+  EXPECT_NE(playToEnd(*player, 30), -1);
+  EXPECT_EQ(player->getState(), KIVENPlayer::STOPPED);
+  EXPECT_EQ(listener.takeErrors(),
+            std::vector<std::string>{"Exception while playing the sentence list: listener failed"});
+
+  player->loadSingleSentence(kWhereWater);
+  player->play(0);
+  EXPECT_GT(playToEnd(*player), 1500);
+  EXPECT_TRUE(listener.takeErrors().empty());
+  player->removePlayerListener(&throwing);
+}
+
+// The WATER sign's animations as a sign of another id and name, without the pose animation of
+// its name (an empty pose animation list).
+std::string skeletalOnlySign(const std::string& name) {
+  std::string text = vantor::test::ReadFile(
+      std::string(KIVEN_RUNTIME_DIR) +
+      "/media_objects/animations_catalog/KIVEN/things/00009-WATER-sign.animations");
+  text = std::regex_replace(text, std::regex("<pose_animation [^>]*/>\n"), "");
+  text = std::regex_replace(text, std::regex("name=\"00009-WATER\""), "name=\"" + name + "\"");
+  return text;
+}
+
+TEST(PlayerCatalogue, ASignWithoutAPoseAnimationPlaysFirstOrLaterInASentence) {
+  vantortest::PrivateDisplay display;
+  if (!display.Started()) GTEST_SKIP() << "Xvfb cannot be started";
+  kiven_test::PlayerWorkDir dir;
+  const std::string sign = skeletalOnlySign("00050-DRINK");
+  ASSERT_NE(sign.find("<skeletal_animation name=\"00050-DRINK\""), std::string::npos);
+  ASSERT_EQ(sign.find("<pose_animation "), std::string::npos);
+  dir.addSign("00050-DRINK-sign.animations", sign);
+  // Located, so the sign is played through an offset animation made from it.
+  const std::string drink =
+      "<newLemma lemma=\"DRINK\" idKivenSign=\"50\"><signSpatialLocation>0 0.5 0"
+      "</signSpatialLocation><labial>mouth:mm</labial></newLemma>";
+  kiven_test::writeFile("drink.xml", "<ORVELT><newSentence>" + drink + "</newSentence></ORVELT>");
+  kiven_test::writeFile("hello_drink.xml",
+                        "<ORVELT><newSentence><newLemma lemma=\"HELLO\" idKivenSign=\"1\"/>" +
+                            drink + "</newSentence></ORVELT>");
+  RecordingListener listener;
+  KIVENPlayer player("");
+  player.addPlayerListener(&listener);
+
+  // First in its sentence: the sign starts as the sentence loads.
+  player.loadSingleSentence("drink.xml");
+  EXPECT_EQ(player.getState(), KIVENPlayer::PAUSED);
+  const std::vector<std::string> clips = clipsOn(player, 1);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0].rfind("00050-DRINK-offset-", 0), 0u) << clips[0];
+  player.play(0);
+  EXPECT_GT(playToEnd(player, 60), 500);
+  // Second: it starts inside a frame update.
+  player.loadSingleSentence("hello_drink.xml");
+  player.play(0);
+  EXPECT_GT(playToEnd(player, 60), 1500);
+
+  EXPECT_TRUE(listener.takeErrors().empty());
+  EXPECT_EQ(listener.takeStates(),
+            (std::vector<KIVEN::PlayerState>{KIVENPlayer::PAUSED, KIVENPlayer::PLAYING,
+                                             KIVENPlayer::STOPPED, KIVENPlayer::PAUSED,
+                                             KIVENPlayer::PLAYING, KIVENPlayer::STOPPED}));
 }
 
 TEST(PlayerStart, AMissingSceneFailsConstructionCleanly) {

@@ -129,15 +129,30 @@ TEST_F(SignSentenceTest, MalformedFilesGiveTheirMessages) {
     const std::string message = kiven_test::reasonOf([&] { read(c.content); });
     EXPECT_EQ(message.substr(0, c.message.size()), c.message);
   }
-  // Neither an absent file nor a folder is read.
-  for (const std::string path : {"absent.xml", "."}) {
-    std::string missing;
+}
+
+TEST_F(SignSentenceTest, FilesThatCannotBeReadAreToldFromEmptyOnes) {
+  writeFile("empty.xml", "");
+  const struct {
+    const char* what;
+    std::string path;
+    std::string description;
+  } cases[] = {
+      {"missing", "absent.xml", "Failed to open file"},
+      {"a folder", ".", "Failed to open file"},
+      // Opens, but every read fails (for any user).
+      {"unreadable", "/proc/self/mem", "Failed to open file"},
+      {"empty", "empty.xml", "Error document empty."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string reason;
     try {
-      ORVELT().load(path);
+      ORVELT().load(c.path);
     } catch (const KIVEN::KIVENException& e) {
-      missing = e.getReason();
+      reason = e.getReason();
     }
-    EXPECT_EQ(missing.rfind("Exception loading '" + path + "' at line", 0), 0u) << missing;
+    EXPECT_EQ(reason, "Exception loading '" + c.path + "' at line 0: " + c.description);
   }
 }
 

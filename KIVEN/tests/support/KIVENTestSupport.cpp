@@ -22,6 +22,21 @@ PlayerWorkDir::PlayerWorkDir(bool withData) {
     fs::create_directory_symlink(fs::canonical(runtime / folder), fs::path(path()) / folder);
 }
 
+void PlayerWorkDir::addSign(const std::string& fileName, const std::string& content) {
+  const fs::path runtime(KIVEN_RUNTIME_DIR);
+  const fs::path media = fs::path(path()) / "media_objects";
+  const fs::path catalogue = media / "animations_catalog" / "KIVEN";
+  if (fs::is_symlink(media)) {
+    fs::remove(media);
+    fs::create_directories(catalogue);
+    fs::create_directory_symlink(fs::canonical(runtime / "media_objects" / "characters"),
+                                 media / "characters");
+    fs::copy(runtime / "media_objects" / "animations_catalog" / "KIVEN", catalogue,
+             fs::copy_options::recursive);
+  }
+  writeFile((catalogue / "added" / fileName).string(), content);
+}
+
 std::string reasonOf(const std::function<void()>& call) {
   try {
     call();

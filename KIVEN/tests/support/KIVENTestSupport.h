@@ -18,6 +18,9 @@ class PlayerWorkDir {
   explicit PlayerWorkDir(bool withData = true);
   const std::string& path() const { return dir.Path(); }
   std::string file(const std::string& name) const { return dir.File(name); }
+  // Adds a file to the sign catalogue (before a player scans it): the catalogue becomes a folder
+  // of the working folder's own, holding copies of Data's signs beside the added ones.
+  void addSign(const std::string& fileName, const std::string& content);
 
  private:
   vantor::test::ScopedWorkDir dir;

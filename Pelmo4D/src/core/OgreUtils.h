@@ -55,7 +55,9 @@ void readMeshAnimationsV11(const Ogre::MeshPtr& mesh, TiXmlElement* root);
 // stream.
 void writeMeshAnimations(const Ogre::MeshPtr& mesh, std::ostream& stream);
 // Duplicates the skeletal animation (when the mesh has a skeleton) and the pose animation named
-// sourceName under newName. A missing source raises the renderer's not-found exception.
+// sourceName under newName; with a skeleton the pose animation is copied only if there is one.
+// A missing source (the skeletal one, or the pose one of a mesh without a skeleton) raises the
+// renderer's not-found exception.
 void copyMeshAnimation(std::string newName, const Ogre::MeshPtr& mesh,
                        const std::string& sourceName);
 

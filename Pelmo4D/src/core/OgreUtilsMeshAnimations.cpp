@@ -352,6 +352,8 @@ void copyMeshAnimation(std::string newName, const Ogre::MeshPtr& mesh,
       }
     }
   }
+  // A skeletal animation may come without a pose animation of its name.
+  if (mesh->hasSkeleton() && !mesh->hasAnimation(sourceName)) return;
   const Ogre::Animation* source = mesh->getAnimation(sourceName);
   Ogre::Animation* copy = mesh->createAnimation(newName, source->getLength());
   for (const auto& entry : source->_getVertexTrackList()) {

@@ -105,17 +105,20 @@ TEST_F(OffsetAnimationGeneratorTest, RekeysTheIKBonesAtTheMergedKeyTimesOfUnequa
   delete body->newClipAnimationTrack(next);
 }
 
+// The source is skeletal only (no pose animation of its name): so is the playable copy.
 TEST_F(OffsetAnimationGeneratorTest, AnimationWithoutIKBoneTracksGetsOneKeyAtTheLargestFloat) {
   Ogre::Animation* handOnly = skeleton->createAnimation("handonly", 1.0f);
   const unsigned short hand = skeleton->getBone("RightHand")->getHandle();
   handOnly->createNodeTrack(hand, skeleton->getBone(hand))->createNodeKeyFrame(0.0f);
-  entity->getMesh()->createAnimation("handonly", 1.0f);
+  entity->refreshAvailableAnimationState();
   const std::string name =
       generator->generateAnim(body, "handonly", Vect3(), std::vector<bool>{false, false});
   const Ogre::Animation* copy = skeleton->getAnimation(name);
   const unsigned short spine = skeleton->getBone("spine2")->getHandle();
   EXPECT_EQ((std::vector<float>{std::numeric_limits<float>::max()}),
             keyTimes(copy->getNodeTrack(spine)));
+  EXPECT_FALSE(entity->getMesh()->hasAnimation(name));
+  delete body->newClipAnimationTrack(name);
 }
 
 TEST_F(OffsetAnimationGeneratorTest, RefusesWhatItCannotBake) {

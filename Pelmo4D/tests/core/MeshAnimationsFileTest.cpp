@@ -356,16 +356,21 @@ TEST_F(MeshAnimationsFileTest, WrittenAnimationsReadBackToSixDigits) {
   }
 }
 
-TEST_F(MeshAnimationsFileTest, CopiesDuplicateTheSkeletalAndThePoseAnimation) {
+TEST_F(MeshAnimationsFileTest, CopiesDuplicateTheSkeletalAndThePoseAnimationThatExist) {
   copyMeshAnimation("DummyCopy", poses, "dummy_default");
   const Ogre::VertexAnimationTrack* track = poses->getAnimation("DummyCopy")->getVertexTrack(0);
   EXPECT_EQ(Ogre::VAT_POSE, track->getAnimationType());
   EXPECT_EQ(2u, track->getVertexPoseKeyFrame(0)->getPoseReferences().size());
 
-  // The skeletal copy is made before the missing pose animation is looked up.
-  EXPECT_THROW(copyMeshAnimation("WaveCopy", skinned, "Wave"), Ogre::Exception);
-  ASSERT_TRUE(skinned->getSkeleton()->hasAnimation("WaveCopy"));
-  skinned->getSkeleton()->removeAnimation("WaveCopy");
+  // A skeletal animation without a pose animation of its name is copied alone.
+  copyMeshAnimation("WaveAlone", skinned, "Wave");
+  EXPECT_TRUE(skinned->getSkeleton()->hasAnimation("WaveAlone"));
+  EXPECT_FALSE(skinned->hasAnimation("WaveAlone"));
+  skinned->getSkeleton()->removeAnimation("WaveAlone");
+  // The source must exist: the skeletal one with a skeleton, the pose one without.
+  EXPECT_THROW(copyMeshAnimation("NoCopy", skinned, "NoSuch"), Ogre::Exception);
+  EXPECT_THROW(copyMeshAnimation("NoCopy", poses, "NoSuch"), Ogre::Exception);
+  EXPECT_FALSE(skinned->getSkeleton()->hasAnimation("NoCopy"));
 
   skinned->getSkeleton()->getAnimation("Wave")->setInterpolationMode(Ogre::Animation::IM_SPLINE);
   skinned->createAnimation("Wave", 2.0f);
