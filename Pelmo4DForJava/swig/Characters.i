@@ -5,6 +5,13 @@
 #include "animation/AnimationTrack.h"
 #include "animation/ClipTrack.h"
 #include "scene/AnimatedObject.h"
+
+namespace Pelmo {
+// A kind of track that Java programs can name. The engine has no such track and never makes one,
+// so its two wrappers (the destructor and the upcast) are never handed a live object; the class
+// stays abstract here.
+class BoneSplineTrack : public AnimationTrack {};
+}  // namespace Pelmo
 %}
 
 namespace Pelmo {
@@ -35,6 +42,12 @@ class ClipTrack : public AnimationTrack {
  public:
   ~ClipTrack();
   void setDieAtFirstLoop(bool on);
+};
+
+%nodefaultctor BoneSplineTrack;
+class BoneSplineTrack : public AnimationTrack {
+ public:
+  virtual ~BoneSplineTrack();
 };
 
 %extend SceneObject {

@@ -74,9 +74,11 @@ class PelmoViewer {
   SceneObject* createObjectTS(const std::string& name);
   CameraObject* createCameraTS();
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode);
+  LightObject* createLightTS();
   LightObject* createLightTS(const std::string& name);
   AnimatedObject* createAnimatedObjectTS();
   AnimatedObject* createAnimatedObjectTS(const std::string& name);
+  PathObject* createPathTS();
   PathObject* createPathTS(const std::string& name);
   void destroyObjectTS(SceneObject* object);
   CameraObject* getActiveCameraTS();

@@ -541,7 +541,11 @@ CameraObject* PelmoViewer::createCamera(const std::string& name,
   return context->createCamera(name, mode);
 }
 
+PathObject* PelmoViewer::createPath() { return createPath(generateUniqueObjectName()); }
+
 PathObject* PelmoViewer::createPath(const std::string& name) { return context->createPath(name); }
+
+LightObject* PelmoViewer::createLight() { return createLight(generateUniqueObjectName()); }
 
 LightObject* PelmoViewer::createLight(const std::string& name) {
   return context->createLight(name);

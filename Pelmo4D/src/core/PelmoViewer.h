@@ -118,7 +118,9 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   AnimatedObject* createAnimatedObject(const std::string& name);
   CameraObject* createCamera();
   CameraObject* createCamera(const std::string& name, NavigationController::NavigationMode mode);
+  PathObject* createPath();
   PathObject* createPath(const std::string& name);
+  LightObject* createLight();
   LightObject* createLight(const std::string& name);
   // Destroys an object that has no parent, with all its descendants.
   void destroyObject(SceneObject* object);
@@ -192,7 +194,9 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   AnimatedObject* createAnimatedObjectTS(const std::string& name);
   CameraObject* createCameraTS();
   CameraObject* createCameraTS(const std::string& name, NavigationController::NavigationMode mode);
+  PathObject* createPathTS();
   PathObject* createPathTS(const std::string& name);
+  LightObject* createLightTS();
   LightObject* createLightTS(const std::string& name);
   void destroyObjectTS(SceneObject* object);
   CameraObject* getActiveCameraTS();

@@ -74,6 +74,12 @@ CameraObject* PelmoViewer::createCameraTS(const std::string& name,
                                           NavigationController::NavigationMode mode) {
   return callOnRenderThread(*renderThread, [&] { return createCamera(name, mode); });
 }
+PathObject* PelmoViewer::createPathTS() {
+  return callOnRenderThread(*renderThread, [&] { return createPath(); });
+}
+LightObject* PelmoViewer::createLightTS() {
+  return callOnRenderThread(*renderThread, [&] { return createLight(); });
+}
 PathObject* PelmoViewer::createPathTS(const std::string& name) {
   return callOnRenderThread(*renderThread, [&] { return createPath(name); });
 }

@@ -11,7 +11,9 @@
 
 #include "core/PelmoException.h"
 #include "scene/CameraObject.h"
+#include "scene/LightObject.h"
 #include "scene/ObjectListener.h"
+#include "scene/PathObject.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
 #include "support/EngineTestSupport.h"
@@ -259,6 +261,12 @@ TEST(ViewerScenesTest, ObjectsGetCountedNamesAndDestroyingTheActiveCameraFallsBa
   EXPECT_EQ("object_2", camera->getName());
   EXPECT_EQ(NavigationController::VIEWER, camera->getNavigationMode());
   EXPECT_EQ("object_3", third->getName());
+  LightObject* lamp = viewer->createLight();
+  PathObject* route = viewer->createPath();
+  EXPECT_EQ("object_4", lamp->getName());
+  EXPECT_EQ("object_5", route->getName());
+  viewer->destroyObject(lamp);
+  viewer->destroyObject(route);
   SceneObject* named = viewer->createObject("named");
   EXPECT_EQ("named", named->getName());
   viewer->destroyObject(named);  // in no scene: the test's

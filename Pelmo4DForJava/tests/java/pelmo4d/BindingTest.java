@@ -14,7 +14,18 @@ public final class BindingTest {
     collisionInfo();
     directorUpcalls();
     directorReferences();
+    trackKinds();
     c.finish();
+  }
+
+  /** The track kinds' upcasts keep the handle; the engine makes no BoneSplineTrack. */
+  static void trackKinds() {
+    c.check(AnimationTrack.class.isAssignableFrom(BoneSplineTrack.class),
+        "a BoneSplineTrack is an AnimationTrack");
+    c.equal(0L, Pelmo4DForJavaJNI.SWIGBoneSplineTrackUpcast(0L), "upcast of a zero handle");
+    c.equal(48L, Pelmo4DForJavaJNI.SWIGClipTrackUpcast(48L), "a clip track's upcast");
+    c.equal(48L, Pelmo4DForJavaJNI.SWIGBoneSplineTrackUpcast(48L), "a spline track's upcast");
+    Pelmo4DForJavaJNI.delete_BoneSplineTrack(0L);  // nothing to delete
   }
 
   static void nullStrings() {

@@ -72,6 +72,15 @@ public final class CanvasSceneTest {
     c.check(lampAsObject.downcastToCamera() == null, "a light is no camera");
     c.check(camera.downcastToLight() == null, "a camera is no light");
     c.check(path.downcastToPath() != null && lamp.downcastToPath() == null, "path downcasts");
+    // Without a name the engine names them.
+    LightObject unnamedLamp = peer.getPelmoViewer().createLightTS();
+    PathObject unnamedPath = peer.getPelmoViewer().createPathTS();
+    c.check(unnamedLamp.getNameTS().startsWith("object_"), "a light named by the engine: "
+        + unnamedLamp.getNameTS());
+    c.check(!unnamedPath.getNameTS().equals(unnamedLamp.getNameTS()), "each name its own");
+    c.check(unnamedPath.downcastToPath() != null, "the unnamed path is a path");
+    peer.getPelmoViewer().destroyObjectTS(unnamedLamp);
+    peer.getPelmoViewer().destroyObjectTS(unnamedPath);
     AnimatedObject walker = peer.getPelmoViewer().createAnimatedObjectTS("walker");
     c.check(walker.downcastToAnimated() != null, "a character's downcast to a character");
     c.check(camera.downcastToAnimated() == null, "a camera is no character");
