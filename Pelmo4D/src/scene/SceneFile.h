@@ -40,11 +40,15 @@ class SceneFile {
   VANTOR_NO_COPY_NO_MOVE(SceneFile);
   explicit SceneFile(PelmoScene& scene);
 
-  // Replaces the scene's settings and object tree by the file's.
+  // The file's top object is its first "object" element, or else its first camera, light, path
+  // or animated object element (the top of a subtree saved by older writers).
+  //
+  // Replaces the scene's settings and object tree by the file's; a typed top object goes below a
+  // new plain root object named "root", as the writer puts it.
   void load(const std::string& file);
-  // Reads the file's object tree (its scene settings are checked, not applied) and attaches it
-  // below the parent, which must be in the scene: "This scene doesn't contain an object
-  // '<name>'".
+  // Reads the file's object tree (its scene settings are checked, not applied) and attaches its
+  // top object below the parent, which must be in the scene: "This scene doesn't contain an
+  // object '<name>'".
   void merge(const std::string& file, SceneObject* parent);
   // Writes the scene's settings and the subtree of the object (the root when null). A top object
   // that is not a plain object is written below a plain "root" object, so that the file loads.

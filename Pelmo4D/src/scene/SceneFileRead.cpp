@@ -57,6 +57,20 @@ bool readSwitch(const TiXmlElement* element, const char* name, bool fallback, co
   throw PelmoException(reasonBefore + value + reasonAfter);
 }
 
+const char* const kObjectKinds[] = {"object", "camera", "light", "path", "animated_object"};
+
+// The top object of the file: its first "object" element, or else its first element of another
+// object kind (a subtree saved with a camera, light, path or animated object on top); null when
+// there is none.
+TiXmlElement* topObjectElement(TiXmlElement* sceneElement) {
+  if (TiXmlElement* plain = sceneElement->FirstChildElement("object")) return plain;
+  for (TiXmlElement* e = sceneElement->FirstChildElement(); e != nullptr;
+       e = e->NextSiblingElement())
+    for (const char* kind : kObjectKinds)
+      if (e->ValueStr() == kind) return e;
+  return nullptr;
+}
+
 const char* const kNavigationWords[] = {"none", "viewer", "first_person", "free_flight",
                                         "follow_node"};
 const char* const kRenderModeWords[] = {"solid", "wireframe", "points"};
@@ -101,11 +115,17 @@ void SceneFile::read(const std::string& file, bool replace, SceneObject* parent)
   const float elevation = plainFloatOr(root, "sun_light_elevation", 0.0f);
   const float direction = plainFloatOr(root, "sun_light_direction", 0.0f);
 
-  TiXmlElement* top = root->FirstChildElement("object");
+  TiXmlElement* top = topObjectElement(root);
   if (top == nullptr) throw PelmoException("Missing root object element.");
   SceneObject* tree = nullptr;
   try {
     tree = loadSceneTree(top);
+    if (replace && tree->getObjectType() != SceneObject::OBJECT) {
+      // A scene's root is a plain object: a typed top goes below one, as the writer puts it.
+      SceneObject* holder = context.createObject("root");
+      holder->addChild(tree);
+      tree = holder;
+    }
   } catch (const Ogre::Exception& e) {
     // A value the renderer refuses (a near clip of 0, say) fails the load like any other.
     throw PelmoException("Exception loading '" + file + "': " + e.getDescription());
@@ -153,7 +173,7 @@ SceneObject* SceneFile::loadSceneTree(TiXmlElement* element) {
     if (kind == "light") loadLight(static_cast<LightObject*>(object), element);
     if (kind == "path") loadPath(static_cast<PathObject*>(object), element);
     // Children grouped by kind, each kind in document order.
-    for (const char* childKind : {"object", "camera", "light", "path", "animated_object"})
+    for (const char* childKind : kObjectKinds)
       for (TiXmlElement* child = element->FirstChildElement(childKind); child != nullptr;
            child = child->NextSiblingElement(childKind))
         object->addChild(loadSceneTree(child));

@@ -15,6 +15,7 @@
 #include "math/Vect3.h"
 #include "navigation/FollowObjectNavigation.h"
 #include "navigation/FreeFlightNavigation.h"
+#include "scene/AnimatedObject.h"
 #include "scene/CameraObject.h"
 #include "scene/LightObject.h"
 #include "scene/PathObject.h"
@@ -84,10 +85,12 @@ TiXmlElement* SceneFile::objectsTreeToXML_R(SceneObject* object) {
   auto* camera = dynamic_cast<CameraObject*>(object);
   auto* light = dynamic_cast<LightObject*>(object);
   auto* path = dynamic_cast<PathObject*>(object);
-  const char* kind = camera != nullptr  ? "camera"
-                     : light != nullptr ? "light"
-                     : path != nullptr  ? "path"
-                                        : "object";
+  // The most specific kind names the element, so that the object loads back as what it is.
+  const char* kind = camera != nullptr                                  ? "camera"
+                     : light != nullptr                                 ? "light"
+                     : dynamic_cast<AnimatedObject*>(object) != nullptr ? "animated_object"
+                     : path != nullptr                                  ? "path"
+                                                                        : "object";
   TiXmlElement* element = new TiXmlElement(kind);
   fillXMLObjectAttributes(object, element);
   if (camera != nullptr) fillXMLCameraAttributes(camera, element);

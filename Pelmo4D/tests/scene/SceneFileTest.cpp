@@ -47,6 +47,32 @@ class SceneFileTest : public testing::Test {
   PelmoScene* scene;
 };
 
+// Every object of the tree in pre-order: its name, its kind and its depth.
+struct Listed {
+  std::string name;
+  SceneObject::ObjectType kind;
+  int depth;
+  bool operator==(const Listed& o) const {
+    return name == o.name && kind == o.kind && depth == o.depth;
+  }
+};
+
+void listTree(SceneObject* object, int depth, std::vector<Listed>& out) {
+  out.push_back({object->getName(), object->getObjectType(), depth});
+  for (int i = 0; i < object->getChildrenCount(); ++i)
+    listTree(object->getChild(i), depth + 1, out);
+}
+
+std::vector<Listed> listTree(SceneObject* top) {
+  std::vector<Listed> out;
+  listTree(top, 0, out);
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Listed& l) {
+  return out << l.name << ":" << l.kind << "@" << l.depth;
+}
+
 }  // namespace
 
 TEST_F(SceneFileTest, SampleWithEveryKindLoadsAndSavesStably) {
@@ -239,4 +265,82 @@ TEST_F(SceneFileTest, TypedTopsAndMergesKeepNamesAndLoad) {
   for (SceneObject* object : {holder->getChild(0)->getChild(0), scene->searchObject("box")})
     EXPECT_EQ(scene->getPhysicalInfo()->getWorld(), object->getPhysicalInfo()->getWorld())
         << object->getName();
+}
+
+TEST_F(SceneFileTest, EveryKindKeepsItsKindAndPlaceThroughSaveAndLoad) {
+  // Kinds mixed in document order, at two depths, an animated object with a mesh among them.
+  scene->loadScene(
+      sceneFile("kinds.scene",
+                "<object name='root'>"
+                "<animated_object name='figure' mesh_file='media/meshes/TestSkinned.mesh'>"
+                "<camera name='eye'/>"
+                "<path name='gesture'><point x='0' y='0' z='0'/><point x='1' y='0' z='0'/></path>"
+                "<object name='prop'/>"
+                "</animated_object>"
+                "<path name='track'><point x='0' y='0' z='0'/><point x='0' y='1' z='0'/></path>"
+                "<light name='lamp'/><camera name='overview'/><animated_object name='extra'/>"
+                "<object name='box'/>"
+                "</object>"));
+  using T = SceneObject::ObjectType;
+  // The reader groups children by kind: objects, cameras, lights, paths, animated objects.
+  const std::vector<Listed> expected = {
+      {"root", T::OBJECT, 0},          {"box", T::OBJECT, 1}, {"overview", T::CAMERA, 1},
+      {"lamp", T::LIGHT, 1},           {"track", T::PATH, 1}, {"figure", T::ANIMATED_OBJECT, 1},
+      {"prop", T::OBJECT, 2},          {"eye", T::CAMERA, 2}, {"gesture", T::PATH, 2},
+      {"extra", T::ANIMATED_OBJECT, 1}};
+  ASSERT_EQ(expected, listTree(scene->getRoot()));
+
+  scene->saveScene(file("first.scene"), nullptr);
+  const std::string first = vantor::test::ReadFile(file("first.scene"));
+  EXPECT_NE(std::string::npos, first.find("<animated_object name=\"figure\"")) << first;
+  scene->loadScene(file("first.scene"));
+  EXPECT_EQ(expected, listTree(scene->getRoot()));
+  EXPECT_TRUE(scene->searchAnimatedObject("figure")->hasMesh());
+  scene->saveScene(file("second.scene"), nullptr);
+  EXPECT_EQ(first, vantor::test::ReadFile(file("second.scene")));
+}
+
+TEST_F(SceneFileTest, FilesWhoseTopIsATypedObjectLoadAndMerge) {
+  const std::string points = "<point x='0' y='0' z='0'/><point x='1' y='0' z='0'/>";
+  struct Case {
+    std::string top;  // the file's only top-level element
+    std::string name;
+    SceneObject::ObjectType kind;
+  };
+  const Case cases[] = {
+      {"<camera name='eye' fov='0.7'><object name='below'/></camera>", "eye", SceneObject::CAMERA},
+      {"<light name='lamp' type='spot'><object name='below'/></light>", "lamp", SceneObject::LIGHT},
+      {"<path name='track'>" + points + "<object name='below'/></path>", "track",
+       SceneObject::PATH},
+      {"<animated_object name='figure'><object name='below'/></animated_object>", "figure",
+       SceneObject::ANIMATED_OBJECT},
+  };
+  PelmoScene* other = viewer->createScene("other");
+  SceneObject* holder = scene->createObject("holder");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Written as the older writer wrote a subtree: the typed element is the top one, after
+    // text that is not an object element.
+    const std::string path = sceneFile("typed.scene", "<note/>" + c.top, " name='typed'");
+    other->loadScene(path);
+    // The scene's root stays a plain object, as a new save of the same subtree has it.
+    using T = SceneObject::ObjectType;
+    EXPECT_EQ(
+        (std::vector<Listed>{{"root", T::OBJECT, 0}, {c.name, c.kind, 1}, {"below", T::OBJECT, 2}}),
+        listTree(other->getRoot()));
+    EXPECT_EQ("typed", other->getName());
+
+    // A merge attaches the file's top object itself.
+    scene->mergeScene(path, holder);
+    ASSERT_EQ(1, holder->getChildrenCount());
+    EXPECT_EQ((std::vector<Listed>{{c.name, c.kind, 0}, {"below", T::OBJECT, 1}}),
+              listTree(holder->getChild(0)));
+    scene->destroyObject(holder->getChild(0));
+  }
+  // The typed top is read as that kind, with its own attributes.
+  other->loadScene(sceneFile("eye.scene", cases[0].top));
+  EXPECT_EQ(0.7f, other->searchCamera("eye")->getFOV());
+  // A plain object element still comes first, wherever it stands.
+  other->loadScene(sceneFile("both.scene", cases[0].top + "<object name='plain'/>"));
+  EXPECT_EQ("plain", other->getRoot()->getName());
 }
