@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "LensPlacement.h"
+
 MagnifierSettings MagnifierSettings::FromIniFile(const QString& path) {
   MagnifierSettings settings;
   // Keys of the INI file's [General] section are the top-level keys here.
@@ -26,7 +28,14 @@ MagnifierWindow::MagnifierWindow(const MagnifierSettings& settings)
       m_settings(settings),
       m_timer(new QTimer(this)) {
   setWindowTitle("Magnifier");
-  setFixedSize(settings.width, settings.height);
+  // The lens is never larger than the screen, so that it can always be wholly on it.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize fitted =
+        FitLensToScreen(QSize(m_settings.width, m_settings.height), screen->geometry());
+    m_settings.width = fitted.width();
+    m_settings.height = fitted.height();
+  }
+  setFixedSize(m_settings.width, m_settings.height);
   connect(m_timer, SIGNAL(timeout()), this, SLOT(slot_onTick()));
   m_timer->start(30);
 }
@@ -56,11 +65,8 @@ void MagnifierWindow::slot_onTick() {
   const int gapX = 16 + static_cast<int>(m_settings.width / m_settings.zoom) / 2;
   const int gapY = 16 + static_cast<int>(m_settings.height / m_settings.zoom) / 2;
   QPoint place(pointer.x() + gapX, pointer.y() + gapY);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->geometry();
-    if (place.x() + width() > area.right()) place.setX(pointer.x() - gapX - width());
-    if (place.y() + height() > area.bottom()) place.setY(pointer.y() - gapY - height());
-  }
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    place = PlaceLens(pointer, size(), QSize(gapX, gapY), screen->geometry());
   m_lens = Magnify(pointer.x(), pointer.y());
   move(place);
   update();
