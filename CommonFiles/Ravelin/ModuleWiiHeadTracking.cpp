@@ -28,8 +28,6 @@ const ModuleFactory::Registrar registrar(
 
 const double kSqrt2 = std::sqrt(2.0);
 const double kPi = 3.14159265358979323846;
-const char kSpinner[] = "-\\|/";
-unsigned s_spinnerCount = 0;
 
 // The screen size minus one, or the common 1024 x 768 when there is no display.
 platform::ScreenSize screenSize() {
@@ -99,13 +97,14 @@ bool ModuleWiiHeadTracking::IsConnected() const { return m_remote && m_remote->I
 
 void ModuleWiiHeadTracking::TryToConnect() {
   if (!m_remote) return;
+  // The page calls this on every idle pass until a remote answers: a failed attempt writes
+  // nothing, so that an idle toolset stays silent.
   if (!m_remote->Connect()) {
-    std::cout << "\b" << kSpinner[s_spinnerCount++ % 4] << std::flush;
     platform::SleepMillis(100);
     return;
   }
   m_remote->SetReportType(platform::WiiReportType::ButtonsAccelIr, false);
-  std::cout << "\b Connected!" << std::flush;
+  std::cout << "Wii remote connected!\n" << std::flush;
 }
 
 void ModuleWiiHeadTracking::Refresh() {

@@ -143,4 +143,21 @@ TEST_F(HeadTrackingPageFixture, ViewDrawsTheDotsAndTheTrackedPoint) {
   EXPECT_GT(background, image.width() * image.height() / 2);
 }
 
+// Without a remote the view keeps trying on every idle pass, and writes nothing while it does;
+// the one line comes when a remote answers.
+TEST_F(HeadTrackingPageFixture, AnIdlePageWithoutARemoteWritesNothing) {
+  platform::UnplugAllWiiRemotes();
+  testing::internal::GetCapturedStdout();
+  testing::internal::CaptureStdout();
+  RunEvents(400);
+  EXPECT_FALSE(module->IsConnected());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  testing::internal::CaptureStdout();
+  remote = platform::PlugInSimulatedWiiRemote();
+  RunEvents(300);
+  EXPECT_TRUE(module->IsConnected());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Wii remote connected!\n");
+  testing::internal::CaptureStdout();  // TearDown takes it
+}
+
 }  // namespace
