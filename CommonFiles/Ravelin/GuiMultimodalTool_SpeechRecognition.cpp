@@ -14,6 +14,7 @@ namespace {
 
 const char* const kOrange = "QLabel { background-color : orange; color : black; }";
 const char* const kGreen = "QLabel { background-color : green; color : white; }";
+const char* const kRed = "QLabel { background-color : red; color : white; }";
 
 }  // namespace
 
@@ -69,7 +70,18 @@ void GuiMultimodalTool_SpeechRecognition::slot_onPressRec() {
       ModuleSpeechRecognition::StopAfterSilence, 2.0, phrase,
       &GuiMultimodalTool_SpeechRecognition::CallbackMicReady, this);
   m_outputBox->setPlainText(QString::fromStdString(phrase));
-  showStatus(Status::Waiting);
+  // A device that cannot be opened or used is told here, not only in the log.
+  const std::string& error = m_moduleSpeechRecognition->GetRecordingError();
+  if (error.empty())
+    showStatus(Status::Waiting);
+  else
+    showError(error);
+}
+
+void GuiMultimodalTool_SpeechRecognition::showError(const std::string& error) {
+  m_statusLabel->setText(QString::fromStdString("--" + error + "--"));
+  m_statusLabel->setStyleSheet(kRed);
+  repaint();
 }
 
 void GuiMultimodalTool_SpeechRecognition::CallbackMicReady(void* data) {

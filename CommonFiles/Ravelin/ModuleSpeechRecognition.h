@@ -103,6 +103,9 @@ class ModuleSpeechRecognition : public Module {
   void RecognizeFromMicrophone(const MicrophoneStopRecordingType& stopType,
                                const double& maxDuration, std::string& phrase,
                                ReadyCallback readyCallback, void* userData);
+  // The numbered error that ended the last recording from the microphone (for example "Error
+  // 024: cannot open recording device", without line end), or "" when it had none.
+  const std::string& GetRecordingError() const { return m_recordingError; }
 
   // Opens the device and its detector; state 5 -> 1 on success.
   void RecognizeContinuousPrepare();
@@ -145,6 +148,7 @@ class ModuleSpeechRecognition : public Module {
   std::string m_dictionary;
   std::string m_languageModel;
   std::string m_acousticModel;
+  std::string m_recordingError;
   std::unique_ptr<platform::AudioSource> m_audioDevice;
   std::unique_ptr<SpeechActivityDetector> m_detector;
   std::atomic<int> m_state;

@@ -15,6 +15,12 @@ void ModuleSpeechRecognition::RecognizeFromMicrophone(const MicrophoneStopRecord
                                                       std::string& phrase,
                                                       ReadyCallback readyCallback, void* userData) {
   phrase.clear();
+  m_recordingError.clear();
+  // Logs the numbered error and keeps it for the caller (a test page shows it).
+  const auto fail = [this](const char* error) {
+    m_recordingError = error;
+    log((m_recordingError + "\n").c_str());
+  };
   if (!m_decoder || m_buffer.empty()) return;
   cmd_ln_t* config = ps_get_config(m_decoder);
   // This decoder version has no "-adcdev" argument: the default device is used then.
@@ -23,30 +29,30 @@ void ModuleSpeechRecognition::RecognizeFromMicrophone(const MicrophoneStopRecord
   const std::string device = configuredDevice ? configuredDevice : "default";
   const unsigned rate = static_cast<unsigned>(cmd_ln_float32_r(config, "-samprate"));
   if (rate != m_samplesPerSecond) {
-    log("Error 023: inconsistent sampling frequency\n");
+    fail("Error 023: inconsistent sampling frequency");
     return;
   }
   std::unique_ptr<platform::AudioSource> source = platform::OpenAudioSource(device, rate);
   if (!source) {
-    log("Error 024: cannot open recording device\n");
+    fail("Error 024: cannot open recording device");
     return;
   }
   SpeechActivityDetector detector(m_decoder, *source);
   if (!detector.BeginUtterance()) {
-    log("Error 025: failed to initialize voice activity detection\n");
+    fail("Error 025: failed to initialize voice activity detection");
     return;
   }
   if (!source->StartRecording()) {
-    log("Error 026: failed to start recording\n");
+    fail("Error 026: failed to start recording");
     return;
   }
   if (!detector.Calibrate()) {
-    log("Error 027: Failed to calibrate voice activity detection\n");
+    fail("Error 027: Failed to calibrate voice activity detection");
     return;
   }
   std::FILE* raw = std::fopen("tmpAudio.raw", "wb");
   if (!raw) {
-    log("Error 028: failed to create temporary raw audio file\n");
+    fail("Error 028: failed to create temporary raw audio file");
     return;
   }
   detector.SetRawCopy(raw);
@@ -81,7 +87,7 @@ void ModuleSpeechRecognition::RecognizeFromMicrophone(const MicrophoneStopRecord
   const bool stopped = source->StopRecording();
   std::fclose(raw);
   if (!stopped) {
-    log("Error 029: could not stop recording from mic.\n");
+    fail("Error 029: could not stop recording from mic.");
     return;
   }
   log("Stop recording from mic.\n");

@@ -178,5 +178,18 @@ TEST(SpeechRecognitionPage, RecordingShowsItsStatusAndThePhrase) {
       });
   page.GetRecordButton()->click();
   EXPECT_EQ(page.GetOutputBox()->toPlainText().toStdString(), "");
+  // The device error is on the page until the next press.
+  EXPECT_EQ(status->text().toStdString(), "--Error 024: cannot open recording device--");
+  EXPECT_EQ(status->styleSheet().toStdString(),
+            "QLabel { background-color : red; color : white; }");
+  {
+    speechtest::ScopedAudioSourceOpener opener(
+        [&](const std::string&, unsigned rate) -> std::unique_ptr<platform::AudioSource> {
+          return platform::FileAudioSource::Open("code.raw", rate);
+        });
+    page.GetRecordButton()->click();
+  }
+  EXPECT_EQ(page.GetOutputBox()->toPlainText().toStdString(), "three one eight");
   EXPECT_EQ(status->text().toStdString(), waiting);
+  EXPECT_EQ(status->styleSheet().toStdString(), orange);
 }
