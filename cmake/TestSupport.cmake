@@ -1,5 +1,6 @@
 # vantor_add_test_folder(<name> <folder> [RECURSE] LIBS <libs...>
-#                        [PCH <headers...> | REUSE_PCH <test program>] [FIXTURES <dir>])
+#                        [PCH <headers...> | REUSE_PCH <test program>] [FIXTURES <dir>]
+#                        [PROPERTIES <CTest properties...>])
 # Builds every *.cpp of <folder> (with RECURSE, of its sub-folders too) into one test program and
 # registers each test case with CTest, so every case runs in a process of its own (the core keeps
 # one root and one world per process).
@@ -7,9 +8,10 @@
 # repository's Data folder; TEST_FIXTURES_DIR and VANTOR_SOURCE_DIR are compiled in.
 # GoogleTest and the PCH headers (the heavy third-party headers the tests use) are precompiled
 # once per test program, or taken over from another test program with the same compile settings
-# (REUSE_PCH).
+# (REUSE_PCH). PROPERTIES are set on every test case (for example a RESOURCE_LOCK that keeps the
+# cases from running beside other tests that use the same outside resource).
 function(vantor_add_test_folder name folder)
-  cmake_parse_arguments(ARG "RECURSE" "FIXTURES;REUSE_PCH" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "FIXTURES;REUSE_PCH" "LIBS;PCH;PROPERTIES" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   else()
@@ -36,5 +38,5 @@ function(vantor_add_test_folder name folder)
   file(MAKE_DIRECTORY ${_wd})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/Data ${_wd}/Data SYMBOLIC)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${_wd} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+                       PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()

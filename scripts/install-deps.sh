@@ -16,7 +16,7 @@ PACKAGES="
   libogre-1.12-dev ogre-1.12-tools libopenal-dev libalut-dev libvorbis-dev libtinyxml-dev
   libglu1-mesa-dev libgl1-mesa-dri libxtst-dev libx11-dev
   openjdk-17-jdk swig
-  xvfb xauth fonts-liberation clang-format
+  xvfb xauth fonts-liberation clang-format orca
   clang libclang-rt-14-dev
   sox libsox-fmt-base vorbis-tools
 "

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "ModuleScreenMagnifier.h"
+#include "ProgramStatusLabel.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ GuiMultimodalTool_ScreenMagnifier::GuiMultimodalTool_ScreenMagnifier(
       m_widthChooser(
           sizeChooser({64, 96, 128, 192, 256, 320, 416, 512, 640, 768, 1024, 1280, 1600})),
       m_heightChooser(sizeChooser({64, 96, 128, 160, 192, 256, 320, 512, 768, 1024})),
-      m_invertBox(new QCheckBox) {
+      m_invertBox(new QCheckBox),
+      m_statusLabel(new ProgramStatusLabel([module] { return module->IsRunning(); },
+                                           [module] { return module->GetProgramProblem(); },
+                                           tr("The magnifier is running."))) {
   m_testingBox->setLayout(m_testLayout);
   Ravelix::VirtualMagnifyingGlassParameters* params = module->GetParams();
 
@@ -66,11 +70,18 @@ GuiMultimodalTool_ScreenMagnifier::GuiMultimodalTool_ScreenMagnifier(
 
   m_testLayout->addWidget(m_startButton, 4, 0, 1, 2, Qt::AlignCenter);
   connect(m_startButton, SIGNAL(clicked()), this, SLOT(slot_onPressStartButton()));
+  m_testLayout->addWidget(m_statusLabel, 5, 0, 1, 2, Qt::AlignCenter);
 }
 
-void GuiMultimodalTool_ScreenMagnifier::slot_onPressStartButton() { m_moduleMagnifier->Start(); }
+void GuiMultimodalTool_ScreenMagnifier::slot_onPressStartButton() {
+  m_moduleMagnifier->Start();
+  m_statusLabel->slot_onRefresh();
+}
 
-void GuiMultimodalTool_ScreenMagnifier::slot_onPressStopButton() { m_moduleMagnifier->Stop(); }
+void GuiMultimodalTool_ScreenMagnifier::slot_onPressStopButton() {
+  m_moduleMagnifier->Stop();
+  m_statusLabel->slot_onRefresh();
+}
 
 void GuiMultimodalTool_ScreenMagnifier::slot_onChangeZoomFactor(int idx) {
   bool ok = false;

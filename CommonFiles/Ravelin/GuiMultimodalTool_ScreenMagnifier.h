@@ -2,7 +2,8 @@
 // The test page of a screen-magnifier module: choosers for the zoom factor, the lens width and
 // height and a box for colour inversion, which write into the module's parameters, and a button
 // that (re)starts the magnifier program with them. Creating the page sets the four lens
-// parameters to 2.0x, 640 x 512 pixels, not inverted.
+// parameters to 2.0x, 640 x 512 pixels, not inverted. A status line below the button tells
+// whether the program runs, or why it could not start or has ended.
 //
 // The module is not owned. Raises no numbered message of its own (the module's Start does).
 #include "GuiMultimodalTool.h"
@@ -11,6 +12,7 @@ class QComboBox;
 class QCheckBox;
 class QGridLayout;
 class QPushButton;
+class ProgramStatusLabel;
 
 namespace Ravelix {
 class ModuleScreenMagnifier;
@@ -28,6 +30,7 @@ class GuiMultimodalTool_ScreenMagnifier : public GuiMultimodalTool {
   QComboBox* GetHeightChooser() const { return m_heightChooser; }
   QCheckBox* GetInvertBox() const { return m_invertBox; }
   QPushButton* GetStartButton() const { return m_startButton; }
+  ProgramStatusLabel* GetStatusLabel() const { return m_statusLabel; }
 
  private slots:
   void slot_onPressStartButton();
@@ -45,4 +48,5 @@ class GuiMultimodalTool_ScreenMagnifier : public GuiMultimodalTool {
   QComboBox* m_widthChooser;
   QComboBox* m_heightChooser;
   QCheckBox* m_invertBox;
+  ProgramStatusLabel* m_statusLabel;
 };

@@ -7,6 +7,7 @@
 
 #include "ModuleScreenReader.h"
 #include "Process/Process.h"
+#include "ProgramStatusLabel.h"
 
 namespace {
 
@@ -31,7 +32,10 @@ GuiMultimodalTool_ScreenReader::GuiMultimodalTool_ScreenReader(Ravelix::ModuleSc
       m_testLayout(new QGridLayout),
       m_startButton(new QPushButton("Start Screen Reader")),
       m_stopButton(new QPushButton("Stop Screen Reader")),
-      m_sampleButton(new QPushButton(tr("Open sample text file"))) {
+      m_sampleButton(new QPushButton(tr("Open sample text file"))),
+      m_statusLabel(new ProgramStatusLabel([module] { return module->IsReading(); },
+                                           [module] { return module->GetProgramProblem(); },
+                                           tr("The screen reader is running."))) {
   m_testingBox->setLayout(m_testLayout);
   m_testLayout->addWidget(new QLabel(tr("Open a sample text file:")), 0, 0, Qt::AlignRight);
   m_testLayout->addWidget(m_sampleButton, 0, 1, Qt::AlignLeft);
@@ -42,11 +46,18 @@ GuiMultimodalTool_ScreenReader::GuiMultimodalTool_ScreenReader(Ravelix::ModuleSc
   m_testLayout->addWidget(new QLabel(tr("Stop Screen Reading:")), 2, 0, Qt::AlignRight);
   m_testLayout->addWidget(m_stopButton, 2, 1, Qt::AlignLeft);
   connect(m_stopButton, SIGNAL(clicked()), this, SLOT(slot_onPressStop()));
+  m_testLayout->addWidget(m_statusLabel, 3, 0, 1, 2, Qt::AlignCenter);
 }
 
-void GuiMultimodalTool_ScreenReader::slot_onPressStart() { m_moduleReader->StartReading(); }
+void GuiMultimodalTool_ScreenReader::slot_onPressStart() {
+  m_moduleReader->StartReading();
+  m_statusLabel->slot_onRefresh();
+}
 
-void GuiMultimodalTool_ScreenReader::slot_onPressStop() { m_moduleReader->StopReading(); }
+void GuiMultimodalTool_ScreenReader::slot_onPressStop() {
+  m_moduleReader->StopReading();
+  m_statusLabel->slot_onRefresh();
+}
 
 void GuiMultimodalTool_ScreenReader::slot_onPressTest() {
   // A new editor every time; neither its start nor its end is watched.

@@ -2,7 +2,8 @@
 // The test page of a screen-reader module: a button that opens a sample text in a text editor (so
 // there is something to read) and buttons that start and stop the screen reader. The editor is
 // "xdg-open" unless a host names another (SetTextEditorProgram); it is started with the sample
-// file as its argument and not waited for.
+// file as its argument and not waited for. A status line below the buttons tells whether the
+// screen reader runs, or why it could not start or has ended.
 //
 // The module is not owned. Raises no numbered message of its own (the module's calls do).
 #include <string>
@@ -11,6 +12,7 @@
 
 class QGridLayout;
 class QPushButton;
+class ProgramStatusLabel;
 
 namespace Ravelix {
 class ModuleScreenReader;
@@ -30,6 +32,7 @@ class GuiMultimodalTool_ScreenReader : public GuiMultimodalTool {
   QPushButton* GetStartButton() const { return m_startButton; }
   QPushButton* GetStopButton() const { return m_stopButton; }
   QPushButton* GetSampleButton() const { return m_sampleButton; }
+  ProgramStatusLabel* GetStatusLabel() const { return m_statusLabel; }
 
  private slots:
   void slot_onPressStart();
@@ -42,4 +45,5 @@ class GuiMultimodalTool_ScreenReader : public GuiMultimodalTool {
   QPushButton* m_startButton;
   QPushButton* m_stopButton;
   QPushButton* m_sampleButton;
+  ProgramStatusLabel* m_statusLabel;
 };

@@ -8,6 +8,7 @@
 
 #include "ModuleFactory.h"
 #include "MultimodalMessages.h"
+#include "OutsidePrograms.h"
 #include "Process/Process.h"
 #include "XmlTools.h"
 
@@ -33,11 +34,6 @@ const ModuleFactory::Registrar registrar(
                                        childText(element, "parameters"));
      },
      {}});
-
-std::string fileNameOf(const std::string& path) {
-  const std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -85,7 +81,7 @@ void ModuleScreenMagnifier::Start() {
   if (m_process) Stop();
   closeAllInstances();
   auto process = std::make_shared<platform::Process>();
-  if (!process->Start(m_executablePath, {m_parametersPath})) {
+  if (!StartOutsideProgram(*process, m_executablePath, {m_parametersPath}, m_startProblem)) {
     ShowWarning("0030: Could not start magnifier executable.");
     return;
   }
@@ -93,6 +89,7 @@ void ModuleScreenMagnifier::Start() {
 }
 
 void ModuleScreenMagnifier::Stop() {
+  m_startProblem.clear();
   if (m_process && (m_process->Terminate() || !m_process->IsRunning())) m_process.reset();
   closeAllInstances();
   // Without Initialize there are no parameters to follow the file.
@@ -101,22 +98,28 @@ void ModuleScreenMagnifier::Stop() {
 
 bool ModuleScreenMagnifier::IsRunning() const { return m_process && m_process->IsRunning(); }
 
+std::string ModuleScreenMagnifier::GetProgramProblem() const {
+  if (!m_startProblem.empty()) return m_startProblem;
+  return m_process ? ProblemOfProgram(*m_process, m_executablePath) : "";
+}
+
 unsigned ModuleScreenMagnifier::FindProcessId(const std::string& fileName) {
   return static_cast<unsigned>(platform::Process::FindProcessId(fileName));
 }
 
 void ModuleScreenMagnifier::closeAllInstances() {
-  const std::string fileName = fileNameOf(m_executablePath);
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseTimeoutMillis);
-  for (unsigned pid = FindProcessId(fileName); pid != 0; pid = FindProcessId(fileName)) {
+  // A copy started through a wrapper runs under the name of the program the wrapper execs.
+  for (pid_t pid = FindRunningCopy(m_executablePath); pid != 0;
+       pid = FindRunningCopy(m_executablePath)) {
     if (std::chrono::steady_clock::now() >= deadline) {
-      log(("Warning: a running copy of " + fileName + " (process " + std::to_string(pid) +
-           ") could not be ended\n")
+      log(("Warning: a running copy of " + platform::Process::GetProgramFileName(pid) +
+           " (process " + std::to_string(pid) + ") could not be ended\n")
               .c_str());
       return;
     }
-    platform::Process::TerminateProcessById(static_cast<pid_t>(pid));
+    platform::Process::TerminateProcessById(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

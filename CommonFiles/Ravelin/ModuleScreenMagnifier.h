@@ -7,8 +7,11 @@
 // Owns the parameters and the handle of the process it started (copies share that handle). The
 // program is started with the parameters file's path as its one argument, so a magnifier can find
 // the file wherever the configuration puts it.
+// Running copies are sought under every name the program runs as: the configured file's and, when
+// that is a wrapper script, the names of the programs it execs (OutsidePrograms.h).
 // Messages: ShowError 0024 (executable or parameters file cannot be opened; the process ends),
-// ShowWarning 0030 (the program cannot be started); a copy that cannot be ended is logged.
+// ShowWarning 0030 (the program cannot be started, or fails at once); a copy that cannot be ended
+// is logged.
 #include <memory>
 #include <string>
 
@@ -47,6 +50,9 @@ class ModuleScreenMagnifier : public Module {
   void Stop();
   // True while the program this module started runs.
   bool IsRunning() const;
+  // What went wrong with the program last started: "" while it runs, once stopped, or before any
+  // start; otherwise a sentence for the test page.
+  std::string GetProgramProblem() const;
 
   VirtualMagnifyingGlassParameters* GetParams() const { return m_params.get(); }
   void SetExecutableFilePath(const std::string& path) { m_executablePath = path; }
@@ -58,7 +64,7 @@ class ModuleScreenMagnifier : public Module {
   static constexpr int kCloseTimeoutMillis = 2000;
 
  private:
-  // Identifier of a running process with that executable file name, or 0.
+  // Identifier of a running process with that program file name, or 0.
   static unsigned FindProcessId(const std::string& fileName);
   // Ends every running copy of the program; gives up (with a log line) after the time-out.
   void closeAllInstances();
@@ -69,6 +75,7 @@ class ModuleScreenMagnifier : public Module {
   std::string m_parametersPath;
   std::shared_ptr<VirtualMagnifyingGlassParameters> m_params;
   std::shared_ptr<platform::Process> m_process;
+  std::string m_startProblem;
 };
 
 }  // namespace Ravelix

@@ -9,6 +9,7 @@
 
 #include "ModuleFactory.h"
 #include "MultimodalMessages.h"
+#include "OutsidePrograms.h"
 #include "Process/Process.h"
 #include "XmlTools.h"
 
@@ -58,10 +59,7 @@ void ModuleScreenReader::Initialize() {
 }
 
 int ModuleScreenReader::testIfRunning() const {
-  std::string fileName = m_executablePath;
-  const std::string::size_type slash = fileName.rfind('/');
-  if (slash != std::string::npos) fileName = fileName.substr(slash + 1);
-  return platform::Process::FindProcessId(fileName) != 0 ? 0 : 1;
+  return FindRunningCopy(m_executablePath) != 0 ? 0 : 1;
 }
 
 void ModuleScreenReader::StartReading() {
@@ -71,18 +69,29 @@ void ModuleScreenReader::StartReading() {
     return;
   }
   auto process = std::make_shared<platform::Process>();
-  if (!process->Start(m_executablePath)) {
+  bool started = false;
+  {
+    // In place of the wait for input idleness: the start is watched for a program that fails at
+    // once (a wrapper that finds no screen reader).
+    WaitCursor cursor;
+    started = StartOutsideProgram(*process, m_executablePath, {}, m_startProblem);
+  }
+  if (!started) {
     ShowWarning(
         "0026: Failed to start the screen reader application. The NVDA process could not be "
         "started.");
     return;
   }
-  // There is no input-idle wait here: the program is running once it has been created.
-  WaitCursor cursor;
   m_process = process;
 }
 
+std::string ModuleScreenReader::GetProgramProblem() const {
+  if (!m_startProblem.empty()) return m_startProblem;
+  return m_process ? ProblemOfProgram(*m_process, m_executablePath) : "";
+}
+
 void ModuleScreenReader::StopReading() {
+  m_startProblem.clear();
   if (m_subType != NVDA_v20100219 || !m_process) return;
   // A program that has ended by itself is forgotten as well.
   if (!m_process->Terminate() && m_process->IsRunning()) return;

@@ -1,12 +1,13 @@
 #pragma once
 // Starts and stops the outside screen-reader program as a separate process. Before starting it,
-// the module asks whether a screen reader already runs (a process with the configured program's
-// file name), so that a second copy is never started.
+// the module asks whether a screen reader already runs (a process of the configured program,
+// under its own name or, for a wrapper script, under the name of the program it execs:
+// OutsidePrograms.h), so that a second copy is never started.
 //
 // Holds the handle of the process it started (copies share it); the destructor leaves the
 // program running, Terminate ends it. Messages: ShowError 0023 (executable cannot be opened; the
 // process ends), ShowWarning 0027 (a screen reader already runs), ShowWarning 0026 (the program
-// cannot be started).
+// cannot be started, or fails at once).
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ class ModuleScreenReader : public Module {
   // Ends the screen reader this module started and waits until it has ended.
   void StopReading();
   bool IsReading() const { return m_subType == NVDA_v20100219 && m_process != nullptr; }
+  // What went wrong with the program last started: "" while it runs, once stopped, or before any
+  // start; otherwise a sentence for the test page.
+  std::string GetProgramProblem() const;
 
  private:
   // 0 when a screen reader runs and answers, non-zero otherwise.
@@ -48,6 +52,7 @@ class ModuleScreenReader : public Module {
   SubType m_subType;
   std::string m_executablePath;
   std::shared_ptr<platform::Process> m_process;
+  std::string m_startProblem;
 };
 
 }  // namespace Ravelix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -304,10 +305,22 @@ TEST_F(MagnifierFixture, PageSetsTheLensParametersAndStartsTheProgram) {
   module.Stop();
 }
 
+// Our magnifier under a name of this test process's own: the magnifier module ends every copy
+// running under the real program's name, so tests that start the module beside this one leave
+// this copy alone.
+std::string PrivateMagnifier(const ravelintest::TempFolder& folder) {
+  const std::string path = folder / ravelintest::UniqueProgramName("magnifier");
+  std::filesystem::copy_file(RAVELIN_MAGNIFIER_PROGRAM, path,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
 // Our magnifier reads the lens size and inversion from the parameters file.
 TEST(MagnifierProgram, LensFollowsTheParametersFile) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the magnifier reads the screen of a display";
   ravelintest::TempFolder folder("magnifier-program");
+  const std::string magnifierProgram = PrivateMagnifier(folder);
   VirtualMagnifyingGlassParameters params;
   params.SetWidth(96);
   params.SetHeight(64);
@@ -317,9 +330,9 @@ TEST(MagnifierProgram, LensFollowsTheParametersFile) {
   params.WriteToIniFile(folder / "inverted.ini");
   for (const char* name : {"plain", "inverted"}) {
     platform::Process magnifier;
-    ASSERT_TRUE(magnifier.Start(RAVELIN_MAGNIFIER_PROGRAM,
-                                {folder / (std::string(name) + ".ini"), "--snapshot", "100", "100",
-                                 folder / (std::string(name) + ".png")}));
+    ASSERT_TRUE(
+        magnifier.Start(magnifierProgram, {folder / (std::string(name) + ".ini"), "--snapshot",
+                                           "100", "100", folder / (std::string(name) + ".png")}));
     ASSERT_EQ(magnifier.WaitForExit(), 0) << name;
   }
   QImage plain(QString::fromStdString(folder / "plain.png"));
@@ -353,13 +366,14 @@ TEST(MagnifierProgram, LensShowsTheScreenAroundThePointerMagnified) {
   ASSERT_TRUE(platform::MovePointerTo(200, 100));
 
   ravelintest::TempFolder folder("magnifier-live");
+  const std::string magnifierProgram = PrivateMagnifier(folder);
   VirtualMagnifyingGlassParameters params;
   params.SetWidth(96);
   params.SetHeight(64);
   params.m_magnification = 4.0f;
   params.WriteToIniFile(folder / "lens.ini");
   platform::Process magnifier;
-  ASSERT_TRUE(magnifier.Start(RAVELIN_MAGNIFIER_PROGRAM, {folder / "lens.ini"}));
+  ASSERT_TRUE(magnifier.Start(magnifierProgram, {folder / "lens.ini"}));
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 50);

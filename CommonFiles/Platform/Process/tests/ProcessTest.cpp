@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using platform::Process;
@@ -72,4 +73,85 @@ TEST(PlatformProcess, RunningCopiesAreFoundByFileNameAndEnded) {
   EXPECT_EQ(Process::FindProcessId(name), 0);
   EXPECT_EQ(Process::FindProcessId(""), 0);
   std::filesystem::remove(sleeper);
+}
+
+namespace {
+
+// Writes an executable script under a name unique to this test process.
+std::string WriteScript(const std::string& stem, const std::string& text) {
+  const std::string path =
+      std::filesystem::absolute(stem + "_" + std::to_string(getpid())).string();
+  std::ofstream(path) << text;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  return path;
+}
+
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// Polls for up to two seconds.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 200 && !condition(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return condition();
+}
+
+}  // namespace
+
+TEST(PlatformProcess, ScriptsRunUnderTheirOwnNameAndWrappersUnderTheProgramTheyExec) {
+  const std::string sleeper = UniqueSleeper();
+  // A script that keeps running is its interpreter's process, named after the script.
+  const std::string script =
+      WriteScript("vantor_script", "#!/bin/sh\nwhile :; do sleep 0.05; done\n");
+  Process scriptProcess;
+  ASSERT_TRUE(scriptProcess.Start(script));
+  ASSERT_TRUE(Eventually(
+      [&] { return Process::GetProgramFileName(scriptProcess.GetId()) == FileName(script); }));
+  EXPECT_NE(Process::GetExecutableFileName(scriptProcess.GetId()), FileName(script));
+  EXPECT_EQ(Process::FindProcessId(FileName(script)), scriptProcess.GetId());
+
+  // A wrapper that execs another program turns into it: found under the program's name only,
+  // which ProgramNames reads from the wrapper.
+  const std::string wrapper =
+      WriteScript("vantor_wrapper", "#!/bin/sh -e\n# the real program\nexec " + sleeper + " 30\n");
+  const std::vector<std::string> names = Process::ProgramNames(wrapper);
+  EXPECT_EQ(names, (std::vector<std::string>{FileName(wrapper), FileName(sleeper)}));
+  Process wrapped;
+  ASSERT_TRUE(wrapped.Start(wrapper));
+  ASSERT_TRUE(Eventually(
+      [&] { return Process::GetProgramFileName(wrapped.GetId()) == FileName(sleeper); }));
+  EXPECT_EQ(Process::FindProcessId(FileName(wrapper)), 0);
+  EXPECT_EQ(Process::FindProcessId(names), wrapped.GetId());
+
+  // A program given an argument that starts with its own name is still the program.
+  Process plain;
+  ASSERT_TRUE(plain.Start(sleeper, {FileName(sleeper) + "_30"}));
+  EXPECT_EQ(Process::GetProgramFileName(plain.GetId()), FileName(sleeper));
+
+  scriptProcess.Terminate();
+  wrapped.Terminate();
+  plain.Terminate();
+  EXPECT_EQ(Process::ProgramNames(sleeper), std::vector<std::string>{FileName(sleeper)});
+  EXPECT_EQ(Process::ProgramNames("/no/such/wrapper"), std::vector<std::string>{"wrapper"});
+  for (const std::string& path : {sleeper, script, wrapper}) std::filesystem::remove(path);
+}
+
+TEST(PlatformProcess, ExecTargetsAreTheProgramsAScriptExecs) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"#!/bin/sh\nexec vantor-magnifier \"$@\"\n", {"vantor-magnifier"}},
+      {"exec \"$build/bin/lens\" \"$@\"", {"lens"}},
+      {"exec \"$program\" \"$@\"", {}},
+      {"exec `which lens`", {}},
+      {"if command -v orca >/dev/null 2>&1; then\n  exec orca \"$@\"\nfi\nexit 1\n", {"orca"}},
+      {"test -x /opt/r && exec '/opt/r/reader' --fast", {"reader"}},
+      {"true; exec -a shown /usr/bin/lens file", {"lens"}},
+      {"exec >/dev/null 2>&1\nexec > log.txt lens", {"lens"}},
+      {"# exec commented\necho exec words; printf exec\n", {}},
+      {"exec python3 lens.py\nexec env X=1 lens\nexec /bin/sh -c lens", {}},
+      {"exec lens\nexec lens\nexec reader", {"lens", "reader"}},
+      {"exec\nexec ;", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Process::ExecTargetsOfScript(c.first), c.second) << c.first;
 }
