@@ -95,7 +95,7 @@ GuiMultimodalToolsetDialog::GuiMultimodalToolsetDialog(QWidget* parent)
 GuiMultimodalToolsetDialog::~GuiMultimodalToolsetDialog() { releaseManager(); }
 
 std::string GuiMultimodalToolsetDialog::LogPathOf(const std::string& configurationPath) {
-  return std::filesystem::path(configurationPath).replace_extension(".log").string();
+  return std::filesystem::path(configurationPath).filename().replace_extension(".log").string();
 }
 
 void GuiMultimodalToolsetDialog::LoadConfiguration(const std::string& path) {

@@ -8,7 +8,8 @@
 // Owns the module manager it builds (one per loaded configuration); reloading, closing (reject)
 // and destroying the dialog first delete the pages, so that no page or timer of a page outlives
 // its module, then destroy the manager, which terminates every module. The manager writes its log
-// beside the configuration file, named after it with the extension ".log". Widgets belong to the
+// into the working folder, named after the configuration file with the extension ".log" (never
+// beside the configuration, which may lie in the read-only data folder). Widgets belong to the
 // dialog through Qt's parent ownership.
 // Messages: ShowError "0028: Error while loading configuration file." (empty path; the process
 // ends), ShowWarning "0025: ..." (a configuration without modules) and "0031: ..." (closing while
@@ -46,7 +47,8 @@ class GuiMultimodalToolsetDialog : public QDialog {
   void LoadConfiguration(const std::string& path);
   Ravelix::ModuleManager* GetModuleManager() const { return m_moduleManager; }
 
-  // The log file of a configuration: beside it, its name with the extension ".log".
+  // The log file of a configuration: in the working folder, the configuration's file name with
+  // the extension ".log".
   static std::string LogPathOf(const std::string& configurationPath);
 
   // For hosts and tests that look inside.

@@ -1,6 +1,7 @@
 #include "ModuleScreenMagnifier.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -19,7 +20,20 @@ std::string childText(XERCES_CPP_NAMESPACE::DOMElement* element, const char* nam
   return XmlTools::GetElementValue(XmlTools::GetSubElement(element, name, 0));
 }
 
-// The manager's set-up: program and parameters file relative to the data directory.
+// The parameters file the module reads and writes for the configured one: a file of the same name
+// in the working folder, first copied from the configured one. Run-time files never go into the
+// data directory, which may be read-only or a checkout's data folder.
+std::string workingCopyOf(const std::string& configured) {
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::absolute(fs::path(configured).filename());
+  std::error_code error;
+  if (!fs::exists(copy, error) && fs::exists(configured, error))
+    fs::copy_file(configured, copy, error);
+  return copy.string();
+}
+
+// The manager's set-up: program relative to the data directory, parameters file in the working
+// folder, starting from the data directory's.
 const ModuleFactory::Registrar registrar(
     Module::ScreenMagnifier,
     {{},
@@ -30,8 +44,8 @@ const ModuleFactory::Registrar registrar(
        auto& magnifier = static_cast<ModuleScreenMagnifier&>(module);
        magnifier.SetExecutableFilePath(module.GetDataDir() + "/" +
                                        childText(element, "executable"));
-       magnifier.SetParametersFilePath(module.GetDataDir() + "/" +
-                                       childText(element, "parameters"));
+       magnifier.SetParametersFilePath(
+           workingCopyOf(module.GetDataDir() + "/" + childText(element, "parameters")));
      },
      {}});
 

@@ -1,5 +1,5 @@
 // The toolset dialog without a display: its empty state, the type buttons and tabs a
-// configuration gives, the log beside the configuration, reloading, its numbered messages and the
+// configuration gives, the log in the working folder, reloading, its numbered messages and the
 // guard that keeps it open while a screen reader runs. The sample configuration on an X display is
 // in GuiMultimodalToolsetDisplayTest.cpp.
 #include "GuiMultimodalToolsetDialog.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,10 @@ std::string moduleXml(const std::string& name, const std::string& type,
 
 class ToolsetDialogFixture : public ::testing::Test {
  protected:
-  ToolsetDialogFixture() : folder("toolset-dialog") {
+  ToolsetDialogFixture()
+      : folder("toolset-dialog"),
+        configurationName(ravelintest::UniqueProgramName("toolset")),
+        logName(configurationName + ".log") {
     ravelintest::EnsureQtApplication();
     testing::internal::CaptureStdout();
     dialog = std::make_unique<GuiMultimodalToolsetDialog>(nullptr);
@@ -46,9 +50,12 @@ class ToolsetDialogFixture : public ::testing::Test {
   ~ToolsetDialogFixture() override {
     dialog.reset();
     testing::internal::GetCapturedStdout();
+    std::filesystem::remove(logName);
   }
-  // Writes a configuration of the modules to the file name in the test's folder; returns its path.
-  std::string Configuration(const std::string& modules, const std::string& name = "toolset.xml") {
+  // Writes a configuration of the modules to the file name in the test's folder (by default
+  // configurationName + ".xml"); returns its path.
+  std::string Configuration(const std::string& modules, std::string name = "") {
+    if (name.empty()) name = configurationName + ".xml";
     const std::string path = folder / name;
     ravelintest::WriteFile(path, "<toolset>\n" + modules + "</toolset>\n");
     return path;
@@ -66,6 +73,8 @@ class ToolsetDialogFixture : public ::testing::Test {
   }
 
   ravelintest::TempFolder folder;
+  std::string configurationName;
+  std::string logName;
   ravelintest::BoxRecorder boxes;
   std::unique_ptr<GuiMultimodalToolsetDialog> dialog;
 };
@@ -115,32 +124,36 @@ TEST_F(ToolsetDialogFixture, TypesWithModulesGetTabsAndTheFirstOfThemIsShown) {
   dialog->GetTypeButtons()[6]->setChecked(true);
   EXPECT_EQ(dialog->GetPageStack()->currentIndex(), 6);
   EXPECT_FALSE(dialog->GetTypeButtons()[3]->isChecked());
-  // The manager's log lies beside the configuration, named after it.
-  EXPECT_TRUE(std::filesystem::exists(folder / "toolset.log"));
+  // The manager's log is in the working folder, named after the configuration; nothing is
+  // written beside the configuration.
+  EXPECT_TRUE(std::filesystem::exists(logName));
+  EXPECT_FALSE(std::filesystem::exists(folder / (configurationName + ".log")));
 }
 
-TEST_F(ToolsetDialogFixture, TheLogIsNamedAfterTheConfigurationInItsFolder) {
+TEST_F(ToolsetDialogFixture, TheLogIsNamedAfterTheConfigurationInTheWorkingFolder) {
   struct Case {
     const char* configuration;
     const char* log;
   } const cases[] = {
-      {"Data/Ravelin/ToolsetConfiguration.xml", "Data/Ravelin/ToolsetConfiguration.log"},
-      {"/opt/tools.d/toolset", "/opt/tools.d/toolset.log"},  // a dot only in a folder name
-      {"toolset", "toolset.log"},                            // no dot at all
+      {"Data/Ravelin/ToolsetConfiguration.xml", "ToolsetConfiguration.log"},
+      {"/opt/tools.d/toolset", "toolset.log"},  // a dot only in a folder name
+      {"toolset", "toolset.log"},               // no dot at all
       {"my.toolset.xml", "my.toolset.log"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(GuiMultimodalToolsetDialog::LogPathOf(c.configuration), c.log) << c.configuration;
 
-  // A file without extension in a folder with a dot keeps the folder's other files intact.
+  // Nothing is written into the configuration's folder, which may be the read-only data folder.
   const std::string dotted = folder / "tools.d";
   std::filesystem::create_directories(dotted);
-  ravelintest::WriteFile(folder / "tools.log", "someone else's file");
-  ravelintest::WriteFile(dotted + "/toolset",
+  ravelintest::WriteFile(dotted + "/" + configurationName,
                          "<toolset>\n" + moduleXml("Notes", "Symbolic") + "</toolset>\n");
-  dialog->LoadConfiguration(dotted + "/toolset");
-  EXPECT_EQ(ravelintest::ReadFile(folder / "tools.log"), "someone else's file");
-  EXPECT_NE(ravelintest::ReadFile(dotted + "/toolset.log").find("Activated Mulimodal Tool Modules"),
+  dialog->LoadConfiguration(dotted + "/" + configurationName);
+  EXPECT_EQ(std::filesystem::directory_iterator(dotted)->path().filename(), configurationName);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dotted),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_NE(ravelintest::ReadFile(logName).find("Activated Mulimodal Tool Modules"),
             std::string::npos);
 }
 

@@ -251,26 +251,40 @@ TEST_F(MagnifierFixture, MissingOrUnstartableProgramsAreReported) {
 }
 
 TEST_F(MagnifierFixture, TheManagerConfiguresPathsAndTheDestructorStopsAndSaves) {
+  // The configured parameters file is only read: the module works on a copy of it in the
+  // working folder.
+  const std::string iniName = ravelintest::UniqueProgramName("lens") + ".ini";
+  const std::string workingCopy = std::filesystem::absolute(iniName).string();
+  std::filesystem::remove(workingCopy);
+  std::filesystem::copy_file(iniPath, folder / iniName);
   ravelintest::WriteFile(folder / "toolset.xml",
                          "<toolset><module name=\"Lens\"><type>ScreenMagnifier</type>"
                          "<subType>anything</subType><dataDirectory>.</dataDirectory>"
                          "<executable>" +
-                             programName +
-                             "</executable>"
-                             "<parameters>lens.ini</parameters></module></toolset>");
+                             programName + "</executable><parameters>" + iniName +
+                             "</parameters></module></toolset>");
   {
     Ravelix::ModuleManager manager(folder / "toolset.xml", folder / "log.txt");
     ASSERT_EQ(manager.GetNumModules(), 1u);
     ModuleScreenMagnifier* lens = manager.GetModule(0)->AsScreenMagnifierModule();
     ASSERT_NE(lens, nullptr);
     EXPECT_EQ(lens->GetExecutableFilePath(), folder.path() + "/./" + programName);
-    EXPECT_EQ(lens->GetParametersFilePath(), folder.path() + "/./lens.ini");
+    EXPECT_EQ(lens->GetParametersFilePath(), workingCopy);
+    EXPECT_EQ(lens->GetParams()->GetWidth(), 128);  // what the configured file holds
     lens->GetParams()->SetWidth(1600);
     lens->Start();
     EXPECT_TRUE(ravelintest::ProgramRuns(programName));
   }
   EXPECT_FALSE(ravelintest::ProgramRuns(programName));
-  EXPECT_NE(ravelintest::ReadFile(iniPath).find("xSquare=50\n"), std::string::npos);
+  EXPECT_NE(ravelintest::ReadFile(workingCopy).find("xSquare=50\n"), std::string::npos);
+  EXPECT_EQ(ravelintest::ReadFile(folder / iniName), ravelintest::ReadFile(iniPath));
+
+  // The next run starts from the working copy, as the user left it.
+  {
+    Ravelix::ModuleManager manager(folder / "toolset.xml", folder / "log.txt");
+    EXPECT_EQ(manager.GetModule(0)->AsScreenMagnifierModule()->GetParams()->GetWidth(), 1600);
+  }
+  std::filesystem::remove(workingCopy);
 }
 
 TEST_F(MagnifierFixture, PageSetsTheLensParametersAndStartsTheProgram) {

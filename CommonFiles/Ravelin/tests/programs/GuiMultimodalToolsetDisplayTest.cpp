@@ -55,8 +55,10 @@ class SampleToolsetFixture : public ::testing::Test {
     dialog->reject();
     dialog.reset();
     testing::internal::GetCapturedStdout();
+    // The run-time files are written into the working folder, never beside the configuration.
+    fs::remove("ToolsetConfiguration.log");
+    fs::remove("magnifier.ini");
     fs::current_path(previousFolder);
-    fs::remove(fs::path(configuration).replace_extension(".log"));
   }
   // Lets the event loop run for the milliseconds.
   static void RunEvents(int milliseconds) {
