@@ -36,4 +36,11 @@ find_package(X11 REQUIRED)                                           # X11::X11 
 # see the CMakeLists.txt of the editor, the modality tools and the Java binding.
 
 find_package(GTest REQUIRED)
-find_package(benchmark QUIET)
+
+# The benchmark programs are built by default (not run by CTest); KDL is the IK benchmarks' peer.
+option(VANTOR_BUILD_BENCHMARKS
+       "Build the benchmark programs (needs Google Benchmark, and KDL for the IK benchmarks)" ON)
+if(VANTOR_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+  pkg_check_modules(OROCOS_KDL REQUIRED IMPORTED_TARGET orocos-kdl)
+endif()
