@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <iterator>
+
+#include "Body/Bone.h"
+#include "Body/BoneJoint.h"
+#include "Body/BonePoi.h"
+#include "Motion/IK/BoneIKChain.h"
 
 namespace datatest {
 
@@ -111,150 +117,36 @@ std::string ValueFromPattern(TiXmlElement* base, const std::string& pattern) {
   return invalid;
 }
 
+// The name tables are the simulation core's own, so the data set and the core cannot drift apart.
 const std::vector<std::string>& BoneNames() {
-  static const std::vector<std::string> names = {
-      "RootBone",      "Pelvis",           "LowerTorso",    "LowerMiddleTorso",
-      "MiddleTorso",   "MiddleUpperTorso", "UpperTorso",    "Neck",
-      "Head",          "LeftUpperArm",     "LeftLowerArm",  "LeftHand",
-      "LeftThumbA",    "LeftThumbB",       "LeftThumbC",    "LeftIndexA",
-      "LeftIndexB",    "LeftIndexC",       "LeftMiddleA",   "LeftMiddleB",
-      "LeftMiddleC",   "LeftRingA",        "LeftRingB",     "LeftRingC",
-      "LeftPinkyA",    "LeftPinkyB",       "LeftPinkyC",    "LeftUpperLeg",
-      "LeftLowerLeg",  "LeftFoot",         "LeftToe",       "RightUpperArm",
-      "RightLowerArm", "RightHand",        "RightThumbA",   "RightThumbB",
-      "RightThumbC",   "RightIndexA",      "RightIndexB",   "RightIndexC",
-      "RightMiddleA",  "RightMiddleB",     "RightMiddleC",  "RightRingA",
-      "RightRingB",    "RightRingC",       "RightPinkyA",   "RightPinkyB",
-      "RightPinkyC",   "RightUpperLeg",    "RightLowerLeg", "RightFoot",
-      "RightToe"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < Bone::NumBones; ++i)
+      out.push_back(Bone::ConvertBIDToStr(static_cast<Bone::BID>(i)));
+    return out;
+  }();
   return names;
 }
 
 const std::vector<std::string>& JointNames() {
-  static const std::vector<std::string> names = {"Pelvis_joint",
-                                                 "LowerTorso_joint",
-                                                 "LowerMiddleTorso_joint",
-                                                 "MiddleTorso_joint",
-                                                 "MiddleUpperTorso_joint",
-                                                 "UpperTorso_joint",
-                                                 "Neck_joint",
-                                                 "Head_joint",
-                                                 "LeftShoulder_joint",
-                                                 "LeftElbow_joint",
-                                                 "LeftWrist_joint",
-                                                 "LeftThumbA_joint",
-                                                 "LeftThumbB_joint",
-                                                 "LeftThumbC_joint",
-                                                 "LeftIndexA_joint",
-                                                 "LeftIndexB_joint",
-                                                 "LeftIndexC_joint",
-                                                 "LeftMiddleA_joint",
-                                                 "LeftMiddleB_joint",
-                                                 "LeftMiddleC_joint",
-                                                 "LeftRingA_joint",
-                                                 "LeftRingB_joint",
-                                                 "LeftRingC_joint",
-                                                 "LeftPinkyA_joint",
-                                                 "LeftPinkyB_joint",
-                                                 "LeftPinkyC_joint",
-                                                 "LeftUpperLeg_joint",
-                                                 "LeftKnee_joint",
-                                                 "LeftAnkle_joint",
-                                                 "LeftToe_joint",
-                                                 "RightShoulder_joint",
-                                                 "RightElbow_joint",
-                                                 "RightWrist_joint",
-                                                 "RightThumbA_joint",
-                                                 "RightThumbB_joint",
-                                                 "RightThumbC_joint",
-                                                 "RightIndexA_joint",
-                                                 "RightIndexB_joint",
-                                                 "RightIndexC_joint",
-                                                 "RightMiddleA_joint",
-                                                 "RightMiddleB_joint",
-                                                 "RightMiddleC_joint",
-                                                 "RightRingA_joint",
-                                                 "RightRingB_joint",
-                                                 "RightRingC_joint",
-                                                 "RightPinkyA_joint",
-                                                 "RightPinkyB_joint",
-                                                 "RightPinkyC_joint",
-                                                 "RightUpperLeg_joint",
-                                                 "RightKnee_joint",
-                                                 "RightAnkle_joint",
-                                                 "RightToe_joint"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < BoneJoint::NumJoints; ++i)
+      out.push_back(BoneJoint::ConvertJIDToStr(static_cast<BoneJoint::JID>(i)));
+    return out;
+  }();
   return names;
 }
 
 const std::vector<std::string>& PoiNames() {
-  static const std::vector<std::string> names = {"LeftEye",
-                                                 "LeftEar",
-                                                 "RightEye",
-                                                 "RightEar",
-                                                 "Mouth",
-                                                 "LeftPalm",
-                                                 "LeftIndexFingertip",
-                                                 "LeftMiddleFingertip",
-                                                 "LeftRingFingertip",
-                                                 "LeftPinkyFingertip",
-                                                 "LeftThumbFingertip",
-                                                 "RightPalm",
-                                                 "RightIndexFingertip",
-                                                 "RightMiddleFingertip",
-                                                 "RightRingFingertip",
-                                                 "RightPinkyFingertip",
-                                                 "RightThumbFingertip",
-                                                 "LeftHeel",
-                                                 "LeftFootCenter",
-                                                 "LeftToes",
-                                                 "RightHeel",
-                                                 "RightFootCenter",
-                                                 "RightToes",
-                                                 "LeftButtock",
-                                                 "RightButtock",
-                                                 "BodyCenter"};
+  static const std::vector<std::string> names(std::begin(BonePoi::s_vIdToStr) + 1,
+                                              std::end(BonePoi::s_vIdToStr));
   return names;
 }
 
 const std::vector<std::string>& ChainNames() {
-  static const std::vector<std::string> names = {"IK_DEMO_HANDS",
-                                                 "IK_DEMO_LEGS",
-                                                 "IK_HEAD_LOOK_AT",
-                                                 "IK_GRASP_LEFT_PALM_FREE",
-                                                 "IK_GRASP_LEFT_PALM_LOOSE",
-                                                 "IK_GRASP_LEFT_PALM_STRICT",
-                                                 "IK_GRASP_RIGHT_PALM_FREE",
-                                                 "IK_GRASP_RIGHT_PALM_LOOSE",
-                                                 "IK_GRASP_RIGHT_PALM_STRICT",
-                                                 "IKChain_gait_left",
-                                                 "IKChain_gait_right",
-                                                 "IKChain_gait_both",
-                                                 "LowerTorso_RightIndexC_1ef",
-                                                 "LowerTorso_RightIndexC_2ef",
-                                                 "RightShoulder_RightIndexC_1ef",
-                                                 "RightShoulder_RightIndexC_2ef",
-                                                 "RightElbow_RightWrist_1ef",
-                                                 "RightShoulder_RightWrist_1ef",
-                                                 "RightShoulder_RightWrist_2ef",
-                                                 "RightShoulder_RightWrist_3ef",
-                                                 "RightShoulder_RightWrist_3ef_test",
-                                                 "RightShoulder_RightWrist_3ef_poi",
-                                                 "LowerTorso_RightWrist_1ef",
-                                                 "LowerTorso_RightWrist_2ef",
-                                                 "LowerTorso_RightWrist_3ef",
-                                                 "LowerTorso_RightWrist_3ef_b",
-                                                 "LowerTorso_RightWrist_2ef_lower",
-                                                 "LowerTorso_RightWrist_3ef_lower",
-                                                 "LowerTorso_RightWrist_3ef_test",
-                                                 "LeftShoulder_LeftWrist_1ef",
-                                                 "LowerTorso_LeftWrist_1ef",
-                                                 "LowerTorso_LeftWrist_2ef",
-                                                 "MiddleTorso_LeftWrist_2ef",
-                                                 "LeftUpperLeg_PoiLeftHeel_1ef",
-                                                 "LeftUpperLeg_PoiLeftHeel_3ef",
-                                                 "RightUpperLeg_PoiRightHeel_1ef",
-                                                 "RightUpperLeg_PoiRightHeel_3ef",
-                                                 "IK_TEST"};
+  static const std::vector<std::string> names(std::begin(BoneIKChain::m_vID2Str),
+                                              std::end(BoneIKChain::m_vID2Str));
   return names;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Readers for the tests of the standard data set: plain TinyXML walks over the files, written
-// from the file formats (not from the simulation core's readers), plus the tables of bone,
-// joint and point names the files must use.
+// from the file formats (not from the simulation core's readers), plus the simulation core's
+// tables of bone, joint, point and chain names, which the files must use.
 
 #include <map>
 #include <memory>

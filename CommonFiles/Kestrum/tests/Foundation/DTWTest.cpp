@@ -37,7 +37,7 @@ TEST(DTW, IdenticalPathsMatchPointForPoint) {
   }
 }
 
-TEST(DTW, TheSpecifiedExample) {
+TEST(DTW, CopiedPathsAverageTheMatchedDistancesAndPairTheirOwnPoints) {
   Points a({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   Points b({{0, 0, 0}, {2, 0, 0}});
   GestureRecognition::DTW dtw(a.list, b.list, true);
