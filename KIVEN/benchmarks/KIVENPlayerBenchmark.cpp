@@ -4,7 +4,6 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 KIVEN/KIVENPlayerBenchmark
 // items_per_second is the number of frames drawn per second of wall-clock time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "BenchmarkFolder.h"
 #include "KIVENPlayer.h"
 #include "animation/ClipTrack.h"
 #include "core/PelmoViewer.h"
@@ -91,8 +91,9 @@ BENCHMARK(BM_EngineIdleAvatar)->UseRealTime()->Unit(benchmark::kMillisecond)->Mi
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The player reads its scene, avatar and catalogue relative to its working folder.
-  if (chdir(KIVEN_RUNTIME_DIR) != 0) return 1;
+  // The player reads its scene, avatar and catalogue relative to its working folder: a temporary
+  // one with links to the run-time files, where the engine also writes its logs.
+  benchsupport::TemporaryRunFolder folder("kiven-benchmark", {KIVEN_RUNTIME_DIR});
   setenv("ALSOFT_DRIVERS", "null", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

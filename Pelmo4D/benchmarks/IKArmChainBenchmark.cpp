@@ -1,17 +1,21 @@
-// The engine's damped least-squares solver beside KDL's position solvers, on the same 7-joint
-// arm chain and the same 1000 reachable targets (IKArmChain.h). Every solve starts from the rest
-// angles. Runs side by side:
-//   Pelmo/DampedLeastSquares   the engine's solver as the IK system drives it (joint limits,
-//                              stop at 0.01, at most 300 steps);
-//   KDL/NewtonRaphsonJL        KDL's joint-limited Newton-Raphson solver (pseudo-inverse
-//                              velocity solver, eps 1e-5, at most 300 iterations). It solves for
-//                              the whole hand frame, so its goal carries the orientation the
-//                              target's angles give;
-//   KDL/LevenbergMarquardt     KDL's Levenberg-Marquardt solver weighted for position only (no
-//                              joint limits; eps 1e-5, at most 300 iterations).
-// Each reports the median and 95th-percentile solve time and the fraction of targets reached
-// within 0.01 (checked by forward kinematics), plus the largest difference between the two
-// models' hand positions at the target angles (0 when both describe the same chain).
+// The engine's damped least-squares solver beside KDL's position solvers, all solving the same
+// problem: the same 7-joint arm chain and joint limits, the same 1000 reachable targets
+// (IKArmChain.h), the hand's position within 0.01 of the target, at most 300 steps, every solve
+// from the rest angles. Rows:
+//   Pelmo/DampedLeastSquares   the engine's solver as the IK system drives it (it clamps to the
+//                              joint limits);
+//   KDL/NewtonRaphsonJL        KDL's joint-limited Newton-Raphson solver (it clamps to the same
+//                              limits) over its weighted velocity solver, weighted for the
+//                              position only; its forward kinematics serves the position goal
+//                              (IKBenchmarkSupport.h), so it stops under the same rule as ours;
+//   KDL/LevenbergMarquardt     KDL's Levenberg-Marquardt solver weighted for the position only,
+//                              stopping when the hand is within 0.01. It knows no joint limits:
+//                              its answers outside them are counted, not repaired.
+// Each row reports the median and 95th-percentile solve time, "success" (the fraction of answers
+// whose hand, by each model's forward kinematics, lies within 0.01 of the target) and
+// "outside_limits" (answers with a joint angle outside its limits); the KDL rows also report
+// "model_mismatch", the largest distance between the engine's and KDL's hand over all targets'
+// angles (0 when both describe one chain).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,29 +26,29 @@
 #include <kdl/chainfksolverpos_recursive.hpp>
 #include <kdl/chainiksolverpos_lma.hpp>
 #include <kdl/chainiksolverpos_nr_jl.hpp>
-#include <kdl/chainiksolvervel_pinv.hpp>
+#include <kdl/chainiksolvervel_wdls.hpp>
 
 #include "IKArmChain.h"
+#include "IKBenchmarkSupport.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Tally {
-  std::vector<double> micros;
-  int reached = 0;
+benchsupport::IKTally newTally() {
+  return benchsupport::IKTally({{"success", ik_arm::kTolerance}});
+}
 
-  void report(benchmark::State& state) {
-    std::sort(micros.begin(), micros.end());
-    const size_t n = micros.size();
-    state.counters["median_us"] = micros[n / 2];
-    state.counters["p95_us"] = micros[std::min(n - 1, (n * 95) / 100)];
-    state.counters["success"] = static_cast<double>(reached) / static_cast<double>(n);
-  }
-};
+std::vector<double> limits(bool upper) {
+  std::vector<double> out;
+  for (const ik_arm::JointSpec& j : ik_arm::joints())
+    out.push_back(ik_arm::deg(upper ? j.hi : j.lo));
+  return out;
+}
 
-double microsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+bool insideLimits(const std::vector<double>& angles) {
+  static const std::vector<double> lower = limits(false), upper = limits(true);
+  return benchsupport::InsideLimits(angles, lower, upper);
 }
 
 void BM_PelmoDampedLeastSquares(benchmark::State& state) {
@@ -52,15 +56,16 @@ void BM_PelmoDampedLeastSquares(benchmark::State& state) {
   const std::vector<double> rest(ik_arm::joints().size(), 0.0);
   ik_arm::ArmChain chain;
   for (auto _ : state) {
-    Tally tally;
+    benchsupport::IKTally tally = newTally();
     for (const Pelmo::IKVector& goal : goals.positions) {
       const auto start = Clock::now();
       chain.setAngles(rest);
-      const bool ok = chain.solve(goal);
-      tally.micros.push_back(microsSince(start));
-      tally.reached += ok ? 1 : 0;
+      chain.solve(goal);
+      std::vector<double> angles;
+      for (size_t i = 0; i < rest.size(); ++i) angles.push_back(chain.nodes[i]->theta);
+      tally.Add(start, (chain.hand->position - goal).length(), insideLimits(angles));
     }
-    tally.report(state);
+    tally.Report(state);
   }
 }
 
@@ -84,79 +89,65 @@ KDL::Chain kdlArm() {
   return chain;
 }
 
-KDL::Frame kdlHandAt(KDL::ChainFkSolverPos_recursive& fk, const std::vector<double>& angles) {
+KDL::JntArray toKdl(const std::vector<double>& angles) {
   KDL::JntArray q(static_cast<unsigned>(angles.size()));
   for (size_t i = 0; i < angles.size(); ++i) q(static_cast<unsigned>(i)) = angles[i];
-  KDL::Frame frame;
-  fk.JntToCart(q, frame);
-  return frame;
+  return q;
 }
 
-// Runs the KDL solver over every target; goalFor gives its goal frame for target t.
-template <typename Solve, typename GoalFor>
-void runKdl(benchmark::State& state, const KDL::Chain& chain, const Solve& solve,
-            const GoalFor& goalFor) {
+// Runs a KDL solver over every target from the rest angles; solve(q0, goal, q) solves for the
+// goal frame (the target's position, no rotation).
+template <typename Solve>
+void runKdl(benchmark::State& state, const KDL::Chain& chain, const Solve& solve) {
   const ik_arm::Targets& goals = ik_arm::targets();
   KDL::ChainFkSolverPos_recursive fk(chain);
   double mismatch = 0;
   for (size_t t = 0; t < goals.positions.size(); ++t) {
-    const KDL::Vector p = kdlHandAt(fk, goals.angles[t]).p;
+    KDL::Frame hand;
+    fk.JntToCart(toKdl(goals.angles[t]), hand);
     const Pelmo::IKVector& g = goals.positions[t];
-    mismatch = std::max(mismatch, (p - KDL::Vector(g.x, g.y, g.z)).Norm());
+    mismatch = std::max(mismatch, (hand.p - KDL::Vector(g.x, g.y, g.z)).Norm());
   }
+  const unsigned n = chain.getNrOfJoints();
   for (auto _ : state) {
-    Tally tally;
-    for (size_t t = 0; t < goals.positions.size(); ++t) {
-      const KDL::Frame goal = goalFor(fk, t);
-      KDL::JntArray q0(chain.getNrOfJoints()), q(chain.getNrOfJoints());
+    benchsupport::IKTally tally = newTally();
+    for (const Pelmo::IKVector& g : goals.positions) {
+      const KDL::Frame goal(KDL::Vector(g.x, g.y, g.z));
+      KDL::JntArray q0(n), q(n);
       const auto start = Clock::now();
       solve(q0, goal, q);
-      tally.micros.push_back(microsSince(start));
       KDL::Frame reached;
       fk.JntToCart(q, reached);
-      tally.reached += (reached.p - goal.p).Norm() < ik_arm::kTolerance ? 1 : 0;
+      tally.Add(start, (reached.p - goal.p).Norm(),
+                insideLimits(std::vector<double>(q.data.data(), q.data.data() + n)));
     }
-    tally.report(state);
+    tally.Report(state);
   }
-  state.counters["model_mismatch_m"] = mismatch;
+  state.counters["model_mismatch"] = mismatch;
 }
 
 void BM_KdlNewtonRaphsonJL(benchmark::State& state) {
   const KDL::Chain chain = kdlArm();
-  const std::vector<ik_arm::JointSpec>& joints = ik_arm::joints();
-  KDL::JntArray qMin(chain.getNrOfJoints()), qMax(chain.getNrOfJoints());
-  for (size_t i = 0; i < joints.size(); ++i) {
-    qMin(static_cast<unsigned>(i)) = ik_arm::deg(joints[i].lo);
-    qMax(static_cast<unsigned>(i)) = ik_arm::deg(joints[i].hi);
-  }
-  KDL::ChainFkSolverPos_recursive fkSolver(chain);
-  KDL::ChainIkSolverVel_pinv velocity(chain);
-  KDL::ChainIkSolverPos_NR_JL solver(chain, qMin, qMax, fkSolver, velocity, ik_arm::kMaxSteps,
-                                     1e-5);
-  runKdl(
-      state, chain,
-      [&](const KDL::JntArray& q0, const KDL::Frame& goal, KDL::JntArray& q) {
-        solver.CartToJnt(q0, goal, q);
-      },
-      [](KDL::ChainFkSolverPos_recursive& fk, size_t t) {
-        return kdlHandAt(fk, ik_arm::targets().angles[t]);
-      });
+  benchsupport::PositionGoalFk fk(chain, ik_arm::kTolerance);
+  KDL::ChainIkSolverVel_wdls velocity(chain);
+  benchsupport::WeighPositionOnly(velocity);
+  // The error is exactly zero once the hand is within the tolerance (PositionGoalFk).
+  KDL::ChainIkSolverPos_NR_JL solver(chain, toKdl(limits(false)), toKdl(limits(true)), fk, velocity,
+                                     ik_arm::kMaxSteps, 1e-12);
+  runKdl(state, chain, [&](const KDL::JntArray& q0, const KDL::Frame& goal, KDL::JntArray& q) {
+    fk.SetGoal(goal);
+    solver.CartToJnt(q0, goal, q);
+  });
 }
 
 void BM_KdlLevenbergMarquardt(benchmark::State& state) {
   const KDL::Chain chain = kdlArm();
   Eigen::Matrix<double, 6, 1> weights;
-  weights << 1, 1, 1, 0, 0, 0;  // position only
-  KDL::ChainIkSolverPos_LMA solver(chain, weights, 1e-5, ik_arm::kMaxSteps);
-  runKdl(
-      state, chain,
-      [&](const KDL::JntArray& q0, const KDL::Frame& goal, KDL::JntArray& q) {
-        solver.CartToJnt(q0, goal, q);
-      },
-      [](KDL::ChainFkSolverPos_recursive&, size_t t) {
-        const Pelmo::IKVector& g = ik_arm::targets().positions[t];
-        return KDL::Frame(KDL::Vector(g.x, g.y, g.z));
-      });
+  weights << 1, 1, 1, 0, 0, 0;  // position only: its error norm is the hand's distance
+  KDL::ChainIkSolverPos_LMA solver(chain, weights, ik_arm::kTolerance, ik_arm::kMaxSteps);
+  runKdl(state, chain, [&](const KDL::JntArray& q0, const KDL::Frame& goal, KDL::JntArray& q) {
+    solver.CartToJnt(q0, goal, q);
+  });
 }
 
 }  // namespace

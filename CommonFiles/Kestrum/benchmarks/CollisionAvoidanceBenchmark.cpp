@@ -18,6 +18,7 @@
 
 #include <ode/ode.h>
 
+#include "BenchmarkFolder.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/Planning/CollisionGraph.h"
 #include "Motion/Planning/RapidlyExploringTree.h"
@@ -120,6 +121,8 @@ BENCHMARK(BM_KitchenAStar)->Name("KitchenGraph/AStar")->Unit(benchmark::kMicrose
 BENCHMARK(BM_ArmTwoTrees)->Name("ArmPlan/TwoTrees")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+  // The library's log goes to a temporary folder (BenchmarkFolder.h), not the build folder.
+  benchsupport::TemporaryRunFolder folder("kestrum-planning-benchmark");
   // The arm's set-up starts the process state afresh, so it comes before the simulation.
   std::unique_ptr<planningtest::PlanningArm> arm(new planningtest::PlanningArm());
   g_arm = arm.get();
@@ -127,7 +130,7 @@ int main(int argc, char** argv) {
   {
     QuietOutput quiet;
     simulation.reset(new Simulation("benchmark", 0));
-    if (!simulation->LoadSceneModel(VANTOR_SOURCE_DIR "/Data/SceneModels/Kitchen.xml")) return 1;
+    if (!simulation->LoadSceneModel("Data/SceneModels/Kitchen.xml")) return 1;
   }
   g_simulation = simulation.get();
   benchmark::Initialize(&argc, argv);

@@ -1,268 +1,294 @@
-// Solving the right-arm chain ("RightShoulder_RightWrist_1ef": ball shoulder, hinge elbow,
-// universal wrist, one effector at the hand's centre) of a human built in code, for 1000
-// reachable targets: the hand's place in random joint angles inside the limits, drawn once with a
-// fixed seed. Each solve starts from the rest pose and runs ComputeIK(10000, 0.001): at most
-// 10000 steps, stopping at 1 mm. Three runs side by side:
-//   Chain/Default            the solver as the chain uses it (stall re-randomisation on, seeded);
-//   Chain/NoRandomRestart    the same with the re-randomisation off;
-//   KDL/LevenbergMarquardt   KDL's Levenberg-Marquardt position solver on the same kinematic chain
-//                            (no joint limits; eps 1e-5, at most 500 iterations).
-// Each reports the median and 95th-percentile solve time, the success rate at 1 mm and the mean
-// iteration count as counters.
+// The core's IK chain beside KDL's solvers on the default human built from Data/, on two of its
+// right-arm chains a reach task names (one effector at the right palm): "LowerTorso_RightWrist_1ef"
+// (lower torso to the wrist, the bundled reach scenario's chain) and
+// "RightShoulder_RightWrist_1ef" (shoulder to wrist: the arm alone). Each has 1000 reachable
+// targets: the palm's place in random joint angles inside the limits, drawn once with a fixed
+// seed. KDL's chain is made from the core's IK tree (each joint's axis and place, the tree's base
+// frame), and both models must give the same palm for every target's angles, else the benchmark
+// stops. Every solve starts from the human's rest pose and has a budget of 10000 steps. Rows:
+//   Chain/Default                the chain as a task drives it: ComputeIK(10000, 0.001), stopping
+//                                at 1 mm, with its random restarts on (the solver's default);
+//   Chain/NoRandomRestart        the same with the random restarts off;
+//   KDL/NewtonRaphsonJL          KDL's joint-limited Newton-Raphson solver over its weighted
+//                                velocity solver, weighted for the position only and stopping at
+//                                1 mm (IKBenchmarkSupport.h); at most 10000 iterations;
+//   KDL/NewtonRaphsonJLRestarts  the same, restarted from random angles inside the limits after
+//                                every 500 iterations without success, within the same 10000;
+//   KDL/LevenbergMarquardt       KDL's Levenberg-Marquardt solver weighted for the position only
+//                                (eps 1 mm, at most 10000 iterations). It knows no joint limits:
+//                                its answers outside them are counted.
+// Each row reports the median and 95th-percentile solve time, the fraction of answers within
+// 1 mm and 1 cm of their target ("success_1mm", "success_1cm", by the row's own model),
+// "outside_limits" (answers with an angle outside its limits) and, for the chain, the mean steps.
+// The library's log goes to a temporary folder (BenchmarkFolder.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <kdl/chain.hpp>
 #include <kdl/chainfksolverpos_recursive.hpp>
 #include <kdl/chainiksolverpos_lma.hpp>
-#include <osg/Vec3d>
+#include <kdl/chainiksolverpos_nr_jl.hpp>
+#include <kdl/chainiksolvervel_wdls.hpp>
 
-#include "Body/Bone.h"
-#include "Body/BoneGeometry.h"
-#include "Body/BoneJoint.h"
-#include "Body/BoneJointManager.h"
-#include "Body/Cal3DBoneInfo.h"
+#include "BenchmarkFolder.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
 #include "Foundation/KestrumObject.h"
-#include "Foundation/OrientedBoundingBox.h"
+#include "Human/Model/HumanModel.h"
+#include "IKBenchmarkSupport.h"
 #include "Motion/IK/BoneIKChain.h"
-#include "Motion/IK/BoneIKChainDescription.h"
+#include "Motion/IK/BoneIKChainNode.h"
+#include "Motion/IK/BoneIKManager.h"
 #include "Motion/IK/IKJacobian.h"
+#include "Motion/IK/IKNode.h"
+#include "Motion/IK/IKTree.h"
+#include "Simulation/CVantorLibrary.h"
+#include "Simulation/Simulation.h"
 
 namespace {
 
+const char* const kChainNames[] = {"LowerTorso_RightWrist_1ef", "RightShoulder_RightWrist_1ef"};
 const int kTargets = 1000;
-const double kTolerance = 0.001;
+const double kOneMillimetre = 0.001;
+const double kOneCentimetre = 0.01;
 const unsigned kMaxSteps = 10000;
+const unsigned kStepsPerKdlStart = 500;
+const unsigned kSeed = 20261214;
 
-const osg::Vec3d kRoot(0, 0, 1.2), kShoulder(-0.18, 0, 1.45), kElbow(-0.18, 0, 1.15),
-    kWrist(-0.18, 0, 0.90), kHandOffset(0, 0, -0.07);
+using Clock = std::chrono::steady_clock;
 
-// DoF limits (radians): shoulder about x, y, z; elbow about y; wrist about x, y.
-const double kLimits[6][2] = {{-0.8, 1.5}, {-1.0, 2.5}, {-1.2, 1.2},
-                              {0.0, 2.5},  {-0.3, 0.5}, {-1.0, 1.0}};
-
-Cal3DBoneInfo* makeInfo(int joint, int bone, const osg::Vec3d& centre, const osg::Vec3d& size) {
-  Cal3DBoneInfo* info = new Cal3DBoneInfo();
-  info->m_jointId = joint;
-  info->m_boneId = bone;
-  info->m_collisionBox = new OrientedBoundingBox();
-  for (int i = 0; i < 3; ++i) {
-    info->m_pos[i] = centre[i];
-    info->m_collisionBox->GetPosPtr()[i] = centre[i];
-    info->m_collisionBox->GetSizePtr()[i] = size[i];
-  }
-  return info;
+benchsupport::IKTally newTally() {
+  return benchsupport::IKTally({{"success_1mm", kOneMillimetre}, {"success_1cm", kOneCentimetre}});
 }
 
-Bone* makeBone(Bone::BID id, Cal3DBoneInfo* info) {
-  Bone* bone = new Bone(id, info, BoneGeometry::ShapeBox, 1.0);
-  bone->SetPosAbsFromBB();
-  bone->SetPosAbsInit();
-  return bone;
-}
-
-BoneJoint* makeJoint(const char* name, Bone* parent, Bone* child, BoneJoint::Type type,
-                     Cal3DBoneInfo* info, const osg::Vec3d& at, const std::vector<int>& axes,
-                     int firstLimit) {
-  BoneJoint* joint = new BoneJoint(name, parent, child, type, info, nullptr);
-  joint->SetPosAnchorInit(at.ptr());
-  for (unsigned i = 0; i < axes.size(); ++i) {
-    double axis[3] = {0, 0, 0};
-    axis[axes[i]] = 1.0;
-    joint->SetAxis(i, axis);
-    joint->SetAngleMin(i, kLimits[firstLimit + i][0]);
-    joint->SetAngleMax(i, kLimits[firstLimit + i][1]);
-  }
-  return joint;
-}
-
-// The right arm of the default human's proportions, its joints in a joint manager, and the
-// chain over it. Lives for the whole program (the rigid-body world is process-wide).
-struct RightArm {
-  RightArm() {
-    KestrumObject::Initialize();
-    KestrumObject::SetSimulationLevel(1);
-    infos.emplace_back(makeInfo(53, 0, kRoot, {0.3, 0.2, 0.5}));
-    infos.emplace_back(makeInfo(BoneJoint::RightShoulder_joint, Bone::RightUpperArm,
-                                (kShoulder + kElbow) / 2, {0.08, 0.08, 0.3}));
-    infos.emplace_back(makeInfo(BoneJoint::RightElbow_joint, Bone::RightLowerArm,
-                                (kElbow + kWrist) / 2, {0.06, 0.06, 0.25}));
-    infos.emplace_back(makeInfo(BoneJoint::RightWrist_joint, Bone::RightHand, kWrist + kHandOffset,
-                                {0.05, 0.02, 0.14}));
-    root = makeBone(Bone::RootBone, infos[0].get());
-    Bone* upper = makeBone(Bone::RightUpperArm, infos[1].get());
-    Bone* lower = makeBone(Bone::RightLowerArm, infos[2].get());
-    Bone* hand = makeBone(Bone::RightHand, infos[3].get());
-    joints = new BoneJointManager(nullptr);
-    joints->AddJoint(makeJoint("RightShoulder_joint", root, upper, BoneJoint::Ball, infos[1].get(),
-                               kShoulder, {0, 1, 2}, 0));
-    joints->AddJoint(makeJoint("RightElbow_joint", upper, lower, BoneJoint::Hinge, infos[2].get(),
-                               kElbow, {1}, 3));
-    joints->AddJoint(makeJoint("RightWrist_joint", lower, hand, BoneJoint::Universal,
-                               infos[3].get(), kWrist, {0, 1}, 4));
-    joints->PassTreeInfoToLocalData();
-    root->ApplyConfigurationRecursive(nullptr, nullptr);
-
-    BoneIKChainDescription d;
-    d.name = "RightShoulder_RightWrist_1ef";
-    d.rootJoint = "RightShoulder_joint";
-    BoneIKChainDescription::Effector e;
-    e.name = "RightHand";
-    e.parentJoint = "RightWrist_joint";
-    e.offset = {{kHandOffset.x(), kHandOffset.y(), kHandOffset.z()}};
-    d.effectors.push_back(e);
-    chain = BoneIKChain::CreateFromDescription(d, nullptr, joints);
-    rest.reset(new DataConfiguration(joints->GetDataConfiguration()));
-
-    // The targets: the effector's place in random poses within the limits.
-    std::mt19937 random(20261214);
-    std::unique_ptr<DataConfiguration> pose(new DataConfiguration(rest.get()));
-    const char* names[3] = {"RightShoulder_joint", "RightElbow_joint", "RightWrist_joint"};
-    for (int n = 0; n < kTargets; ++n) {
-      std::vector<double> angles;
-      for (const auto& limit : kLimits)
-        angles.push_back(std::uniform_real_distribution<double>(limit[0], limit[1])(random));
-      int k = 0;
-      for (const char* name : names) {
-        DataJoint* joint = pose->GetJointData(name);
-        joint->SetUseEuler(true);
-        for (unsigned i = 0; i < joint->GetNumDofEuler(); ++i)
-          joint->GetDof(i)->SetAngle(angles[k++]);
-      }
-      chain->ApplyConfiguration(pose.get());
-      double p[3];
-      chain->GetEffector(0u)->GetEffectorPosAbs(p);
-      targets.emplace_back(p[0], p[1], p[2]);
-      targetAngles.push_back(angles);
-    }
-  }
-
-  std::vector<std::unique_ptr<Cal3DBoneInfo>> infos;
-  Bone* root = nullptr;
-  BoneJointManager* joints = nullptr;
+// One chain of the default human, its targets and KDL's model of the chain.
+struct ReachArm {
   BoneIKChain* chain = nullptr;
-  std::unique_ptr<DataConfiguration> rest;
-  std::vector<osg::Vec3d> targets;
-  std::vector<std::vector<double>> targetAngles;
-};
+  // The tree's joints from the root to the effector; KDL's joint k is path[k].
+  std::vector<IKNode*> path;
+  std::vector<double> lower, upper;               // limits by KDL joint
+  std::vector<std::vector<double>> targetAngles;  // by KDL joint
+  std::vector<KDL::Vector> targets;
+  KDL::Chain kdl;
+  double mismatch = 0;  // largest distance between the two models' palms over the targets
 
-RightArm& arm() {
-  static RightArm* instance = new RightArm();
-  return *instance;
-}
+  bool Build(HumanModel& human, const std::string& name) {
+    chain = human.GetIKManager()->GetChain(name);
+    if (!chain) return false;
+    chain->Reset(false);  // the rest pose; sets the tree's base frame
+    IKTree* tree = chain->GetIKTree();
+    for (IKNode* n = tree->GetEffector(0)->GetRealParent(); n; n = n->GetRealParent())
+      path.insert(path.begin(), n);
+    for (IKNode* n : path) {
+      lower.push_back(n->GetMinTheta());
+      upper.push_back(n->GetMaxTheta());
+    }
+    kdl = kdlChain(*tree);
 
-struct Tally {
-  std::vector<double> micros;
-  int reached = 0;
-  double iterations = 0;
+    // The targets: the palm where the tree puts it for random angles inside the limits, and the
+    // same place by KDL's model.
+    std::vector<double> rest;
+    for (IKNode* n : path) rest.push_back(n->GetTheta());
+    KDL::ChainFkSolverPos_recursive fk(kdl);
+    std::mt19937 random(kSeed);
+    for (int t = 0; t < kTargets; ++t) {
+      std::vector<double> angles;
+      for (std::size_t k = 0; k < path.size(); ++k) {
+        angles.push_back(std::uniform_real_distribution<double>(lower[k], upper[k])(random));
+        path[k]->SetTheta(angles.back());
+      }
+      tree->Compute();
+      const osg::Vec3d& palm = tree->GetEffector(0)->GetWorldPosition();
+      targets.emplace_back(palm.x(), palm.y(), palm.z());
+      targetAngles.push_back(angles);
+      KDL::Frame kdlPalm;
+      fk.JntToCart(ToKdl(angles), kdlPalm);
+      mismatch = std::max(mismatch, (kdlPalm.p - targets.back()).Norm());
+    }
+    for (std::size_t k = 0; k < path.size(); ++k) path[k]->SetTheta(rest[k]);
+    tree->Compute();
+    return true;
+  }
 
-  void Report(benchmark::State& state) {
-    std::sort(micros.begin(), micros.end());
-    const size_t n = micros.size();
-    state.counters["median_us"] = micros[n / 2];
-    state.counters["p95_us"] = micros[std::min(n - 1, (n * 95) / 100)];
-    state.counters["success_1mm"] = static_cast<double>(reached) / static_cast<double>(n);
-    state.counters["mean_iterations"] = iterations / static_cast<double>(n);
+  // A fixed segment to the tree's base frame, then per joint its rotation about its axis (in the
+  // frame of its parent) and the step to the next node's place.
+  KDL::Chain kdlChain(const IKTree& tree) const {
+    const osg::Matrixd& b = tree.GetTreeBaseTransform();  // row vectors: p' = p * b
+    const KDL::Frame base(KDL::Rotation(b(0, 0), b(1, 0), b(2, 0), b(0, 1), b(1, 1), b(2, 1),
+                                        b(0, 2), b(1, 2), b(2, 2)),
+                          KDL::Vector(b(3, 0), b(3, 1), b(3, 2)));
+    auto v = [](const osg::Vec3d& p) { return KDL::Vector(p.x(), p.y(), p.z()); };
+    KDL::Chain out;
+    out.addSegment(KDL::Segment(KDL::Joint(KDL::Joint::None), base));
+    for (std::size_t k = 0; k < path.size(); ++k) {
+      const IKNode* next = k + 1 < path.size() ? path[k + 1] : tree.GetEffector(0);
+      out.addSegment(
+          KDL::Segment(KDL::Joint(KDL::Vector::Zero(), v(path[k]->GetAxis()), KDL::Joint::RotAxis),
+                       KDL::Frame(v(next->GetRelativePosition()))));
+    }
+    return out;
+  }
+
+  static KDL::JntArray ToKdl(const std::vector<double>& angles) {
+    KDL::JntArray q(static_cast<unsigned>(angles.size()));
+    for (std::size_t i = 0; i < angles.size(); ++i) q(static_cast<unsigned>(i)) = angles[i];
+    return q;
+  }
+
+  bool InsideLimits(const KDL::JntArray& q) const {
+    return benchsupport::InsideLimits(std::vector<double>(q.data.data(), q.data.data() + q.rows()),
+                                      lower, upper);
+  }
+
+  // The angles of the chain's pose (its answer) inside their limits.
+  bool ChainPoseInsideLimits() const {
+    for (unsigned j = 0; j < chain->GetNumNodes(); ++j) {
+      BoneIKChainNode* node = chain->GetNode(j);
+      if (node->IsEffector()) continue;
+      DataJoint* joint = node->GetDataConfiguration()->GetJointData(0u);
+      for (unsigned i = 0; i < node->GetNumSubNodes(); ++i) {
+        const IKNode* dof = node->GetSubNode(i);
+        const double angle = joint->GetDof(i)->GetAngle();
+        if (angle < dof->GetMinTheta() - 1e-9 || angle > dof->GetMaxTheta() + 1e-9) return false;
+      }
+    }
+    return true;
   }
 };
 
-double elapsedMicros(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-void solveWithChain(benchmark::State& state, bool randomRestart) {
-  RightArm& a = arm();
+void solveWithChain(benchmark::State& state, ReachArm& a, bool randomRestart) {
+  IKJacobian* solver = a.chain->GetJacobian();
+  double steps = 0;
   for (auto _ : state) {
-    Tally tally;
-    a.chain->GetJacobian()->SetRandomSeed(1);
-    a.chain->GetJacobian()->SetRandomize(randomRestart);
-    for (const osg::Vec3d& target : a.targets) {
-      const unsigned long before = a.chain->GetJacobian()->GetNumSteps();
-      const auto start = std::chrono::steady_clock::now();
-      a.chain->ApplyConfiguration(a.rest.get());
-      a.chain->SetTarget(0u, target.ptr());
-      const double d = a.chain->ComputeIK(kMaxSteps, kTolerance, false);
-      tally.micros.push_back(elapsedMicros(start));
-      tally.reached += d <= kTolerance ? 1 : 0;
-      tally.iterations += static_cast<double>(a.chain->GetJacobian()->GetNumSteps() - before);
+    benchsupport::IKTally tally = newTally();
+    solver->SetRandomSeed(1);
+    solver->SetRandomize(randomRestart);
+    const unsigned long before = solver->GetNumSteps();
+    for (const KDL::Vector& target : a.targets) {
+      const auto start = Clock::now();
+      a.chain->Reset(false);
+      a.chain->SetTarget(0u, target.data);
+      const double d = a.chain->ComputeIK(kMaxSteps, kOneMillimetre, false);
+      tally.Add(start, d, a.ChainPoseInsideLimits());
     }
+    steps = static_cast<double>(solver->GetNumSteps() - before) / kTargets;
     tally.Report(state);
   }
+  state.counters["mean_steps"] = steps;
+  state.counters["model_mismatch"] = a.mismatch;
 }
 
-void BM_Chain_Default(benchmark::State& state) { solveWithChain(state, true); }
-void BM_Chain_NoRandomRestart(benchmark::State& state) { solveWithChain(state, false); }
-
-// The same arm as a KDL chain: a fixed segment to the shoulder, rotations about x, y, z, the
-// upper arm, the elbow about y, the forearm, the wrist about x and y, and the hand offset.
-KDL::Chain kdlArm() {
-  using KDL::Frame;
-  using KDL::Joint;
-  using KDL::Segment;
-  using KDL::Vector;
-  auto v = [](const osg::Vec3d& p) { return Vector(p.x(), p.y(), p.z()); };
-  KDL::Chain chain;
-  chain.addSegment(Segment(Joint(Joint::None), Frame(v(kShoulder))));
-  chain.addSegment(Segment(Joint(Joint::RotX), Frame::Identity()));
-  chain.addSegment(Segment(Joint(Joint::RotY), Frame::Identity()));
-  chain.addSegment(Segment(Joint(Joint::RotZ), Frame(v(kElbow - kShoulder))));
-  chain.addSegment(Segment(Joint(Joint::RotY), Frame(v(kWrist - kElbow))));
-  chain.addSegment(Segment(Joint(Joint::RotX), Frame::Identity()));
-  chain.addSegment(Segment(Joint(Joint::RotY), Frame(v(kHandOffset))));
-  return chain;
-}
-
-void BM_KDL_LevenbergMarquardt(benchmark::State& state) {
-  RightArm& a = arm();
-  const KDL::Chain chain = kdlArm();
-  Eigen::Matrix<double, 6, 1> weights;
-  weights << 1, 1, 1, 0, 0, 0;  // position only
-  KDL::ChainIkSolverPos_LMA solver(chain, weights, 1e-5, 500);
-  KDL::ChainFkSolverPos_recursive fk(chain);
-  // Both solvers see the same kinematics: KDL's hand at the first target's angles is that target.
-  KDL::JntArray check(chain.getNrOfJoints());
-  for (unsigned i = 0; i < 6; ++i) check(i) = a.targetAngles[0][i];
-  KDL::Frame at;
-  fk.JntToCart(check, at);
-  const double mismatch =
-      (at.p - KDL::Vector(a.targets[0].x(), a.targets[0].y(), a.targets[0].z())).Norm();
+// Runs a KDL solver over every target from the rest angles; solve(q0, goal, q) solves for the
+// goal frame (the target's position, no rotation).
+template <typename Solve>
+void solveWithKdl(benchmark::State& state, const ReachArm& a, const Solve& solve) {
+  KDL::ChainFkSolverPos_recursive fk(a.kdl);
+  std::vector<double> rest;
+  for (IKNode* n : a.path) rest.push_back(n->GetTheta());
   for (auto _ : state) {
-    Tally tally;
-    for (const osg::Vec3d& target : a.targets) {
-      KDL::JntArray q0(chain.getNrOfJoints()), q(chain.getNrOfJoints());
-      const KDL::Frame goal(KDL::Vector(target.x(), target.y(), target.z()));
-      const auto start = std::chrono::steady_clock::now();
-      solver.CartToJnt(q0, goal, q);
-      tally.micros.push_back(elapsedMicros(start));
+    benchsupport::IKTally tally = newTally();
+    for (const KDL::Vector& target : a.targets) {
+      const KDL::Frame goal(target);
+      KDL::JntArray q(a.kdl.getNrOfJoints());
+      const auto start = Clock::now();
+      solve(ReachArm::ToKdl(rest), goal, q);
       KDL::Frame reached;
       fk.JntToCart(q, reached);
-      tally.reached += (reached.p - goal.p).Norm() <= kTolerance ? 1 : 0;
-      tally.iterations += solver.lastNrOfIter;
+      tally.Add(start, (reached.p - goal.p).Norm(), a.InsideLimits(q));
     }
     tally.Report(state);
   }
-  state.counters["model_mismatch_m"] = mismatch;
+  state.counters["model_mismatch"] = a.mismatch;
+}
+
+// KDL's joint-limited Newton-Raphson solver for the position alone, stopping at 1 mm; with
+// restarts, each try gets kStepsPerKdlStart iterations and the next starts from random angles
+// inside the limits, until the budget of kMaxSteps is spent.
+void newtonRaphson(benchmark::State& state, const ReachArm& a, bool restarts) {
+  benchsupport::PositionGoalFk fk(a.kdl, kOneMillimetre);
+  KDL::ChainIkSolverVel_wdls velocity(a.kdl);
+  benchsupport::WeighPositionOnly(velocity);
+  const unsigned perStart = restarts ? kStepsPerKdlStart : kMaxSteps;
+  KDL::ChainIkSolverPos_NR_JL solver(a.kdl, ReachArm::ToKdl(a.lower), ReachArm::ToKdl(a.upper), fk,
+                                     velocity, perStart, 1e-12);
+  std::mt19937 random(kSeed + 1);
+  solveWithKdl(state, a, [&](const KDL::JntArray& rest, const KDL::Frame& goal, KDL::JntArray& q) {
+    fk.SetGoal(goal);
+    KDL::JntArray from = rest;
+    for (unsigned spent = 0; spent < kMaxSteps; spent += perStart) {
+      if (solver.CartToJnt(from, goal, q) >= 0) return;
+      for (unsigned k = 0; k < from.rows(); ++k)
+        from(k) = std::uniform_real_distribution<double>(a.lower[k], a.upper[k])(random);
+    }
+  });
+}
+
+void levenbergMarquardt(benchmark::State& state, const ReachArm& a) {
+  Eigen::Matrix<double, 6, 1> weights;
+  weights << 1, 1, 1, 0, 0, 0;  // position only: its error norm is the palm's distance
+  KDL::ChainIkSolverPos_LMA solver(a.kdl, weights, kOneMillimetre, kMaxSteps);
+  solveWithKdl(state, a, [&](const KDL::JntArray& rest, const KDL::Frame& goal, KDL::JntArray& q) {
+    solver.CartToJnt(rest, goal, q);
+  });
+}
+
+// The five rows of one chain, named "<chain>/<row>".
+void registerRows(ReachArm& a, const std::string& chain) {
+  auto row = [&](const char* name, auto run) {
+    benchmark::RegisterBenchmark((chain + "/" + name).c_str(), run)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  };
+  ReachArm* arm = &a;
+  row("Chain/Default", [arm](benchmark::State& s) { solveWithChain(s, *arm, true); });
+  row("Chain/NoRandomRestart", [arm](benchmark::State& s) { solveWithChain(s, *arm, false); });
+  row("KDL/NewtonRaphsonJL", [arm](benchmark::State& s) { newtonRaphson(s, *arm, false); });
+  row("KDL/NewtonRaphsonJLRestarts", [arm](benchmark::State& s) { newtonRaphson(s, *arm, true); });
+  row("KDL/LevenbergMarquardt", [arm](benchmark::State& s) { levenbergMarquardt(s, *arm); });
 }
 
 }  // namespace
 
-BENCHMARK(BM_Chain_Default)->Name("Chain/Default")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Chain_NoRandomRestart)
-    ->Name("Chain/NoRandomRestart")
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KDL_LevenbergMarquardt)
-    ->Name("KDL/LevenbergMarquardt")
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchsupport::TemporaryRunFolder folder("kestrum-ik-benchmark");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The library as a host starts it: the default human from the files of Data/, at level 1.
+  // Building the human reports its files and steps on standard output: kept out of the table.
+  std::streambuf* console = std::cout.rdbuf(nullptr);
+  CVantorLibrary& library = CVantorLibrary::Instance();
+  library.Init(0);
+  Simulation* simulation = library.GetSimulation();
+  KestrumObject::SetSimulationLevel(1);
+  const bool human = simulation->CreateHumanModel();
+  std::vector<std::unique_ptr<ReachArm>> arms;
+  for (const char* name : kChainNames) {
+    arms.push_back(std::make_unique<ReachArm>());
+    if (!human || !arms.back()->Build(*simulation->GetHumanModel(), name)) {
+      std::cout.rdbuf(console);
+      std::cerr << "the default human or its chain " << name << " could not be built\n";
+      return 1;
+    }
+    // Both models must place the palm alike for every target, or the rows compare other arms.
+    if (arms.back()->mismatch > 1e-9) {
+      std::cout.rdbuf(console);
+      std::cerr << name << ": the chain and KDL's model of it disagree by " << arms.back()->mismatch
+                << " m\n";
+      return 1;
+    }
+    registerRows(*arms.back(), name);
+  }
+  std::cout.rdbuf(console);
+  std::cout.clear();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

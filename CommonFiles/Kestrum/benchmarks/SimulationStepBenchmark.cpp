@@ -1,10 +1,10 @@
 // Steps of the default human standing in the sample kitchen, at simulation level 1 (kinematic)
 // and level 2 (dynamic). Each iteration is one Update and one forced RunStep of 0.005 s; the
-// counters give steps per second of wall time and the ratio of simulated to wall time.
+// counters give steps per second of wall time and the ratio of simulated to wall time. It runs in
+// a temporary folder (BenchmarkFolder.h), where the library writes its log.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include "BenchmarkFolder.h"
 #include "Foundation/KestrumObject.h"
 #include "Simulation/CVantorLibrary.h"
 
@@ -14,7 +14,6 @@ namespace {
 Simulation* kitchenSimulation(KestrumObject::SimulationLevel level) {
   static CVantorLibrary* facade = nullptr;
   if (!facade) {
-    if (chdir(VANTOR_RUN_DIR) != 0) return nullptr;
     facade = &CVantorLibrary::Instance();
     facade->Init(0);
     facade->LoadSceneModel("Data/SceneModels/Kitchen.xml");
@@ -28,10 +27,6 @@ Simulation* kitchenSimulation(KestrumObject::SimulationLevel level) {
 
 void BM_KitchenStep(benchmark::State& state) {
   Simulation* sim = kitchenSimulation(static_cast<KestrumObject::SimulationLevel>(state.range(0)));
-  if (!sim) {
-    state.SkipWithError("no run folder with Data/");
-    return;
-  }
   for (auto _ : state) {
     sim->Update();
     sim->RunStep(true);
@@ -46,4 +41,11 @@ BENCHMARK(BM_KitchenStep)->Arg(1)->Arg(2)->ArgName("level")->Unit(benchmark::kMi
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchsupport::TemporaryRunFolder folder("kestrum-step-benchmark");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

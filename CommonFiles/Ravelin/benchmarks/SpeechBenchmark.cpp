@@ -1,18 +1,25 @@
 // Speech synthesis and recognition through the modality modules against the bare libraries, on
-// the same texts and the same recordings. Each benchmark reports its real-time factor "RTF":
-// wall time divided by the duration of the audio made or decoded (below 1 is faster than real
-// time). Audio is made with eSpeak NG and sox in a temporary folder; the modules' players and
-// microphones are replaced by a silent player and the recordings.
+// the same texts and the same recordings. Each row compares two ways, a and b (named in the row:
+// "Module:Bare" is the module against the bare library), run in turns 15 times each, so that the
+// machine's changing load reaches both alike. It reports the real-time factors "RTF_a" and
+// "RTF_b" (wall time divided by the duration of the audio made or decoded; below 1 is faster than
+// real time) and the ratio "a/b" of each turn: the median, and the smallest and largest (_min,
+// _max). Audio is made with eSpeak NG and sox in a temporary folder, where the modules also write
+// their logs; the modules' players and microphones are replaced by a silent player and the
+// recordings.
 #include <benchmark/benchmark.h>
 #include <err.h>
 #include <espeak-ng/speak_lib.h>
 #include <festival/festival.h>
 #include <pocketsphinx.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -62,35 +69,67 @@ ps_decoder_t* bareDecoder(const char* flag, const std::string& model) {
   return decoder;
 }
 
-void rtf(benchmark::State& state, double audioSeconds) {
-  state.counters["RTF"] =
-      benchmark::Counter(audioSeconds * double(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+using Clock = std::chrono::steady_clock;
+
+// One side of a comparison: runs once and returns the seconds of audio it made or decoded.
+using Side = std::function<double()>;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void BM_FestivalBare(benchmark::State& state) {
-  double seconds = 0;
+void report(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
+  state.counters[name] = median(values);
+  state.counters[name + "_min"] = *std::min_element(values.begin(), values.end());
+  state.counters[name + "_max"] = *std::max_element(values.begin(), values.end());
+}
+
+// Runs a and b in turns, state.range(0) times each, a first in even repetitions and b first in
+// odd ones, so that a drift of the machine's load reaches both alike. Reports the real-time
+// factor of each (wall time / seconds of audio) and the ratio a/b of each repetition: median,
+// smallest and largest.
+void compare(benchmark::State& state, const Side& a, const Side& b) {
+  std::vector<double> rtfA, rtfB, ratio;
+  auto timed = [](const Side& side) {
+    const auto start = Clock::now();
+    const double audio = side();
+    return std::chrono::duration<double>(Clock::now() - start).count() / audio;
+  };
   for (auto _ : state) {
-    EST_Wave wave;
-    festival_text_to_wave(kText, wave);
-    seconds = double(wave.num_samples()) / wave.sample_rate();
+    for (long r = 0; r < state.range(0); ++r) {
+      double x = 0, y = 0;
+      if (r % 2 == 0) {
+        x = timed(a);
+        y = timed(b);
+      } else {
+        y = timed(b);
+        x = timed(a);
+      }
+      rtfA.push_back(x);
+      rtfB.push_back(y);
+      ratio.push_back(x / y);
+    }
   }
-  rtf(state, seconds);
+  report(state, "RTF_a", rtfA);
+  report(state, "RTF_b", rtfB);
+  report(state, "a/b", ratio);
+}
+
+double festivalBare() {
+  EST_Wave wave;
+  festival_text_to_wave(kText, wave);
+  return double(wave.num_samples()) / wave.sample_rate();
 }
 
 // What SayText does, with the seconds of audio it made.
-void speakWithModule(benchmark::State& state, ModuleSpeechSynthesis& module) {
-  double seconds = 0;
-  for (auto _ : state) {
-    unsigned rate = 0;
-    const std::vector<std::int16_t> samples = module.Synthesize(kText, rate);
-    platform::PlayAudio(samples, rate);
-    seconds = double(samples.size()) / rate;
-  }
-  rtf(state, seconds);
+double speakWithModule(ModuleSpeechSynthesis& module) {
+  unsigned rate = 0;
+  const std::vector<std::int16_t> samples = module.Synthesize(kText, rate);
+  platform::PlayAudio(samples, rate);
+  return double(samples.size()) / rate;
 }
-
-void BM_FestivalModule(benchmark::State& state) { speakWithModule(state, *g_fixture->festival); }
 
 int collectBare(short* samples, int count, espeak_EVENT* events) {
   if (samples && count > 0)
@@ -100,87 +139,96 @@ int collectBare(short* samples, int count, espeak_EVENT* events) {
   return 0;
 }
 
-void BM_ESpeakBare(benchmark::State& state) {
-  double seconds = 0;
-  for (auto _ : state) {
-    std::vector<short> samples;
-    espeak_SetSynthCallback(&collectBare);
-    espeak_Synth(kText, std::char_traits<char>::length(kText) + 1, 0, POS_CHARACTER, 0,
-                 espeakCHARS_UTF8, nullptr, &samples);
-    seconds = double(samples.size()) / 22050.0;
-  }
-  rtf(state, seconds);
+double eSpeakBare() {
+  std::vector<short> samples;
+  espeak_SetSynthCallback(&collectBare);
+  espeak_Synth(kText, std::char_traits<char>::length(kText) + 1, 0, POS_CHARACTER, 0,
+               espeakCHARS_UTF8, nullptr, &samples);
+  return double(samples.size()) / 22050.0;
 }
 
-void BM_ESpeakModule(benchmark::State& state) { speakWithModule(state, *g_fixture->eSpeak); }
-
 // The bare library: the recording decoded as one utterance in pieces, as the module does.
-void decodeBare(benchmark::State& state, ps_decoder_t* decoder) {
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(kRecording, "rb");
-    ps_start_utt(decoder);
-    short block[2048];
-    std::size_t n = 0;
-    while ((n = std::fread(block, 2, 2048, file)) > 0) ps_process_raw(decoder, block, n, 0, 0);
-    ps_end_utt(decoder);
-    std::fclose(file);
-    int32 score = 0;
-    benchmark::DoNotOptimize(ps_get_hyp(decoder, &score));
-  }
-  rtf(state, g_fixture->recordingSeconds);
+double decodeBare(ps_decoder_t* decoder) {
+  std::FILE* file = std::fopen(kRecording, "rb");
+  ps_start_utt(decoder);
+  short block[2048];
+  std::size_t n = 0;
+  while ((n = std::fread(block, 2, 2048, file)) > 0) ps_process_raw(decoder, block, n, 0, 0);
+  ps_end_utt(decoder);
+  std::fclose(file);
+  int32 score = 0;
+  benchmark::DoNotOptimize(ps_get_hyp(decoder, &score));
+  return g_fixture->recordingSeconds;
 }
 
 // The library's one-call file decoding, which the module does not use.
-void decodeBareOneCall(benchmark::State& state, ps_decoder_t* decoder) {
-  for (auto _ : state) {
-    std::FILE* file = std::fopen(kRecording, "rb");
-    ps_decode_raw(decoder, file, -1);
-    std::fclose(file);
-    int32 score = 0;
-    benchmark::DoNotOptimize(ps_get_hyp(decoder, &score));
-  }
-  rtf(state, g_fixture->recordingSeconds);
+double decodeBareOneCall(ps_decoder_t* decoder) {
+  std::FILE* file = std::fopen(kRecording, "rb");
+  ps_decode_raw(decoder, file, -1);
+  std::fclose(file);
+  int32 score = 0;
+  benchmark::DoNotOptimize(ps_get_hyp(decoder, &score));
+  return g_fixture->recordingSeconds;
 }
 
-void decodeModule(benchmark::State& state, ModuleSpeechRecognition& module) {
+double decodeModule(ModuleSpeechRecognition& module) {
   std::string phrase;
-  for (auto _ : state) module.RecognizeRawDataFromFile(kRecording, phrase);
-  rtf(state, g_fixture->recordingSeconds);
+  module.RecognizeRawDataFromFile(kRecording, phrase);
+  return g_fixture->recordingSeconds;
 }
 
 // One utterance from the "microphone" (the recording), stop after 1 s of silence: the speech
 // detection pass while recording, then the decoding of the recorded file.
-void microphoneModule(benchmark::State& state, ModuleSpeechRecognition& module) {
+double microphoneModule(ModuleSpeechRecognition& module) {
   platform::AudioSourceOpener previous =
       platform::SetAudioSourceOpener(platform::FileAudioSource::MakeOpener(kRecording));
   std::string phrase;
-  double seconds = 0;
-  for (auto _ : state) {
-    module.RecognizeFromMicrophone(ModuleSpeechRecognition::StopAfterSilence, 1.0, phrase, nullptr,
-                                   nullptr);
-    seconds = double(speechtest::SampleCount("tmpAudio.raw")) / 16000.0;
-  }
+  module.RecognizeFromMicrophone(ModuleSpeechRecognition::StopAfterSilence, 1.0, phrase, nullptr,
+                                 nullptr);
   platform::SetAudioSourceOpener(previous);
-  rtf(state, seconds);
+  return double(speechtest::SampleCount("tmpAudio.raw")) / 16000.0;
 }
 
-void BM_GrammarBare(benchmark::State& s) { decodeBare(s, g_fixture->bareGrammar); }
-void BM_GrammarBareOneCall(benchmark::State& s) { decodeBareOneCall(s, g_fixture->bareGrammar); }
-void BM_GrammarModule(benchmark::State& s) { decodeModule(s, *g_fixture->grammar); }
-void BM_GrammarModuleMicrophone(benchmark::State& s) { microphoneModule(s, *g_fixture->grammar); }
-void BM_LanguageModelBare(benchmark::State& s) { decodeBare(s, g_fixture->bareLanguageModel); }
-void BM_LanguageModelModule(benchmark::State& s) { decodeModule(s, *g_fixture->languageModel); }
+void BM_Festival(benchmark::State& s) {
+  compare(
+      s, [] { return speakWithModule(*g_fixture->festival); }, festivalBare);
+}
+void BM_ESpeak(benchmark::State& s) {
+  compare(
+      s, [] { return speakWithModule(*g_fixture->eSpeak); }, eSpeakBare);
+}
+void BM_Grammar(benchmark::State& s) {
+  compare(
+      s, [] { return decodeModule(*g_fixture->grammar); },
+      [] { return decodeBare(g_fixture->bareGrammar); });
+}
+void BM_GrammarMicrophone(benchmark::State& s) {
+  compare(
+      s, [] { return microphoneModule(*g_fixture->grammar); },
+      [] { return decodeBare(g_fixture->bareGrammar); });
+}
+void BM_GrammarOneCall(benchmark::State& s) {
+  compare(
+      s, [] { return decodeBareOneCall(g_fixture->bareGrammar); },
+      [] { return decodeBare(g_fixture->bareGrammar); });
+}
+void BM_LanguageModel(benchmark::State& s) {
+  compare(
+      s, [] { return decodeModule(*g_fixture->languageModel); },
+      [] { return decodeBare(g_fixture->bareLanguageModel); });
+}
 
-BENCHMARK(BM_FestivalBare)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FestivalModule)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ESpeakBare)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ESpeakModule)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GrammarBare)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GrammarBareOneCall)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GrammarModule)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GrammarModuleMicrophone)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LanguageModelBare)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_LanguageModelModule)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// Each row: a = the first named, b = the second; 15 repetitions of each, interleaved.
+const long kRepetitions = 15;
+BENCHMARK(BM_Festival)->Name("Festival/Module:Bare")->Arg(kRepetitions)->Iterations(1);
+BENCHMARK(BM_ESpeak)->Name("ESpeak/Module:Bare")->Arg(kRepetitions)->Iterations(1);
+BENCHMARK(BM_Grammar)->Name("Grammar/Module:Bare")->Arg(kRepetitions)->Iterations(1);
+BENCHMARK(BM_GrammarMicrophone)
+    ->Name("Grammar/ModuleMicrophone:Bare")
+    ->Arg(kRepetitions)
+    ->Iterations(1);
+BENCHMARK(BM_GrammarOneCall)->Name("Grammar/BareOneCall:Bare")->Arg(kRepetitions)->Iterations(1);
+BENCHMARK(BM_LanguageModel)->Name("LanguageModel/Module:Bare")->Arg(kRepetitions)->Iterations(1);
 
 }  // namespace
 
