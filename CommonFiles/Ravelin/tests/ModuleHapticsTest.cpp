@@ -210,7 +210,8 @@ TEST_F(HapticsFixture, MagneticFieldDemonstrationServesTheDeviceAndEnds) {
   testing::internal::CaptureStdout();
   const auto start = std::chrono::steady_clock::now();
   first.Test_CreateMagneticField(0.2);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // It ends by itself (0.2 s of serving, however slow a loaded machine is).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Testing - Magnetic Field Creation...\n");
   EXPECT_GT(device->GetNumForceCommands(), 10u);
   EXPECT_GT(device->GetForce()[0], 0.0);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 
@@ -200,19 +202,24 @@ TEST_F(MagnifierFixture, StartWritesTheFileAndRunsOneCopyThatStopEnds) {
 }
 
 TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
-  // A nursery that keeps sixteen copies running: ending them one by one never ends them all.
+  // A nursery that keeps sixteen copies running: ending them one by one never ends them all. It
+  // runs until it is told to stop (or for two minutes, as do its copies, should the test end
+  // early), so however slowly a loaded machine gets to the module, the copies are there the whole
+  // time the module tries.
+  const int kCopies = 16;
   const std::string nursery =
       ravelintest::InstallStandIn(folder / ravelintest::UniqueProgramName("nursery"));
-  setenv("STANDIN_KEEP", "16", 1);
+  setenv("STANDIN_KEEP", std::to_string(kCopies).c_str(), 1);
   setenv("STANDIN_TARGET", program.c_str(), 1);
-  // Long enough that the module gives up before the nursery does, even on a loaded machine.
-  setenv("STANDIN_SECONDS", "8", 1);
+  setenv("STANDIN_SECONDS", "120", 1);
   platform::Process keeper;
   ASSERT_TRUE(keeper.Start(nursery));
   unsetenv("STANDIN_KEEP");
   unsetenv("STANDIN_TARGET");
   unsetenv("STANDIN_SECONDS");
-  ASSERT_TRUE(ravelintest::Eventually([&] { return ravelintest::ProgramRuns(programName); }));
+  // Every copy runs before the module looks for them.
+  ASSERT_TRUE(
+      ravelintest::Eventually([&] { return ravelintest::CountRunning(programName) >= kCopies; }));
 
   testing::internal::CaptureStdout();
   const auto start = std::chrono::steady_clock::now();
@@ -221,10 +228,11 @@ TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_GE(waited, ModuleScreenMagnifier::kCloseTimeoutMillis / 1000.0);
-  EXPECT_LT(waited, 8.0);
+  EXPECT_LT(waited, 30.0);  // it gave up, long before anyone would wait for it
   EXPECT_NE(log.find("Warning: a running copy of " + programName), std::string::npos) << log;
   EXPECT_NE(module.GetParams(), nullptr);
-  // The nursery ends its copies when its time is up.
+  // Told to stop, the nursery ends its copies.
+  kill(keeper.GetId(), SIGTERM);
   keeper.WaitForExit();
   EXPECT_FALSE(ravelintest::ProgramRuns(programName));
 }

@@ -1,13 +1,14 @@
 // Stands in for an outside program in the tests: writes its arguments, one a line, to the file
 // named by STANDIN_RECORD (when set), then waits until it is ended, or for the seconds of
 // STANDIN_SECONDS. With STANDIN_KEEP=n and STANDIN_TARGET=program it is a nursery instead: for
-// its seconds it keeps n copies of the program running, starting a new one whenever one is
-// ended, and ends them when its time is up.
+// its seconds, or until it gets SIGTERM, it keeps n copies of the program running, starting a new
+// one whenever one is ended, and then ends them.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -19,6 +20,9 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+volatile std::sig_atomic_t g_stop = 0;
+void stop(int) { g_stop = 1; }
 
 void sleepMillis(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -34,8 +38,9 @@ pid_t startCopy(const std::string& program) {
 void runNursery(const std::string& program, int count, Clock::time_point end) {
   unsetenv("STANDIN_KEEP");
   unsetenv("STANDIN_RECORD");
+  std::signal(SIGTERM, stop);
   std::vector<pid_t> copies(static_cast<std::size_t>(count), 0);
-  while (Clock::now() < end) {
+  while (!g_stop && Clock::now() < end) {
     for (pid_t& copy : copies)
       if (copy == 0 || waitpid(copy, nullptr, WNOHANG) == copy) copy = startCopy(program);
     sleepMillis(1);

@@ -47,10 +47,12 @@ inline std::string UniqueProgramName(const std::string& stem) {
   return stem + "-" + std::to_string(::getpid());
 }
 
-// Polls until the condition holds or two seconds have passed; returns the condition.
+// Polls until the condition holds or 30 seconds have passed; returns the condition. The deadline
+// only matters when the condition never comes: a loaded machine may take seconds to start a
+// program or run a thread.
 template <typename Condition>
 bool Eventually(Condition condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -60,6 +62,14 @@ bool Eventually(Condition condition) {
 
 inline bool ProgramRuns(const std::string& fileName) {
   return platform::Process::FindProcessId(fileName) != 0;
+}
+
+// The number of running processes of that executable file name.
+inline int CountRunning(const std::string& fileName) {
+  int count = 0;
+  for (pid_t pid : platform::Process::ListProcessIds())
+    count += platform::Process::GetExecutableFileName(pid) == fileName ? 1 : 0;
+  return count;
 }
 
 }  // namespace ravelintest
