@@ -220,20 +220,27 @@ void BM_LanguageModel(benchmark::State& s) {
 
 // Each row: a = the first named, b = the second; 15 repetitions of each, interleaved.
 const long kRepetitions = 15;
-BENCHMARK(BM_Festival)->Name("Festival/Module:Bare")->Arg(kRepetitions)->Iterations(1);
-BENCHMARK(BM_ESpeak)->Name("ESpeak/Module:Bare")->Arg(kRepetitions)->Iterations(1);
-BENCHMARK(BM_Grammar)->Name("Grammar/Module:Bare")->Arg(kRepetitions)->Iterations(1);
-BENCHMARK(BM_GrammarMicrophone)
-    ->Name("Grammar/ModuleMicrophone:Bare")
-    ->Arg(kRepetitions)
-    ->Iterations(1);
-BENCHMARK(BM_GrammarOneCall)->Name("Grammar/BareOneCall:Bare")->Arg(kRepetitions)->Iterations(1);
-BENCHMARK(BM_LanguageModel)->Name("LanguageModel/Module:Bare")->Arg(kRepetitions)->Iterations(1);
+void row(void (*run)(benchmark::State&), const char* name) {
+  benchmark::RegisterBenchmark(name, run)
+      ->Arg(kRepetitions)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
+void registerRows() {
+  row(BM_Festival, "Festival/Module:Bare");
+  row(BM_ESpeak, "ESpeak/Module:Bare");
+  row(BM_Grammar, "Grammar/Module:Bare");
+  row(BM_GrammarMicrophone, "Grammar/ModuleMicrophone:Bare");
+  row(BM_GrammarOneCall, "Grammar/BareOneCall:Bare");
+  row(BM_LanguageModel, "LanguageModel/Module:Bare");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  registerRows();
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / "speech-benchmark-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return 1;
