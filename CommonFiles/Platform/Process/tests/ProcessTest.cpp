@@ -13,14 +13,16 @@ using platform::Process;
 
 namespace {
 
-// A copy of sleep under a name no other process on the machine has.
-std::string UniqueSleeper() {
-  const std::string name = "vantor_sleeper_" + std::to_string(getpid());
-  const std::string path = std::filesystem::absolute(name).string();
-  std::filesystem::copy_file("/bin/sleep", path, std::filesystem::copy_options::overwrite_existing);
+// A copy of the program under a name no other process on the machine has: <stem><pid>.
+std::string UniqueCopy(const std::string& program, const std::string& stem) {
+  const std::string path = std::filesystem::absolute(stem + std::to_string(getpid())).string();
+  std::filesystem::copy_file(program, path, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
   return path;
 }
+
+// A copy of sleep.
+std::string UniqueSleeper() { return UniqueCopy("/bin/sleep", "vantor_sleeper_"); }
 
 }  // namespace
 
@@ -90,10 +92,11 @@ std::string FileName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// Polls for up to two seconds.
+// Polls for up to 30 seconds (a loaded machine may take seconds to start a program).
 template <typename Condition>
 bool Eventually(Condition condition) {
-  for (int i = 0; i < 200 && !condition(); ++i)
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition() && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return condition();
 }
@@ -125,17 +128,22 @@ TEST(PlatformProcess, ScriptsRunUnderTheirOwnNameAndWrappersUnderTheProgramTheyE
   EXPECT_EQ(Process::FindProcessId(FileName(wrapper)), 0);
   EXPECT_EQ(Process::FindProcessId(names), wrapped.GetId());
 
-  // A program given an argument that starts with its own name is still the program.
+  // A program given an argument that starts with its own name is still the program. (The
+  // program must outlive the look at it: tail keeps following /dev/null past the file it lacks.)
+  const std::string follower = UniqueCopy("/usr/bin/tail", "vantor_follower_");
   Process plain;
-  ASSERT_TRUE(plain.Start(sleeper, {FileName(sleeper) + "_30"}));
-  EXPECT_EQ(Process::GetProgramFileName(plain.GetId()), FileName(sleeper));
+  ASSERT_TRUE(plain.Start(follower, {FileName(follower) + "_30", "-f", "/dev/null"}));
+  EXPECT_TRUE(Eventually([&] {
+    return Process::GetProgramFileName(plain.GetId()) == FileName(follower);
+  })) << Process::GetProgramFileName(plain.GetId());
 
   scriptProcess.Terminate();
   wrapped.Terminate();
   plain.Terminate();
   EXPECT_EQ(Process::ProgramNames(sleeper), std::vector<std::string>{FileName(sleeper)});
   EXPECT_EQ(Process::ProgramNames("/no/such/wrapper"), std::vector<std::string>{"wrapper"});
-  for (const std::string& path : {sleeper, script, wrapper}) std::filesystem::remove(path);
+  for (const std::string& path : {sleeper, follower, script, wrapper})
+    std::filesystem::remove(path);
 }
 
 TEST(PlatformProcess, ExecTargetsAreTheProgramsAScriptExecs) {
