@@ -51,6 +51,8 @@ void loadMeshAnimationsFile(const std::string& file, const Ogre::MeshPtr& mesh);
 // Read the children of a root of version "1_0" (or without a version) and of version "1_1".
 void readMeshAnimationsV10(const Ogre::MeshPtr& mesh, TiXmlElement* root);
 void readMeshAnimationsV11(const Ogre::MeshPtr& mesh, TiXmlElement* root);
+// The text as an XML attribute value in double quotes: '&', '<', '>' and '"' as entities.
+std::string xmlEscaped(const std::string& text);
 // Writes every animation of the mesh and of its skeleton, version "1_1"; the caller checks the
 // stream.
 void writeMeshAnimations(const Ogre::MeshPtr& mesh, std::ostream& stream);

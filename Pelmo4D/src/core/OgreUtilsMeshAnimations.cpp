@@ -203,34 +203,10 @@ struct Element {
   }
 };
 
-// Attribute values are escaped, so that any name reads back as written.
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 void write(const Element& element, std::ostream& stream) {
   stream << "<" << element.name;
   for (const auto& attribute : element.attributes)
-    stream << " " << attribute.first << "=\"" << escaped(attribute.second) << "\"";
+    stream << " " << attribute.first << "=\"" << xmlEscaped(attribute.second) << "\"";
   if (element.children.empty()) {
     stream << " />\n";
     return;
@@ -296,6 +272,29 @@ void describePoseAnimations(const Ogre::MeshPtr& mesh, Element& parent) {
 }
 
 }  // namespace
+
+std::string xmlEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
 
 void loadMeshAnimationsFile(const std::string& file, const Ogre::MeshPtr& mesh) {
   TiXmlDocument document(file);

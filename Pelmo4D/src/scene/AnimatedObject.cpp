@@ -152,7 +152,8 @@ void AnimatedObject::loadAnimations() {
     if (line.empty() || line[0] == '#') continue;
     const std::string file = directory + line;
     try {
-      importMeshAnimations(file);
+      // loadMesh makes the entity again when the mesh gains its first pose animations here.
+      readMeshAnimations(file, true);
     } catch (const PelmoException& e) {
       context->logPrint("Exception loading animations from file '" + file + "':" + e.getReason() +
                         ". Skipping to next...");

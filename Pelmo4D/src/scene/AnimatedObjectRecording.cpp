@@ -29,8 +29,9 @@ int meshPoseIndex(const Ogre::Mesh& mesh, const std::string& poseName) {
   return -1;
 }
 
+// Names (of the animation, bones and poses) are escaped, so that they read back as written.
 std::string recordingAttribute(const char* name, const std::string& value) {
-  return std::string(" ") + name + "=\"" + value + "\"";
+  return std::string(" ") + name + "=\"" + xmlEscaped(value) + "\"";
 }
 
 }  // namespace

@@ -142,7 +142,11 @@ class SceneObject {
   void playAnimation(const std::string& animation, bool loop);
   void stopAllAnimations();
   // Write or read the mesh's animations as a mesh animations file; throw PelmoException without
-  // an entity, for a file that cannot be written, and for every reading error.
+  // an entity, for a file that cannot be written, and for every reading error. An import that
+  // would give a mesh without pose animations its first ones is refused, since the entity was
+  // made for a mesh without them and the renderer cannot draw it with them: "Cannot import the
+  // animations of '<file>' into object '<name>': the file adds pose animations to a mesh that had
+  // none when the object's entity was made"; the mesh is left as it was.
   void exportMeshAnimations(const std::string& file);
   void importMeshAnimations(const std::string& file);
   // Throws PelmoException without an entity.
@@ -322,6 +326,9 @@ class SceneObject {
 
   // An entity for the mesh file, not attached. Throws PelmoException.
   Ogre::Entity* createOgreEntity(const std::string& file);
+  // importMeshAnimations; with entityRemade the caller makes the entity again afterwards, so the
+  // mesh may gain its first pose animations.
+  void readMeshAnimations(const std::string& file, bool entityRemade);
   // Adopts an entity made elsewhere; the mesh file becomes "".
   void attachMesh(Ogre::Entity* entity);
   // Detaches and forgets the entity without destroying it; null when there is none.
@@ -354,6 +361,8 @@ class SceneObject {
   void setName(const std::string& name);
   void removeChild(SceneObject* child);
   void applyEntitySettings();
+  // Enables the entity's "dummy_default" pose animation state when it has one.
+  void keepDummyPoseStateEnabled();
   // World position of the node, or of a bone of the entity on that node.
   static Vect3 calcTargetPosition(Ogre::SceneNode* node, Ogre::Bone* bone);
   // The bone of the target's skeleton; throws PelmoException as the bone forms of lookAt say.
@@ -372,6 +381,8 @@ class SceneObject {
   void updateMeshAnimations(float dt);
   // Drops played animation states that the entity no longer has an animation for.
   void forgetStaleAnimations();
+  // The entity's animation states after its mesh's animations changed, then forgetStaleAnimations.
+  void refreshAnimationStates();
   // Rebuilds body and geometry from the settings (destroying the old ones), when the object is
   // in a physics world and physics is enabled.
   void updatePhysicalInfo();

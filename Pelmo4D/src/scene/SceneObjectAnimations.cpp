@@ -10,6 +10,7 @@
 #include <OgreStringConverter.h>
 
 #include <fstream>
+#include <set>
 
 #include "core/OgreUtils.h"
 #include "core/PelmoException.h"
@@ -84,6 +85,7 @@ void SceneObject::stopAllAnimations() {
       state.second->setEnabled(false);
       state.second->setTimePosition(0.0f);
     }
+    keepDummyPoseStateEnabled();
   }
   playedAnimations.clear();
 }
@@ -114,18 +116,52 @@ void SceneObject::exportMeshAnimations(const std::string& file) {
   if (!out) throw PelmoException("Cannot write the mesh animations file '" + file + "'");
 }
 
-void SceneObject::importMeshAnimations(const std::string& file) {
+void SceneObject::importMeshAnimations(const std::string& file) { readMeshAnimations(file, false); }
+
+void SceneObject::readMeshAnimations(const std::string& file, bool entityRemade) {
   if (entity == nullptr) throw PelmoException(kNoEntity);
+  const Ogre::MeshPtr& mesh = entity->getMesh();
+  // The renderer readies an entity to draw the mesh's own (pose) animations only when the mesh
+  // has some as the entity is made: one made without them cannot take the mesh's first ones.
+  const bool guarded = !entityRemade && !mesh->hasVertexAnimation();
+  std::set<std::string> skeletalBefore;
+  if (mesh->hasSkeleton())
+    for (unsigned short i = 0; i < mesh->getSkeleton()->getNumAnimations(); ++i)
+      skeletalBefore.insert(mesh->getSkeleton()->getAnimation(i)->getName());
+  // Takes out everything the import added when it gave the mesh its first pose animations.
+  const auto undoRefused = [&] {
+    if (!guarded || !mesh->hasVertexAnimation()) return false;
+    while (mesh->getNumAnimations() > 0) mesh->removeAnimation(mesh->getAnimation(0)->getName());
+    if (mesh->hasSkeleton()) {
+      Ogre::Skeleton* skeleton = mesh->getSkeleton().get();
+      for (unsigned short i = skeleton->getNumAnimations(); i-- > 0;) {
+        const std::string animation = skeleton->getAnimation(i)->getName();
+        if (skeletalBefore.count(animation) == 0) skeleton->removeAnimation(animation);
+      }
+    }
+    return true;
+  };
   try {
-    loadMeshAnimationsFile(file, entity->getMesh());
+    loadMeshAnimationsFile(file, mesh);
   } catch (...) {
     // Animations read before the error stay in the mesh: the entity is shown them too.
-    entity->refreshAvailableAnimationState();
-    forgetStaleAnimations();
+    undoRefused();
+    refreshAnimationStates();
     throw;
   }
-  entity->refreshAvailableAnimationState();
+  const bool refused = undoRefused();
+  refreshAnimationStates();
+  if (refused)
+    throw PelmoException("Cannot import the animations of '" + file + "' into object '" + name +
+                         "': the file adds pose animations to a mesh that had none when the "
+                         "object's entity was made");
+}
+
+void SceneObject::refreshAnimationStates() {
+  // An entity without a skeleton and without pose animations has no animation states to refresh.
+  if (entity->getAllAnimationStates() != nullptr) entity->refreshAvailableAnimationState();
   forgetStaleAnimations();
+  keepDummyPoseStateEnabled();
 }
 
 void SceneObject::deleteAllMeshAnimations() {
@@ -137,8 +173,7 @@ void SceneObject::deleteAllMeshAnimations() {
       skeleton->removeAnimation(skeleton->getAnimation(0)->getName());
   }
   while (mesh->getNumAnimations() > 0) mesh->removeAnimation(mesh->getAnimation(0)->getName());
-  entity->refreshAvailableAnimationState();
-  forgetStaleAnimations();
+  refreshAnimationStates();
 }
 
 void SceneObject::deleteMeshAnimation(const std::string& animation) {
@@ -147,8 +182,7 @@ void SceneObject::deleteMeshAnimation(const std::string& animation) {
   if (mesh->hasSkeleton() && mesh->getSkeleton()->hasAnimation(animation))
     mesh->getSkeleton()->removeAnimation(animation);
   if (mesh->hasAnimation(animation)) mesh->removeAnimation(animation);
-  entity->refreshAvailableAnimationState();
-  forgetStaleAnimations();
+  refreshAnimationStates();
 }
 
 std::string SceneObject::dumpSkeletonHierarchy() const {

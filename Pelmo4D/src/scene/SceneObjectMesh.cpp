@@ -1,6 +1,7 @@
 // The scene object's entity: loading a mesh file, adopting, detaching and removing the entity,
 // shadow casting, its materials, and the names generated for meshes and mesh animations.
 #include <OgreAnimation.h>
+#include <OgreAnimationState.h>
 #include <OgreAnimationTrack.h>
 #include <OgreEntity.h>
 #include <OgreException.h>
@@ -72,6 +73,16 @@ void SceneObject::applyEntitySettings() {
   if (entity == nullptr) return;
   if (castShadows && !entity->getMesh()->isEdgeListBuilt()) entity->getMesh()->buildEdgeList();
   entity->setCastShadows(castShadows);
+  keepDummyPoseStateEnabled();
+}
+
+void SceneObject::keepDummyPoseStateEnabled() {
+  // The renderer fails to draw the poses' normals of an entity none of whose pose animations is
+  // enabled ("Cannot lock this buffer: it is already locked"): "dummy_default", which leaves
+  // every pose at influence 0, stays enabled.
+  Ogre::AnimationStateSet* states = entity->getAllAnimationStates();
+  if (states != nullptr && states->hasAnimationState("dummy_default"))
+    states->getAnimationState("dummy_default")->setEnabled(true);
 }
 
 void SceneObject::loadMesh(const std::string& file) {

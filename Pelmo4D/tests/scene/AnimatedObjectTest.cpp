@@ -69,6 +69,13 @@ class AnimatedObjectTest : public testing::Test {
     return entityOf(object)->getSkeleton()->getBone(name);
   }
   static std::string engineLog() { return vantor::test::ReadFile("pelmo.log"); }
+  // A recording holds a pose animation: the skinned body's mesh gets one from its ".animrefs"
+  // list as the first character loads it, so that its characters can take recordings back.
+  static void givePoseAnimationsToSkinnedMesh() {
+    std::filesystem::create_directories("chars/anims");
+    pelmo_test::writeTextFile("chars/anims/wave.xml", pelmo_test::unevenWaveAnimationsFile("wave"));
+    pelmo_test::writeTextFile("chars/TestSkinned.animrefs", "anims/wave.xml\n");
+  }
 
   pelmo_test::HostedViewer viewer;
   PelmoScene* scene;
@@ -282,6 +289,7 @@ TEST_F(AnimatedObjectTest, MeshesHangOnBonesUntilDetached) {
 }
 
 TEST_F(AnimatedObjectTest, RecordedFramesReimportAndAnUnwritableFileKeepsTheRecording) {
+  givePoseAnimationsToSkinnedMesh();
   AnimatedObject* body = character("body", kSkinned);
   std::unique_ptr<ClipTrack> clip(body->newClipAnimationTrack("Wave", false, 0.0f, false));
   body->setMasterTrack(clip.get());
@@ -314,4 +322,24 @@ TEST_F(AnimatedObjectTest, RecordedFramesReimportAndAnUnwritableFileKeepsTheReco
 
   // Stopping without a start writes nothing.
   body->stopAnimationRecording();
+}
+
+TEST_F(AnimatedObjectTest, RecordedNamesAreEscapedAndReadBack) {
+  givePoseAnimationsToSkinnedMesh();
+  AnimatedObject* body = character("body", kSkinned);
+  std::unique_ptr<ClipTrack> clip(body->newClipAnimationTrack("Wave", false, 0.0f, false));
+  body->setMasterTrack(clip.get());
+  const std::string name = "say <\"hi\"> & 'bye'";
+  body->startAnimationRecording("names.xml", name);
+  run(2, 0.25f);
+  body->setMasterTrack(nullptr);
+  body->stopAnimationRecording();
+  EXPECT_NE(
+      std::string::npos,
+      vantor::test::ReadFile("names.xml").find("name=\"say &lt;&quot;hi&quot;&gt; &amp; 'bye'\""));
+
+  AnimatedObject* copy = character("copy", kSkinned);
+  copy->importMeshAnimations("names.xml");
+  EXPECT_TRUE(entityOf(copy)->getMesh()->getSkeleton()->hasAnimation(name));
+  EXPECT_TRUE(entityOf(copy)->getMesh()->hasAnimation(name));
 }

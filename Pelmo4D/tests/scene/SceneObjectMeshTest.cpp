@@ -30,6 +30,7 @@
 
 #include "core/PelmoException.h"
 #include "math/Color3.h"
+#include "scene/AnimatedObject.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
 #include "support/EngineTestSupport.h"
@@ -240,6 +241,64 @@ TEST_F(SceneObjectMeshTest, ExportedAnimationsImportBackAfterDeletion) {
   body->playAnimation("Wave", false);
   run(1, 0.5f);
   EXPECT_FLOAT_EQ(0.5f, state(body, "Wave")->getTimePosition());
+}
+
+TEST_F(SceneObjectMeshTest, PoseAnimationsForAnEntityMadeWithoutThemAreRefusedAndPoseMeshesDraw) {
+  // A recording's layout: a skeletal animation and an empty pose animation of the same name.
+  const std::string recording = viewer.dir.file("recording.anims");
+  std::ofstream(recording)
+      << "<mesh_animations version=\"1_1\"><skeletal_animations>"
+         "<skeletal_animation name=\"Extra\" length=\"1\"><node_track associated_node=\"spine2\">"
+         "<node_keyframe time=\"0\"/></node_track></skeletal_animation></skeletal_animations>"
+         "<pose_animations><pose_animation name=\"Extra\" length=\"1\"/></pose_animations>"
+         "</mesh_animations>";
+  const std::string grow = viewer.dir.file("grow.anims");
+  std::ofstream(grow)
+      << "<mesh_animations version=\"1_1\"><skeletal_animations/><pose_animations>"
+         "<pose_animation name=\"Grow\" length=\"1\"><vertex_pose_track "
+         "handle=\"0\"><vertex_pose_keyframe time=\"1\"><pose_reference "
+         "pose_name=\"Raise\" influence=\"1\"/></vertex_pose_keyframe>"
+         "</vertex_pose_track></pose_animation></pose_animations></mesh_animations>";
+  struct Case {
+    std::string mesh;
+    bool animated;
+    std::string file;
+    bool refused;
+  };
+  const Case cases[] = {
+      {kBox, false, grow, true},           // no skeleton, no animation states at all
+      {kSkinned, false, recording, true},  // a skeleton, but no pose animations
+      {kSkinned, true, recording, true},   // a character without blend shapes alike
+      {kPoses, false, grow, false},        // made with "dummy_default": it takes them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mesh + (c.animated ? " (animated)" : ""));
+    SceneObject* object = c.animated ? scene->createAnimated("figure") : scene->createObject("it");
+    object->loadMesh(c.mesh);
+    run(3, 0.1f);  // drawn with no animation enabled (a pose mesh failed here)
+    const Ogre::MeshPtr mesh = entityOf(object)->getMesh();
+    const unsigned short meshAnimations = mesh->getNumAnimations();
+    const std::string reason = reasonOf([&] { object->importMeshAnimations(c.file); });
+    if (c.refused) {
+      EXPECT_EQ("Cannot import the animations of '" + c.file + "' into object '" +
+                    object->getName() +
+                    "': the file adds pose animations to a mesh that had none when the object's "
+                    "entity was made",
+                reason);
+      // Nothing of the file stays, the skeletal half neither.
+      EXPECT_EQ(meshAnimations, mesh->getNumAnimations());
+      if (mesh->hasSkeleton()) {
+        EXPECT_FALSE(mesh->getSkeleton()->hasAnimation("Extra"));
+      }
+    } else {
+      EXPECT_EQ("<nothing thrown>", reason);
+      object->playAnimation("Grow", false);
+    }
+    run(3, 0.5f);  // the renderer draws the object (it crashed here)
+    object->stopAllAnimations();
+    run(2, 0.1f);
+    scene->destroyObject(object);
+  }
 }
 
 TEST_F(SceneObjectMeshTest, AnimationFileOperationsNeedAnEntityAndAWritableFile) {
