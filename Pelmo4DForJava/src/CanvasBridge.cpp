@@ -60,6 +60,10 @@ extern "C" JNIEXPORT void JNICALL Java_pelmo4dforjava_Pelmo4DCanvas_nativePaint(
   }
   const auto* x11 = static_cast<const JAWT_X11DrawingSurfaceInfo*>(info->platformInfo);
   const std::string handle = std::to_string(static_cast<unsigned long>(x11->drawable));
+  // AWT sends its window changes (a new size, a new parent) on its own X connection and may hold
+  // them back for a while: the engine, which reads the window on another connection, sees them
+  // once they reached the server.
+  if (x11->display != nullptr) XSync(x11->display, False);
   std::string failure;
   bool painted = false;
   // Whatever the engine throws becomes a Java exception once the surface is released.

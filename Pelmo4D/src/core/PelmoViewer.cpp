@@ -37,6 +37,17 @@ namespace {
 
 const char* const kWindowTitle = "Pelmo4D Render Window";
 
+// The renderer's main context, which every texture, buffer and shader is made in, belongs to the
+// first render window and must outlive every window the viewer draws into, since setWindow
+// replaces that window. A viewer that draws into windows of others first makes a small hidden
+// window of its own, never drawn, to hold it.
+void createContextWindow(Ogre::Root& root) {
+  Ogre::NameValuePairList parameters;
+  parameters["hidden"] = "true";
+  Ogre::RenderWindow* window = root.createRenderWindow("Pelmo4D context", 1, 1, false, &parameters);
+  window->setAutoUpdated(false);
+}
+
 // Logs the reason to the engine log and throws it.
 [[noreturn]] void fail(PelmoViewer* viewer, const std::string& reason) {
   viewer->logPrint(reason);
@@ -163,6 +174,7 @@ void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
       OgreBites::WindowEventUtilities::_addRenderWindow(renderWindow);
     } else {
       root->initialise(false, "OGRE Render Window");
+      createContextWindow(*root);
       setWindow(windowHandle, 100, 100);
     }
     logPrint("Ogre Initialise ok");
@@ -249,11 +261,21 @@ void PelmoViewer::splitWindowHandle(const std::string& handle, std::string& pare
 }
 
 void PelmoViewer::setWindow(const std::string& windowHandle, int width, int height) {
+  // The new window's viewport shows what the old one showed.
+  const Ogre::ColourValue background =
+      viewport != nullptr ? viewport->getBackgroundColour() : Ogre::ColourValue::Black;
   if (renderWindow != nullptr) {
     renderWindow->removeAllViewports();
     OgreBites::WindowEventUtilities::_removeRenderWindow(renderWindow);
-    root->destroyRenderTarget(renderWindow);
+    if (renderWindow->isPrimary()) {
+      // The viewer's own first window holds the main context: kept, hidden and no longer drawn.
+      renderWindow->setHidden(true);
+      renderWindow->setAutoUpdated(false);
+    } else {
+      root->destroyRenderTarget(renderWindow);
+    }
     renderWindow = nullptr;
+    foreignWindow.clear();
     viewport = nullptr;
   }
   std::string parent, window;
@@ -265,9 +287,12 @@ void PelmoViewer::setWindow(const std::string& windowHandle, int width, int heig
   parameters["macAPICocoaUseNSView"] = "true";
   renderWindow = root->createRenderWindow("Pelmo4D", width, height, false, &parameters);
   if (renderWindow == nullptr) fail(this, "Unable to initialize Pelmo4D render window");
-  if (getActiveCamera() != nullptr)
+  foreignWindow = windowHandle;
+  if (getActiveCamera() != nullptr) {
     viewport =
         renderWindow->addViewport(getActiveCamera()->getOgreCamera(), 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    viewport->setBackgroundColour(background);
+  }
 }
 
 void PelmoViewer::setWindow(const std::string& windowHandle) { setWindow(windowHandle, 100, 100); }
@@ -275,8 +300,13 @@ void PelmoViewer::setWindow(const std::string& windowHandle) { setWindow(windowH
 void PelmoViewer::resize(int width, int height) {
   if (renderWindow == nullptr || viewport == nullptr) return;
   logPrint("resizing to " + std::to_string(width) + "x" + std::to_string(height));
-  renderWindow->resize(width, height);
-  renderWindow->windowMovedOrResized();
+  if (foreignWindow.empty()) {
+    renderWindow->resize(width, height);
+    renderWindow->windowMovedOrResized();
+  } else if (static_cast<int>(renderWindow->getWidth()) != width ||
+             static_cast<int>(renderWindow->getHeight()) != height) {
+    followForeignWindow(width, height);
+  }
   if (getActiveCamera() == nullptr) return;
   if (getActiveCamera()->getGateEnabled())
     updateGateMask(
@@ -290,7 +320,21 @@ void PelmoViewer::resize(int width, int height) {
 }
 
 void PelmoViewer::resize() {
-  if (renderWindow != nullptr && viewport != nullptr) renderWindow->windowMovedOrResized();
+  if (renderWindow == nullptr || viewport == nullptr) return;
+  if (foreignWindow.empty())
+    renderWindow->windowMovedOrResized();
+  else
+    followForeignWindow(static_cast<int>(renderWindow->getWidth()),
+                        static_cast<int>(renderWindow->getHeight()));
+}
+
+// The renderer knows the size of another program's window only from the moment it starts
+// drawing into it (it neither reads it again nor can it size that window), so the viewer starts
+// drawing into the same window again, which reads its size as it is now. The renderer's
+// resources stay: they belong to the context window, not to this one.
+void PelmoViewer::followForeignWindow(int width, int height) {
+  const std::string handle = foreignWindow;
+  setWindow(handle, width, height);
 }
 
 void PelmoViewer::getSize(int& width, int& height) {
@@ -358,6 +402,7 @@ bool PelmoViewer::shutdown() {
   sceneManager = nullptr;
   context->setSceneManager(nullptr);
   renderWindow = nullptr;
+  foreignWindow.clear();
   viewport = nullptr;
   return true;
 }
@@ -428,10 +473,15 @@ void PelmoViewer::stopRecording() { recording = false; }
 void PelmoViewer::saveRenderToFile(const std::string& fileName, const std::string& extension) {
   Ogre::RenderSystem::RenderTargetIterator targets =
       root->getRenderSystem()->getRenderTargetIterator();
-  for (int count = 0; targets.hasMoreElements(); ++count) {
+  int count = 0;
+  while (targets.hasMoreElements()) {
     Ogre::RenderTarget* target = targets.getNext();
+    // Windows that show nothing (the one holding the renderer's context, a replaced own
+    // window) have no picture to write.
+    if (target->getNumViewports() == 0) continue;
     const std::string suffix = count == 0 ? "" : "-" + std::to_string(count);
     target->writeContentsToFile(fileName + suffix + "." + extension);
+    ++count;
   }
 }
 

@@ -65,8 +65,12 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   bool isInitialized() const;
   void showGfxConfigDialog(bool show);
   Ogre::SceneManager* getSceneManager() const { return sceneManager; }
+  // Draws into the window of that handle ("parent/window" or "window") from now on; the window
+  // drawn into before is let go. May be called again at any time after init.
   void setWindow(const std::string& windowHandle, int width, int height);
   void setWindow(const std::string& windowHandle);
+  // Sizes the viewer's own window. A window given by handle has the size its owner gives it: the
+  // viewer reads it again (the renderer reads it only when it starts drawing into a window).
   void resize(int width, int height);
   void resize();
   // The viewport's size in pixels (0 and 0 without a viewport).
@@ -227,6 +231,7 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
 
  private:
   void loadPlugins(const std::string& file);
+  void followForeignWindow(int width, int height);
   void loadPelmoConfig();
   void setupResources(const std::string& file);
   void initSound();
@@ -244,6 +249,9 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   Ogre::OverlaySystem* overlaySystem;
   Ogre::SceneManager* sceneManager;
   Ogre::RenderWindow* renderWindow;
+  // The handle of the window of another program the viewer draws into (setWindow); empty while
+  // it draws into a window of its own.
+  std::string foreignWindow;
   Ogre::Viewport* viewport;
   CameraObject* defaultCamera;
   int objectCounter;

@@ -89,6 +89,33 @@ TEST_F(CanvasPeerTest, StartsAtTheFirstWindowAndUpdatesEveryPaint) {
   EXPECT_EQ(1.5f, peer->getPelmoViewer()->getSimulationTime());
 }
 
+// As when the canvas moves to another parent: its native window is replaced by a new one (the
+// old one destroyed), whose size then changes twice.
+TEST_F(CanvasPeerTest, FollowsANewWindowAndItsSizesAfterTheStart) {
+  ASSERT_NE(nullptr, display);
+  const std::string first = window(160, 120);
+  paint(first, 160, 120, 1.0f);
+  ASSERT_TRUE(peer->isInited());
+
+  const std::string second = window(200, 150);
+  XDestroyWindow(display, windows.front());
+  windows.erase(windows.begin());
+  XSync(display, False);
+  EXPECT_EQ("Surface info changed from " + first + " to " + second + ". Invoking setWindow().\n",
+            paint(second, 200, 150, 2.0f));
+  EXPECT_EQ(200, viewportWidth());
+  EXPECT_EQ(2.0f, peer->getPelmoViewer()->getSimulationTime());
+
+  for (const int width : {320, 120}) {
+    XResizeWindow(display, std::stoul(second), width, width * 3 / 4);
+    XSync(display, False);
+    EXPECT_EQ("", paint(second, width, width * 3 / 4, 2.0f + width));
+    EXPECT_EQ(width, viewportWidth());
+  }
+  // The frames went on: the scene still renders into the new window.
+  EXPECT_EQ(122.0f, peer->getPelmoViewer()->getSimulationTime());
+}
+
 TEST_F(CanvasPeerTest, AFailedStartSkipsTheFrameAndIsRetriedAtTheNextPaint) {
   ASSERT_NE(nullptr, display);
   {

@@ -29,6 +29,22 @@ public final class CanvasSceneTest {
     }
   }
 
+  /** Where the lamp shines from: 4 in front of the centre of the resting box's front face. */
+  static final float[] LAMP = {0.0f, 0.5f, 4.5f};
+
+  /**
+   * The front face of the box at rest as its only light, the lamp, draws it: the material's
+   * diffuse colour (0.2, 0.4, 0.9) times the cosine of the light at the face's corners (no
+   * ambient light, no attenuation), as 8-bit channels.
+   */
+  static int[] litFront() {
+    double cosine = 4.0 / Math.sqrt(0.5 * 0.5 + 0.5 * 0.5 + 4.0 * 4.0);
+    double[] diffuse = {0.2, 0.4, 0.9};
+    int[] rgb = new int[3];
+    for (int i = 0; i < 3; ++i) rgb[i] = (int) Math.round(diffuse[i] * cosine * 255.0);
+    return rgb;
+  }
+
   static Pelmo4DCanvasPeer peer;
   static Pelmo4DCanvas canvas;
   static Frame frame;
@@ -66,6 +82,9 @@ public final class CanvasSceneTest {
   /** Lights, paths and scene files through the binding. */
   static void sceneContent(PelmoScene scene, CameraObject camera) {
     LightObject lamp = scene.createLightTS("lamp", scene.getRootTS());
+    // A light is made switched off; this one shines on the front face of the box at rest.
+    lamp.setTranslationTS(LAMP[0], LAMP[1], LAMP[2]);
+    lamp.setEnabledTS(true);
     PathObject path = peer.getPelmoViewer().createPathTS("route");
     SceneObject lampAsObject = scene.searchObjectTS("lamp");
     c.check(lampAsObject.downcastToLight() != null, "a light's downcast to a light");
@@ -190,11 +209,7 @@ public final class CanvasSceneTest {
     EventQueue.invokeAndWait(() -> made[0].getTranslationTS(at));
     c.check(Math.abs(at.getY() - 0.5f) < 0.05f, "the box rests on the ground: " + at.getY());
 
-    final File shot = new File(outDir, "canvas.png");
-    EventQueue.invokeAndWait(() -> peer.getPelmoViewer().saveRenderToFileTS(
-        shot.getPath().replaceAll("\\.png$", ""), "png"));
-    BufferedImage image = ImageIO.read(shot);
-    c.check(image != null, "the screenshot was written: " + shot);
+    BufferedImage image = screenshot(outDir, "canvas");
     if (image != null) {
       int first = image.getRGB(0, 0);
       int differing = 0;
@@ -206,10 +221,84 @@ public final class CanvasSceneTest {
       c.equal(320, image.getWidth(), "the frame has the canvas's width");
     }
 
+    // Aimed at the box at rest, the camera sees its lit front face in the middle of the frame.
+    EventQueue.invokeAndWait(() -> camera.lookAtTS(made[0]));
+    frame(0.04f);
+    expectCentre(screenshot(outDir, "lit"), 320, litFront(), "the box lit by the lamp");
+    final LightObject[] lamp = new LightObject[1];
+    EventQueue.invokeAndWait(() -> {
+      lamp[0] = shown[0].searchLightTS("lamp");
+      lamp[0].setEnabledTS(false);
+    });
+    frame(0.04f);
+    expectCentre(screenshot(outDir, "unlit"), 320, new int[] {0, 0, 0}, "the box without light");
+    EventQueue.invokeAndWait(() -> lamp[0].setEnabledTS(true));
+
+    // The canvas changes its size twice, then moves to another frame (a new native window).
+    for (int[] size : new int[][] {{400, 300}, {240, 180}}) {
+      EventQueue.invokeAndWait(() -> {
+        canvas.setSize(size[0], size[1]);
+        frame.pack();
+      });
+      paintFrames();
+      expectCentre(screenshot(outDir, "resized" + size[0]), size[0], litFront(),
+          "after resizing to " + size[0]);
+    }
+    final Frame[] other = new Frame[1];
+    EventQueue.invokeAndWait(() -> {
+      frame.remove(canvas);
+      other[0] = new Frame("Pelmo4D canvas, moved");
+      other[0].add(canvas);
+      other[0].pack();
+      other[0].setVisible(true);
+    });
+    paintFrames();
+    expectCentre(screenshot(outDir, "moved"), 240, litFront(), "in the other frame");
+
     EventQueue.invokeAndWait(() -> {
       peer.delete();  // shuts the viewer down on the thread that rendered
+      other[0].dispose();
       frame.dispose();
     });
     c.finish();
+  }
+
+  /** Saves the frame on the paint thread and reads it back (null when it was not written). */
+  static BufferedImage screenshot(String outDir, String name) throws Exception {
+    final File shot = new File(outDir, name + ".png");
+    shot.delete();
+    EventQueue.invokeAndWait(() -> peer.getPelmoViewer().saveRenderToFileTS(
+        shot.getPath().replaceAll("\\.png$", ""), "png"));
+    BufferedImage image = shot.exists() ? ImageIO.read(shot) : null;
+    c.check(image != null, "the screenshot was written: " + shot);
+    return image;
+  }
+
+  /** A few frames, so that the window system has followed the canvas's new layout. */
+  static void paintFrames() throws Exception {
+    for (int i = 0; i < 10; ++i) {
+      Thread.sleep(20);
+      frame(0.04f);
+    }
+  }
+
+  /**
+   * The frame has the width, its middle pixel the colour and its corner the background colour
+   * (0.2, 0.3, 0.6), each channel within 8.
+   */
+  static void expectCentre(BufferedImage image, int width, int[] rgb, String what) {
+    if (image == null) return;
+    c.equal(width, image.getWidth(), what + ": width");
+    expectPixel(image, image.getWidth() / 2, image.getHeight() / 2, rgb, what + ": middle");
+    expectPixel(image, 0, 0, new int[] {51, 77, 153}, what + ": corner");
+  }
+
+  static void expectPixel(BufferedImage image, int x, int y, int[] rgb, String what) {
+    int pixel = image.getRGB(x, y);
+    int[] got = {(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff};
+    boolean near = true;
+    for (int i = 0; i < 3; ++i) near &= Math.abs(got[i] - rgb[i]) <= 8;
+    c.check(near, what + " pixel " + java.util.Arrays.toString(got) + ", expected "
+        + java.util.Arrays.toString(rgb));
   }
 }
