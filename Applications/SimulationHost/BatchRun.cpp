@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimRandom.h"
 #include "Foundation/SimXml.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Reports/DesignReport.h"
@@ -217,7 +218,7 @@ int RunBatch(int argc, char** argv) {
   if (!parseBatch(argc, argv, options)) {
     std::cerr << "usage: vantor-sim --batch scene scenario [user model ...] [--limit seconds]"
                  " [--level 1|2] [--avoidance] [--report file] [--design file]"
-                 " [--design-name name] [--verbose]\n";
+                 " [--design-name name] [--seed N] [--verbose]\n";
     return 2;
   }
   // The terminal shows the progress; the library's log stays in its file unless verbose.
@@ -237,9 +238,12 @@ int RunBatch(int argc, char** argv) {
   Progress progress{&cascade, terminal};
   cascade.SetGuiCallback(&progress, printProgress);
 
-  terminal << "Batch: scene " << options.scene << ", scenario " << options.scenario << ", "
-           << options.users.size() << " users, level " << options.level << ", collision avoidance "
-           << (options.avoidance ? "on" : "off") << std::endl;
+  std::ostringstream banner;
+  banner << "Batch: scene " << options.scene << ", scenario " << options.scenario << ", "
+         << options.users.size() << " users, level " << options.level << ", collision avoidance "
+         << (options.avoidance ? "on" : "off") << ", seed " << SimRandom::GetSeed();
+  terminal << banner.str() << std::endl;
+  KestrumObject::SimLog(banner.str() + "\n");
   if (cascade.Run() != SimulationCascade::AllUsersRun) {
     std::cerr << "The scenario " << options.scenario << " did not load.\n";
     return 1;

@@ -146,7 +146,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   KestrumObject::Initialize();
-  std::srand(1);
   VisionModel vision;
   HearingModel hearing;
   readUserModel(argv[1], vision, hearing);

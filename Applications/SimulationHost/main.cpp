@@ -8,6 +8,9 @@
 //   vantor-sim --compare design-report design-report
 //   vantor-sim --interface (cascade|input) scenario file [user model file]
 //
+// Every form takes "--seed N": the library's random generator starts from N (default
+// SimRandom::kDefaultSeed), so two runs with one seed give the same results.
+//
 // With a scene file the simulation loads it and the host lists what the scene holds: its
 // objects, dof chains with their configurations, and rules. With --human the host builds the
 // virtual human from Data/ (the default user model, or the one given, over the default one) and
@@ -30,6 +33,7 @@
 #include "Body/BoneJointManager.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
+#include "Foundation/SimRandom.h"
 #include "Human/Model/HumanModel.h"
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskManager.h"
@@ -216,9 +220,31 @@ int runInterfaceUse(int argc, char** argv) {
   return manager->GetCurrentState() == GUITaskManager::Succeeded && saved ? 0 : 3;
 }
 
+// Takes "--seed N" out of the arguments and starts the library's random generator from N, or
+// from the default seed without one. False for a seed that is missing or not a whole number.
+bool takeSeed(int& argc, char** argv) {
+  unsigned long seed = SimRandom::kDefaultSeed;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--seed") continue;
+    char* end = nullptr;
+    const char* text = i + 1 < argc ? argv[i + 1] : "";
+    seed = std::strtoul(text, &end, 10);
+    if (*text < '0' || *text > '9' || *end != '\0' || seed > 0xFFFFFFFFul) return false;
+    for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+    argc -= 2;
+    break;
+  }
+  SimRandom::Seed(static_cast<unsigned>(seed));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!takeSeed(argc, argv)) {
+    std::cerr << "usage: vantor-sim ... --seed N (N a whole number)\n";
+    return 2;
+  }
   if (argc > 1 && std::string(argv[1]) == "--run") return runSteps(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--batch") return RunBatch(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--compare") return CompareDesigns(argc, argv);

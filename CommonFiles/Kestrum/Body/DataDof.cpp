@@ -6,6 +6,7 @@
 #include <osg/Vec3d>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimRandom.h"
 #include "Foundation/SimXml.h"
 
 namespace {
@@ -162,12 +163,12 @@ bool DataDof::IsOutOfLimits(const double& value) const {
 }
 
 void DataDof::RandomizeAngle() {
-  const double r = static_cast<double>(std::rand() % 1001);
+  const double r = static_cast<double>(SimRandom::Draw() % 1001);
   SetAngle(m_angleMin + r / 1000.0 * (m_angleMax - m_angleMin));
 }
 
 void DataDof::RandomizeAngle(const double& f) {
-  const double r = static_cast<double>(std::rand() % 2001);
+  const double r = static_cast<double>(SimRandom::Draw() % 2001);
   SetAngle(m_angle + (r / 1000.0 - 1.0) * f * (m_angleMax - m_angleMin));
 }
 

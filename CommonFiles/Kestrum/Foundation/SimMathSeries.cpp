@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "Foundation/FFT.h"
+#include "Foundation/SimRandom.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ void drawPolar(double& a, double& b, double& k) {
   k = std::sqrt(-2.0 * std::log(s) / s);
 }
 
-// Seeds the generator from the clock and makes n noise values in (-1, 1].
+// Makes n noise values in (-1, 1] from the library's generator.
 std::vector<double> makeNoise(std::size_t n) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   std::vector<double> noise(n);
-  for (double& v : noise) v = 1.0 - (std::rand() % 10000) * 0.0002;
+  for (double& v : noise) v = 1.0 - (SimRandom::Draw() % 10000) * 0.0002;
   return noise;
 }
 
@@ -134,7 +134,7 @@ double* CreateCumulative(double* values, int n) {
   return result;
 }
 
-void GenerateRandom_Uniform(double& out) { out = (std::rand() % 32761) / 32760.0; }
+void GenerateRandom_Uniform(double& out) { out = (SimRandom::Draw() % 32761) / 32760.0; }
 
 void GenerateRandom_GaussianBoxMuller1D(double& out) {
   double a = 0.0, b = 0.0, k = 0.0;

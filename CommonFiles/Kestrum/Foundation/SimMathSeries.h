@@ -1,12 +1,12 @@
 #pragma once
 // The series, random-number and human-performance functions of the SimMath namespace: mean,
 // moving median and average, normalisation, a sampled Gaussian bell, running sums, uniform and
-// normal random numbers over the C library's rand(), Fitts' law and the two human transfer
-// functions that add filtered noise to a sampled movement.
+// normal random numbers over the library's generator (SimRandom), Fitts' law and the two human
+// transfer functions that add filtered noise to a sampled movement.
 //
 // Functions that return a series allocate it with new double[n]; the caller frees it with
-// delete[]. The random functions continue the C library's sequence; only the transfer functions
-// seed it (with the time in seconds).
+// delete[]. The random functions and the transfer functions' noise continue the library's one
+// random sequence; none of them seeds it.
 #include <vector>
 
 namespace SimMath {
@@ -31,7 +31,7 @@ double* CreateGaussian(int n, double amplitude, double sigma);
 // Running sums: element i = values[0] + ... + values[i].
 double* CreateCumulative(double* values, int n);
 
-// out = (rand() mod 32761) / 32760, in [0, 1].
+// out = (r mod 32761) / 32760 for the generator's next number r, in [0, 1].
 void GenerateRandom_Uniform(double& out);
 // Standard normal numbers by the polar Box-Muller method.
 void GenerateRandom_GaussianBoxMuller1D(double& out);

@@ -9,6 +9,7 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
+#include "Foundation/SimRandom.h"
 
 namespace {
 
@@ -335,9 +336,9 @@ double SimPath::GetDeviationFromPath(double* start, double* end, osg::Group* deb
     append(polygon.front());
     total += SimMath::GetSimplePolygonArea2D(polygon);
     if (debugGroup) {
-      const double r = (std::rand() % 501) / 1000.0 + 0.25;
-      const double g = (std::rand() % 501) / 1000.0 + 0.25;
-      const double b = (std::rand() % 501) / 1000.0 + 0.25;
+      const double r = (SimRandom::Draw() % 501) / 1000.0 + 0.25;
+      const double g = (SimRandom::Draw() % 501) / 1000.0 + 0.25;
+      const double b = (SimRandom::Draw() % 501) / 1000.0 + 0.25;
       const osg::Vec4d colour(r, g, b, 1);
       std::vector<osg::Vec3d> outline;
       for (double* v : polygon) outline.push_back(toVec(v));

@@ -7,6 +7,7 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimMathSeries.h"
+#include "Foundation/SimRandom.h"
 #include "Foundation/SmallHelpers.h"
 #include "InterfaceUse/GUIEvent.h"
 #include "InterfaceUse/GUIInputService.h"
@@ -302,7 +303,7 @@ void GUITaskRuleResult::followRealPointer() {
   cv::Point position = c;
   if (!click && d > 0.0) {
     const double step = d > s ? s : d;
-    const int r = std::rand() % 101;
+    const int r = SimRandom::Draw() % 101;
     const double theta = std::atan2(dy, dx) + (r / 100.0 - 0.5) * jitter;
     position =
         cv::Point(p.x + truncate(step * std::cos(theta)), p.y + truncate(step * std::sin(theta)));

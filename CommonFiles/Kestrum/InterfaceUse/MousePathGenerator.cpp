@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimRandom.h"
 
 namespace {
 
@@ -26,11 +27,10 @@ MousePathGenerator::MousePathGenerator(const InterfaceUseParameters& user)
           2, std::min(13, static_cast<int>(user.GetGUIParam_HTF(InterfaceUseParameters::HTF_WZ))))),
       m_spread(user.GetGUIParam_HTF(InterfaceUseParameters::HTF_WP)) {}
 
-int MousePathGenerator::draw() { return std::rand() % 32768; }
+int MousePathGenerator::draw() { return SimRandom::Draw() % 32768; }
 
 MousePath MousePathGenerator::calculateMousePathWexcombe(const double start[2], const double end[2],
                                                          double movementTime, unsigned& count) {
-  std::srand(static_cast<unsigned>(static_cast<std::uint32_t>(std::time(nullptr))));
   const double d = std::hypot(end[0] - start[0], end[1] - start[1]);
   const int n = m_numControlPoints;
 

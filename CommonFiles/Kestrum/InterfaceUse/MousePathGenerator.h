@@ -7,9 +7,8 @@
 // The shape comes from the user's transfer-function parameters: wZ, the number of Bezier control
 // points, and wP, the lateral spread of the inner control points as a fraction of the distance.
 // wZ outside 2..13 is taken as the nearest of the two (2 gives a straight path; above 13 the
-// binomial coefficients would overflow). Random numbers come from the C library's generator in
-// the range 0..32767, reseeded with the calendar second before every path, so two paths computed
-// within one second with the same inputs are equal. Not thread-safe (the C generator is shared).
+// binomial coefficients would overflow). Random numbers come from the library's generator
+// (SimRandom) in the range 0..32767, so two runs from the same seed draw the same paths.
 // Raises no message.
 #include <opencv2/core/types.hpp>
 

@@ -15,6 +15,7 @@
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimOsgText.h"
+#include "Foundation/SimRandom.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/StaticObject.h"
 
@@ -267,7 +268,8 @@ void ObjectDof::CorrectIfOutOfLimits(double& value) {
 }
 
 double ObjectDof::GetRandomValue() {
-  return m_rangeMin + static_cast<double>(std::rand() % 1001) / 1000.0 * (m_rangeMax - m_rangeMin);
+  return m_rangeMin +
+         static_cast<double>(SimRandom::Draw() % 1001) / 1000.0 * (m_rangeMax - m_rangeMin);
 }
 
 double ObjectDof::GetRandomValue(const double& centre, const double& spread) {
@@ -275,7 +277,7 @@ double ObjectDof::GetRandomValue(const double& centre, const double& spread) {
   if (centre < m_rangeMin) SimLogError("0312");
   const double low = std::max(m_rangeMin, centre - spread);
   const double high = std::min(m_rangeMax, centre + spread);
-  return low + static_cast<double>(std::rand() % 1001) / 1000.0 * (high - low);
+  return low + static_cast<double>(SimRandom::Draw() % 1001) / 1000.0 * (high - low);
 }
 
 void ObjectDof::SetEnable(const bool& enable) {

@@ -63,7 +63,7 @@ class ObjectDof : public KestrumObject, public KestrumNode {
   // Pulls a value outside the range just inside the nearer limit (for rotational dofs the nearer
   // one through a whole turn); values inside, limits included, are left alone.
   void CorrectIfOutOfLimits(double& value);
-  // One of 1001 evenly spaced values of the range, both limits included (the C library's rand).
+  // One of 1001 evenly spaced values of the range, both limits included (SimRandom).
   double GetRandomValue();
   // The same within [centre - spread, centre + spread] clipped to the range; a centre outside the
   // range is "0312".

@@ -5,10 +5,12 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Foundation/SimRandom.h"
+
 namespace {
 
-// A uniform number in [0, 1] in steps of 1/1000 from the C library generator.
-double unitRandom() { return (std::rand() % 1001) / 1000.0; }
+// A uniform number in [0, 1] in steps of 1/1000 from the library's generator (SimRandom).
+double unitRandom() { return (SimRandom::Draw() % 1001) / 1000.0; }
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 // A set of soft blobs scattered in a ring around a centre, painted as one grey blind-spot mask
 // (white = unimpaired) on a target image. The vision model makes one per scotoma generation. The
-// blobs are placed with the C library's rand() when the set is made, so a seeded generator
-// reproduces a mask. The target image's pixels are shared with the caller; copies of the set copy
-// their blobs. Raises no numbered messages.
+// blobs are placed with the library's generator (SimRandom) when the set is made, so a seeded
+// generator reproduces a mask. The target image's pixels are shared with the caller; copies of the
+// set copy their blobs. Raises no numbered messages.
 #include <vector>
 
 #include <opencv2/core/mat.hpp>

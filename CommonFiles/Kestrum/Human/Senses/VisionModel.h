@@ -108,7 +108,7 @@ class VisionModel {
   void ApplyColorBlindness(int eye, int type);
   // Darkens the input by the scotoma mask window at the eye's offsets.
   void ApplyScotomas(int eye);
-  // Draws a new blob mask for the eye from its blind-spot attributes (rand() places the blobs),
+  // Draws a new blob mask for the eye from its blind-spot attributes (SimRandom places the blobs),
   // softens it and enlarges it to twice the input's size.
   void GenerateScotomas(int eye);
 

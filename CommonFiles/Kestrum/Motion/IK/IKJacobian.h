@@ -6,8 +6,9 @@
 // distance has stalled.
 //
 // The matrices are sized once, when the solver is made over a finished tree, and a step allocates
-// nothing. The solver owns its random source, seeded from the clock; SetRandomSeed makes a run
-// repeat. The tree is not owned. An effector of the wrong kind for the type is fatal "0435".
+// nothing. The solver owns its random source, seeded from the library's generator; SetRandomSeed
+// makes a run repeat. The tree is not owned. An effector of the wrong kind for the type is fatal
+// "0435".
 #include <string>
 
 #include <opencv2/core/mat.hpp>

@@ -1,9 +1,10 @@
 #include "Motion/IK/IKRandom.h"
 
 #include <cmath>
-#include <ctime>
 
-IKRandom::IKRandom() : m_engine(static_cast<unsigned>(std::time(nullptr))) {}
+#include "Foundation/SimRandom.h"
+
+IKRandom::IKRandom() : m_engine(static_cast<unsigned>(SimRandom::Draw())) {}
 
 double IKRandom::Uniform() { return static_cast<double>(m_engine() % 32761u) / 32760.0; }
 

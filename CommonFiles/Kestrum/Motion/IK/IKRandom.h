@@ -1,9 +1,9 @@
 #pragma once
 // The random source of one inverse-kinematics solver: uniform values on the grid
 // (r mod 32761) / 32760 in [0, 1] and Gaussian deviates clipped to [-1, 1]. A new source starts
-// from the current time in seconds, so that two runs differ; Seed restarts it from a given value,
-// so that a run repeats exactly. Each solver owns its source, so other users of random numbers in
-// the process do not disturb a seeded run.
+// from a seed drawn from the library's generator (SimRandom), so that a run seeded there repeats
+// exactly; Seed restarts it from a given value. Each solver owns its source, so other users of
+// random numbers in the process do not disturb a seeded solver.
 #include <random>
 
 #include "CopyPolicy.h"
@@ -11,7 +11,7 @@
 class IKRandom {
  public:
   VANTOR_DEFAULT_COPY_AND_MOVE(IKRandom);
-  // Seeded with the current time in seconds.
+  // Seeded with the next number of the library's generator.
   IKRandom();
 
   void Seed(unsigned seed) { m_engine.seed(seed); }

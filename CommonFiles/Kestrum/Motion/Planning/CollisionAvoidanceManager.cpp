@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "Foundation/SimRandom.h"
 #include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKManager.h"
@@ -50,7 +51,7 @@ void CollisionAvoidanceManager::SetRandomSeed(unsigned seed) {
 
 void CollisionAvoidanceManager::seedRandom(BoneIKChain* chain) const {
   if (!m_seeded) return;
-  std::srand(m_seed);
+  SimRandom::Seed(m_seed);
   if (chain && chain->GetJacobian()) chain->GetJacobian()->SetRandomSeed(m_seed);
 }
 

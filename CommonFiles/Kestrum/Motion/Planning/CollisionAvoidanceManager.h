@@ -4,8 +4,9 @@
 // roadmaps, repairs a colliding pose, computes pose paths through a roadmap or random trees,
 // shortens pose paths and splits a motion's duration over a path's segments. The chain a pose
 // belongs to is found by the pose's creator name through the human model's IK manager. Progress
-// goes to standard output. Random sampling uses the C library's generator; SetRandomSeed makes
-// every later computation restart it (and the chain's solver) from one seed, so a plan repeats.
+// goes to standard output. Random sampling uses the library's generator (SimRandom); SetRandomSeed
+// makes every later computation restart it (and the chain's solver) from one seed, so a plan
+// repeats.
 //
 // Ownership: the simulation root owns the manager and sets and clears its scene and human (not
 // owned). The manager owns the listed collision graphs and roadmaps, its two random trees and its

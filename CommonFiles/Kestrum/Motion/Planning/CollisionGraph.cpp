@@ -11,6 +11,7 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
+#include "Foundation/SimRandom.h"
 #include "Scene/ObjectGeometry.h"
 
 namespace {
@@ -311,7 +312,8 @@ void CollisionGraph::ResetToBeIgnoredValues() {
 
 void CollisionGraph::GetRandomPointInsideElement(CollisionGraphElement* element, double* out) {
   for (int a = 0; a < 3; ++a)
-    out[a] = element->GetCenterPtr()[a] + ((std::rand() % 1001) / 1000.0 - 0.5) * m_voxelSize[a];
+    out[a] =
+        element->GetCenterPtr()[a] + ((SimRandom::Draw() % 1001) / 1000.0 - 0.5) * m_voxelSize[a];
 }
 
 double CollisionGraph::GetDistanceFromElementSurface(CollisionGraphElement* element,

@@ -7,6 +7,7 @@
 #include "Body/DataConfiguration.h"
 #include "Camera/Camera.h"
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimRandom.h"
 #include "Foundation/ViewContext.h"
 #include "Motion/IK/BoneIKChain.h"
 
@@ -136,7 +137,7 @@ bool RapidlyExploringTree::Expand_GenerateNew(int method) {
     if (method == GM_Random) {
       m_working->RandomizeAngles(-1.0);
     } else if (method == GM_NearRandomNode) {
-      m_working->SetAllFrom(m_nodes[std::rand() % m_nodes.size()]->GetData());
+      m_working->SetAllFrom(m_nodes[SimRandom::Draw() % m_nodes.size()]->GetData());
       m_working->RandomizeAngles(0.3);
     } else {
       m_working->SetAnglesFrom(solitary->GetData());

@@ -114,7 +114,7 @@ class GaitCycle {
   std::deque<GaitData*> GenerateSmallerStepData(bool left, double factor, unsigned& first,
                                                 unsigned& last);
   // Random offsets of magnitude minimum..maximum (absolute values), random sign, on the angles of
-  // frames first..last, clamped into the limits; uses the C library's generator.
+  // frames first..last, clamped into the limits; uses the library's generator (SimRandom).
   void AddNoise(std::vector<GaitData::GaitAngle>& angles, int first, int last, double minimum,
                 double maximum);
   // A bell of the amplitude over frames first..last added to the angles, clamped.

@@ -9,6 +9,7 @@
 #include "Body/DataConfiguration.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMathSeries.h"
+#include "Foundation/SimRandom.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/Walk/GaitCycle.h"
 
@@ -134,8 +135,8 @@ void GaitCycle::AddNoise(std::vector<GaitData::GaitAngle>& angles, int first, in
   for (int j = first; j <= last; ++j) {
     GaitData* frame = frameAt(j);
     for (GaitData::GaitAngle angle : angles) {
-      const int r1 = std::rand();
-      const int r2 = std::rand();
+      const int r1 = SimRandom::Draw();
+      const int r2 = SimRandom::Draw();
       double offset = minimum + (maximum - minimum) * (r2 % 1001) / 1000.0;
       if (r1 % 2 == 0) offset = -offset;
       frame->AddToGaitAngle(angle, offset);

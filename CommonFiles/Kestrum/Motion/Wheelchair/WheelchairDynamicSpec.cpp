@@ -6,6 +6,7 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include "Foundation/SimMath.h"
+#include "Foundation/SimRandom.h"
 #include "Foundation/SimXml.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectPoi.h"
@@ -95,7 +96,7 @@ void WheelchairDynamicSpec::Apply() {
   double value = 0;
   switch (m_valueMode) {
     case VM_Random:
-      value = m_minimum + (m_maximum - m_minimum) * (std::rand() % 32761) / 32760.0;
+      value = m_minimum + (m_maximum - m_minimum) * (SimRandom::Draw() % 32761) / 32760.0;
       break;
     case VM_Fixed:
       value = m_value;

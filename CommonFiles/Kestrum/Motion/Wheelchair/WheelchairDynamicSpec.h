@@ -45,7 +45,7 @@ class WheelchairDynamicSpec {
   static WheelchairDynamicSpec* CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element,
                                               const std::vector<MoveableObject*>& parts);
 
-  // ApplyValue with this force's own magnitude (random ones drawn anew with rand()).
+  // ApplyValue with this force's own magnitude (random ones drawn anew from SimRandom).
   void Apply();
   // Adds the force direction * value, turned with the point's part, at the point's position.
   void ApplyValue(double value);

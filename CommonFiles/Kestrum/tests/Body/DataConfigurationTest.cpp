@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <osg/Vec3d>
 
+#include "Foundation/SimRandom.h"
 #include "PoseTestSupport.h"
 
 using posetest::kX;
@@ -271,7 +272,7 @@ TEST(DataConfigurationTest, DeepCopyWorksOutItsOwnRootJoints) {
 }
 
 TEST(DataConfigurationTest, RandomisingTouchesChainJointsOnly) {
-  std::srand(3);
+  SimRandom::Seed(3);
   std::unique_ptr<DataConfiguration> pose(MakeArm());
   pose->GetJointData("Shoulder_joint")->SetIKJointType(DataJoint::IKChainRoot);
   pose->GetJointData("Elbow_joint")->SetIKJointType(DataJoint::IKChainJoint);

@@ -5,6 +5,7 @@
 #include <osg/Vec3d>
 
 #include "Body/DataDofSwing.h"
+#include "Foundation/SimRandom.h"
 #include "PoseTestSupport.h"
 
 using posetest::StopsWith;
@@ -220,7 +221,7 @@ TEST(DataDofTest, AngleStateAgainstComfortThresholdAndLimits) {
 }
 
 TEST(DataDofTest, RandomAnglesStayWithinTheLimits) {
-  std::srand(7);
+  SimRandom::Seed(7);
   DataDof* dof = posetest::MakeDof(posetest::kZ, "", "", -0.5, 1.5);
   double lowest = 10, highest = -10;
   for (int i = 0; i < 2000; ++i) {

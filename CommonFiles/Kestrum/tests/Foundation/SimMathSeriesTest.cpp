@@ -3,11 +3,12 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "Foundation/SimRandom.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(SimMathSeries, GaussianBell) {
 }
 
 TEST(SimMathSeries, RandomNumbersStayInTheirBoundsAndAreStandardNormal) {
-  std::srand(12345);
+  SimRandom::Seed(12345);
   double u = 0, x = 0, y = 0;
   bool sawZero = false, sawOne = false;
   for (int i = 0; i < 200000; ++i) {
@@ -179,41 +180,41 @@ TEST(SimMathSeries, TransferFunctionWithAZeroParameterLeavesTheSignal) {
   EXPECT_TRUE(empty.empty());
 }
 
-// The noise is reproducible from the clock seed: filter it with a e^(icw) / (1 + ibw) by a plain
-// DFT and compare.
+// The noise comes from the library's generator: seeded alike, it is the same noise, filtered by
+// a e^(icw) / (1 + ibw) as a plain DFT does it.
 TEST(SimMathSeries, FirstOrderTransferFunctionAddsFilteredNoise) {
   const int n = 48;
   const double a = 0.8, b = 3.0, c = 5.0;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    std::vector<double> signal = ramp(n);
-    const std::time_t before = std::time(nullptr);
-    SimMath::ApplyHumanTransferFunction(signal, a, b, c, false);
-    if (std::time(nullptr) != before) continue;  // the seed second changed during the call
+  std::vector<double> signal = ramp(n);
+  SimRandom::Seed(4242);
+  SimMath::ApplyHumanTransferFunction(signal, a, b, c, false);
 
-    std::srand(static_cast<unsigned>(before));
-    std::vector<double> noise(n);
-    for (double& v : noise) v = 1.0 - (std::rand() % 10000) * 0.0002;
-    std::vector<std::complex<double>> y(n);
-    for (int k = 0; k < n; ++k) {
-      std::complex<double> bin;
-      for (int j = 0; j < n; ++j) bin += noise[j] * std::polar(1.0, -2 * kPi * j * k / n);
-      const double w = static_cast<double>(k) / n;
-      y[k] = bin * a * std::polar(1.0, c * w) / std::complex<double>(1.0, b * w);
-    }
-    for (int i = 0; i < n; ++i) {
-      std::complex<double> sum;
-      for (int k = 0; k < n; ++k) sum += y[k] * std::polar(1.0, 2 * kPi * i * k / n);
-      EXPECT_NEAR(signal[i], 0.5 * i + sum.real() / n, 1e-9) << i;
-    }
-
-    std::vector<double> centred = ramp(n);
-    SimMath::ApplyHumanTransferFunction(centred, a, b, c, true);
-    double mean = 1;
-    SimMath::GetMean(centred.data(), n, mean);
-    EXPECT_NEAR(mean, 0.0, 1e-12);
-    return;
+  SimRandom::Seed(4242);
+  std::vector<double> noise(n);
+  for (double& v : noise) v = 1.0 - (SimRandom::Draw() % 10000) * 0.0002;
+  std::vector<std::complex<double>> y(n);
+  for (int k = 0; k < n; ++k) {
+    std::complex<double> bin;
+    for (int j = 0; j < n; ++j) bin += noise[j] * std::polar(1.0, -2 * kPi * j * k / n);
+    const double w = static_cast<double>(k) / n;
+    y[k] = bin * a * std::polar(1.0, c * w) / std::complex<double>(1.0, b * w);
   }
-  FAIL() << "the clock kept changing second during the calls";
+  for (int i = 0; i < n; ++i) {
+    std::complex<double> sum;
+    for (int k = 0; k < n; ++k) sum += y[k] * std::polar(1.0, 2 * kPi * i * k / n);
+    EXPECT_NEAR(signal[i], 0.5 * i + sum.real() / n, 1e-9) << i;
+  }
+
+  // The call does not reseed: a second call adds other noise.
+  std::vector<double> again = ramp(n);
+  SimMath::ApplyHumanTransferFunction(again, a, b, c, false);
+  EXPECT_NE(again, signal);
+
+  std::vector<double> centred = ramp(n);
+  SimMath::ApplyHumanTransferFunction(centred, a, b, c, true);
+  double mean = 1;
+  SimMath::GetMean(centred.data(), n, mean);
+  EXPECT_NEAR(mean, 0.0, 1e-12);
 }
 
 TEST(SimMathSeries, SecondOrderTransferFunctionChangesTheSignalAndCanRemoveTheMean) {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 
 #include <gtest/gtest.h>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimRandom.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST_F(MousePathGeneratorTest, InnerControlPointLiesAlongTheLineWithinItsSpread)
   MousePathGenerator generator(User(3, 0.2));
   const cv::Point p0(100, 100);
   const cv::Point pn(500, 100);
-  std::srand(7);
+  SimRandom::Seed(7);
   for (int i = 0; i < 200; ++i) {
     const cv::Point p = generator.getBezierBasePoint(p0, pn, 0);
     EXPECT_GE(p.x, 100 + 0.1 * 400 - 0.2 * 400 - 1);
@@ -117,21 +117,18 @@ TEST_F(MousePathGeneratorTest, CurvedPathStartsOnTheStartAndEndsNearTheEnd) {
   EXPECT_LT(std::hypot(path.back().x - end[0], path.back().y - end[1]), 0.1 * distance + 1.0);
 }
 
-TEST_F(MousePathGeneratorTest, PathsOfOneSecondAreEqualAndAZeroDistanceStaysPut) {
+TEST_F(MousePathGeneratorTest, PathsOfOneSeedAreEqualAndAZeroDistanceStaysPut) {
   MousePathGenerator generator(User(6, 0.15));
   const double start[2] = {10, 10};
   const double end[2] = {900, 500};
-  MousePath first;
-  MousePath second;
-  // Repeat when the calendar second changed between the two computations.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::time_t before = std::time(nullptr);
-    unsigned count = 0;
-    first = generator.calculateMousePathWexcombe(start, end, 1.5, count);
-    second = generator.calculateMousePathWexcombe(start, end, 1.5, count);
-    if (std::time(nullptr) == before) break;
-  }
-  EXPECT_EQ(first, second);
+  unsigned count = 0;
+  SimRandom::Seed(31);
+  const MousePath first = generator.calculateMousePathWexcombe(start, end, 1.5, count);
+  const MousePath next = generator.calculateMousePathWexcombe(start, end, 1.5, count);
+  SimRandom::Seed(31);
+  EXPECT_EQ(generator.calculateMousePathWexcombe(start, end, 1.5, count), first);
+  // The generator is not reseeded per path: the next path scatters differently.
+  EXPECT_NE(next, first);
 
   // D = 0: the near radius is 0, no candidate is accepted early and each point is its base.
   const double here[2] = {321.7, 123.4};

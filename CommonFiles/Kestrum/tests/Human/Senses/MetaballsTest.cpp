@@ -8,6 +8,8 @@
 
 #include <opencv2/core.hpp>
 
+#include "Foundation/SimRandom.h"
+
 namespace {
 
 TEST(Metaball, InfluenceFallsFromOneAtTheCentreToZeroAtTheRadius) {
@@ -31,7 +33,7 @@ TEST(Metaball, DrawPaintsAFilledBlackDisc) {
 
 TEST(Metaballs, BlobsLieInTheirRingWithinTheirRanges) {
   cv::Mat image(200, 250, CV_8UC3);
-  std::srand(3);
+  SimRandom::Seed(3);
   const Metaballs blobs(image, 40, 125.0f, 100.0f, 20.0f, 60.0f, 5.0f, 15.0f, 0.5f, 0.9f);
   ASSERT_EQ(blobs.GetNumBlobs(), 40);
   for (int i = 0; i < blobs.GetNumBlobs(); ++i) {
@@ -48,7 +50,7 @@ TEST(Metaballs, BlobsLieInTheirRingWithinTheirRanges) {
 
 TEST(Metaballs, DrawPaintsGreyBlobsAndBlacksOutBeyondAWideRing) {
   cv::Mat image(200, 250, CV_8UC3);
-  std::srand(5);
+  SimRandom::Seed(5);
   // A wide ring (outer radius above 0.9 of a quarter of the width) darkens everything beyond it.
   Metaballs wide(image, 3, 125.0f, 100.0f, 0.0f, 60.0f, 15.0f, 25.0f, 0.8f, 0.8f);
   wide.Draw();

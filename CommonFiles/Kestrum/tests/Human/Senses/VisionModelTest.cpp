@@ -6,6 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Foundation/SimRandom.h"
 #include "tests/Human/Senses/VisionTestImages.h"
 
 namespace {
@@ -210,7 +211,7 @@ VisionModel BlindSpotModel() {
   model.SetAttribute(0, VisionModel::A_BLIND_SPOT_OPACITY_MIN, 0.7);
   model.SetAttribute(0, VisionModel::A_BLIND_SPOT_OPACITY_MAX, 0.95);
   model.SetAttribute(0, VisionModel::A_BLIND_SPOT_COUNT, 3);
-  std::srand(7);
+  SimRandom::Seed(7);
   model.GenerateScotomas(0);
   return model;
 }

@@ -11,6 +11,7 @@
 #include <osg/Matrixd>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimRandom.h"
 #include "Motion/IK/IKJacobian.h"
 #include "Motion/IK/IKNode.h"
 #include "Motion/IK/IKRandom.h"
@@ -233,13 +234,15 @@ TEST(IKJacobian, ReachesAReachableTargetWithinAMillimetre) {
 }
 
 // Stalled on an unreachable target, the solver re-picks the angles at random: never before ten
-// steps, and the same seed gives the same run.
+// steps, and the same seed gives the same run, whether the solver is seeded itself or takes its
+// seed from the library's generator when it is made.
 TEST(IKJacobian, StallRepicksAtRandomAndASeedRepeatsTheRun) {
-  auto run = [](unsigned seed, bool randomize, int* firstJump) {
+  auto run = [](unsigned seed, bool randomize, int* firstJump, bool seedLibrary = false) {
     Planar arm(2);
     arm.Target(0, 5, 0);
+    if (seedLibrary) SimRandom::Seed(seed);
     IKJacobian solver(&arm.tree, IKJacobian::Position);
-    solver.SetRandomSeed(seed);
+    if (!seedLibrary) solver.SetRandomSeed(seed);
     solver.SetRandomize(randomize);
     std::vector<double> trace;
     *firstJump = -1;
@@ -264,6 +267,11 @@ TEST(IKJacobian, StallRepicksAtRandomAndASeedRepeatsTheRun) {
   EXPECT_EQ(jumpA, jumpB);
   EXPECT_NE(a, c);
   EXPECT_EQ(jumpOff, -1);
+  int jumpD = -1, jumpE = -1, jumpF = -1;
+  const std::vector<double> d = run(11, true, &jumpD, true);
+  EXPECT_EQ(run(11, true, &jumpE, true), d);
+  EXPECT_NE(run(12, true, &jumpF, true), d);
+  EXPECT_GE(jumpD, 10);
 }
 
 TEST(IKJacobian, EffectorOfTheWrongKindIsRefused) {

@@ -2,6 +2,7 @@
 // intermediate nodes, isolation distances, expansion and the failures.
 #include <gtest/gtest.h>
 
+#include "Foundation/SimRandom.h"
 #include "Motion/Planning/RapidlyExploringTree.h"
 #include "PlanningArm.h"
 #include "tests/support/FatalMessages.h"
@@ -51,7 +52,7 @@ TEST(RapidlyExploringTree, ConnectingAddsOneNodePerThreeSamples) {
 
 TEST(RapidlyExploringTree, ExpansionAddsFreeNodes) {
   Tree t;
-  std::srand(11);
+  SimRandom::Seed(11);
   t.tree.InsertRoot(t.Pose({0, -0.5, 0}, 0.3));
   for (int method : {0, 1, 2}) {
     const unsigned before = t.tree.GetNumNodes();

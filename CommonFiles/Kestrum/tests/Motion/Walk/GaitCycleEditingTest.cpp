@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Foundation/SimRandom.h"
 #include "Human/Model/HumanModel.h"
 #include "Motion/Walk/GaitCycle.h"
 #include "Motion/Walk/GaitModule.h"
@@ -96,7 +97,7 @@ TEST_F(GaitCycleEditingTest, ASmallerStepIsMadeOnCopies) {
 TEST_F(GaitCycleEditingTest, NoiseUsesTheMagnitudesGivenAndPulsesPeakInTheMiddle) {
   std::vector<GaitData::GaitAngle> angles = {kKnee};
   const std::vector<double> before = Angles(kKnee);
-  std::srand(7);
+  SimRandom::Seed(7);
   // Minimum above the (absolute) maximum: every offset is 0.02 exactly.
   cycle->AddNoise(angles, 10, 20, 0.05, -0.02);
   for (unsigned i = 10; i <= 20; ++i)
