@@ -154,7 +154,9 @@ void printProgress(void* data, unsigned code, double progress,
     p.out << "  task " << task.id << " (" << task.name << "): " << stateText(task.state);
     if (task.duration >= 0.0) p.out << " in " << seconds(task.duration);
     p.out << "\n";
+    if (task.state == SimulationCascade::Failed) p.out << "    reason: " << task.reason << "\n";
   }
+  if (!outcome.reason.empty()) p.out << "  reason: " << outcome.reason << "\n";
   p.out << tag << ": " << stateText(outcome.state) << " in " << seconds(outcome.duration)
         << (outcome.stoppedAtLimit ? " (stopped at the time limit)" : "") << ", progress "
         << static_cast<int>(progress * 100.0 + 0.5) << "%" << std::endl;

@@ -21,13 +21,15 @@
 // second of wall time at the end. With --interface the host runs an interface-use scenario
 // (simulation mode 2, the default human or the given user model): "cascade" replays it without
 // real input, "input" moves the real pointer and presses real keys of the X display. It prints
-// the feedback, every task's state and the path of the log it writes under SimulationReports;
+// the feedback, every task's outcome and simulated time as the batch run does (with the reason
+// of a failed task) and the path of the log it writes under SimulationReports;
 // status 0 when all tasks completed, 3 when one failed or the run did not end within ten minutes
 // of simulated time. A malformed file ends the host with its numbered error and status 1.
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "BatchRun.h"
 #include "Body/BoneJointManager.h"
@@ -37,6 +39,7 @@
 #include "Human/Model/HumanModel.h"
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskManager.h"
+#include "InterfaceUse/GUITaskRule.h"
 #include "Motion/IK/BoneIKManager.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
@@ -174,6 +177,57 @@ int runSteps(int argc, char** argv) {
   return 0;
 }
 
+// The simulated seconds after which an interface-use run that has not ended is stopped.
+const double kInterfaceTimeLimit = 600.0;
+
+// When an interface-use task ended and how: its state then and the simulated time it took.
+struct InterfaceTaskEnd {
+  int state = GUITask::NotStarted;
+  double duration = -1.0;
+};
+
+// Notes the tasks that have succeeded or failed since the last look.
+void observeInterfaceTasks(GUITaskManager* manager, std::vector<InterfaceTaskEnd>& ends) {
+  for (unsigned i = 0; i < manager->GetNumTasks(); ++i) {
+    GUITask* task = manager->GetTask(i);
+    const int state = task->GetCurrentState();
+    if ((state != GUITask::Succeeded && state != GUITask::Failed) || ends[i].state == state)
+      continue;
+    ends[i].state = state;
+    ends[i].duration = KestrumObject::GetGlobalTime() - task->GetStartTime();
+  }
+}
+
+// Why an interface-use task failed: the manager's feedback, else the rule that failed it.
+std::string interfaceFailureReason(GUITaskManager* manager, GUITask* task) {
+  if (!manager->GetCurrentFeedback().empty()) return manager->GetCurrentFeedback();
+  for (unsigned r = 0; r < task->GetNumRules(); ++r)
+    if (task->GetRule(r)->GetCurrentState() == GUITaskRule::Failed)
+      return "rule \"" + task->GetRule(r)->GetName() + "\" failed the task";
+  return "no reason recorded";
+}
+
+// Each task with its outcome and time, as the batch run prints them, and why a task failed.
+void printInterfaceTasks(GUITaskManager* manager, const std::vector<InterfaceTaskEnd>& ends,
+                         bool stopped, std::ostream& out) {
+  static const char* const texts[] = {"not started", "running", "succeeded", "failed"};
+  for (unsigned i = 0; i < manager->GetNumTasks(); ++i) {
+    GUITask* task = manager->GetTask(i);
+    const int state = task->GetCurrentState();
+    const bool known = state >= 0 && state < GUITask::NumStates;
+    out << "  task " << task->GetId() << " (" << task->GetName()
+        << "): " << (known ? texts[state] : "?");
+    if (ends[i].duration >= 0.0)
+      out << " in " << std::fixed << std::setprecision(2) << ends[i].duration << " s"
+          << std::defaultfloat << std::setprecision(6);
+    out << "\n";
+    if (state == GUITask::Failed)
+      out << "    reason: " << interfaceFailureReason(manager, task) << "\n";
+    else if (stopped && state == GUITask::Running)
+      out << "    reason: stopped at the time limit of " << kInterfaceTimeLimit << " s\n";
+  }
+}
+
 // Replays an interface-use scenario and writes its log.
 int runInterfaceUse(int argc, char** argv) {
   const std::string how = argc > 2 ? argv[2] : "";
@@ -200,22 +254,19 @@ int runInterfaceUse(int argc, char** argv) {
     return 1;
   }
   manager->SetCurrentState(GUITaskManager::Running);
-  const long limit = static_cast<long>(600.0 / KestrumObject::GetGlobalTimeStep());
+  std::vector<InterfaceTaskEnd> ends(manager->GetNumTasks());
+  const long limit = static_cast<long>(kInterfaceTimeLimit / KestrumObject::GetGlobalTimeStep());
   for (long i = 0; i < limit && manager->GetCurrentState() == GUITaskManager::Running; ++i) {
     simulation->Update();
+    observeInterfaceTasks(manager, ends);
     simulation->RunStep(false);
   }
+  const bool stopped = manager->GetCurrentState() == GUITaskManager::Running;
   simulation->simulationEnded();
   const bool saved = simulation->saveLogToFile();
   simulation->UninitializeLogFile();
   std::cout << "Feedback: " << manager->GetCurrentFeedback() << "\n";
-  for (unsigned i = 0; i < manager->GetNumTasks(); ++i) {
-    GUITask* task = manager->GetTask(i);
-    const int state = task->GetCurrentState();
-    std::cout << "Task " << task->GetId() << ": "
-              << (state >= 0 && state < GUITask::NumStates ? GUITask::s_vStateToStr[state] : "?")
-              << "\n";
-  }
+  printInterfaceTasks(manager, ends, stopped, std::cout);
   if (saved) std::cout << "Log: " << simulation->GetLogFilePath() << "\n";
   return manager->GetCurrentState() == GUITaskManager::Succeeded && saved ? 0 : 3;
 }

@@ -14,6 +14,7 @@
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRule.h"
 #include "Simulation/Tasks/TaskRuleCondition.h"
+#include "Simulation/Tasks/TaskRuleResult.h"
 
 namespace {
 
@@ -48,6 +49,20 @@ SimulationCascade::State cascadeState(int taskState) {
     default:
       return SimulationCascade::Waiting;
   }
+}
+
+// The text on one line: line breaks become blanks, blanks at the ends go.
+std::string oneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+void appendPart(std::string& text, const std::string& part) {
+  if (part.empty()) return;
+  if (!text.empty()) text += "; ";
+  text += part;
 }
 
 std::vector<std::string> activeJointNames(const HumanModel* human) {
@@ -126,7 +141,27 @@ SimulationCascade::RetVal SimulationCascade::Run() {
   return AllUsersRun;
 }
 
-void SimulationCascade::observeTasks(const std::vector<Task*>& leaves, UserOutcome& outcome) {
+std::string SimulationCascade::failureReason(Task* task, const TaskManager* manager) {
+  std::string reason;
+  std::string ruleName;
+  for (unsigned r = 0; r < task->GetNumRules(); ++r) {
+    TaskRule* rule = task->GetRule(r);
+    if (rule->GetNumTimesCalled() == 0 || !rule->IsATaskFailureStateRule()) continue;
+    ruleName = rule->GetName();
+    for (unsigned i = 0; i < rule->GetNumResults(); ++i) {
+      TaskRuleResult* result = rule->GetResult(i);
+      if (result->GetType() == TaskRuleResult::Type_DisplayMessage)
+        appendPart(reason, oneLine(result->GetResultMessage()));
+    }
+  }
+  if (manager) appendPart(reason, oneLine(manager->GetCurrentFeedback()));
+  if (reason.empty())
+    return ruleName.empty() ? "no reason recorded" : "rule \"" + ruleName + "\" failed the task";
+  return ruleName.empty() ? reason : reason + " (rule \"" + ruleName + "\")";
+}
+
+void SimulationCascade::observeTasks(const std::vector<Task*>& leaves, const TaskManager* manager,
+                                     UserOutcome& outcome) {
   for (std::size_t t = 0; t < leaves.size(); ++t) {
     TaskOutcome& task = outcome.tasks[t];
     const State state = cascadeState(leaves[t]->GetCurrentState());
@@ -134,6 +169,7 @@ void SimulationCascade::observeTasks(const std::vector<Task*>& leaves, UserOutco
     task.state = state;
     if (state == Succeeded || state == Failed)
       task.duration = KestrumObject::GetGlobalTime() - leaves[t]->GetStartTime();
+    if (state == Failed && task.reason.empty()) task.reason = failureReason(leaves[t], manager);
   }
 }
 
@@ -150,6 +186,7 @@ void SimulationCascade::runUser(std::size_t i) {
   if (!built || !manager || !human) {
     KestrumObject::SimLogWarning("0761: The human of the user model \"" + m_userModels[i] +
                                  "\" cannot be built: the user counts as failed.");
+    outcome.reason = "the human of the user model cannot be built";
     m_states[i] = outcome.state = Failed;
     return;
   }
@@ -172,7 +209,7 @@ void SimulationCascade::runUser(std::size_t i) {
     m_simulation->Update();
     // The run's time is that of the update in which the manager ended.
     outcome.duration = KestrumObject::GetGlobalTime();
-    observeTasks(leaves, outcome);
+    observeTasks(leaves, manager, outcome);
     if (stats && KestrumObject::GetGlobalTime() >= nextSample - 1e-9) {
       stats->AddCurrentStats(human);
       nextSample += interval;
@@ -187,11 +224,19 @@ void SimulationCascade::runUser(std::size_t i) {
     text << "0760: The user model \"" << m_userModels[i] << "\" did not finish the scenario within "
          << limit << " s of simulated time: stopped, the user counts as failed.";
     KestrumObject::SimLogWarning(text.str());
+    std::ostringstream reason;
+    reason << "stopped at the time limit of " << limit << " s";
+    for (TaskOutcome& task : outcome.tasks)
+      if (task.state == Running) task.reason = reason.str();
     if (Task* current = manager->GetCurrentTask()) current->SetCurrentState(Task::Failed);
     manager->SetCurrentState(TaskManager::Failed);
     outcome.stoppedAtLimit = true;
-    observeTasks(leaves, outcome);
+    observeTasks(leaves, manager, outcome);
   }
   m_states[i] = outcome.state = cascadeState(manager->GetCurrentState());
+  for (const TaskOutcome& task : outcome.tasks)
+    if (task.state == Failed)
+      KestrumObject::SimLog("User \"" + UserName(m_userModels[i]) + "\" failed task \"" + task.id +
+                            "\": " + task.reason + "\n");
   if (stats) m_report->AddUserStats(stats.release());
 }

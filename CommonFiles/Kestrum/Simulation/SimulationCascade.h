@@ -8,7 +8,8 @@
 // reaches its limit: the limit set by SetUserTimeLimit or, by default, the one the scenario's own
 // time-outs give (see GetScenarioTimeLimit); a user stopped there counts as failed and the batch
 // goes on with the next user. After each user the cascade keeps what it observed: the end state
-// and simulated time of the user and of each of the scenario's leaf tasks. When a report is set,
+// and simulated time of the user and of each of the scenario's leaf tasks, and for each failed
+// task the reason the task engine recorded (written to the log as well). When a report is set,
 // each user also adds the joint statistics of the run to it, sampled at a fixed interval.
 //
 // Ownership: the simulation and the report are not owned; the simulation keeps the last user's
@@ -39,8 +40,10 @@ class SimulationCascade {
                               std::vector<State>& states);
 
   // What one leaf task of the scenario came to in one user's run: its end state (a task still
-  // running when the user was stopped counts as failed) and its simulated time from start to end
-  // (-1 for a task that never started).
+  // running when the user was stopped counts as failed), its simulated time from start to end
+  // (-1 for a task that never started) and, for a failed task, why: the messages of the rule
+  // that failed it and the task manager's failure report, the time limit that stopped it, or the
+  // name of that rule when it says nothing more.
   struct TaskOutcome {
     VANTOR_DEFAULT_COPY_AND_MOVE(TaskOutcome);
     TaskOutcome(const std::string& taskId, const std::string& taskName)
@@ -49,9 +52,11 @@ class SimulationCascade {
     std::string name;
     State state = Waiting;
     double duration = -1.0;
+    std::string reason;
   };
   // One user's run: the user model path, its end state, the simulated time of the run, whether
-  // the time limit stopped it, and its leaf tasks in the task manager's order.
+  // the time limit stopped it, its leaf tasks in the task manager's order, and why a user that
+  // ran no task failed.
   struct UserOutcome {
     VANTOR_DEFAULT_COPY_AND_MOVE(UserOutcome);
     explicit UserOutcome(const std::string& path) : userModel(path) {}
@@ -60,6 +65,7 @@ class SimulationCascade {
     double duration = 0.0;
     bool stoppedAtLimit = false;
     std::vector<TaskOutcome> tasks;
+    std::string reason;
   };
 
   // A null simulation is fatal "0578".
@@ -110,8 +116,12 @@ class SimulationCascade {
   void notify(unsigned code);
   // Runs user i on the loaded scene and scenario; its state is left in the state list.
   void runUser(std::size_t i);
-  // Records the leaf tasks that have ended since the last look, at the current time.
-  static void observeTasks(const std::vector<Task*>& leaves, UserOutcome& outcome);
+  // Records the leaf tasks that have ended since the last look, at the current time, with the
+  // reason of each that failed.
+  static void observeTasks(const std::vector<Task*>& leaves, const TaskManager* manager,
+                           UserOutcome& outcome);
+  // Why the task failed, as its rules and the manager recorded it (see TaskOutcome).
+  static std::string failureReason(Task* task, const TaskManager* manager);
 
   Simulation* m_simulation;
   std::string m_sceneModelPath;

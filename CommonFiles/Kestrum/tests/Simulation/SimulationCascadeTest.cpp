@@ -148,6 +148,55 @@ TEST_F(CascadeTest, UnfinishedUserIsStoppedAtTheTimeLimitAndTheNextOneRuns) {
   EXPECT_DOUBLE_EQ(KestrumObject::GetParam(KestrumObject::SP_CollisionAvoidance), 1.0);
 }
 
+// A failed task carries the reason the task engine recorded: the messages of the rule that failed
+// it, the manager's failure report, the time limit, or the rule's name when it says nothing; a
+// task that succeeded carries none. Each reason is logged with the user and the task.
+TEST_F(CascadeTest, FailedTasksCarryTheReasonTheEngineRecorded) {
+  std::ofstream("Quiet.usi")
+      << "<taskModel><task id=\"room\" name=\"Room\" type=\"abstraction\">"
+         "<task id=\"give\" name=\"Give up\" type=\"interaction\" /></task></taskModel>\n";
+  std::ofstream("Quiet.xml")
+      << "<scenario taskModelUsi=\"Quiet.usi\"><taskRule name=\"GiveUp\" parentTask=\"give\">"
+         "<condition type=\"TaskJustStarted\" /><result type=\"SetTaskState\" "
+         "param1=\"Failed\" /></taskRule></scenario>\n";
+  std::ofstream("Endless.usi")
+      << "<taskModel><task id=\"room\" name=\"Room\" type=\"abstraction\">"
+         "<task id=\"wait\" name=\"Wait forever\" type=\"interaction\" /></task></taskModel>\n";
+  std::ofstream("Endless.xml") << "<scenario taskModelUsi=\"Endless.usi\"></scenario>\n";
+  struct Case {
+    const char* scenario;
+    const char* user;
+    double limit;
+    const char* start;  // the reason starts with this
+    const char* end;    // and ends with this
+  };
+  const Case cases[] = {
+      {"Data/Scenarios/LookAtObject.xml", kLowVision, 0.0,
+       "The user cannot see the cabinet (rule \"CannotSee\")", ""},
+      {"Data/Scenarios/ReachTimesOut.xml", kDefaultUser, 0.0,
+       "Cannot reach target! Distance from target: ", "cm. (rule \"FarReachTimedOut\")"},
+      {"Quiet.xml", kDefaultUser, 0.0, "rule \"GiveUp\" failed the task", ""},
+      {"Endless.xml", kDefaultUser, 0.5, "stopped at the time limit of 0.5 s", ""},
+      {"Data/Scenarios/LookAtObject.xml", kDefaultUser, 0.0, "", ""},
+  };
+  for (const Case& c : cases) {
+    cascade.reset(new SimulationCascade(sim.get()));
+    cascade->SetSimulationLevel(1);
+    cascade->SetUserTimeLimit(c.limit);
+    RunKitchen(c.scenario, {c.user});
+    const SimulationCascade::TaskOutcome& task = Outcome(0).tasks.at(0);
+    const std::string reason = task.reason;
+    EXPECT_EQ(task.state, *c.start ? S::Failed : S::Succeeded) << c.scenario;
+    EXPECT_EQ(reason.compare(0, std::string(c.start).size(), c.start), 0) << reason;
+    EXPECT_GE(reason.size(), std::string(c.start).size() + std::string(c.end).size()) << reason;
+    EXPECT_EQ(reason.substr(reason.size() - std::string(c.end).size()), c.end) << reason;
+    const std::string logged = "User \"" + SimulationCascade::UserName(c.user) +
+                               "\" failed task \"" + task.id + "\": " + reason + "\n";
+    EXPECT_EQ(Log().find(logged) != std::string::npos, *c.start != '\0') << reason;
+    EXPECT_TRUE(Outcome(0).reason.empty());
+  }
+}
+
 // Without a limit of its own the cascade allows what the scenario's time-outs allow.
 TEST_F(CascadeTest, ScenarioTimeLimitAddsUpItsTasksTimeOuts) {
   struct Case {
