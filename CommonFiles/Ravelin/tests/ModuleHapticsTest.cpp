@@ -176,11 +176,12 @@ TEST_F(HapticsFixture, LoopReportsTheNormalisedPositionAndEachReleaseOnce) {
   record.WaitForPasses(3);
   EXPECT_EQ(record.releases, 1);
 
+  // Paused, the loop makes no pass: at most the one under way when the pause came ends (the loop
+  // thread may be held up for any time in it on a loaded machine).
   first.PauseHapticLoop();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const int paused = record.passes;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(record.passes, paused);
+  const int atPause = record.passes;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LE(record.passes, atPause + 1);
   first.ResumeHapticLoop();
   record.WaitForPasses(2);
 

@@ -202,11 +202,11 @@ TEST_F(MagnifierFixture, StartWritesTheFileAndRunsOneCopyThatStopEnds) {
 }
 
 TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
-  // A nursery that keeps sixteen copies running: ending them one by one never ends them all. It
+  // A nursery that keeps 32 copies running: ending them one by one never ends them all. It
   // runs until it is told to stop (or for two minutes, as do its copies, should the test end
   // early), so however slowly a loaded machine gets to the module, the copies are there the whole
   // time the module tries.
-  const int kCopies = 16;
+  const int kCopies = 32;
   const std::string nursery =
       ravelintest::InstallStandIn(folder / ravelintest::UniqueProgramName("nursery"));
   setenv("STANDIN_KEEP", std::to_string(kCopies).c_str(), 1);

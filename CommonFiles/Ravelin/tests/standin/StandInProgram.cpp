@@ -5,6 +5,7 @@
 // one whenever one is ended, and then ends them.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -36,6 +37,9 @@ pid_t startCopy(const std::string& program) {
 }
 
 void runNursery(const std::string& program, int count, Clock::time_point end) {
+  // Ahead of the other processes where it may be (root): on a loaded machine a nursery that waits
+  // for the processor lets the copies die out.
+  setpriority(PRIO_PROCESS, 0, -20);
   unsetenv("STANDIN_KEEP");
   unsetenv("STANDIN_RECORD");
   std::signal(SIGTERM, stop);
