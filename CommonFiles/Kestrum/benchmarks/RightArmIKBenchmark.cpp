@@ -2,10 +2,12 @@
 // right-arm chains a reach task names (one effector at the right palm): "LowerTorso_RightWrist_1ef"
 // (lower torso to the wrist, the bundled reach scenario's chain) and
 // "RightShoulder_RightWrist_1ef" (shoulder to wrist: the arm alone). Each has 1000 reachable
-// targets: the palm's place in random joint angles inside the limits, drawn once with a fixed
-// seed. KDL's chain is made from the core's IK tree (each joint's axis and place, the tree's base
-// frame), and both models must give the same palm for every target's angles, else the benchmark
-// stops. Every solve starts from the human's rest pose and has a budget of 10000 steps. Rows:
+// targets: the palm's place in random joint angles inside the limits. Every random number (the
+// targets, the chain's restarts, KDL's restarts) comes from the library's one generator
+// (SimRandom), seeded once as a host seeds it, so every run draws the same. KDL's chain is made
+// from the core's IK tree (each joint's axis and place, the tree's base frame), and both models
+// must give the same palm for every target's angles, else the benchmark stops. Every solve starts
+// from the human's rest pose and has a budget of 10000 steps. Rows:
 //   Chain/Default                the chain as a task drives it: ComputeIK(10000, 0.001), stopping
 //                                at 1 mm, with its random restarts on (the solver's default);
 //   Chain/NoRandomRestart        the same with the random restarts off;
@@ -27,7 +29,6 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimRandom.h"
 #include "Human/Model/HumanModel.h"
 #include "IKBenchmarkSupport.h"
 #include "Motion/IK/BoneIKChain.h"
@@ -63,6 +65,11 @@ const unsigned kMaxSteps = 10000;
 const unsigned kStepsPerKdlStart = 500;
 const unsigned kSeed = 20261214;
 
+// Uniform in [low, high] from the library's generator.
+double uniform(double low, double high) {
+  return low + (high - low) * SimRandom::Draw() / static_cast<double>(SimRandom::kMaximum);
+}
+
 using Clock = std::chrono::steady_clock;
 
 benchsupport::IKTally newTally() {
@@ -75,6 +82,7 @@ struct ReachArm {
   // The tree's joints from the root to the effector; KDL's joint k is path[k].
   std::vector<IKNode*> path;
   std::vector<double> lower, upper;               // limits by KDL joint
+  std::vector<double> rest;                       // the rest pose's angles by KDL joint
   std::vector<std::vector<double>> targetAngles;  // by KDL joint
   std::vector<KDL::Vector> targets;
   KDL::Chain kdl;
@@ -95,14 +103,12 @@ struct ReachArm {
 
     // The targets: the palm where the tree puts it for random angles inside the limits, and the
     // same place by KDL's model.
-    std::vector<double> rest;
     for (IKNode* n : path) rest.push_back(n->GetTheta());
     KDL::ChainFkSolverPos_recursive fk(kdl);
-    std::mt19937 random(kSeed);
     for (int t = 0; t < kTargets; ++t) {
       std::vector<double> angles;
       for (std::size_t k = 0; k < path.size(); ++k) {
-        angles.push_back(std::uniform_real_distribution<double>(lower[k], upper[k])(random));
+        angles.push_back(uniform(lower[k], upper[k]));
         path[k]->SetTheta(angles.back());
       }
       tree->Compute();
@@ -169,7 +175,7 @@ void solveWithChain(benchmark::State& state, ReachArm& a, bool randomRestart) {
   double steps = 0;
   for (auto _ : state) {
     benchsupport::IKTally tally = newTally();
-    solver->SetRandomSeed(1);
+    solver->SetRandomSeed(static_cast<unsigned>(SimRandom::Draw()));
     solver->SetRandomize(randomRestart);
     const unsigned long before = solver->GetNumSteps();
     for (const KDL::Vector& target : a.targets) {
@@ -191,15 +197,13 @@ void solveWithChain(benchmark::State& state, ReachArm& a, bool randomRestart) {
 template <typename Solve>
 void solveWithKdl(benchmark::State& state, const ReachArm& a, const Solve& solve) {
   KDL::ChainFkSolverPos_recursive fk(a.kdl);
-  std::vector<double> rest;
-  for (IKNode* n : a.path) rest.push_back(n->GetTheta());
   for (auto _ : state) {
     benchsupport::IKTally tally = newTally();
     for (const KDL::Vector& target : a.targets) {
       const KDL::Frame goal(target);
       KDL::JntArray q(a.kdl.getNrOfJoints());
       const auto start = Clock::now();
-      solve(ReachArm::ToKdl(rest), goal, q);
+      solve(ReachArm::ToKdl(a.rest), goal, q);
       KDL::Frame reached;
       fk.JntToCart(q, reached);
       tally.Add(start, (reached.p - goal.p).Norm(), a.InsideLimits(q));
@@ -219,14 +223,12 @@ void newtonRaphson(benchmark::State& state, const ReachArm& a, bool restarts) {
   const unsigned perStart = restarts ? kStepsPerKdlStart : kMaxSteps;
   KDL::ChainIkSolverPos_NR_JL solver(a.kdl, ReachArm::ToKdl(a.lower), ReachArm::ToKdl(a.upper), fk,
                                      velocity, perStart, 1e-12);
-  std::mt19937 random(kSeed + 1);
   solveWithKdl(state, a, [&](const KDL::JntArray& rest, const KDL::Frame& goal, KDL::JntArray& q) {
     fk.SetGoal(goal);
     KDL::JntArray from = rest;
     for (unsigned spent = 0; spent < kMaxSteps; spent += perStart) {
       if (solver.CartToJnt(from, goal, q) >= 0) return;
-      for (unsigned k = 0; k < from.rows(); ++k)
-        from(k) = std::uniform_real_distribution<double>(a.lower[k], a.upper[k])(random);
+      for (unsigned k = 0; k < from.rows(); ++k) from(k) = uniform(a.lower[k], a.upper[k]);
     }
   });
 }
@@ -259,6 +261,16 @@ void registerRows(ReachArm& a, const std::string& chain) {
 
 int main(int argc, char** argv) {
   benchsupport::TemporaryRunFolder folder("kestrum-ik-benchmark");
+  // "--seed N" starts the library's generator from N instead of kSeed, as the host's option does.
+  unsigned seed = kSeed;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--seed") {
+      seed = static_cast<unsigned>(std::stoul(argv[i + 1]));
+      for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+      argc -= 2;
+      break;
+    }
+  SimRandom::Seed(seed);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // The library as a host starts it: the default human from the files of Data/, at level 1.
