@@ -71,7 +71,7 @@ wxBEGIN_EVENT_TABLE(ConfigDialog, wxDialog) EVT_SLIDER(kSliderId, ConfigDialog::
     m_values[i]->SetMaxLength(9);
     m_values[i]->SetMinSize(wxSize(60, 22));
     m_values[i]->SetMaxSize(wxSize(60, 22));
-    m_values[i]->ChangeValue(modeledits::FormatValue(value));
+    modeledits::ShowValue(m_values[i], value);
     for (wxWindow* control : {static_cast<wxWindow*>(minText), static_cast<wxWindow*>(m_sliders[i]),
                               static_cast<wxWindow*>(maxText), static_cast<wxWindow*>(m_values[i])})
       row->Add(control, 0, wxALIGN_CENTER | wxALL, 5);
@@ -95,8 +95,7 @@ ConfigDialog::~ConfigDialog() { m_okButton->Unbind(wxEVT_BUTTON, &ConfigDialog::
 void ConfigDialog::OnSliderUpdated(wxCommandEvent& event) {
   const int row = event.GetId() - kSliderId;
   if (row < 0 || row >= kRows || !m_sliders[row]) return;
-  m_values[row]->SetValue(
-      modeledits::FormatValue(m_sliders[row]->GetValue() / modeledits::kSliderScale));
+  modeledits::ShowValue(m_values[row], m_sliders[row]->GetValue() / modeledits::kSliderScale, true);
 }
 
 void ConfigDialog::OnValueTextUpdated(wxCommandEvent& event) {
@@ -114,8 +113,8 @@ void ConfigDialog::LoadConfiguration(ObjectConfiguration* configuration) {
   if (!m_chain) return;
   for (unsigned i = 0; i < m_chain->GetNumDof() && i < kRows; ++i) {
     if (!m_values[i]) continue;
-    m_values[i]->SetValue(modeledits::FormatValue(
-        modeledits::ShownValue(m_chain->GetDof(i), configuration->GetValue(i))));
+    modeledits::ShowValue(
+        m_values[i], modeledits::ShownValue(m_chain->GetDof(i), configuration->GetValue(i)), true);
   }
 }
 

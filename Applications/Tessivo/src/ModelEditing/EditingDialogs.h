@@ -1,11 +1,13 @@
 #pragma once
 // What the model-editing dialogs share: the scene model reached afresh through the library
-// facade, the end of a dialog (modal or not), the "Error" message of a refused input, and the
-// add, remove and edit buttons of a panel set as a tree item's ChainButtons say.
+// facade, the end of a dialog (modal or not), the "Error" message of a refused input, the add,
+// remove and edit buttons of a panel set as a tree item's ChainButtons say, and a value shown in a
+// field of limited length.
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+#include <wx/textctrl.h>
 
 #include "ModelEditing/ModelEdits.h"
 #include "Scene/SceneModel.h"
@@ -30,6 +32,30 @@ inline SceneModel* CurrentSceneModel() {
 inline TaskManager* CurrentTaskManager() {
   Simulation* simulation = CurrentSimulation();
   return simulation ? simulation->GetTaskManager() : nullptr;
+}
+
+// Shows the value in the text field as FormatValue writes it, or, when that is longer than the
+// field's maximum length (the toolkit then refuses the whole text and the field stays empty), as
+// the longest of ValueTexts that the field takes; when not even the whole number fits, the
+// field's limit is lifted so that the value still shows. With notify the field's text event is
+// sent for the text shown, as SetValue does.
+inline void ShowValue(wxTextCtrl* field, double value, bool notify = false) {
+  wxString shown;
+  for (const wxString& text : ValueTexts(value)) {
+    field->ChangeValue(text);
+    if (field->GetValue() == text) {
+      shown = text;
+      break;
+    }
+  }
+  if (shown.empty()) {
+    field->SetMaxLength(0);
+    shown = FormatValue(value);
+  }
+  if (notify)
+    field->SetValue(shown);
+  else
+    field->ChangeValue(shown);
 }
 
 // Ends the dialog with the code: its modal loop when it runs one, else only the return code.

@@ -109,6 +109,22 @@ int SliderPosition(double value) {
 
 wxString FormatValue(double value) { return wxString::Format("%3.5f", value); }
 
+std::vector<wxString> ValueTexts(double value) {
+  const auto withoutTrailingZeros = [](wxString text) {
+    if (text.Find('.') != wxNOT_FOUND) {
+      while (text.EndsWith("0")) text.RemoveLast();
+      if (text.EndsWith(".")) text.RemoveLast();
+    }
+    return text == "-0" ? wxString("0") : text;
+  };
+  std::vector<wxString> texts = {FormatValue(value)};
+  for (int decimals = 5; decimals >= 0; --decimals) {
+    const wxString text = withoutTrailingZeros(wxString::Format("%.*f", decimals, value));
+    if (text != texts.back()) texts.push_back(text);
+  }
+  return texts;
+}
+
 std::string FreeRuleName(SceneModel& scene) {
   for (unsigned count = scene.GetNumRules();; ++count) {
     const std::string name = "Rule_" + std::to_string(count);

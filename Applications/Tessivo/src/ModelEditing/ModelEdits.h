@@ -43,6 +43,9 @@ wxString FromModelName(const std::string& name);
 int SliderPosition(double value);
 // The text of a shown value, "%3.5f".
 wxString FormatValue(double value);
+// The texts a field may show for the value, longest first: FormatValue's, then without trailing
+// zeros, then with fewer decimals down to none (each without trailing zeros, repeats left out).
+std::vector<wxString> ValueTexts(double value);
 
 // Rules ---------------------------------------------------------------------------------------
 

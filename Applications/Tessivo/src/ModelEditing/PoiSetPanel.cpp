@@ -6,6 +6,7 @@
 #include <wx/treectrl.h>
 
 #include "Foundation/KestrumNode.h"
+#include "ModelEditing/EditingDialogs.h"
 #include "ModelEditing/PoiDialog.h"
 #include "ModelEditing/PoiSetDialog.h"
 #include "ModelEditing/TreeIcons.h"
@@ -220,10 +221,9 @@ void PoiSetPanel::OnEdit(wxCommandEvent&) {
   } else if (ObjectPoi* poi = ItemPoi(selected)) {
     PoiDialog* dialog = newPoiDialog();
     const double* position = poi->GetPosRelPtr();
-    for (int i = 0; i < 3; ++i)
-      dialog->GetValueField(i)->SetValue(wxString::Format("%3.5f", position[i]));
+    for (int i = 0; i < 3; ++i) modeledits::ShowValue(dialog->GetValueField(i), position[i], true);
     if (const double* radius = poi->GetAttribute(ObjectPoi::A_Radius))
-      dialog->GetValueField(3)->SetValue(wxString::Format("%3.5f", *radius));
+      modeledits::ShowValue(dialog->GetValueField(3), *radius, true);
     KestrumNode* parent = poi->GetNodeParent();
     dialog->SetPoiSet(parent ? parent->AsObjectPoiSet() : nullptr);
     dialog->SetPoi(poi);

@@ -168,11 +168,11 @@ void RuleConditionDialog::UpdateParameterRange() {
   m_slider->SetRange(low, high);
   const double value = m_dof->GetValue();
   moveSlider(value);
-  m_paramField->SetValue(modeledits::FormatValue(value));
+  modeledits::ShowValue(m_paramField, value, true);
 }
 
 void RuleConditionDialog::OnParamSlider(wxCommandEvent&) {
-  m_paramField->SetValue(modeledits::FormatValue(m_slider->GetValue() / modeledits::kSliderScale));
+  modeledits::ShowValue(m_paramField, m_slider->GetValue() / modeledits::kSliderScale, true);
 }
 
 void RuleConditionDialog::OnParamText(wxCommandEvent&) {

@@ -135,9 +135,10 @@ RuleResultDialog::~RuleResultDialog() {
 }
 
 void RuleResultDialog::UpdateValueField() {
-  m_valueField->SetValue(m_result && m_result->GetNumParams() > 0
-                             ? modeledits::FormatValue(m_result->GetParam(0))
-                             : wxString("0"));
+  if (m_result && m_result->GetNumParams() > 0)
+    modeledits::ShowValue(m_valueField, m_result->GetParam(0), true);
+  else
+    m_valueField->SetValue("0");
 }
 
 void RuleResultDialog::setFirstList(const wxArrayString& entries, int selected) {

@@ -196,7 +196,7 @@ void TaskRuleConditionDialog::updateValueText() {
   if (taskedits::ConditionLayoutOf(type).count)
     m_value->ChangeValue(wxString::Format("%i", static_cast<int>(value)));
   else
-    m_value->ChangeValue(modeledits::FormatValue(value));
+    modeledits::ShowValue(m_value, value);
 }
 
 void TaskRuleConditionDialog::OnData1Choice(wxCommandEvent& event) {

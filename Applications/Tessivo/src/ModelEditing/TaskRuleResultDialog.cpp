@@ -314,7 +314,7 @@ void TaskRuleResultDialog::showStored() {
     m_values[0]->ChangeValue(modeledits::FromModelName(m_result->GetResultMessage()));
   if (type == R::Type_MoveEndEffectorsToPoiSet || type == R::Type_ApplyPose ||
       type == R::Type_FollowPoiSetPath)
-    m_values[0]->ChangeValue(modeledits::FormatValue(m_result->GetParam(0)));
+    modeledits::ShowValue(m_values[0], m_result->GetParam(0));
   if (type == R::Type_SetCameraTransform) {
     double params[6];
     for (unsigned i = 0; i < 6; ++i) params[i] = m_result->GetParam(i);

@@ -48,6 +48,19 @@ TEST(ModelEditsTextTest, NumbersFallBackAndSliderPositionsClamp) {
   EXPECT_EQ(modeledits::FormatValue(1.2345678), "1.23457");
 }
 
+// What a field may show for a value, longest first: the fixed form, then shorter forms down to a
+// whole number; a field too short for the fixed form shows the longest that fits.
+TEST(ModelEditsTextTest, ValueTextsShortenFromTheFixedFormToAWholeNumber) {
+  const std::pair<double, std::vector<wxString>> cases[] = {
+      {1.5, {"1.50000", "1.5", "2"}},
+      {3.0, {"3.00000", "3"}},
+      {12.34567, {"12.34567", "12.3457", "12.346", "12.35", "12.3", "12"}},
+      {-0.000001, {"-0.00000", "0"}},
+      {-2.7, {"-2.70000", "-2.7", "-3"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(modeledits::ValueTexts(c.first), c.second) << c.first;
+}
+
 TEST(ModelEditsTextTest, NamesAreUtf8BothWays) {
   const wxString typed = wxString::FromUTF8("T\xC3\xBCr");
   EXPECT_EQ(modeledits::ToModelName(typed), "T\xC3\xBCr");

@@ -340,6 +340,32 @@ TEST_F(ResultDialogTest, ChildRowsFollowTheirParentsAndAnExistingResultOpensWith
   dialog->Destroy();
 }
 
+// Every stored value shows in its field: the duration field of a move takes six characters, and
+// the toolkit shows nothing at all for a longer text (the scenario's 1.5 s written as "1.50000").
+TEST_F(ResultDialogTest, StoredDurationsShowInTheirFieldsWhateverTheirLength) {
+  StartOpenDoor();
+  TaskRule* start = TaskWithId("reachDoor")->GetRule("ReachDoorStart");
+  ASSERT_NE(start, nullptr);
+  TaskRuleResult* move = start->GetResult(2u);
+  ASSERT_EQ(move->GetType(), R::Type_MoveEndEffectorsToPoiSet);
+  EXPECT_DOUBLE_EQ(move->GetParam(0), 1.5);
+  struct Case {
+    double stored;
+    const char* shown;
+  } const cases[] = {
+      {1.5, "1.5"}, {0.25, "0.25"}, {12.34567, "12.346"}, {-1234567.5, "-1234567.50000"}};
+  for (const Case& c : cases) {
+    move->SetParam(0, c.stored);
+    TaskRuleResultDialog* dialog = Open(start);
+    dialog->SetResult(move);
+    EXPECT_EQ(dialog->GetValueField(0)->GetValue(), c.shown) << c.stored;
+    // OK without a change keeps the value (up to what the field shows).
+    PressOK(dialog);
+    EXPECT_NEAR(move->GetParam(0), c.stored, 0.001) << c.stored;
+    dialog->Destroy();
+  }
+}
+
 TEST_F(ResultDialogTest, AResultOfATypeNotOfferedOpensWithoutATypeAndOKLeavesItAsItIs) {
   Start({"-sc", "Data/Scenarios/WalkToTable.xml"});
   TaskRule* setOff = TaskWithId("walkToTable")->GetRule("SetOff");
