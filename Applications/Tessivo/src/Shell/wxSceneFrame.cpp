@@ -263,7 +263,8 @@ void wxSceneFrame::OnNotebookPageChanged(wxBookCtrlEvent& event) {
 }
 
 void wxSceneFrame::OnAbout(wxCommandEvent&) {
-  TheAskUser().Message(this, "Brivant: Halvora Tessivo - 3D\n", "About Brivant",
+  // One name everywhere, the one of the title and the settings, and the version.
+  TheAskUser().Message(this, "Brivant-3D " BRIVANT_VERSION "\n", "About Brivant-3D",
                        wxOK | wxICON_INFORMATION);
 }
 

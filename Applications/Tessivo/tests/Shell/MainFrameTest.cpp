@@ -154,12 +154,15 @@ TEST(MainFrame, SimulationDrawsThroughTheEditorCamera) {
   EXPECT_FALSE(vantor::test::ReadFile(shot).empty());
 }
 
-TEST(MainFrame, AboutTellsTheEditorsName) {
+TEST(MainFrame, AboutTellsTheEditorsOneNameAndItsVersion) {
   EditorSession editor;
   ASSERT_TRUE(editor.Start({}));
+  EXPECT_EQ(wxTheApp->GetAppName(), "Brivant-3D");
+  EXPECT_EQ(editor.Frame()->GetTitle(), "Brivant-3D");
   editor.Command(wxSceneFrame::ID_ABOUT);
   ASSERT_EQ(editor.Asker().Messages().size(), 1u);
-  EXPECT_EQ(editor.Asker().Messages()[0], "About Brivant: Brivant: Halvora Tessivo - 3D\n");
+  EXPECT_EQ(editor.Asker().Messages()[0], "About Brivant-3D: Brivant-3D " BRIVANT_VERSION "\n");
+  EXPECT_STRNE(BRIVANT_VERSION, "");
 }
 
 }  // namespace
