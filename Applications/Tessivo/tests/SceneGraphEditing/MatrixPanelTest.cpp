@@ -77,6 +77,11 @@ TEST(MatrixPanel, StepsMoveTurnScaleAndClearAPlainTransform) {
   EXPECT_EQ(panel->GetTitle()->GetLabel(), "MatrixTransform");
   osg::ref_ptr<osg::MatrixTransform> node = new osg::MatrixTransform;
   node->setName("lamp");
+  node->setMatrix(osg::Matrixd::translate(1, 2, 3));
+  panel->SetMatrixTransform(node.get());
+  EXPECT_EQ(panel->GetPlacement()->GetLabel(),
+            "Position (m): 1, 2, 3\nRotation (deg): 0 about 1, 0, 0");
+  node->setMatrix(osg::Matrixd::identity());
   panel->SetMatrixTransform(node.get());
   EXPECT_EQ(panel->GetNameField()->GetValue(), "lamp");
   EXPECT_TRUE(panel->GetVisibleCheck()->IsShown());
@@ -212,6 +217,28 @@ TEST_F(MatrixPanelObjects, StepsMoveAndTurnTheObjectAndItsPoisFollow) {
     EXPECT_EQ(after[0], moved[0]);
     EXPECT_TRUE(SameRotation(rotation, object->GetRotAbsPtr()));
   }
+}
+
+// The panel shows where the object is, as the scene file places it; the rows are steps.
+TEST_F(MatrixPanelObjects, ThePlacementIsShownAsTheSceneFileGivesItAndTheRowsAreSteps) {
+  MoveableObject* drawer = scene->GetMoveableObject("drawer");
+  ASSERT_NE(drawer, nullptr);
+  window->ShowMoveableObject(drawer);
+  // Kitchen.xml: posAbs="-2.7,1.5,0.7", no rotation.
+  EXPECT_EQ(panel->GetPlacement()->GetLabel().BeforeFirst('\n'), "Position (m): -2.7, 1.5, 0.7");
+  for (const char* label : {"Move by (m)", "Turn by (deg)", "Scale by"})
+    EXPECT_NE(wxWindow::FindWindowByLabel(label, panel), nullptr) << label;
+  Type(panel, 0, 0.5, 0, -0.2);
+  Press(panel, kTranslatePlus);
+  EXPECT_EQ(panel->GetPlacement()->GetLabel().BeforeFirst('\n'), "Position (m): -2.2, 1.5, 0.5");
+  // Another object shows its own placement; a turn shows at once.
+  StaticObject* table = scene->GetStaticObject("table");
+  ASSERT_NE(table, nullptr);
+  window->ShowStaticObject(table);
+  EXPECT_EQ(panel->GetPlacement()->GetLabel().BeforeFirst('\n'), "Position (m): 1.5, 1, 0");
+  Type(panel, 1, 0, 0, 90);
+  Press(panel, kRotatePlus);
+  EXPECT_EQ(panel->GetPlacement()->GetLabel().AfterFirst('\n'), "Rotation (deg): 90 about 0, 0, 1");
 }
 
 TEST_F(MatrixPanelObjects, MassAndNamesOfObjects) {
