@@ -107,10 +107,12 @@ void HumanoidModelPanel::createControls() {
           new wxTextCtrl(this, wxID_ANY, "0", wxDefaultPosition, wxSize(40, -1), wxTE_RIGHT);
       m_boxes[r]->Add(m_values[r][c], 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     }
-    m_boxes[r]->Add(new wxButton(this, rows[r].plus, "+", wxDefaultPosition, wxSize(24, -1)), 0,
-                    wxALIGN_CENTER_VERTICAL | wxALL, 1);
-    m_boxes[r]->Add(new wxButton(this, rows[r].minus, "-", wxDefaultPosition, wxSize(24, -1)), 0,
-                    wxALIGN_CENTER_VERTICAL | wxALL, 1);
+    m_boxes[r]->Add(
+        new wxButton(this, rows[r].plus, "+", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+        wxALIGN_CENTER_VERTICAL | wxALL, 1);
+    m_boxes[r]->Add(
+        new wxButton(this, rows[r].minus, "-", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+        wxALIGN_CENTER_VERTICAL | wxALL, 1);
   }
   auto* postures = new wxStaticBoxSizer(wxVERTICAL, this, "Postures");
   top->Add(postures, 1, wxEXPAND | wxALL, 5);

@@ -128,8 +128,10 @@ void GeometryPanel::CreateControls() {
       m_fields[next] = field(kFieldIds[next - 1], row.initial, false);
       sizer->Add(m_fields[next], 0, wxALL, 2);
     }
-    sizer->Add(new wxButton(this, row.plus, "+", wxDefaultPosition, wxSize(20, -1)), 0, wxALL, 2);
-    sizer->Add(new wxButton(this, row.minus, "-", wxDefaultPosition, wxSize(20, -1)), 0, wxALL, 2);
+    sizer->Add(new wxButton(this, row.plus, "+", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+               0, wxALL, 2);
+    sizer->Add(new wxButton(this, row.minus, "-", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+               0, wxALL, 2);
   }
 }
 

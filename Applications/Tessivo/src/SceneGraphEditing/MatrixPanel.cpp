@@ -123,8 +123,10 @@ void MatrixPanel::createControls(const wxString& caption) {
           new wxTextCtrl(this, wxID_ANY, rows[r].initial, wxDefaultPosition, wxSize(40, -1));
       grid->Add(m_values[r][c], 0, wxALIGN_CENTER_VERTICAL);
     }
-    grid->Add(new wxButton(this, rows[r].plus, "+", wxDefaultPosition, wxSize(20, -1)), 0);
-    grid->Add(new wxButton(this, rows[r].minus, "-", wxDefaultPosition, wxSize(20, -1)), 0);
+    grid->Add(
+        new wxButton(this, rows[r].plus, "+", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0);
+    grid->Add(
+        new wxButton(this, rows[r].minus, "-", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0);
   }
 
   auto* clear = new wxButton(this, ID_MATRIX_CLEAR, "Clear");

@@ -255,11 +255,12 @@ void wxSceneFrame::OnNotebookPageChanged(wxBookCtrlEvent& event) {
     default:
       break;
   }
+  // The notebook and the property window repaint on the event loop's next pass, once the toolkit
+  // has given them their new sizes: painting them here, before that, draws the notebook's tabs
+  // with no size (GTK warns of negative dimensions).
   m_auiManager.Update();
   m_notebook->Refresh();
-  m_notebook->Update();
   m_propWnd->Refresh();
-  m_propWnd->Update();
 }
 
 void wxSceneFrame::OnAbout(wxCommandEvent&) {
