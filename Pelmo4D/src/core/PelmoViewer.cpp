@@ -17,6 +17,8 @@
 #include <OgreViewport.h>
 #include <OgreWindowEventUtilities.h>
 
+#include <unistd.h>
+
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -47,6 +49,22 @@ void createContextWindow(Ogre::Root& root) {
   Ogre::RenderWindow* window = root.createRenderWindow("Pelmo4D context", 1, 1, false, &parameters);
   window->setAutoUpdated(false);
 }
+
+// The terminal's share of the engine's logs: warnings and errors only, on standard error, in
+// colour only when that is a terminal (a file or a pipe gets no escape codes). Everything else
+// stays in the log files.
+class TerminalEcho : public Ogre::LogListener {
+ public:
+  void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel level, bool maskDebug,
+                     const Ogre::String&, bool&) override {
+    if (maskDebug || level < Ogre::LML_WARNING) return;
+    static const bool colour = isatty(STDERR_FILENO) != 0;
+    if (colour) std::cerr << (level == Ogre::LML_CRITICAL ? "\x1b[31;1m" : "\x1b[33;1m");
+    std::cerr << message;
+    if (colour) std::cerr << "\x1b[0m";
+    std::cerr << std::endl;
+  }
+};
 
 // Logs the reason to the engine log and throws it.
 [[noreturn]] void fail(PelmoViewer* viewer, const std::string& reason) {
@@ -99,9 +117,11 @@ PelmoViewer::PelmoViewer()
       gridXLine(nullptr),
       gridZLine(nullptr),
       interSceneObject(nullptr) {
-  // The renderer's default log "Ogre.log" goes to its file only; the engine log is echoed.
+  // The renderer's default log "Ogre.log" and the engine log "pelmo.log" go to their files; only
+  // their warnings and errors reach the terminal.
+  terminalEcho.reset(new TerminalEcho());
   logManager.reset(new Ogre::LogManager());
-  logManager->createLog("Ogre.log", true, false, false);
+  logManager->createLog("Ogre.log", true, false, false)->addListener(terminalEcho.get());
   root.reset(new Ogre::Root("", "ogre.cfg", "Ogre.log"));
   // A plug-in that cannot start (a render system without an X display, say) throws an error
   // whose code lives in the plug-in: it is read and dropped before the renderer unloads it.
@@ -116,8 +136,10 @@ PelmoViewer::PelmoViewer()
     logManager.reset();
     throw PelmoException("Unable to start the renderer: " + failure);
   }
-  engineLog = Ogre::LogManager::getSingleton().createLog("pelmo.log", false, true, false);
+  engineLog = Ogre::LogManager::getSingleton().createLog("pelmo.log", false, false, false);
+  engineLog->addListener(terminalEcho.get());
   soundManager.reset(new SoundManager());
+  soundManager->setLog(engineLog);
   renderThread.reset(new RenderThread(this));
   context.reset(new EngineContext(this, *renderThread, *this));
   context->setLog(engineLog);
@@ -130,9 +152,10 @@ PelmoViewer::~PelmoViewer() {
   context.reset();
   renderThread.reset();
   root.reset();
+  // The sound manager logs its shutdown to the engine log: it goes before the log does.
+  soundManager.reset();
   engineLog = nullptr;
   logManager.reset();
-  soundManager.reset();
   physicsLibrary.reset();  // after every scene's physics world is gone
 }
 

@@ -17,6 +17,7 @@ class SoundManager;
 namespace Ogre {
 class Log;
 class LogManager;
+class LogListener;
 class ManualObject;
 class Overlay;
 class OverlaySystem;
@@ -245,6 +246,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
 
   std::unique_ptr<OdeLibrary> physicsLibrary;
   std::unique_ptr<Ogre::LogManager> logManager;
+  // Echoes the warnings and errors of the engine's logs to standard error.
+  std::unique_ptr<Ogre::LogListener> terminalEcho;
   std::unique_ptr<Ogre::Root> root;
   Ogre::OverlaySystem* overlaySystem;
   Ogre::SceneManager* sceneManager;

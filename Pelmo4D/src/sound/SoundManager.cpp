@@ -6,6 +6,9 @@
 
 #include <cstring>
 #include <iostream>
+#include <sstream>
+
+#include <OgreLog.h>
 
 #include "sound/AudioSource.h"
 #include "sound/SoundErrors.h"
@@ -15,6 +18,13 @@ const int kMaxListedDevices = 12;
 }  // namespace
 
 SoundManager::SoundManager() : initialised(false) {}
+
+void SoundManager::progress(const std::string& message) const {
+  if (log != nullptr)
+    log->logMessage(message, Ogre::LML_NORMAL);
+  else
+    std::cout << message << "\n";
+}
 
 SoundManager::~SoundManager() {
   if (initialised) shutdown();
@@ -31,7 +41,7 @@ bool SoundManager::init() {
   }
   const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
   for (int index = 0; names != nullptr && *names != '\0' && index < kMaxListedDevices; ++index) {
-    std::cout << "\nDevice #" << index << ": " << names;
+    progress("Device #" + std::to_string(index) + ": " + names);
     names += std::strlen(names) + 1;
   }
 
@@ -42,7 +52,8 @@ bool SoundManager::init() {
     std::cout << "\nError initializing SoundManager: default device not found!\n";
     return false;
   }
-  std::cout << "Default device '" << alcGetString(device, ALC_DEVICE_SPECIFIER) << "' found.\n";
+  progress(std::string("Default device '") + alcGetString(device, ALC_DEVICE_SPECIFIER) +
+           "' found.");
 
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (context == nullptr) {
@@ -50,7 +61,7 @@ bool SoundManager::init() {
     alcCloseDevice(device);
     return false;
   }
-  std::cout << "Context created.\n";
+  progress("Context created.");
   alcMakeContextCurrent(context);
   alGetError();
 
@@ -63,9 +74,9 @@ bool SoundManager::init() {
 }
 
 void SoundManager::shutdown() {
-  std::cout << "\nSoundManager shutting down...";
+  progress("SoundManager shutting down...");
   for (auto& entry : sources) {
-    std::cout << "\nDeleting Audio Source '" << entry.first << "'\n";
+    progress("Deleting Audio Source '" + entry.first + "'");
     delete entry.second;
   }
   sources.clear();
@@ -79,7 +90,7 @@ void SoundManager::shutdown() {
 
   alutExit();
   checkALUTError("alutExit();");
-  std::cout << "\nSoundManager shut down.\n" << std::flush;
+  progress("SoundManager shut down.");
   initialised = false;
 }
 
@@ -103,15 +114,15 @@ bool SoundManager::deleteSource(const std::string& name) {
   found->second->stop();
   delete found->second;
   sources.erase(found);
-  std::cout << "AudioSource '" << name << "' has been deleted.\n";
+  progress("AudioSource '" + name + "' has been deleted.");
   return true;
 }
 
 void SoundManager::stopAll() {
-  std::cout << "\nMap entries: " << sources.size() << "\n";
+  progress("Map entries: " + std::to_string(sources.size()));
   for (auto& entry : sources) {
     entry.second->stop();
-    std::cout << "\n" << entry.first << " stopped.";
+    progress(entry.first + " stopped.");
   }
 }
 

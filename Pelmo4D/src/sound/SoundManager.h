@@ -4,6 +4,9 @@
 #include "Support/CopyPolicy.h"
 
 class AudioSource;
+namespace Ogre {
+class Log;
+}  // namespace Ogre
 
 // Opens the sound library on the default output device and keeps its sources by name.
 class SoundManager {
@@ -26,8 +29,15 @@ class SoundManager {
   // stopAll with the listener's gain at 0 meanwhile.
   void stopAllSilenced();
   size_t getSourceCount() const { return sources.size(); }
+  // The log that gets the manager's progress (devices, context, sources made and deleted); without
+  // one it goes to the standard output. Failures are printed either way.
+  void setLog(Ogre::Log* log_) { log = log_; }
 
  private:
+  // Writes a progress message to the log, or the standard output without one.
+  void progress(const std::string& message) const;
+
   bool initialised;
+  Ogre::Log* log = nullptr;
   std::map<std::string, AudioSource*> sources;
 };

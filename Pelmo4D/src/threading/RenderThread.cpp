@@ -116,7 +116,7 @@ void RenderThread::closeQueue(const std::string& reason) {
 }
 
 void RenderThread::execute() {
-  std::cout << "Render thread: initing PelmoViewer..." << std::endl;
+  viewer->logPrint("Render thread: initing PelmoViewer...");
   try {
     viewer->init(ownWindow, windowHandle);
   } catch (...) {
@@ -130,7 +130,7 @@ void RenderThread::execute() {
     initEvent.set();
     return;
   }
-  std::cout << "Render thread: init ok" << std::endl;
+  viewer->logPrint("Render thread: init ok");
   initEvent.set();
 
   Ogre::Timer timer;
