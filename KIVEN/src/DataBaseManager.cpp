@@ -8,6 +8,7 @@
 
 #include "KIVENException.h"
 #include "ORVELT.h"
+#include "ProgressLog.h"
 #include "SignAnimationStore.h"
 #include "core/PelmoException.h"
 
@@ -75,8 +76,8 @@ void DataBaseManager::addCatalogueFile(const std::string& path) {
   if (dash == std::string::npos)
     throw KIVENException("Incorrect filename format (missing second dash) in '" + name + "'");
   const std::string animation = name.substr(0, dash);
-  std::cout << "Found file '" << path << "': id=" << id << " anim_name='" << animation << "'"
-            << std::endl;
+  KIVEN::ProgressLine() << "Found file '" << path << "': id=" << id << " anim_name='" << animation
+                        << "'" << std::endl;
   signFiles.emplace(id, path);
   signAnimations.emplace(id, animation);
 }
@@ -92,11 +93,11 @@ float DataBaseManager::getDuration(int id) const {
 }
 
 void DataBaseManager::loadSigns(const std::set<int>& ids) {
-  std::cout << "Signs in memory=" << loadedSigns.size() << ", requested=" << ids.size()
-            << ", max allowed=" << MAX_SIGNS << std::endl;
+  KIVEN::ProgressLine() << "Signs in memory=" << loadedSigns.size() << ", requested=" << ids.size()
+                        << ", max allowed=" << MAX_SIGNS << std::endl;
   int excess = static_cast<int>(ids.size() + loadedSigns.size()) - MAX_SIGNS;
   if (excess > 0) {
-    std::cout << "Going to remove up to " << excess << " signs" << std::endl;
+    KIVEN::ProgressLine() << "Going to remove up to " << excess << " signs" << std::endl;
     std::vector<std::pair<int, int>> byUse;  // (use count, id): ascending count, then id
     for (const auto& [id, count] : useCounts) byUse.emplace_back(count, id);
     std::sort(byUse.begin(), byUse.end());
@@ -104,7 +105,7 @@ void DataBaseManager::loadSigns(const std::set<int>& ids) {
       if (excess <= 0) break;
       const int id = entry.second;
       if (ids.count(id) != 0 || loadedSigns.count(id) == 0) continue;
-      std::cout << "Removing sign " << id << " from memory" << std::endl;
+      KIVEN::ProgressLine() << "Removing sign " << id << " from memory" << std::endl;
       unloadSign(id);
       --excess;
     }
@@ -128,7 +129,7 @@ void DataBaseManager::importSign(int id) {
     throw KIVENException("No sign with ID " + std::to_string(id) +
                          " is available in the disk storage");
   const std::string& path = file->second;
-  std::cout << "Importing animation file '" << path << "' for sign " << id << std::endl;
+  KIVEN::ProgressLine() << "Importing animation file '" << path << "' for sign " << id << std::endl;
   try {
     store.importAnimations(path);
     durations.emplace(id, store.getAnimationLength(getAnimationName(id)));

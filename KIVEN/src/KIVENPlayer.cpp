@@ -11,6 +11,7 @@
 #include "FrameCalls.h"
 #include "MyListener.h"
 #include "ORVELT.h"
+#include "ProgressLog.h"
 #include "SAL.h"
 #include "Sequencer.h"
 #include "animation/ClipTrack.h"
@@ -75,9 +76,9 @@ KIVENPlayer::KIVENPlayer(const std::string& windowHandle)
       blendTime(DEFAULT_BLEND_TIME),
       modifiersEnabled(true),
       myListener(new MyListener()) {
-  std::cout << "viewer..." << std::endl;
+  KIVEN::ProgressLine() << "viewer..." << std::endl;
   viewer.reset(new Pelmo::PelmoViewer());
-  std::cout << "viewer ok\n";
+  KIVEN::ProgressLine() << "viewer ok\n";
   try {
     initEngine(windowHandle);
     buildMixer();
@@ -94,15 +95,15 @@ KIVENPlayer::KIVENPlayer(const std::string& windowHandle)
 
 void KIVENPlayer::initEngine(const std::string& windowHandle) {
   try {
-    std::cout << "start rendering...";
+    KIVEN::ProgressLine() << "start rendering...";
     if (windowHandle.empty()) {
-      std::cout << "on default window.";
+      KIVEN::ProgressLine() << "on default window.";
       viewer->startRendering(true, "");
     } else {
-      std::cout << "on given window '" << windowHandle << "'" << std::endl;
+      KIVEN::ProgressLine() << "on given window '" << windowHandle << "'" << std::endl;
       viewer->startRendering(false, windowHandle);
     }
-    std::cout << "rendering started." << std::endl;
+    KIVEN::ProgressLine() << "rendering started." << std::endl;
     frameCalls.reset(new FrameCalls(*viewer->getRenderThread()));
     Pelmo::callOnRenderThread(*viewer->getRenderThread(), [&] {
       Ogre::Root::getSingleton().addFrameListener(frameCalls.get());
@@ -126,23 +127,24 @@ void KIVENPlayer::initEngine(const std::string& windowHandle) {
     });
     std::vector<Pelmo::CameraObject*> cameras;
     scene->listCamerasTS(cameras);
-    std::cout << "List of cameras in the scene:\n";
-    for (Pelmo::CameraObject* c : cameras) std::cout << " - " << c->getNameTS() << "\n";
+    KIVEN::ProgressLine() << "List of cameras in the scene:\n";
+    for (Pelmo::CameraObject* c : cameras) KIVEN::ProgressLine() << " - " << c->getNameTS() << "\n";
     std::vector<std::string> animations;
     avatar->getAnimationListTS(animations);
-    std::cout << "List of animations for the interpreter " << avatar->getNameTS() << ":\n";
-    for (const std::string& a : animations) std::cout << " - " << a << "\n";
+    KIVEN::ProgressLine() << "List of animations for the interpreter " << avatar->getNameTS()
+                          << ":\n";
+    for (const std::string& a : animations) KIVEN::ProgressLine() << " - " << a << "\n";
     camera = scene->searchCameraTS("Camera1");
     if (camera == nullptr) throw Pelmo::PelmoException("No camera named 'Camera1'");
     viewer->useCameraTS(camera);
-    std::cout << "player init ok..." << std::endl;
+    KIVEN::ProgressLine() << "player init ok..." << std::endl;
   } catch (const Pelmo::PelmoException& e) {
     const std::string message = "Exception initializing the Player: " + e.getReason();
     std::cerr << message << std::endl;
     throw KIVENException(message);
   } catch (const std::exception& e) {
     // Anything else leaves no usable avatar: construction fails as for an engine error.
-    std::cout << "Some exception initializing the player..." << std::endl;
+    KIVEN::ProgressLine() << "Some exception initializing the player..." << std::endl;
     throw KIVENException(std::string("Exception initializing the Player: ") + e.what());
   }
 }

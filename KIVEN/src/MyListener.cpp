@@ -2,10 +2,12 @@
 
 #include <iostream>
 
+#include "ProgressLog.h"
+
 namespace KIVEN {
 
 void MyListener::updating(float, float) {}
 
-void MyListener::destroying() { std::cout << "Interpreter object destroying\n"; }
+void MyListener::destroying() { KIVEN::ProgressLine() << "Interpreter object destroying\n"; }
 
 }  // namespace KIVEN

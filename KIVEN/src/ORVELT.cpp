@@ -9,6 +9,7 @@
 
 #include "DataBaseManager.h"
 #include "KIVENException.h"
+#include "ProgressLog.h"
 #include "core/PelmoException.h"
 
 namespace KIVEN {
@@ -115,7 +116,7 @@ std::vector<NonManualItem> ORVELT::parseNonManuals(const std::string& text) {
 }
 
 void ORVELT::load(const std::string& path) {
-  std::cout << "Parsing file '" << path << "'" << std::endl;
+  KIVEN::ProgressLine() << "Parsing file '" << path << "'" << std::endl;
   TiXmlDocument document(path);
   if (!loadDocument(path, document))
     throw KIVENException("Exception loading '" + path + "' at line " +

@@ -9,6 +9,7 @@
 #include "KIVENException.h"
 #include "KIVENPlayer.h"
 #include "NonManualModifiers.h"
+#include "ProgressLog.h"
 #include "animation/ClipTrack.h"
 #include "animation/OffsetAnimationGenerator.h"
 #include "animation/ParallelTrack.h"
@@ -30,7 +31,7 @@ class AnimKillHook : public Pelmo::AnimationTrack::DestructionHook {
   AnimKillHook(Pelmo::AnimatedObject& object, const std::string& name)
       : avatar(object), animation(name) {}
   void trackDestroyed() override {
-    std::cout << "Removing temporary animation '" << animation << "'" << std::endl;
+    KIVEN::ProgressLine() << "Removing temporary animation '" << animation << "'" << std::endl;
     // Runs while the track tree is evaluated, inside the engine's frame update.
     try {
       avatar.deleteMeshAnimation(animation);
@@ -149,7 +150,7 @@ void Sequencer::step(float dt) {
 
   const SAL::Sentences::iterator next = std::next(currentSentence);
   if (next != sentences.sentences.end() && next->first <= playTime) {
-    std::cout << "Jumping to the next sentence..." << std::endl;
+    KIVEN::ProgressLine() << "Jumping to the next sentence..." << std::endl;
     currentSentence = next;
     currentSign = 0;
     signPending = false;
@@ -171,11 +172,11 @@ void Sequencer::step(float dt) {
       if (starving) blendOutSignChannels();
       return;
     }
-    std::cout << "No more signs..." << std::endl;
+    KIVEN::ProgressLine() << "No more signs..." << std::endl;
     if (starving) _playCurrentSign();
     finishList();
   } else if (signTracks.empty() || starving) {
-    std::cout << "Jumping to next sign..." << std::endl;
+    KIVEN::ProgressLine() << "Jumping to next sign..." << std::endl;
     ++currentSign;
     _playCurrentSign();
   }
@@ -214,7 +215,8 @@ void Sequencer::_playCurrentSign() {
   const float speed = currentSentence->second.speed;
   const SignEntry& sign = currentSentence->second.signs[currentSign];
   player.masterTrack->setSpeedFactor(speed);
-  std::cout << "Going to play sign '" << sign.lemma << "' with speed " << speed << std::endl;
+  KIVEN::ProgressLine() << "Going to play sign '" << sign.lemma << "' with speed " << speed
+                        << std::endl;
   if (!startManualClip(sign)) return;
   if (player.modifiersEnabled) {
     AvatarChannels channels(*player.avatar, *player.mixer, player.blendTime);
@@ -225,7 +227,7 @@ void Sequencer::_playCurrentSign() {
 bool Sequencer::startManualClip(const SignEntry& sign) {
   const DataBaseManager* catalogue = DataBaseManager::current();
   std::string animation = catalogue != nullptr ? catalogue->getAnimationName(sign.id) : "";
-  std::cout << "ID " << sign.id << " -> '" << animation << "'" << std::endl;
+  KIVEN::ProgressLine() << "ID " << sign.id << " -> '" << animation << "'" << std::endl;
   Pelmo::AnimatedObject& avatar = *player.avatar;
   std::string temporary;
   try {

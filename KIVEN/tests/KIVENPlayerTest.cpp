@@ -14,6 +14,7 @@
 #include "DataBaseManager.h"
 #include "KIVENPlayer.h"
 #include "PrivateDisplay.h"
+#include "ProgressLog.h"
 #include "animation/ClipTrack.h"
 #include "animation/ParallelTrack.h"
 #include "core/PelmoViewer.h"
@@ -345,6 +346,29 @@ TEST(PlayerCatalogue, ASignWithoutAPoseAnimationPlaysFirstOrLaterInASentence) {
             (std::vector<KIVEN::PlayerState>{KIVENPlayer::PAUSED, KIVENPlayer::PLAYING,
                                              KIVENPlayer::STOPPED, KIVENPlayer::PAUSED,
                                              KIVENPlayer::PLAYING, KIVENPlayer::STOPPED}));
+}
+
+// The player's progress goes to its log file and the engine's messages to theirs: starting and
+// ending a player leaves the terminal without a line from either, and without colour codes.
+TEST(PlayerStart, ProgressAndEngineMessagesGoToTheirLogFilesNotTheTerminal) {
+  vantortest::PrivateDisplay display;
+  if (!display.Started()) GTEST_SKIP() << "Xvfb cannot be started";
+  kiven_test::PlayerWorkDir dir;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  {
+    KIVENPlayer player("");
+    player.layoutForPCPlayer();
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+  EXPECT_EQ(err.find("Exception"), std::string::npos) << err;
+  const std::string progress = vantor::test::ReadFile(dir.file(KIVEN::ProgressLine::kFileName));
+  EXPECT_NE(progress.find("player init ok..."), std::string::npos) << progress;
+  EXPECT_NE(vantor::test::ReadFile(dir.file("pelmo.log")).find("Initializing Pelmo4D subsystem"),
+            std::string::npos);
 }
 
 TEST(PlayerStart, AMissingSceneFailsConstructionCleanly) {
