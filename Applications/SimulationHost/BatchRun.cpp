@@ -1,8 +1,10 @@
 #include "BatchRun.h"
 
 #include <dirent.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 #include <iostream>
@@ -14,9 +16,10 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimRandom.h"
 #include "Foundation/SimXml.h"
+#include "HostErrors.h"
+#include "QuietLibraryConsole.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Reports/DesignReport.h"
-#include "Simulation/Reports/DesignReporter.h"
 #include "Simulation/Reports/ScenarioReport.h"
 #include "Simulation/Reports/SimulationReport.h"
 #include "Simulation/Simulation.h"
@@ -25,6 +28,9 @@
 namespace {
 
 const char* const kUserModelFolder = "Data/UserModels";
+// The library's default human files (what the facade's Init reads).
+const char* const kHumanoidFile = "Data/Humanoid.xml";
+const char* const kDefaultUserModel = "Data/UserModels/UserModel6 - Default.usi";
 
 struct BatchOptions {
   std::string scene;
@@ -37,24 +43,6 @@ struct BatchOptions {
   std::string designFile = "DesignReport.xml";
   std::string designName;
   bool verbose = false;
-};
-
-// While it lives, what the library logs goes only to its log file, not to the terminal.
-class QuietLibraryConsole {
- public:
-  explicit QuietLibraryConsole(bool quiet) : m_saved(std::cout.rdbuf()) {
-    if (quiet) std::cout.rdbuf(nullptr);
-  }
-  QuietLibraryConsole(const QuietLibraryConsole&) = delete;
-  QuietLibraryConsole& operator=(const QuietLibraryConsole&) = delete;
-  ~QuietLibraryConsole() {
-    std::cout.rdbuf(m_saved);
-    std::cout.clear();
-  }
-  std::streambuf* Terminal() const { return m_saved; }
-
- private:
-  std::streambuf* m_saved;
 };
 
 // The number in a user model's name ("UserModel7 - ..." gives 7), for ordering; names without
@@ -79,6 +67,33 @@ std::vector<std::string> bundledUserModels() {
   });
   for (std::string& name : names) name = std::string(kUserModelFolder) + "/" + name;
   return names;
+}
+
+// Keeps the first of the user models given more than once (the same file): the design report
+// holds one result per user name. False, with the message, for two files of one name.
+bool distinctUsers(std::vector<std::string>& users) {
+  std::vector<std::string> kept;
+  std::vector<std::filesystem::path> files;
+  for (const std::string& user : users) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::weakly_canonical(user, error);
+    const std::string name = SimulationCascade::UserName(user);
+    const auto same = std::find(files.begin(), files.end(), file);
+    if (same != files.end()) {
+      std::cerr << "The user model " << user << " is given again: it runs once.\n";
+      continue;
+    }
+    for (const std::string& other : kept)
+      if (SimulationCascade::UserName(other) == name) {
+        std::cerr << "The user models " << other << " and " << user << " share the name \"" << name
+                  << "\" that the reports know a user by: rename one.\n";
+        return false;
+      }
+    kept.push_back(user);
+    files.push_back(file);
+  }
+  users = kept;
+  return true;
 }
 
 // False for a wrong command line.
@@ -115,7 +130,7 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
   options.users.assign(positional.begin() + 2, positional.end());
   if (options.users.empty()) options.users = bundledUserModels();
   if (options.designName.empty()) options.designName = SimulationCascade::UserName(options.scene);
-  return !options.users.empty();
+  return !options.users.empty() && distinctUsers(options.users);
 }
 
 const char* stateText(SimulationCascade::State state) {
@@ -146,6 +161,7 @@ void printProgress(void* data, unsigned code, double progress,
   const std::string tag =
       "[" + std::to_string(user + 1) + "/" + std::to_string(states.size()) + "] " + name;
   if (states[user] == SimulationCascade::Running) {
+    host::SetInput(host::InputKind::UserModel, p.cascade->GetVirtualUserModels()[user]);
     p.out << tag << ": running" << std::endl;
     return;
   }
@@ -227,7 +243,11 @@ int RunBatch(int argc, char** argv) {
   QuietLibraryConsole quiet(!options.verbose);
   std::ostream terminal(quiet.Terminal());
   CVantorLibrary facade;
+  host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
+  host::SetInput(host::InputKind::UserModel, kDefaultUserModel);
   facade.Init(0);
+  host::SetInput(host::InputKind::Scene, options.scene);
+  host::SetInput(host::InputKind::Scenario, options.scenario);
   SimulationCascade cascade(facade.GetSimulation());
   cascade.SetSceneModel(options.scene.c_str());
   cascade.SetScenarioModel(options.scenario.c_str());
@@ -250,10 +270,14 @@ int RunBatch(int argc, char** argv) {
     std::cerr << "The scenario " << options.scenario << " did not load.\n";
     return 1;
   }
-  const std::vector<SimulationCascade::State>& states = cascade.GetStates();
+  // The users that ran, each once.
+  const std::vector<SimulationCascade::UserOutcome>& ran = cascade.GetUserOutcomes();
   terminal << "Batch finished: "
-           << std::count(states.begin(), states.end(), SimulationCascade::Succeeded) << " of "
-           << states.size() << " users succeeded\n";
+           << std::count_if(ran.begin(), ran.end(),
+                            [](const SimulationCascade::UserOutcome& user) {
+                              return user.state == SimulationCascade::Succeeded;
+                            })
+           << " of " << ran.size() << " users succeeded\n";
 
   report.Finalize();
   const bool reportSaved = report.SaveToXmlFile(options.reportFile.c_str());
@@ -263,44 +287,4 @@ int RunBatch(int argc, char** argv) {
   if (!designSaved)
     std::cerr << "The design report " << options.designFile << " cannot be written.\n";
   return reportSaved && designSaved ? 0 : 1;
-}
-
-int CompareDesigns(int argc, char** argv) {
-  if (argc != 4) {
-    std::cerr << "usage: vantor-sim --compare design-report design-report\n";
-    return 2;
-  }
-  // The library's log stays in its file.
-  QuietLibraryConsole quiet(true);
-  std::ostream out(quiet.Terminal());
-  KestrumObject::Initialize();
-  DesignReporter reporter;
-  bool read = true;
-  for (int i = 2; i < 4; ++i) {
-    if (reporter.ParseReportFromXml(argv[i])) continue;
-    std::cerr << "The design report " << argv[i] << " cannot be read.\n";
-    read = false;
-  }
-  if (read) {
-    for (unsigned d = 0; d < reporter.GetNumReports(); ++d) out << reporter.GetReport(d)->ToStr();
-    for (const std::string& scenario : reporter.GetScenarioList()) {
-      out << "Scenario " << scenario << ":\n";
-      for (const std::string& vum : reporter.GetVUMList(scenario)) {
-        out << "  " << vum << ":";
-        for (unsigned d = 0; d < reporter.GetNumReports(); ++d) {
-          const DesignReport* design = reporter.GetReport(d);
-          out << " " << design->GetDesignName() << " ";
-          if (design->HasSucceeded(scenario, vum))
-            out << seconds(design->GetDuration(scenario, vum));
-          else
-            out << "failed";
-        }
-        out << "\n";
-      }
-      out << "  fastest " << reporter.GetMinDuration(scenario) << " s, slowest "
-          << reporter.GetMaxDuration(scenario) << " s (-1: no success)\n";
-    }
-  }
-  KestrumObject::EndSimulation();
-  return read ? 0 : 1;
 }

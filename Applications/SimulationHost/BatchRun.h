@@ -4,19 +4,26 @@
 //   vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]
 //              [--avoidance] [--report file] [--design file] [--design-name name] [--seed N]
 //              [--verbose]
-//   vantor-sim --compare design-report design-report
+//   vantor-sim --compare design-report design-report [...] [--verbose]
 //
 // --batch runs the scenario in the scene once for each user model (default: every ".usi" file
 // in Data/UserModels/, in the order of their numbers) through the simulation cascade, printing a
-// line when a user starts, one per task when it ends and one with the user's result, then writes
+// line when a user starts, one per task when it ends (a failed one with the reason its rules or
+// the task engine gave) and one with the user's result, then writes
 // the simulation report (joint statistics of every user and their average, default
 // "SimulationReport.xml") and a design report of the scene (the scenario and each of its tasks
 // with every user's time or "Failed", default "DesignReport.xml"). The banner line and the
 // library's log name the seed of the random generator (main takes "--seed N"): two runs with one
 // seed write the same reports, byte for byte. The library's log goes to its file only
-// ("Kestrum.log"), and to the terminal as well with --verbose. --compare reads two design
-// reports and prints, per scenario, the users run in both and the fastest and slowest successful
-// times in each design and overall.
+// ("Kestrum.log"), and to the terminal as well with --verbose. A user model given again
+// (the same file) runs once; two files of one user name are a wrong command line, since the
+// reports know a user by that name.
+//
+// --compare reads each design report on its own (two runs of one scene share a design name) and
+// prints, per scenario, a table with one column per file (named after the file): the time or
+// the failure of each user run in every report, and the fastest and slowest success of each
+// report, "no user succeeded" where there is none; then the fastest and slowest over all. With
+// --verbose the reports' raw trees follow.
 //
 // Both return the process's exit status: 0 when the batch ran or both reports were read, 1 when
 // the scenario did not load or a report could not be read or written, 2 for a wrong command line.

@@ -36,6 +36,7 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimRandom.h"
+#include "HostErrors.h"
 #include "Human/Model/HumanModel.h"
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskManager.h"
@@ -52,6 +53,7 @@
 #include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/SimpleTimer.h"
 #include "Simulation/Simulation.h"
+#include "SyntheticInput/SyntheticInput.h"
 
 namespace {
 
@@ -134,6 +136,8 @@ void printHuman(HumanModel* human, std::ostream& out) {
 int buildHuman(int argc, char** argv) {
   const std::string user = argc > 2 ? argv[2] : kDefaultUserModel;
   const std::string humanoid = argc > 3 ? argv[3] : kHumanoidFile;
+  host::SetInput(host::InputKind::Humanoid, humanoid);
+  host::SetInput(host::InputKind::UserModel, user);
   HumanModel* human = new HumanModel();
   human->Create(humanoid, kAvatarFile, kTrainerFile, kDefaultUserModel, user,
                 Cal3DModule::MT_RamsisMan);
@@ -236,8 +240,12 @@ int runInterfaceUse(int argc, char** argv) {
     return 2;
   }
   CVantorLibrary facade;
+  host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
+  host::SetInput(host::InputKind::UserModel, kDefaultUserModel);
   facade.Init(2);
   Simulation* simulation = facade.GetSimulation();
+  if (argc > 4) host::SetInput(host::InputKind::UserModel, argv[4]);
+  host::SetInput(host::InputKind::Scenario, argv[3]);
   if (argc > 4 && !facade.LoadUserModel(argv[4])) {
     std::cerr << "The user model " << argv[4] << " cannot be loaded.\n";
     return 1;
@@ -247,6 +255,17 @@ int runInterfaceUse(int argc, char** argv) {
     return 1;
   }
   auto* manager = static_cast<GUITaskManager*>(simulation->GetInterfaceUseEngine());
+  // Real input goes to whatever lies under the pointer: the application the scenario was
+  // recorded on must be shown where the recording had it.
+  const int* window = manager->GetWindowRect();
+  if (how == "input" && !platform::WindowShownAt(window[0], window[1], window[2], window[3])) {
+    std::cerr << "vantor-sim: no window of " << window[2] << " x " << window[3]
+              << " pixels is shown at (" << window[0] << ", " << window[1]
+              << ") of the display, where the scenario " << argv[3]
+              << " expects its application: start the application first (the sample form of "
+                 "FormEntry.xml is vantor-sample-form).\n";
+    return 1;
+  }
   simulation->SetCascadeMode(how == "cascade");
   simulation->setScreenDiagonal(manager->GetScreenDiagonal());
   if (!simulation->InitializeLogFile()) {
@@ -292,6 +311,7 @@ bool takeSeed(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  host::InstallFatalErrorHandler("vantor-sim");
   if (!takeSeed(argc, argv)) {
     std::cerr << "usage: vantor-sim ... --seed N (N a whole number)\n";
     return 2;
@@ -313,6 +333,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--human") {
     status = buildHuman(argc, argv);
   } else if (argc > 1) {
+    host::SetInput(host::InputKind::Scene, argv[1]);
     if (simulation->LoadSceneModel(argv[1])) {
       printScene(simulation->GetSceneModel(), std::cout);
     } else {

@@ -1,5 +1,6 @@
 #include "SyntheticInput.h"
 
+#include <cstdlib>
 #include <memory>
 
 // Xlib last: its macros (None, Status, Bool) must not reach other headers.
@@ -86,6 +87,38 @@ bool SendKey(const std::string& keySymbolName, bool down) {
 
 bool TypeKey(const std::string& keySymbolName) {
   return SendKey(keySymbolName, true) && SendKey(keySymbolName, false);
+}
+
+namespace {
+
+// Whether the window or one of the windows below it is viewable with that size near (x, y).
+bool shownBelow(Display* display, Window window, int x, int y, int width, int height) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+      std::abs(attributes.width - width) <= 2 && std::abs(attributes.height - height) <= 2) {
+    int screenX = 0, screenY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &screenX, &screenY,
+                          &child);
+    if (std::abs(screenX - x) <= 50 && std::abs(screenY - y) <= 50) return true;
+  }
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i)
+    found = shownBelow(display, children[i], x, y, width, height);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+bool WindowShownAt(int x, int y, int width, int height) {
+  DisplayPtr display(XOpenDisplay(nullptr));
+  if (!display) return false;
+  return shownBelow(display.get(), DefaultRootWindow(display.get()), x, y, width, height);
 }
 
 }  // namespace platform

@@ -36,4 +36,9 @@ bool SendKey(const std::string& keySymbolName, bool down);
 // Presses and releases the key.
 bool TypeKey(const std::string& keySymbolName);
 
+// Whether a window is shown on the default display with the given size (within 2 pixels) and
+// its top-left corner within 50 pixels of (x, y) in screen pixels (a window manager's frame may
+// shift a window by its border); false without a display.
+bool WindowShownAt(int x, int y, int width, int height);
+
 }  // namespace platform

@@ -17,12 +17,14 @@ bool HaveDisplay() {
   return std::getenv("DISPLAY") != nullptr && platform::SyntheticInputAvailable();
 }
 
-// A mapped, focused window at (0, 0) that records button and key events.
+// A mapped, focused window (by default at (0, 0), 200 x 200 pixels) that records button and key
+// events.
 class EventWindow {
  public:
-  EventWindow() : m_display(XOpenDisplay(nullptr)) {
+  EventWindow(int x = 0, int y = 0, unsigned width = 200, unsigned height = 200)
+      : m_display(XOpenDisplay(nullptr)) {
     const int screen = DefaultScreen(m_display);
-    m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), 0, 0, 200, 200, 0,
+    m_window = XCreateSimpleWindow(m_display, RootWindow(m_display, screen), x, y, width, height, 0,
                                    BlackPixel(m_display, screen), WhitePixel(m_display, screen));
     XSelectInput(
         m_display, m_window,
@@ -95,6 +97,26 @@ TEST(SyntheticInput, ButtonsAndKeysReachTheWindowUnderThePointer) {
   EXPECT_EQ(window.Drain(), expected);
 }
 
+// A shown window is found by its size and place; another size or place, or a window that has
+// gone, is not.
+TEST(SyntheticInput, AShownWindowIsFoundByItsSizeAndPlace) {
+  vantortest::PrivateDisplay display;
+  if (!HaveDisplay()) GTEST_SKIP() << "no X display with XTest";
+  {
+    EventWindow window(100, 100, 400, 300);
+    struct Case {
+      int x, y, width, height;
+      bool found;
+    };
+    for (const Case& c : {Case{100, 100, 400, 300, true}, Case{130, 70, 401, 298, true},
+                          Case{100, 100, 420, 300, false}, Case{100, 100, 400, 250, false},
+                          Case{300, 100, 400, 300, false}, Case{100, 160, 400, 300, false}})
+      EXPECT_EQ(platform::WindowShownAt(c.x, c.y, c.width, c.height), c.found)
+          << c.x << " " << c.y << " " << c.width << " " << c.height;
+  }
+  EXPECT_FALSE(platform::WindowShownAt(100, 100, 400, 300));
+}
+
 TEST(SyntheticInput, UnknownKeyNamesAndMissingDisplaysAreRefused) {
   if (HaveDisplay()) {
     EXPECT_FALSE(platform::TypeKey("NoSuchKeyName"));
@@ -105,6 +127,7 @@ TEST(SyntheticInput, UnknownKeyNamesAndMissingDisplaysAreRefused) {
   EXPECT_FALSE(platform::ClickMouseButton(platform::MouseButton::Left));
   int x = 0, y = 0;
   EXPECT_FALSE(platform::GetPointerPosition(x, y));
+  EXPECT_FALSE(platform::WindowShownAt(0, 0, 1, 1));
   EXPECT_EQ(platform::GetScreenSize().width, 0);
 }
 

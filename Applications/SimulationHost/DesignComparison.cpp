@@ -1,0 +1,183 @@
+// vantor-sim --compare: design reports side by side, one column per file.
+#include <algorithm>
+#include <iomanip>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BatchRun.h"
+#include "Foundation/KestrumObject.h"
+#include "HostErrors.h"
+#include "QuietLibraryConsole.h"
+#include "Simulation/Reports/DesignReport.h"
+#include "Simulation/Reports/DesignReporter.h"
+#include "Simulation/Reports/ScenarioReport.h"
+
+namespace {
+
+const char* const kNoSuccess = "no user succeeded";
+
+std::string fileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// One column label per file: its file name, or the path as given where two file names are
+// equal; a file given twice gets " (2)", " (3)", ... after its later copies.
+std::vector<std::string> columnLabels(const std::vector<std::string>& files) {
+  std::vector<std::string> labels;
+  for (const std::string& file : files) {
+    const std::string name = fileName(file);
+    bool shared = false;
+    for (const std::string& other : files) shared |= other != file && fileName(other) == name;
+    const std::string base = shared ? file : name;
+    std::string label = base;
+    for (int n = 2; std::find(labels.begin(), labels.end(), label) != labels.end(); ++n)
+      label = base + " (" + std::to_string(n) + ")";
+    labels.push_back(label);
+  }
+  return labels;
+}
+
+// The report under another design name, its scenarios and results copied.
+DesignReport* relabelled(const DesignReport& source, const std::string& name) {
+  DesignReport* copy = new DesignReport(name);
+  for (unsigned s = 0; s < source.GetNumScenarios(); ++s) {
+    const ScenarioReport* scenario = source.GetScenarioReport(s);
+    ScenarioReport* target =
+        new ScenarioReport(scenario->GetScenarioName(), scenario->GetScenarioDescription());
+    for (const std::string& vum : scenario->GetVUMList()) {
+      double duration = -1.0;
+      scenario->GetDurationResult(vum, duration);
+      target->AddDurationResult(vum, duration, scenario->HasSucceeded(vum));
+    }
+    copy->AddScenarioReport(target);
+  }
+  return copy;
+}
+
+std::string seconds(double value) {
+  std::ostringstream text;
+  text << std::fixed << std::setprecision(2) << value << " s";
+  return text.str();
+}
+
+// A fastest or slowest time, or that no user succeeded (-1).
+std::string bestTime(double value) { return value < 0.0 ? kNoSuccess : seconds(value); }
+
+void printRow(std::ostream& out, std::size_t width, const std::string& head,
+              const std::vector<std::string>& cells, std::size_t cellWidth) {
+  out << "  " << std::left << std::setw(static_cast<int>(width)) << head;
+  for (const std::string& cell : cells)
+    out << "  " << std::setw(static_cast<int>(cellWidth)) << cell;
+  out << std::right << "\n";
+}
+
+// Per scenario: each user run in every report with one column per report, the fastest and
+// slowest success of each report, and the overall ones.
+void printSummary(const DesignReporter& reporter, std::ostream& out) {
+  std::vector<std::string> labels;
+  for (unsigned d = 0; d < reporter.GetNumReports(); ++d)
+    labels.push_back(reporter.GetReport(d)->GetDesignName());
+  for (const std::string& scenario : reporter.GetScenarioList()) {
+    out << "Scenario " << scenario << ":\n";
+    const std::set<std::string> users = reporter.GetVUMList(scenario);
+    if (users.empty()) {
+      out << "  no user was run on it in every report\n";
+      continue;
+    }
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> heads;
+    for (const std::string& vum : users) {
+      heads.push_back(vum);
+      rows.emplace_back();
+      for (unsigned d = 0; d < reporter.GetNumReports(); ++d) {
+        const DesignReport* design = reporter.GetReport(d);
+        rows.back().push_back(design->HasSucceeded(scenario, vum)
+                                  ? seconds(design->GetDuration(scenario, vum))
+                                  : "failed");
+      }
+    }
+    heads.push_back("fastest");
+    heads.push_back("slowest");
+    rows.emplace_back();
+    rows.emplace_back();
+    for (unsigned d = 0; d < reporter.GetNumReports(); ++d) {
+      rows[rows.size() - 2].push_back(bestTime(reporter.GetReport(d)->GetMinDuration(scenario)));
+      rows.back().push_back(bestTime(reporter.GetReport(d)->GetMaxDuration(scenario)));
+    }
+    std::size_t width = 4, cellWidth = 0;
+    for (const std::string& head : heads) width = std::max(width, head.size());
+    for (const std::string& label : labels) cellWidth = std::max(cellWidth, label.size());
+    for (const auto& row : rows)
+      for (const std::string& cell : row) cellWidth = std::max(cellWidth, cell.size());
+    std::ostringstream table;
+    printRow(table, width, "user", labels, cellWidth);
+    for (std::size_t r = 0; r < rows.size(); ++r) printRow(table, width, heads[r], rows[r], cellWidth);
+    // No blanks at the ends of the lines.
+    std::string trimmed;
+    std::istringstream lines(table.str());
+    for (std::string line; std::getline(lines, line);)
+      trimmed += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    out << trimmed;
+    const double fastest = reporter.GetMinDuration(scenario);
+    if (fastest < 0.0)
+      out << "  overall: " << kNoSuccess << "\n";
+    else
+      out << "  overall: fastest " << seconds(fastest) << ", slowest "
+          << seconds(reporter.GetMaxDuration(scenario)) << "\n";
+  }
+}
+
+}  // namespace
+
+int CompareDesigns(int argc, char** argv) {
+  std::vector<std::string> files;
+  bool verbose = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--verbose")
+      verbose = true;
+    else
+      files.push_back(arg);
+  }
+  const bool options = std::none_of(files.begin(), files.end(), [](const std::string& f) {
+    return f.compare(0, 2, "--") == 0;
+  });
+  if (files.size() < 2 || !options) {
+    std::cerr << "usage: vantor-sim --compare design-report design-report [...] [--verbose]\n";
+    return 2;
+  }
+  // The library's log stays in its file.
+  QuietLibraryConsole quiet(true);
+  std::ostream out(quiet.Terminal());
+  KestrumObject::Initialize();
+  // Each file is read on its own, so that reports of one design name (two runs of one scene)
+  // can be compared; the columns are named after the files.
+  DesignReporter combined;
+  const std::vector<std::string> labels = columnLabels(files);
+  std::vector<std::string> designs(files.size());
+  bool read = true;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    host::SetInput(host::InputKind::DesignReport, files[i]);
+    DesignReporter one;
+    if (one.ParseReportFromXml(files[i]) && one.GetNumReports() == 1) {
+      designs[i] = one.GetReport(0u)->GetDesignName();
+      combined.AddReport(relabelled(*one.GetReport(0u), labels[i]));
+      continue;
+    }
+    const std::string why = host::WhyUnreadable(files[i]);
+    std::cerr << "The design report " << files[i] << " cannot be read: "
+              << (why.empty() ? "it is not a design report (see Kestrum.log)" : why) << ".\n";
+    read = false;
+  }
+  if (read) {
+    for (std::size_t i = 0; i < files.size(); ++i)
+      out << "Column " << labels[i] << ": " << files[i] << " (design " << designs[i] << ")\n";
+    printSummary(combined, out);
+    if (verbose)
+      for (unsigned d = 0; d < combined.GetNumReports(); ++d)
+        out << combined.GetReport(d)->ToStr();
+  }
+  KestrumObject::EndSimulation();
+  return read ? 0 : 1;
+}
