@@ -3,7 +3,8 @@
 // libraries write into their working folder ("Kestrum.log", "pelmo.log", the renderer's log)
 // never land in the build folder the benchmark is started from. The folder gets links to the
 // repository's Data folder and to the entries of the folders a benchmark reads its run-time files
-// from; it is removed, links and logs with it, when the object goes.
+// from, logs left there excepted (a link would lead the new log back into that folder); it is
+// removed, links and logs with it, when the object goes.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ namespace benchsupport {
 class TemporaryRunFolder {
  public:
   // Makes <temporary folder>/<stem>-XXXXXX with "Data" linked to the repository's Data and a link
-  // to every entry of each folder of linkEntriesOf, and makes it the working folder.
+  // to every entry but the "*.log" files of each folder of linkEntriesOf, and makes it the working
+  // folder.
   explicit TemporaryRunFolder(const std::string& stem,
                               const std::vector<std::string>& linkEntriesOf = {}) {
     namespace fs = std::filesystem;
@@ -28,7 +30,8 @@ class TemporaryRunFolder {
     fs::create_directory_symlink(fs::path(VANTOR_SOURCE_DIR) / "Data", m_path / "Data");
     for (const std::string& folder : linkEntriesOf)
       for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        if (!fs::exists(fs::symlink_status(m_path / entry.path().filename())))
+        if (entry.path().extension() != ".log" &&
+            !fs::exists(fs::symlink_status(m_path / entry.path().filename())))
           fs::create_symlink(entry.path(), m_path / entry.path().filename());
     fs::current_path(m_path);
   }
