@@ -112,7 +112,8 @@ void printSummary(const DesignReporter& reporter, std::ostream& out) {
       for (const std::string& cell : row) cellWidth = std::max(cellWidth, cell.size());
     std::ostringstream table;
     printRow(table, width, "user", labels, cellWidth);
-    for (std::size_t r = 0; r < rows.size(); ++r) printRow(table, width, heads[r], rows[r], cellWidth);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      printRow(table, width, heads[r], rows[r], cellWidth);
     // No blanks at the ends of the lines.
     std::string trimmed;
     std::istringstream lines(table.str());
@@ -140,9 +141,8 @@ int CompareDesigns(int argc, char** argv) {
     else
       files.push_back(arg);
   }
-  const bool options = std::none_of(files.begin(), files.end(), [](const std::string& f) {
-    return f.compare(0, 2, "--") == 0;
-  });
+  const bool options = std::none_of(
+      files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 2, "--") == 0; });
   if (files.size() < 2 || !options) {
     std::cerr << "usage: vantor-sim --compare design-report design-report [...] [--verbose]\n";
     return 2;
@@ -175,8 +175,7 @@ int CompareDesigns(int argc, char** argv) {
       out << "Column " << labels[i] << ": " << files[i] << " (design " << designs[i] << ")\n";
     printSummary(combined, out);
     if (verbose)
-      for (unsigned d = 0; d < combined.GetNumReports(); ++d)
-        out << combined.GetReport(d)->ToStr();
+      for (unsigned d = 0; d < combined.GetNumReports(); ++d) out << combined.GetReport(d)->ToStr();
   }
   KestrumObject::EndSimulation();
   return read ? 0 : 1;

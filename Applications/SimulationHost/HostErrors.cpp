@@ -13,8 +13,8 @@ namespace host {
 
 namespace {
 
-const char* const kKindNames[] = {"scene file", "scenario file", "user model file",
-                                  "humanoid file", "design report"};
+const char* const kKindNames[] = {"scene file", "scenario file", "user model file", "humanoid file",
+                                  "design report"};
 
 // A numbered message the library raises about a file a host hands it: what it means when the
 // library gives no text, and the kinds of file it may concern.
@@ -66,7 +66,9 @@ void handler(const std::string& text) { std::cerr << DescribeFatalError(programN
 
 }  // namespace
 
-void SetInput(InputKind kind, const std::string& path) { inputs()[static_cast<std::size_t>(kind)] = path; }
+void SetInput(InputKind kind, const std::string& path) {
+  inputs()[static_cast<std::size_t>(kind)] = path;
+}
 
 void InstallFatalErrorHandler(const std::string& program) {
   programName() = program;
