@@ -5,10 +5,28 @@
 #include <OgreKeyFrame.h>
 
 #include <cmath>
+#include <mutex>
+#include <set>
 
 #include "animation/Pose.h"
 
 namespace Pelmo {
+
+namespace {
+
+// Every clip track that exists, so that an animation about to be freed can be taken from them.
+// Never destroyed: clips held by objects of static lifetime may go after the end of main.
+std::mutex& liveClipsLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+std::set<ClipTrack*>& liveClips() {
+  static auto* clips = new std::set<ClipTrack*>;
+  return *clips;
+}
+
+}  // namespace
 
 ClipTrack::ClipTrack(Ogre::Animation* skeletal, unsigned short rootHandle,
                      Ogre::Animation* blendShape)
@@ -23,9 +41,25 @@ ClipTrack::ClipTrack(Ogre::Animation* skeletal, unsigned short rootHandle,
   const Ogre::Animation* main = skeletal != nullptr ? skeletal : blendShape;
   clipLength = main != nullptr ? main->getLength() : 0.0f;
   animName = main != nullptr ? main->getName() : std::string();
+  std::lock_guard<std::mutex> lock(liveClipsLock());
+  liveClips().insert(this);
 }
 
-ClipTrack::~ClipTrack() = default;
+ClipTrack::~ClipTrack() {
+  std::lock_guard<std::mutex> lock(liveClipsLock());
+  liveClips().erase(this);
+}
+
+void ClipTrack::animationRemoved(const Ogre::Animation* animation) {
+  if (animation == nullptr) return;
+  std::lock_guard<std::mutex> lock(liveClipsLock());
+  for (ClipTrack* clip : liveClips()) {
+    if (clip->skeletalAnimation == animation) clip->skeletalAnimation = nullptr;
+    if (clip->blendShapeAnimation == animation) clip->blendShapeAnimation = nullptr;
+    if (clip->skeletalAnimation == nullptr && clip->blendShapeAnimation == nullptr)
+      clip->playState = PAUSE;
+  }
+}
 
 void ClipTrack::firstUpdate(float) {}
 
@@ -36,6 +70,8 @@ void ClipTrack::updateTrack(float time, float dt, const Pose& input, Pose& outpu
     if (trackState == BLEND_OUT && !loop) playState = PAUSE;
     lastTrackState = trackState;
   }
+  // A clip whose animations were deleted has nothing left to play.
+  if (skeletalAnimation == nullptr && blendShapeAnimation == nullptr) playState = PAUSE;
   if (playState == PLAY) {
     clipTime += dt;
     if (clipLength <= 0.0f) {

@@ -14,6 +14,8 @@ namespace Pelmo {
 // both, once or looping. A non-looping clip holds its first frame while it blends in, plays when
 // fully blended in, and stays on its last frame (paused) at its end or once it blends out. A clip
 // of length 0 counts as ended at once. The animations belong to the mesh; at least one is given.
+// The clip keeps no animation that the engine deletes (animationRemoved): clips live in a list,
+// under a lock, from construction to destruction, on any thread.
 // Made by AnimatedObject::newClipAnimationTrack. Raises nothing.
 class ClipTrack : public AnimationTrack {
  public:
@@ -35,6 +37,10 @@ class ClipTrack : public AnimationTrack {
 
   // Samples the clip's animations at `time` into the pose (skeletal, then blend shapes).
   void samplePose(Pose& pose, float time) const;
+
+  // To be called before the renderer frees an animation: every clip track that plays it lets go
+  // of it, and a clip left without animation pauses and adds nothing to the pose from then on.
+  static void animationRemoved(const Ogre::Animation* animation);
 
   ClipState getClipState() const { return playState; }
   float getClipTime() const { return clipTime; }

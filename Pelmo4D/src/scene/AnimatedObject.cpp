@@ -130,6 +130,7 @@ void AnimatedObject::removeMesh() {
   detachAllAttachedMeshes();
   Ogre::Entity* ownEntity = getOgreEntity();
   if (poseControlAnimation != nullptr && ownEntity != nullptr) {
+    ClipTrack::animationRemoved(poseControlAnimation);
     poseControlAnimation->destroyAllTracks();
     ownEntity->getMesh()->removeAnimation(poseControlAnimation->getName());
     poseControlAnimation = nullptr;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include "animation/ClipTrack.h"
 #include "core/OgreUtils.h"
 #include "core/PelmoException.h"
 #include "scene/SceneObject.h"
@@ -35,6 +36,17 @@ void dumpBone(const Ogre::Node* node, int depth, std::string& out) {
          " iscale:" + Ogre::StringConverter::toString(bone->getInitialScale()) + "\n";
   for (unsigned short i = 0; i < bone->numChildren(); ++i)
     dumpBone(bone->getChild(i), depth + 1, out);
+}
+
+// Remove one animation of the skeleton or of the mesh once every clip track has let go of it.
+void removeSkeletalAnimation(Ogre::Skeleton& skeleton, const std::string& animation) {
+  ClipTrack::animationRemoved(skeleton.getAnimation(animation));
+  skeleton.removeAnimation(animation);
+}
+
+void removeMeshAnimation(Ogre::Mesh& mesh, const std::string& animation) {
+  ClipTrack::animationRemoved(mesh.getAnimation(animation));
+  mesh.removeAnimation(animation);
 }
 
 }  // namespace
@@ -131,12 +143,13 @@ void SceneObject::readMeshAnimations(const std::string& file, bool entityRemade)
   // Takes out everything the import added when it gave the mesh its first pose animations.
   const auto undoRefused = [&] {
     if (!guarded || !mesh->hasVertexAnimation()) return false;
-    while (mesh->getNumAnimations() > 0) mesh->removeAnimation(mesh->getAnimation(0)->getName());
+    while (mesh->getNumAnimations() > 0)
+      removeMeshAnimation(*mesh, mesh->getAnimation(0)->getName());
     if (mesh->hasSkeleton()) {
       Ogre::Skeleton* skeleton = mesh->getSkeleton().get();
       for (unsigned short i = skeleton->getNumAnimations(); i-- > 0;) {
         const std::string animation = skeleton->getAnimation(i)->getName();
-        if (skeletalBefore.count(animation) == 0) skeleton->removeAnimation(animation);
+        if (skeletalBefore.count(animation) == 0) removeSkeletalAnimation(*skeleton, animation);
       }
     }
     return true;
@@ -170,9 +183,9 @@ void SceneObject::deleteAllMeshAnimations() {
   if (mesh->hasSkeleton()) {
     Ogre::Skeleton* skeleton = mesh->getSkeleton().get();
     while (skeleton->getNumAnimations() > 0)
-      skeleton->removeAnimation(skeleton->getAnimation(0)->getName());
+      removeSkeletalAnimation(*skeleton, skeleton->getAnimation(0)->getName());
   }
-  while (mesh->getNumAnimations() > 0) mesh->removeAnimation(mesh->getAnimation(0)->getName());
+  while (mesh->getNumAnimations() > 0) removeMeshAnimation(*mesh, mesh->getAnimation(0)->getName());
   refreshAnimationStates();
 }
 
@@ -180,8 +193,8 @@ void SceneObject::deleteMeshAnimation(const std::string& animation) {
   if (entity == nullptr) return;
   const Ogre::MeshPtr& mesh = entity->getMesh();
   if (mesh->hasSkeleton() && mesh->getSkeleton()->hasAnimation(animation))
-    mesh->getSkeleton()->removeAnimation(animation);
-  if (mesh->hasAnimation(animation)) mesh->removeAnimation(animation);
+    removeSkeletalAnimation(*mesh->getSkeleton(), animation);
+  if (mesh->hasAnimation(animation)) removeMeshAnimation(*mesh, animation);
   refreshAnimationStates();
 }
 

@@ -15,6 +15,8 @@
 #include <OgreKeyFrame.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "scene/PelmoScene.h"
 #include "support/CharacterFixtures.h"
 #include "support/EngineTestSupport.h"
+#include "support/HeadlessOgre.h"
 #include "support/ReasonOf.h"
 
 using namespace Pelmo;
@@ -342,4 +345,41 @@ TEST_F(AnimatedObjectTest, RecordedNamesAreEscapedAndReadBack) {
   copy->importMeshAnimations("names.xml");
   EXPECT_TRUE(entityOf(copy)->getMesh()->getSkeleton()->hasAnimation(name));
   EXPECT_TRUE(entityOf(copy)->getMesh()->hasAnimation(name));
+}
+
+TEST_F(AnimatedObjectTest, DeletingAnAnimationStopsEveryClipThatPlaysIt) {
+  AnimatedObject* body = character("body", kSkinned);
+  AnimatedObject* twin = character("twin", kSkinned);  // the same mesh: its animations too
+  std::unique_ptr<ParallelTrack> mixer(new ParallelTrack("mixer"));
+  ClipTrack* wave = body->newClipAnimationTrack("Wave", true, 0.0f, false);
+  ClipTrack* bow = body->newClipAnimationTrack("Bow", true, 0.0f, false);
+  mixer->addTrack(wave, 0);
+  mixer->addTrack(bow, 1);
+  body->setMasterTrack(mixer.get());
+  std::unique_ptr<ClipTrack> twinWave(twin->newClipAnimationTrack("Wave", true, 0.0f, false));
+  twin->setMasterTrack(twinWave.get());
+  run(10, 0.1f);
+  ASSERT_NEAR(-1.2f, bone(body, "RightArm")->getOrientation().getRoll().valueRadians(), 0.05f);
+
+  body->deleteMeshAnimation("Wave");
+  // The freed memory is taken and scribbled over: a clip still reading it reads garbage.
+  std::vector<void*> scribbled;
+  for (int i = 0; i < 64; ++i) {
+    scribbled.push_back(std::malloc(sizeof(Ogre::Animation)));
+    std::memset(scribbled.back(), 0xFF, sizeof(Ogre::Animation));
+  }
+  run(3, 0.1f);
+  for (void* block : scribbled) std::free(block);
+  for (ClipTrack* clip : {wave, twinWave.get()}) EXPECT_EQ(ClipTrack::PAUSE, clip->getClipState());
+  EXPECT_EQ(ClipTrack::PLAY, bow->getClipState());
+  // Nothing moves the arms any more: they are back in the binding pose.
+  EXPECT_TRUE(pelmo_test::sameRotation(Ogre::Quaternion::IDENTITY,
+                                       bone(body, "RightArm")->getOrientation(), 1e-5f));
+
+  // Deleting them all stops the rest; a clip made before stays paused.
+  body->deleteAllMeshAnimations();
+  run(2, 0.1f);
+  EXPECT_EQ(ClipTrack::PAUSE, bow->getClipState());
+  body->setMasterTrack(nullptr);
+  twin->setMasterTrack(nullptr);
 }
