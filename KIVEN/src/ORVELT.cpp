@@ -2,8 +2,6 @@
 
 #include <tinyxml.h>
 
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -11,6 +9,7 @@
 #include "KIVENException.h"
 #include "ProgressLog.h"
 #include "core/PelmoException.h"
+#include "core/XmlFile.h"
 
 namespace KIVEN {
 
@@ -27,41 +26,6 @@ Number parseNumber(const std::string& text) {
 // The text of the element's first child of that name; null when there is no such child.
 const TiXmlElement* firstChild(const TiXmlElement& parent, const char* name) {
   return parent.FirstChildElement(name);
-}
-
-// Reads and parses the XML file at path; false (with the reason in the document) when it cannot.
-// TinyXML's own file reader trusts the size the file reports (a folder opens as a file of near
-// unbounded size) and its parser can step a few bytes past the end of the text on a multi-byte
-// character cut short by the end: the text is read here, only from a regular file, and parsed
-// with a margin of zero bytes behind it. Line ends are made "\n" as TinyXML's reader does. A
-// path that is no regular file, or whose file cannot be opened or read, fails as TinyXML's own
-// reader fails ("Failed to open file"); an empty file is TinyXML's empty document.
-bool loadDocument(const std::string& path, TiXmlDocument& document) {
-  std::error_code error;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(path, error)) in.open(path, std::ios::binary);
-  std::string raw;
-  char chunk[4096];
-  while (in.is_open() && (in.read(chunk, sizeof chunk) || in.gcount() > 0))
-    raw.append(chunk, static_cast<std::string::size_type>(in.gcount()));
-  if (!in.is_open() || in.bad()) {
-    document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr,
-                      TIXML_ENCODING_UNKNOWN);
-    return false;
-  }
-  std::string text;
-  text.reserve(raw.size() + 16);
-  for (std::string::size_type i = 0; i < raw.size(); ++i) {
-    if (raw[i] != '\r') {
-      text += raw[i];
-    } else {
-      text += '\n';
-      if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-    }
-  }
-  text.append(16, '\0');
-  document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-  return !document.Error();
 }
 
 std::string textOf(const TiXmlElement& element) {
@@ -118,7 +82,8 @@ std::vector<NonManualItem> ORVELT::parseNonManuals(const std::string& text) {
 void ORVELT::load(const std::string& path) {
   KIVEN::ProgressLine() << "Parsing file '" << path << "'" << std::endl;
   TiXmlDocument document(path);
-  if (!loadDocument(path, document))
+  // Read by the engine's reader: no regular file, or no whole read, is "Failed to open file".
+  if (!Pelmo::loadXmlDocument(path, document))
     throw KIVENException("Exception loading '" + path + "' at line " +
                          std::to_string(document.ErrorRow()) + ": " + document.ErrorDesc());
   const TiXmlElement* root = document.FirstChildElement();

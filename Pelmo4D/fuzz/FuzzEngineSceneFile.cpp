@@ -2,30 +2,17 @@
 // viewer (replacing the previous input's objects), then merged below the scene's root. The viewer
 // runs in the process's input folder with the engine's configuration files and media, and needs
 // an X display.
-#include <filesystem>
-
 #include "FuzzInput.h"
+#include "FuzzViewer.h"
 #include "core/PelmoException.h"
-#include "core/PelmoViewer.h"
 #include "scene/PelmoScene.h"
 
 namespace {
 
 Pelmo::PelmoScene* TheScene() {
   static Pelmo::PelmoScene* scene = [] {
-    namespace fs = std::filesystem;
-    const fs::path folder(vantor::fuzz::InputFolder());
-    const fs::path runtime(PELMO4D_RUNTIME_DIR);
-    for (const char* cfg : {"plugins.cfg", "ogre.cfg", "resources.cfg", "pelmo.cfg"})
-      fs::copy_file(runtime / cfg, folder / cfg, fs::copy_options::overwrite_existing);
-    fs::create_directory_symlink(fs::canonical(runtime / "media"), folder / "media");
-    fs::current_path(folder);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    // Lives as long as the process: the engine is started once.
-    auto* viewer = new Pelmo::PelmoViewer();
-    viewer->init(true, "");
-    Pelmo::PelmoScene* created = viewer->createScene("fuzz");
-    viewer->showScene(created);
+    Pelmo::PelmoScene* created = pelmo_fuzz::TheViewer().createScene("fuzz");
+    pelmo_fuzz::TheViewer().showScene(created);
     return created;
   }();
   return scene;

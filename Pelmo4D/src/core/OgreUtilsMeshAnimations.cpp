@@ -16,6 +16,7 @@
 
 #include "core/OgreUtils.h"
 #include "core/PelmoException.h"
+#include "core/XmlFile.h"
 
 namespace Pelmo {
 
@@ -297,8 +298,8 @@ std::string xmlEscaped(const std::string& text) {
 }
 
 void loadMeshAnimationsFile(const std::string& file, const Ogre::MeshPtr& mesh) {
-  TiXmlDocument document(file);
-  if (!document.LoadFile())
+  TiXmlDocument document;
+  if (!loadXmlDocument(file, document))
     throw PelmoException("Exception loading '" + file + "' at line " +
                          numberToString(document.ErrorRow()) + ": " + document.ErrorDesc());
   TiXmlElement* root = document.RootElement();

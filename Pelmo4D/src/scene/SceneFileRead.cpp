@@ -11,6 +11,7 @@
 #include "core/EngineContext.h"
 #include "core/OgreUtils.h"
 #include "core/PelmoException.h"
+#include "core/XmlFile.h"
 #include "math/Color3.h"
 #include "math/Rotation.h"
 #include "math/Vect3.h"
@@ -89,7 +90,7 @@ void SceneFile::merge(const std::string& file, SceneObject* parent) {
 
 void SceneFile::read(const std::string& file, bool replace, SceneObject* parent) {
   TiXmlDocument document;
-  if (!document.LoadFile(file.c_str()))
+  if (!loadXmlDocument(file, document))
     throw PelmoException("Exception loading '" + file + "' at line " +
                          std::to_string(document.ErrorRow()) + ": " + document.ErrorDesc());
   TiXmlElement* root = document.RootElement();

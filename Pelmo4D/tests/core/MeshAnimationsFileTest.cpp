@@ -386,3 +386,15 @@ TEST_F(MeshAnimationsFileTest, CopiesDuplicateTheSkeletalAndThePoseAnimationThat
             copy->getNodeTrack(arm)->getNodeKeyFrame(1)->getRotation());
   EXPECT_TRUE(skinned->hasAnimation("WaveCopy"));
 }
+
+TEST_F(MeshAnimationsFileTest, FilesThatCannotBeReadAreRefusedNamingThePath) {
+  const pelmo_test::UnreadableFiles files = pelmo_test::makeUnreadableFiles(
+      viewer.dir, "<mesh_animations><skeletal_animations><skeletal_animation name=\"caf");
+  for (const std::string& path : {files.folder, files.failingReads})
+    EXPECT_EQ("Exception loading '" + path + "' at line 0: Failed to open file",
+              reasonOf([&] { loadMeshAnimationsFile(path, skinned); }));
+  EXPECT_EQ(0u, reasonOf([&] {
+                  loadMeshAnimationsFile(files.cutCharacter, skinned);
+                }).find("Exception loading '" + files.cutCharacter + "' at line 1: "));
+  EXPECT_EQ(2u, skinned->getSkeleton()->getNumAnimations());  // Bow and Wave only
+}

@@ -344,3 +344,25 @@ TEST_F(SceneFileTest, FilesWhoseTopIsATypedObjectLoadAndMerge) {
   other->loadScene(sceneFile("both.scene", cases[0].top + "<object name='plain'/>"));
   EXPECT_EQ("plain", other->getRoot()->getName());
 }
+
+TEST_F(SceneFileTest, FilesThatCannotBeReadAreRefusedNamingThePath) {
+  const pelmo_test::UnreadableFiles files =
+      pelmo_test::makeUnreadableFiles(viewer.dir, "<scene><object name=\"caf");
+  scene->createObject("keeper");
+  for (const bool merging : {false, true}) {
+    const auto read = [&](const std::string& path) {
+      return reasonOf([&] {
+        if (merging)
+          scene->mergeScene(path, scene->getRoot());
+        else
+          scene->loadScene(path);
+      });
+    };
+    for (const std::string& path : {files.folder, files.failingReads})
+      EXPECT_EQ("Exception loading '" + path + "' at line 0: Failed to open file", read(path));
+    // Parsed from a copy with zero bytes behind the text: an error, nothing read past it.
+    EXPECT_EQ(0u, read(files.cutCharacter)
+                      .find("Exception loading '" + files.cutCharacter + "' at line 1: "));
+    EXPECT_TRUE(scene->containsObject("keeper"));
+  }
+}

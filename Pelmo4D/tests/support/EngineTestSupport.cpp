@@ -76,6 +76,13 @@ void writeCubeMesh(Pelmo::PelmoViewer& viewer, const std::string& path) {
   });
 }
 
+UnreadableFiles makeUnreadableFiles(const EngineWorkDir& dir, const std::string& start) {
+  UnreadableFiles files{dir.file("a-folder.xml"), "/proc/self/mem", dir.file("cut.xml")};
+  fs::create_directories(files.folder);
+  std::ofstream(files.cutCharacter, std::ios::binary) << start << "\xE2\x82";
+  return files;
+}
+
 double nonUniformFraction(const std::string& imageFile) {
   Ogre::Image image;
   std::ifstream in(imageFile, std::ios::binary);

@@ -41,6 +41,16 @@ class HostedViewer {
 // render thread of an initialised viewer; the mesh is not kept in the renderer's mesh list.
 void writeCubeMesh(Pelmo::PelmoViewer& viewer, const std::string& path);
 
+// Paths of the working folder's engine files that cannot be read: a folder, a file that opens
+// but fails every read (/proc/self/mem: the tests run as root, who reads any mode), and a file
+// ending inside a multi-byte character (its text is `start` and the first two bytes of "€").
+struct UnreadableFiles {
+  std::string folder;
+  std::string failingReads;
+  std::string cutCharacter;
+};
+UnreadableFiles makeUnreadableFiles(const EngineWorkDir& dir, const std::string& start);
+
 // Fraction of the image's pixels whose colour differs from the colour of its first pixel.
 double nonUniformFraction(const std::string& imageFile);
 
