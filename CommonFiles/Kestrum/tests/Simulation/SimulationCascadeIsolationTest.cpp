@@ -1,0 +1,119 @@
+// Users of one batch do not reach into each other: a batch of two users gives each of them the
+// same outcome (end state, times, tasks, reasons of failure) and the same joint statistics, to the
+// byte of the saved report, as a batch of that user alone on a simulation of its own. The pairs put
+// a user whose ranges, strength and gait differ from the default before the default one, on a
+// scenario that only looks and on one that walks. (Scenarios whose solver restarts at random are
+// left out: two runs of one user differ there.)
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Foundation/KestrumObject.h"
+#include "Human/Model/DataUserStats.h"
+#include "Simulation/Reports/SimulationReport.h"
+#include "Simulation/Simulation.h"
+#include "Simulation/SimulationCascade.h"
+#include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
+
+namespace cascadeisolation {
+
+const char* const kKitchen = "Data/SceneModels/Kitchen.xml";
+const char* const kDefaultUser = "Data/UserModels/UserModel6 - Default.usi";
+const char* const kOlderAdult = "Data/UserModels/UserModel7 - Older Adult.usi";
+
+// What a batch tells of one user: its outcome and its report entry as saved.
+struct UserResult {
+  SimulationCascade::UserOutcome outcome{""};
+  std::string report;
+};
+
+// The report file holding only this user's statistics.
+std::string savedReportOf(const DataUserStats* stats, const std::string& path) {
+  SimulationReport single("users");
+  single.AddUserStats(new DataUserStats(stats));
+  single.SaveToXmlFile(path.c_str());
+  return vantor::test::ReadFile(path);
+}
+
+// Runs the users in one batch on a new simulation with the default human, as the host does.
+std::vector<UserResult> runBatch(const vantor::test::ScopedWorkDir& dir, const char* scenario,
+                                 const std::vector<const char*>& users) {
+  KestrumObject::Initialize();
+  std::vector<UserResult> results;
+  Simulation sim("MySim", 0);
+  kestrumtest::UseDefaultHumanFiles(sim);
+  sim.CreateHumanModel();
+  SimulationCascade cascade(&sim);
+  cascade.SetSimulationLevel(1);
+  cascade.SetSceneModel(kKitchen);
+  cascade.SetScenarioModel(scenario);
+  for (const char* user : users) cascade.AddVirtualUserModel(user);
+  SimulationReport report("users");
+  cascade.SetReport(&report, 0.1);
+  EXPECT_EQ(cascade.Run(), SimulationCascade::AllUsersRun);
+  if (report.GetNumUserStats() != users.size()) {
+    ADD_FAILURE() << "one report entry per user expected";
+    return results;
+  }
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    UserResult result;
+    result.outcome = cascade.GetUserOutcomes().at(i);
+    result.report =
+        savedReportOf(report.GetUserStats(static_cast<unsigned>(i)), dir.File("report.xml"));
+    results.push_back(result);
+  }
+  return results;
+}
+
+void expectSameResult(const UserResult& together, const UserResult& alone) {
+  const SimulationCascade::UserOutcome& a = together.outcome;
+  const SimulationCascade::UserOutcome& b = alone.outcome;
+  EXPECT_EQ(a.userModel, b.userModel);
+  EXPECT_EQ(a.state, b.state);
+  EXPECT_EQ(a.duration, b.duration);
+  EXPECT_EQ(a.stoppedAtLimit, b.stoppedAtLimit);
+  EXPECT_EQ(a.reason, b.reason);
+  ASSERT_EQ(a.tasks.size(), b.tasks.size());
+  for (std::size_t t = 0; t < a.tasks.size(); ++t) {
+    EXPECT_EQ(a.tasks[t].id, b.tasks[t].id);
+    EXPECT_EQ(a.tasks[t].state, b.tasks[t].state) << a.tasks[t].id;
+    EXPECT_EQ(a.tasks[t].duration, b.tasks[t].duration) << a.tasks[t].id;
+    EXPECT_EQ(a.tasks[t].reason, b.tasks[t].reason) << a.tasks[t].id;
+  }
+  EXPECT_EQ(together.report, alone.report);
+}
+
+struct BatchCase {
+  const char* name;
+  const char* scenario;
+  std::vector<const char*> users;
+};
+
+class CascadeIsolationTest : public ::testing::TestWithParam<BatchCase> {};
+
+TEST_P(CascadeIsolationTest, EachUserOfABatchGetsWhatItGetsAlone) {
+  vantor::test::ScopedWorkDir dir;
+  const BatchCase& batch = GetParam();
+  const std::vector<UserResult> together = runBatch(dir, batch.scenario, batch.users);
+  ASSERT_EQ(together.size(), batch.users.size());
+  for (std::size_t i = 0; i < batch.users.size(); ++i) {
+    SCOPED_TRACE(batch.users[i]);
+    const std::vector<UserResult> alone = runBatch(dir, batch.scenario, {batch.users[i]});
+    ASSERT_EQ(alone.size(), 1u);
+    expectSameResult(together[i], alone[0]);
+  }
+  // The users differ, so a user that took over the one before it would show.
+  EXPECT_NE(together[0].report, together[1].report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kitchen, CascadeIsolationTest,
+    ::testing::Values(
+        BatchCase{"LookAt", "Data/Scenarios/LookAtObject.xml", {kOlderAdult, kDefaultUser}},
+        BatchCase{"Walk", "Data/Scenarios/WalkToTable.xml", {kOlderAdult, kDefaultUser}}),
+    [](const ::testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
+
+}  // namespace cascadeisolation
