@@ -33,8 +33,19 @@ Cal3DBoneRotator::Cal3DBoneRotator(platform::CharacterModel* character)
   init();
 }
 
-// The core model owns both animations.
-Cal3DBoneRotator::~Cal3DBoneRotator() = default;
+// The core model owns both animations, but Cal3D frees no animation's tracks: the rotator frees
+// the tracks and keyframes it made, leaving both animations empty (a character still drawn after
+// its avatar module is gone plays them as no change).
+Cal3DBoneRotator::~Cal3DBoneRotator() {
+  for (CalCoreAnimation* animation : m_animations) {
+    if (!animation) continue;
+    for (CalCoreTrack* track : animation->getListCoreTrack()) {
+      track->destroy();
+      delete track;
+    }
+    animation->getListCoreTrack().clear();
+  }
+}
 
 void Cal3DBoneRotator::init() {
   CalCoreModel* core = m_character->GetCoreModel();

@@ -7,7 +7,8 @@
 // conversion code (QTransform) from the human's axes to the avatar bone's.
 //
 // Ownership: the avatar module owns the rotator; the character is not owned. Both animations
-// are owned by the character's core model and stay registered there. Raises no numbered message.
+// are owned by the character's core model and stay registered there; their tracks and keyframes
+// are the rotator's, freed with it. Raises no numbered message.
 #include <vector>
 
 #include <osg/Quat>
