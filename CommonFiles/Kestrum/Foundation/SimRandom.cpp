@@ -40,4 +40,16 @@ int Draw() {
   return static_cast<int>(g.engine() >> 1);
 }
 
+KeepSequence::KeepSequence() {
+  Generator& g = generator();
+  std::lock_guard<std::mutex> hold(g.lock);
+  m_saved = g.engine;
+}
+
+KeepSequence::~KeepSequence() {
+  Generator& g = generator();
+  std::lock_guard<std::mutex> hold(g.lock);
+  g.engine = m_saved;
+}
+
 }  // namespace SimRandom

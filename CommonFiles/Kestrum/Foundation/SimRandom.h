@@ -6,6 +6,10 @@
 // same results. The host seeds it once, before it builds anything (Seed); until then it runs
 // from kDefaultSeed, so a host that never seeds is reproducible too. Calls from several threads
 // are serialised; their order is then the threads' own.
+#include <random>
+
+#include "CopyPolicy.h"
+
 namespace SimRandom {
 
 // The seed of a generator that nobody has seeded.
@@ -19,5 +23,19 @@ void Seed(unsigned seed);
 unsigned GetSeed();
 // The next number of the sequence, uniform in [0, kMaximum].
 int Draw();
+
+// While it lives, the sequence goes on as usual; when it goes, the sequence is back where it was
+// when it was made, as if nothing had been drawn meanwhile: for work whose draws must not change
+// what the rest of a run draws (building what was only put off). Draws of other threads
+// meanwhile are taken back too.
+class KeepSequence {
+ public:
+  VANTOR_NO_COPY_NO_MOVE(KeepSequence);
+  KeepSequence();
+  ~KeepSequence();
+
+ private:
+  std::mt19937 m_saved;
+};
 
 }  // namespace SimRandom

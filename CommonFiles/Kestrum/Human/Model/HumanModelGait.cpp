@@ -5,6 +5,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include "Body/BoneJointManager.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKChainAnalytic.h"
@@ -68,7 +69,9 @@ void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidF
           static_cast<unsigned>(
               SimXml::ParseIntParameter(SimXml::GetElementAttribute(data, "numData"))),
           gaitNumber(data, "delay"));
-    cycle->CreateCycleData(101);
+    // The frames are built when a walk first asks for the cycle, as they would be now.
+    cycle->PrepareCycleData(101, m_jointManager->GetDataConfiguration(),
+                            cycle->GetIKChain_both()->GetRootMatrixFromBones());
     m_gaitModule->AddGaitCycle(cycle.get());  // "0251" for a second cycle of the name
     cycle.release();
   }

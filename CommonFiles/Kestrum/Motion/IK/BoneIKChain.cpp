@@ -9,6 +9,7 @@
 #include "Body/BoneManager.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataJoint.h"
+#include "Motion/IK/BoneIKChainDescription.h"
 #include "Motion/IK/IKJacobian.h"
 #include "Motion/IK/IKTree.h"
 #include "Scene/ObjectPoi.h"

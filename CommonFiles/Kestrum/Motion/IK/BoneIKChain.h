@@ -15,6 +15,7 @@
 // "0208", "0242", "0243", "0250", "0251", "0264", "0577"; "0703" (SetTarget by name), "0326"
 // (SetTarget and GetAvgDistFromPoiSet with a set that lacks an effector's point), "0281" and
 // "0282" (ComputePathConfigurations); and those of the nodes, the tree and the solver.
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   // up to the root, then Construct. An unknown body point is "0326".
   static BoneIKChain* CreateFromDescription(const BoneIKChainDescription& description,
                                             BoneManager* bones, BoneJointManager* joints);
+  // The description the chain was built from, or null for a chain built node by node.
+  const BoneIKChainDescription* GetDescription() const { return m_description.get(); }
 
   // Types 0 and 1 take only the name; effectors (2 to 4) take the parent joint's name and the
   // offset (three values) from that joint.
@@ -169,6 +172,15 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   // Weighted mean effector distance from the targets into the average distance.
   void updateAvgDistFromTargets();
 
+  // Where the root joint's parent bone places the chain's root now.
+  osg::Matrixd GetRootMatrixFromBones() const;
+  // With a matrix, the chain is placed there instead of by its root joint's parent bone; null
+  // places it by the bone again.
+  void SetFixedRootMatrix(const osg::Matrixd* root);
+  // Whether re-placing the chain moves the collision geometry of the bones it carries (the
+  // default); off for a chain that only computes poses.
+  void SetPlacesBoneGeometries(bool on);
+
  protected:
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
@@ -200,6 +212,9 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   double m_avgDist = 0.0;
   DataConfiguration* m_pose = nullptr;
   osg::Matrixd m_rootMatrix;
+  bool m_rootFixed = false;
+  osg::Matrixd m_fixedRoot;
+  std::unique_ptr<BoneIKChainDescription> m_description;
   std::vector<BoneGroup*> m_movedGroups;
   std::vector<BoneGroup*> m_carriedGroups;
   std::vector<BoneGroup*> m_otherGroups;

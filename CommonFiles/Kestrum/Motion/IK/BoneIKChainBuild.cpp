@@ -74,5 +74,6 @@ BoneIKChain* BoneIKChain::CreateFromDescription(const BoneIKChainDescription& de
     }
   }
   chain->Construct();
+  chain->m_description.reset(new BoneIKChainDescription(description));
   return chain.Release();
 }

@@ -234,7 +234,7 @@ void BoneIKChainNode::Update(BoneJointManager* joints, const osg::Matrixd&) {
       above->SetPosAbs(t.getTrans());
     const double* r = bone->GetPosRelFromParentJoint();
     t = osg::Matrixd::translate(r[0], r[1], r[2]) * t;
-    if (bone->GetGeometry()) bone->GetGeometry()->SetParentTransform(t);
+    if (m_placesBoneGeometries && bone->GetGeometry()) bone->GetGeometry()->SetParentTransform(t);
   }
 }
 

@@ -102,8 +102,10 @@ class BoneIKChainNode : public KestrumNode, public KestrumObject {
   void AddAffectedBone(BoneJointManager* joints, Bone* bone);
   // Solver angles into the pose, the node matrix from the last solver node; then the children.
   void UpdateGlobalMatrixRecursive();
-  // Positions of the node's joints in the pose and the collision geometry of the carried bones.
+  // Positions of the node's joints in the pose and the collision geometry of the carried bones
+  // (the geometry only while the node places it, the default).
   void Update(BoneJointManager* joints, const osg::Matrixd& rootMatrix);
+  void SetPlacesBoneGeometries(bool on) { m_placesBoneGeometries = on; }
 
  protected:
   void connectPersonal() override;
@@ -121,6 +123,7 @@ class BoneIKChainNode : public KestrumNode, public KestrumObject {
   std::vector<BoneIKChainNode*> m_children;
   std::vector<IKNode*> m_subNodes;
   std::vector<Bone*> m_affectedBones;
+  bool m_placesBoneGeometries = true;
   osg::Matrixd m_matrix;
   DataConfiguration* m_pose = nullptr;
   BonePoi* m_bonePoi = nullptr;

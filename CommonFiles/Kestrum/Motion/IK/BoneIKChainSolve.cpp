@@ -35,16 +35,29 @@ bool paramOn(KestrumObject::SimulationParam which) { return KestrumObject::GetPa
 
 }  // namespace
 
-void BoneIKChain::updateRootMatrix() {
+osg::Matrixd BoneIKChain::GetRootMatrixFromBones() const {
   BoneJoint* root = m_jointManager->GetJoint(GetRoot()->GetName());
   Bone* parent = root->GetBoneParent();
   const dReal* p = dBodyGetPosition(parent->GetOdeBody());
   const dReal* q = dBodyGetQuaternion(parent->GetOdeBody());
   double rel[3];
   parent->GetRelPointOfAbsPos(root->GetPosAbs(), rel);
-  m_rootMatrix = osg::Matrixd::translate(rel[0], rel[1], rel[2]) *
-                 osg::Matrixd::rotate(osg::Quat(q[1], q[2], q[3], q[0])) *
-                 osg::Matrixd::translate(p[0], p[1], p[2]);
+  return osg::Matrixd::translate(rel[0], rel[1], rel[2]) *
+         osg::Matrixd::rotate(osg::Quat(q[1], q[2], q[3], q[0])) *
+         osg::Matrixd::translate(p[0], p[1], p[2]);
+}
+
+void BoneIKChain::SetFixedRootMatrix(const osg::Matrixd* root) {
+  m_rootFixed = root != nullptr;
+  if (root) m_fixedRoot = *root;
+}
+
+void BoneIKChain::SetPlacesBoneGeometries(bool on) {
+  for (BoneIKChainNode* node : m_vNodes) node->SetPlacesBoneGeometries(on);
+}
+
+void BoneIKChain::updateRootMatrix() {
+  m_rootMatrix = m_rootFixed ? m_fixedRoot : GetRootMatrixFromBones();
 }
 
 void BoneIKChain::update() {

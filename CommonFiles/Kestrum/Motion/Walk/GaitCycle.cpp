@@ -19,6 +19,8 @@
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
 #include "Foundation/KestrumObject.h"
+#include "Foundation/NodeUnderConstruction.h"
+#include "Foundation/SimRandom.h"
 #include "Human/Model/MappingSet.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
@@ -213,53 +215,100 @@ unsigned GaitCycle::getTimeNearestCycleDataIdx(double time) const {
   return index;
 }
 
-void GaitCycle::CreateCycleData(unsigned numSamples) {
+GaitCycle::Samples GaitCycle::sampleInputs(unsigned numSamples) const {
   if (numSamples == 0) KestrumObject::SimLogError("0260");
   const double inc = 1.0 / numSamples;
-  for (GaitData* frame : m_frames) delete frame;
-  m_frames.clear();
-
-  m_chainBoth->ApplyConfiguration(m_chainBoth->GetJointManager()->GetDataConfiguration());
-  // Owned here: a fatal message about the inputs may return to the caller.
-  std::unique_ptr<DataConfiguration> working(
-      new DataConfiguration(m_chainBoth->GetConfiguration()));
-
-  std::vector<std::string> names;
+  Samples samples;
   std::vector<bool> exact;
   for (const std::string& name : m_inputNames) {
     bool known = false;
-    for (const std::string& n : names) known = known || n == name;
+    for (const std::string& n : samples.names) known = known || n == name;
     if (known) continue;
-    names.push_back(name);
+    samples.names.push_back(name);
     unsigned count = 0;
     for (const std::string& n : m_inputNames) count += n == name;
     exact.push_back(count == numSamples);
   }
-
   for (double t = 0.0; t <= 1.0; t += inc) {
-    for (unsigned k = 0; k < names.size(); ++k) {
-      double value;
+    std::vector<double> row;
+    for (unsigned k = 0; k < samples.names.size(); ++k) {
       if (exact[k]) {
         int nearest = -1;
-        getTimeNearestDataInputIdx(names[k], t, nearest, nullptr);
-        value = nearest >= 0 ? m_inputValues[nearest] : 0.0;
+        getTimeNearestDataInputIdx(samples.names[k], t, nearest, nullptr);
+        row.push_back(nearest >= 0 ? m_inputValues[nearest] : 0.0);
       } else {
-        value = computeSpecificTimeData(t, names[k]);
+        row.push_back(computeSpecificTimeData(t, samples.names[k]));
       }
+    }
+    samples.times.push_back(t);
+    samples.values.push_back(row);
+  }
+  return samples;
+}
+
+void GaitCycle::CreateCycleData(unsigned numSamples) {
+  const Samples samples = sampleInputs(numSamples);
+  m_pending.reset();
+  buildFrames(samples, m_chainBoth, m_chainBoth->GetJointManager()->GetDataConfiguration());
+}
+
+void GaitCycle::PrepareCycleData(unsigned numSamples, DataConfiguration* humanPose,
+                                 const osg::Matrixd& root) {
+  if (!m_chainBoth->GetDescription()) {
+    CreateCycleData(numSamples);
+    return;
+  }
+  std::unique_ptr<PendingFrames> pending(new PendingFrames);
+  pending->samples = sampleInputs(numSamples);
+  pending->humanPose.reset(new DataConfiguration(humanPose));
+  pending->root = root;
+  for (GaitData* frame : m_frames) delete frame;
+  m_frames.clear();
+  m_pending = std::move(pending);
+}
+
+void GaitCycle::BuildPendingCycleData() {
+  if (!m_pending) return;
+  // Taken first: a fatal message while building leaves nothing pending.
+  const std::unique_ptr<PendingFrames> pending = std::move(m_pending);
+  // A copy of the both-legs chain as it was built, locked as the cycle locks it, placed where the
+  // chain stood and moving no collision geometry: the human and its chains stay as they are. Its
+  // solver's seed, drawn from the library's sequence, is given back, so that building now draws
+  // nothing a run would not have drawn.
+  const SimRandom::KeepSequence keep;
+  NodeUnderConstruction<BoneIKChain> copy(BoneIKChain::CreateFromDescription(
+      *m_chainBoth->GetDescription(), m_chainBoth->GetBoneManager(),
+      m_chainBoth->GetJointManager()));
+  lockLegChain(copy.Get());
+  copy->SetFixedRootMatrix(&pending->root);
+  copy->SetPlacesBoneGeometries(false);
+  buildFrames(pending->samples, copy.Get(), pending->humanPose.get());
+}
+
+void GaitCycle::buildFrames(const Samples& samples, BoneIKChain* chain,
+                            DataConfiguration* humanPose) {
+  for (GaitData* frame : m_frames) delete frame;
+  m_frames.clear();
+
+  chain->ApplyConfiguration(humanPose);
+  // Owned here: a fatal message may return to the caller.
+  std::unique_ptr<DataConfiguration> working(new DataConfiguration(chain->GetConfiguration()));
+  for (std::size_t s = 0; s < samples.times.size(); ++s) {
+    for (unsigned k = 0; k < samples.names.size(); ++k) {
       // Inputs without a mapping, or mapped onto a missing DoF, drive nothing.
-      MappingJoint* mapping = m_mapping ? m_mapping->GetMappingJoint(names[k]) : nullptr;
+      MappingJoint* mapping = m_mapping ? m_mapping->GetMappingJoint(samples.names[k]) : nullptr;
       DataJoint* joint = mapping ? working->GetJointData(mapping->m_strTo) : nullptr;
       DataDof* dof =
           joint && mapping->m_axis >= 0 ? joint->GetDof(unsigned(mapping->m_axis)) : nullptr;
       if (!dof) continue;
-      const double angle = value / 180.0 * 3.141592653589793;
+      const double angle = samples.values[s][k] / 180.0 * 3.141592653589793;
       dof->SetAngle(mapping->m_inverse ? -angle : angle);
     }
-    m_chainBoth->ApplyConfiguration(working.get());
-    GaitData* frame = new GaitData(m_chainBoth->GetConfiguration(), m_front, m_up, m_right);
+    chain->ApplyConfiguration(working.get());
+    GaitData* frame = new GaitData(chain->GetConfiguration(), m_front, m_up, m_right);
     frame->GetConfiguration()->UpdateLocalTransforms();
     frame->GetConfiguration()->UpdateGlobalTransforms();
-    frame->SetCycleTime(t);
+    frame->SetCycleTime(samples.times[s]);
     m_frames.push_back(frame);
   }
   relinkRing();

@@ -5,8 +5,9 @@
 // each side, the foot point every frame pivots on, the frames of the left and the right step, and
 // levels the cycle by the slope its pivots imply.
 //
-// The cycle owns its frames (a ring through their previous links) and its drawing group; chains,
-// analytic chains and the mapping set belong to the human. The gait module owns the cycles.
+// The cycle owns its frames (a ring through their previous links), its drawing group and, until
+// they are built, what it keeps for frames prepared to be built later; chains, analytic chains
+// and the mapping set belong to the human. The gait module owns the cycles.
 //
 // Numbered messages (all fatal): "0601" a null chain, "0602" a null analytic chain, "0260"
 // CreateCycleData(0), "0261" an input without samples on both sides of a time, "0262" a frame by
@@ -16,10 +17,12 @@
 #include "CopyPolicy.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <osg/Group>
+#include <osg/Matrixd>
 #include <osg/ref_ptr>
 
 #include "Motion/Walk/GaitData.h"
@@ -82,8 +85,19 @@ class GaitCycle {
   // numData comma-separated values of one input from a text file, timed from `delay` on; false
   // when the file cannot be opened or holds fewer values (those read are kept).
   bool AddDataFromFile(std::string file, std::string name, unsigned numData, double delay);
-  // Builds the frames and everything derived from them ("0260" for 0, "0261").
+  // Builds the frames and everything derived from them ("0260" for 0, "0261") from the human's
+  // current pose, through the both-legs chain.
   void CreateCycleData(unsigned numSamples);
+  // The same frames, built later: the inputs are checked and sampled now ("0260", "0261"); the
+  // frames, made when BuildPendingCycleData is first called, are those CreateCycleData would make
+  // now, from this pose of the human (copied) and the both-legs chain placed at `root` (its
+  // GetRootMatrixFromBones now). They are made on a copy of the chain, so neither the chains nor
+  // the human change then. A chain not built from a description builds at once.
+  void PrepareCycleData(unsigned numSamples, DataConfiguration* humanPose,
+                        const osg::Matrixd& root);
+  bool IsCycleDataPending() const { return m_pending != nullptr; }
+  // Builds the frames PrepareCycleData set aside; nothing when none are pending.
+  void BuildPendingCycleData();
 
   // The frame whose cycle time is nearest ("0262" without frames).
   GaitData* GetCycleData(double time) const;
@@ -132,6 +146,23 @@ class GaitCycle {
                                                 unsigned n);
 
  private:
+  // The input values (degrees) at each sample time, one row per time from 0 by 1/numSamples up
+  // to 1, one column per input name in first-seen order.
+  struct Samples {
+    std::vector<std::string> names;
+    std::vector<double> times;
+    std::vector<std::vector<double>> values;
+  };
+  // What PrepareCycleData keeps for the frames to come.
+  struct PendingFrames {
+    Samples samples;
+    std::unique_ptr<DataConfiguration> humanPose;
+    osg::Matrixd root;
+  };
+  Samples sampleInputs(unsigned numSamples) const;
+  // The frames from the samples: the chain first takes the human's pose, then each sample's
+  // mapped angles; everything derived from the frames follows.
+  void buildFrames(const Samples& samples, BoneIKChain* chain, DataConfiguration* humanPose);
   unsigned getTimeNearestCycleDataIdx(double time) const;
   void getTimeNearestDataInputIdx(const std::string& name, double t, int& nearest,
                                   int* other) const;
@@ -176,4 +207,5 @@ class GaitCycle {
   double m_stepLength[2] = {0, 0};
   std::vector<GaitData*> m_stepFrames[2];
   osg::ref_ptr<osg::Group> m_representation;
+  std::unique_ptr<PendingFrames> m_pending;
 };

@@ -73,14 +73,19 @@ GaitModule::~GaitModule() {
 }
 
 void GaitModule::AddGaitCycle(GaitCycle* cycle) {
-  if (GetGaitCycle(cycle->GetName())) KestrumObject::SimLogError("0251");
+  for (GaitCycle* held : m_cycles)
+    if (held->GetName() == cycle->GetName()) KestrumObject::SimLogError("0251");
   m_cycles.push_back(cycle);
   m_graphics->addChild(cycle->GetOsgRepresentation());
 }
 
 GaitCycle* GaitModule::GetGaitCycle(const std::string& name) const {
-  for (GaitCycle* cycle : m_cycles)
-    if (cycle->GetName() == name) return cycle;
+  for (GaitCycle* cycle : m_cycles) {
+    if (cycle->GetName() != name) continue;
+    // A cycle whose frames were set aside gets them when first asked for.
+    cycle->BuildPendingCycleData();
+    return cycle;
+  }
   return nullptr;
 }
 

@@ -74,6 +74,7 @@ class GaitModule {
 
   // Takes ownership ("0251" when the name is taken) and hangs its group under the graphics.
   void AddGaitCycle(GaitCycle* cycle);
+  // The cycle of that name, its frames built if they were only prepared; null when none.
   GaitCycle* GetGaitCycle(const std::string& name) const;
   // The cycle of a style; null for values outside the table.
   GaitCycle* GetGaitCycle(int style) const;

@@ -35,6 +35,21 @@ TEST(SimRandom, OneSeedRepeatsTheSequenceAndOtherSeedsDoNot) {
 }
 
 // The drawing functions follow the one generator: reseeding repeats what they drew.
+// Draws made while a keeper lives are taken back: the sequence goes on as if they had not been.
+TEST(SimRandom, DrawsWhileTheSequenceIsKeptAreTakenBack) {
+  const std::vector<int> plain = draws(7, 4);
+  SimRandom::Seed(7);
+  std::vector<int> kept{SimRandom::Draw(), SimRandom::Draw()};
+  {
+    const SimRandom::KeepSequence keep;
+    EXPECT_EQ(SimRandom::Draw(), plain[2]);
+    SimRandom::Draw();
+  }
+  kept.push_back(SimRandom::Draw());
+  kept.push_back(SimRandom::Draw());
+  EXPECT_EQ(kept, plain);
+}
+
 TEST(SimRandom, TheLibrarysDrawsFollowTheSeed) {
   auto drawAll = [](unsigned seed) {
     SimRandom::Seed(seed);
