@@ -73,8 +73,17 @@ void DataConfiguration::AddJointData(DataJoint* joint) {
 }
 
 DataJoint* DataConfiguration::GetJointData(const std::string& name) const {
-  for (DataJoint* joint : m_joints)
-    if (joint->GetName() == name) return joint;
+  // Names are unique, so the search may go round from the joint after the last one found.
+  const std::size_t n = m_joints.size();
+  std::size_t i = m_lookupStart.load(std::memory_order_relaxed);
+  if (i >= n) i = 0;
+  for (std::size_t k = 0; k < n; ++k, ++i) {
+    if (i == n) i = 0;
+    if (m_joints[i]->GetName() == name) {
+      m_lookupStart.store(static_cast<unsigned>(i + 1), std::memory_order_relaxed);
+      return m_joints[i];
+    }
+  }
   return nullptr;
 }
 

@@ -3,9 +3,13 @@
 // the world. Poses of equal creator name (the empty name included) hold the same joints in the
 // same order and pair their joints by index; other poses pair them by joint name.
 //
+// Joint names are unique within a pose (AddJointData refuses a second joint of a name), so a
+// lookup by name may start where the last one ended: poses are mostly walked in joint order.
+//
 // Ownership: the deep copy DataConfiguration(DataConfiguration*) makes joints of its own. The
 // member-wise copy constructor and assignment share the source's joints without owning them:
 // such a copy never deletes them and must not be used once the source is gone.
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,6 +48,7 @@ class DataConfiguration {
 
   // The pose takes the joint; a second joint of one name is fatal 0264.
   void AddJointData(DataJoint* joint);
+  // The joint of that name, or null.
   DataJoint* GetJointData(const std::string& name) const;
   DataJoint* GetJointData(const unsigned& index) const { return m_joints[index]; }
   unsigned GetNumJoints() const { return static_cast<unsigned>(m_joints.size()); }
@@ -122,4 +127,6 @@ class DataConfiguration {
   std::vector<DataJoint*> m_joints;
   std::vector<DataJoint*> m_rootJoints;
   bool m_ownsJoints;
+  // Where the next lookup by name starts: the joint after the last one found.
+  mutable std::atomic<unsigned> m_lookupStart{0};
 };
