@@ -261,13 +261,21 @@ void Forget(std::vector<KestrumNode*>& list, KestrumNode* node) {
 
 }  // namespace
 
-void KestrumNode::DeleteDetachedTree(KestrumNode* top) {
+void KestrumNode::DeleteDetachedTree(KestrumNode* top) { deleteTree(top, true); }
+
+void KestrumNode::deleteChildrenTree() { deleteTree(this, false); }
+
+void KestrumNode::deleteTree(KestrumNode* top, bool withTop) {
   if (!top) return;
   top->ConnectNodeRecursive();
   // The subtree only: nodes outside that it depends on stay (dependency children of a node being
   // read are not followed either: nothing outside can depend on it yet).
   std::vector<KestrumNode*> doomed;
-  std::vector<KestrumNode*> pending{top};
+  std::vector<KestrumNode*> pending;
+  if (withTop)
+    pending.push_back(top);
+  else
+    pending = top->m_nodeChildren;
   while (!pending.empty()) {
     KestrumNode* node = pending.back();
     pending.pop_back();
@@ -290,7 +298,11 @@ void KestrumNode::DeleteDetachedTree(KestrumNode* top) {
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) delete *it;
 }
 
-void KestrumNode::CleanUp() {
+void KestrumNode::CleanUp() { cleanUp(true); }
+
+void KestrumNode::CleanUpForTeardown() { cleanUp(false); }
+
+void KestrumNode::cleanUp(bool rebuild) {
   if (!t_root) return;
 
   std::vector<KestrumNode*> doomed;
@@ -301,7 +313,9 @@ void KestrumNode::CleanUp() {
     slot = nullptr;
   }
 
+  // Relinked in any case: no node may keep a link to a deleted one.
   t_root->ConnectNodeRecursive();
+  if (!rebuild) return;
   t_root->connectOdeGeometryRecursive();
   t_root->assignCategoryBitsRecursive();
   t_root->assignCollisionBitsRecursive();

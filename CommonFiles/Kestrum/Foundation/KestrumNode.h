@@ -148,6 +148,10 @@ class KestrumNode {
   bool IsFlaggedRemoved() const { return m_bRemoved; }
   // The deletion and rebuild pass over the whole tree; does nothing before a root exists.
   static void CleanUp();
+  // The deletion pass alone, for a tree being torn down: flagged nodes are deleted and the links
+  // rebuilt, but nothing is placed in a collision space, labelled or validated (at process exit
+  // the drawing libraries may already be gone).
+  static void CleanUpForTeardown();
   // Deletes a node that is not part of the root's tree, with what its model holds (children
   // rebuilt by connectPersonal, recursively): the remains of a reader stopped by a fatal message.
   static void DeleteDetachedTree(KestrumNode* top);
@@ -376,6 +380,10 @@ class KestrumNode {
 
   // Clears the child's parent pointer and removes every occurrence of it from the child list.
   void removeChild(KestrumNode* child);
+  // Deletes the node's children (rebuilt by connectPersonal, recursively) as DeleteDetachedTree
+  // deletes a tree; the node itself stays and is told about each removal. For an owner deleted
+  // on its own, outside the clean-up pass.
+  void deleteChildrenTree();
 
   KestrumNode* m_nodeParent;
   std::vector<KestrumNode*> m_nodeChildren;
@@ -393,6 +401,10 @@ class KestrumNode {
   }
 
   bool isTypeOf(const std::vector<ClassType>& types);
+  // DeleteDetachedTree of top, or of its children alone (withTop false).
+  static void deleteTree(KestrumNode* top, bool withTop);
+  // CleanUp, or its deletion pass alone (rebuild false).
+  static void cleanUp(bool rebuild);
   void setFlagRemovedRecursive(std::vector<KestrumNode*>& visited);
   void gatherObjectsToBeDeletedRecursive(std::vector<KestrumNode*>& doomed);
   void informRemovalOfVectorRecursive(std::vector<KestrumNode*>& doomed);

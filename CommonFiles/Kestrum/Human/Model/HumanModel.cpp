@@ -71,13 +71,16 @@ HumanModel::HumanModel()
 }
 
 HumanModel::~HumanModel() {
+  // Deleted on its own, not through the node tree (which flags the human and deletes its parts
+  // first): the skeleton goes with it, children before their parents, while the human they
+  // belong to is still whole.
+  if (!IsFlaggedRemoved()) deleteChildrenTree();
   if (BoneHuman::GetCurrent() == this) BoneHuman::SetCurrent(nullptr);
   m_osgRoot->removeChild(m_graspModule->GetOsgGraphics());
   delete m_graspModule;
   m_osgRoot->removeChild(m_gaitModule->GetOsgGraphics());
   delete m_gaitModule;
-  // Still here when the human is deleted on its own, not through the node tree: its chains go
-  // with it (they become its children when connected), before the joints they hold.
+  // A chain manager the tree had detached from the human before deleting it.
   if (m_ikManager) {
     m_ikManager->SetNodeParent(nullptr);
     KestrumNode::DeleteDetachedTree(m_ikManager);

@@ -101,20 +101,10 @@ struct StandardHuman : BoneHuman {
     human->GetBoneManager()->GetBoneRoot()->ApplyConfigurationRecursive(nullptr, nullptr);
   }
 
+  // The human frees the skeleton it was given, while this is still its bones' human.
   ~StandardHuman() override {
+    human.reset();
     BoneHuman::SetCurrent(nullptr);
-    for (Bone* bone : bones) {
-      bone->SetNodeParent(nullptr);
-      if (bone->GetGeometry()) bone->GetGeometry()->SetNodeParent(nullptr);
-    }
-    for (BoneJoint* joint : joints) joint->SetNodeParent(nullptr);
-    for (BoneGroup* group : groups) group->SetNodeParent(nullptr);
-    for (BoneJoint* joint : joints) delete joint;
-    for (BoneGroup* group : groups) delete group;
-    for (Bone* bone : bones) {
-      delete bone->GetGeometry();
-      delete bone;
-    }
   }
 
   bool IsEnabled() const override { return false; }

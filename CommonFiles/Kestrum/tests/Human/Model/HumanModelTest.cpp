@@ -1,10 +1,17 @@
 // The human model as far as it exists: its managers and its avatar, whose drawing hangs below
-// the human's root and leaves it with the human.
+// the human's root and leaves it with the human; the skeleton it frees however it is deleted.
 #include <gtest/gtest.h>
 
+#include <osg/observer_ptr>
+
+#include "Body/Bone.h"
+#include "Body/BoneJoint.h"
+#include "Body/BoneJointManager.h"
+#include "Body/BoneManager.h"
 #include "Foundation/KestrumObject.h"
 #include "Human/Avatar/Cal3DModule.h"
 #include "Human/Model/HumanModel.h"
+#include "HumanModelTestSupport.h"
 #include "TestSupport.h"
 
 TEST(HumanModel, OwnsItsManagersAndTheAvatarDrawnBelowItsRoot) {
@@ -28,4 +35,26 @@ TEST(HumanModel, OwnsItsManagersAndTheAvatarDrawnBelowItsRoot) {
     EXPECT_TRUE(root->containsNode(avatarGraphics.get()));
   }
   EXPECT_EQ(avatarGraphics->getNumParents(), 0u);
+}
+
+// Deleted on its own (as a host or a test holding it does) or through the node tree (as the
+// simulation does), the human frees its bones and joints once: their drawings go with them.
+TEST(HumanModel, FreesItsSkeletonHoweverItIsDeleted) {
+  for (const bool throughTree : {false, true}) {
+    SCOPED_TRACE(throughTree ? "through the node tree" : "deleted on its own");
+    humantest::HumanWorld world;
+    std::unique_ptr<HumanModel> human = humantest::BuildHuman();
+    osg::observer_ptr<osg::Node> bone =
+        human->GetBoneManager()->GetBone(Bone::LeftHand)->GetOsgGraphics();
+    osg::observer_ptr<osg::Node> joint =
+        human->GetJointManager()->GetJoint(BoneJoint::LeftElbow_joint)->GetOsgGraphics();
+    ASSERT_TRUE(bone.valid());
+    ASSERT_TRUE(joint.valid());
+    if (throughTree)
+      KestrumNode::DeleteDetachedTree(human.release());
+    else
+      human.reset();
+    EXPECT_FALSE(bone.valid());
+    EXPECT_FALSE(joint.valid());
+  }
 }
