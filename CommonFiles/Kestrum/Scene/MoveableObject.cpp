@@ -152,8 +152,15 @@ void MoveableObject::RemoveDofChain(ObjectDofChain* chain, bool quiet) {
 
 void MoveableObject::RemoveDofChainsHavingEndObject(StaticObject* object) {
   const std::vector<ObjectDofChain*> chains = m_vDofChains;
-  for (ObjectDofChain* chain : chains)
-    if (chain->GetChainEnd() == object) RemoveDofChain(chain, false);
+  for (ObjectDofChain* chain : chains) {
+    if (chain->GetChainEnd() != object) continue;
+    RemoveDofChain(chain, false);
+    if (chain->IsFlaggedRemoved()) continue;
+    // Its joints would otherwise keep this object tied to an object that left the scene.
+    m_osgDofChains->removeChild(chain->GetOsgGraphics());
+    chain->SetNodeParent(nullptr);
+    KestrumNode::DeleteDetachedTree(chain);
+  }
 }
 
 ObjectDofChain* MoveableObject::GetDofChain(std::string name) {

@@ -3,7 +3,9 @@
 // pose follows the body; its geometries give the body its mass distribution; and it holds the
 // dof chains that start at it, of which at most one is enabled at a time.
 //
-// The object does not delete its chains: they are its children in the node tree.
+// The object does not delete its chains: they are its children in the node tree. A chain whose
+// end object leaves the scene is the exception: nothing can hold it any more, so the object
+// deletes it (unless the node tree is deleting it already).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +57,8 @@ class MoveableObject : public StaticObject {
   void AddDofChain(ObjectDofChain* chain);
   // A chain the object does not hold is "0462" unless quiet; the chain is not deleted.
   void RemoveDofChain(ObjectDofChain* chain, bool quiet);
+  // Removes and deletes, with their dofs, configurations and drawings, the chains that end at the
+  // object; chains the node tree has flagged are only removed (the clean-up pass deletes them).
   void RemoveDofChainsHavingEndObject(StaticObject* object);
   ObjectDofChain* GetDofChain(std::string name);
   int GetDofChainIdx(std::string name);

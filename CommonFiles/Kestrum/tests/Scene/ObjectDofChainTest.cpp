@@ -263,14 +263,36 @@ TEST_F(MechanismTest, PoiPathsAndDistancesFollowTheConfigurations) {
   delete paths[0];
 }
 
-TEST_F(MechanismTest, RemovingAChainsEndObjectFromTheSceneRemovesTheChain) {
+// How the end object of the door's hinge leaves the scene.
+enum class EndRemoval { ByHandBeforeLinking, ByHandAfterLinking, ThroughTheTree };
+
+class ChainEndRemovalTest : public MechanismTest,
+                            public ::testing::WithParamInterface<EndRemoval> {};
+
+// Whichever way the frame leaves, the hinge goes with it, once: the door no longer hangs on a
+// joint to an object that is gone, and lists no chain.
+TEST_P(ChainEndRemovalTest, DeletesTheChainWithItsJoints) {
   BuildDoor();
-  Connect();
-  m_scene->RemoveStaticObject(m_frame, false);
+  if (GetParam() != EndRemoval::ByHandBeforeLinking) Connect();
+  const dBodyID door = m_door->GetOdeBody();
+  ASSERT_EQ(dBodyGetNumJoints(door), 1);
+  if (GetParam() == EndRemoval::ThroughTheTree) {
+    m_frame->SetToBeDeleted(false);
+    Connect();
+  } else {
+    m_scene->RemoveStaticObject(m_frame, false);
+    EXPECT_EQ(m_door->GetOsgGraphicsDofChains()->getNumChildren(), 0u) << "its drawing goes too";
+    // Removed from the scene, not deleted: the test's.
+    KestrumNode::DeleteDetachedTree(m_frame);
+    Connect();
+  }
   EXPECT_EQ(m_door->GetNumDofChains(), 0u);
   EXPECT_EQ(m_door->GetCurrentDofChain(), nullptr);
   EXPECT_EQ(m_scene->GetDofChain("hinge"), nullptr);
-  // Removed from the scene and the door: the test's (the chain first, it names the frame).
-  KestrumNode::DeleteDetachedTree(m_hinge);
-  KestrumNode::DeleteDetachedTree(m_frame);
+  EXPECT_EQ(dBodyGetNumJoints(door), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(MechanismTest, ChainEndRemovalTest,
+                         ::testing::Values(EndRemoval::ByHandBeforeLinking,
+                                           EndRemoval::ByHandAfterLinking,
+                                           EndRemoval::ThroughTheTree));
