@@ -84,8 +84,10 @@ void MoveableObject::AssignBodyToGeoms() {
       dMassAdd(&m_massDistribution, &m);
     }
   }
-  if (m_massDistribution.mass > 0.0) dMassAdjust(&m_massDistribution, m_mass);
+  // Scaled only to a positive total: the rigid-body library reports a zero mass as an error, and
+  // a body without mass-carrying shapes or total keeps the mass it has.
   if (m_mass > 0.0 && m_massDistribution.mass > 0.0) {
+    dMassAdjust(&m_massDistribution, m_mass);
     dMass centred = m_massDistribution;
     dMassTranslate(&centred, -centred.c[0], -centred.c[1], -centred.c[2]);
     dBodySetMass(m_odeBody, &centred);

@@ -90,6 +90,33 @@ TEST_F(SceneTest, MasslessShapesRaiseNoRigidBodyMessage) {
   EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// Nor does an object of total mass 0, one without any geometry, or one whose only geometry is
+// removed (warning 0472), linked into the scene and stepped: each body keeps a positive mass.
+TEST_F(SceneTest, NoMoveableObjectHandsTheRigidBodyLibraryAZeroMass) {
+  static std::vector<std::string> messages;
+  messages.clear();
+  dSetMessageHandler([](int, const char* format, va_list) { messages.push_back(format); });
+  MoveableObject* weightless = new MoveableObject("weightless", 0.0);
+  weightless->AddGeometry(MakeBox(0, 0, 0, 0.5, 0.5, 0.5));
+  MoveableObject* empty = new MoveableObject("empty", 2.0);
+  empty->AssignBodyToGeoms();
+  MoveableObject* emptied = new MoveableObject("emptied", 2.0);
+  emptied->AddGeometry(MakeBox(0, 0, 0, 0.5, 0.5, 0.5));
+  for (MoveableObject* object : {weightless, empty, emptied}) m_scene->AddMoveableObject(object);
+  Connect();
+  emptied->GetGeometry(0)->SetToBeDeleted(false);
+  Connect();
+  EXPECT_EQ(emptied->GetNumGeometries(), 0u);
+  for (int i = 0; i < 10; ++i) dWorldStep(KestrumObject::GetOdeWorldGlobal(), 0.005);
+  dSetMessageHandler(nullptr);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  for (MoveableObject* object : {weightless, empty, emptied}) {
+    dMass mass;
+    dBodyGetMass(object->GetOdeBody(), &mass);
+    EXPECT_GT(mass.mass, 0.0) << object->GetName();
+  }
+}
+
 TEST_F(SceneTest, BodyKeepsItsMassWhenTheTotalIsZeroOrOnlyStored) {
   MoveableObject* weightless = new MoveableObject("ghost", 0.0);
   dMass before;
