@@ -102,20 +102,22 @@ Simulation::Simulation(std::string name, Mode mode)
 
 Simulation::~Simulation() {
   // Linked first: the removals below find only nodes in the tree, and a node never linked (the
-  // task manager of a simulation that loaded nothing) would otherwise be left behind.
-  KestrumNode::CleanUp();
+  // task manager of a simulation that loaded nothing) would otherwise be left behind. Nothing is
+  // rebuilt or drawn while the simulation goes: at process exit the text library may already be
+  // torn down, and a label made then could wait for ever.
+  KestrumNode::CleanUpForTeardown();
   m_osgRoot->removeChildren(0, m_osgRoot->getNumChildren());
   delete m_collisionManager;
   m_collisionManager = nullptr;
 
   if (m_mode == 0 || m_mode == 1) {
     // The wheelchair first: it keeps a pointer to the scene.
-    removeNode(m_wheelchairModel);
-    removeNode(m_taskManager);
-    removeNode(m_sceneModel);
-    removeNode(m_humanModel);
+    dropNode(m_wheelchairModel);
+    dropNode(m_taskManager);
+    dropNode(m_sceneModel);
+    dropNode(m_humanModel);
   }
-  if (m_guiEngine) removeNode(m_guiEngine->AsNode());
+  if (m_guiEngine) dropNode(m_guiEngine->AsNode());
 
   SimLogDependencyTree(this);
   SimLog("Simulation is terminated. Thank you!\n");
@@ -137,6 +139,12 @@ void Simulation::removeNode(KestrumNode* node) {
   if (!node) return;
   node->setFlagRemovedRecursive();
   KestrumNode::CleanUp();
+}
+
+void Simulation::dropNode(KestrumNode* node) {
+  if (!node) return;
+  node->setFlagRemovedRecursive();
+  KestrumNode::CleanUpForTeardown();
 }
 
 void Simulation::replaceTaskManager(bool drawn) {

@@ -252,7 +252,10 @@ class Simulation : public KestrumObject, public KestrumNode {
   void connectOdeGeometryPersonal() override;
 
  private:
+  // Flags the node with its subtree and runs the clean-up pass; dropNode runs its deletion part
+  // alone, for the simulation's own teardown.
   void removeNode(KestrumNode* node);
+  void dropNode(KestrumNode* node);
   // The task manager, when present, goes through the node tree and a new, empty one takes its
   // place (its drawing under the root when asked).
   void replaceTaskManager(bool drawn);

@@ -1,20 +1,57 @@
 #include "Simulation/CVantorLibrary.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <osg/Group>
 
 #include "Body/BoneHuman.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
+#include "Foundation/ViewContext.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/HumanModelInfo.h"
+#include "Scene/SceneModel.h"
+#include "Scene/StaticObject.h"
 #include "TestSupport.h"
+
+extern char** environ;
 
 namespace {
 
 const char* const kFacadeDefaultUser = "Data/UserModels/UserModel6 - Default.usi";
+
+// The node-label group of a test: counts what is hung under it, or ends the process at once with
+// status 3 when it is a tripwire.
+class LabelGroup : public osg::Group {
+ public:
+  explicit LabelGroup(bool tripwire) : m_tripwire(tripwire) {}
+  bool addChild(osg::Node* child) override {
+    if (m_tripwire) _exit(3);
+    ++m_added;
+    return osg::Group::addChild(child);
+  }
+  int Added() const { return m_added; }
+
+ private:
+  bool m_tripwire;
+  int m_added = 0;
+};
+
+// Hangs the group in place of the simulation's label group.
+void UseLabelGroup(osg::Group* labels) {
+  ViewContext::Current().SetGroups(ViewContext::Current().GetOsgTmp(), labels);
+}
 
 }  // namespace
 
@@ -118,4 +155,75 @@ TEST(CVantorLibrary, FailedHumanBuildLeavesNoHumanInstalled) {
   EXPECT_EQ(BoneHuman::GetCurrent(), nullptr);
   sim->Update();
   EXPECT_TRUE(sim->RunStep(true));
+}
+
+// Ending the library deletes the simulation and its nodes without building anything: at process
+// exit the text library may already be torn down, and a node label made then could wait for ever.
+TEST(CVantorLibrary, EndingTheLibraryMakesNoLabel) {
+  vantor::test::ScopedWorkDir dir;
+  osg::ref_ptr<LabelGroup> labels = new LabelGroup(false);
+  {
+    CVantorLibrary facade;
+    facade.Init(0);
+    UseLabelGroup(labels.get());
+    // While the library runs, its clean-up pass labels the human's joints and points.
+    KestrumNode::CleanUp();
+    ASSERT_GT(labels->Added(), 0);
+    labels = new LabelGroup(false);
+    UseLabelGroup(labels.get());
+  }
+  EXPECT_EQ(labels->Added(), 0);
+}
+
+// Run only by the test below, in a program of its own: the process-wide library holds a
+// simulation whose scene has a labelled object, and is left to end with the process; a label made
+// on the way out ends the program with status 3.
+TEST(CVantorLibraryExit, DISABLED_StartAndLeave) {
+  KestrumObject::Initialize();
+  Simulation* sim = new Simulation("MySim", 0);
+  CVantorLibrary::Instance().SetSimulation(sim);
+  sim->CreateSceneModel();
+  sim->GetSceneModel()->AddStaticObject(new StaticObject("table"));
+  KestrumNode::CleanUp();
+  ASSERT_NE(sim->GetSceneModel()->GetStaticObject(0u)->GetOsgLabel(), nullptr);
+  // Kept to the very end of the process, past the library's own teardown.
+  static LabelGroup* const tripwire = new LabelGroup(true);
+  tripwire->ref();
+  UseLabelGroup(tripwire);
+}
+
+// The library ended at process exit, 50 times in a row, each within a minute and cleanly (the
+// simulation's teardown once in about 13 exits waited for ever on the torn-down text library).
+TEST(CVantorLibraryExit, EndsFiftyTimesInARow) {
+  vantor::test::ScopedWorkDir dir;
+  const std::string errors = dir.File("errors.txt");
+  std::string program = "/proc/self/exe";
+  std::string filter = "--gtest_filter=CVantorLibraryExit.DISABLED_StartAndLeave";
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {&program[0], &filter[0], &disabled[0], nullptr};
+  for (int run = 0; run < 50; ++run) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool ended = false;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
+           std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "run " << run << " still ending after a minute";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "run " << run << " ended with status " << status << ":\n"
+        << vantor::test::ReadFile(errors);
+  }
 }
