@@ -206,6 +206,10 @@ void BoneIKChainAnalytic::SetTarget(ObjectPoiSet* set) {
   if (!set || set->GetNumPois() != 3) SimLogError("0604");
   // Only the first point's position is used; the target rotation stays as it was.
   m_ikAn->SetTargetPosition(set->GetPoi(0u)->GetPosAbsPtr());
+  if (m_id == IKAN_LeftArm)
+    SimLogError(
+        "/WATCH OUT: the function GetQuaternionFromTwoPairsOfVectors does not work correctly - "
+        "will be revised!");
 }
 
 unsigned BoneIKChainAnalytic::Compute() {

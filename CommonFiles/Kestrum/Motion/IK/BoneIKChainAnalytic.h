@@ -15,8 +15,10 @@
 //
 // Numbered messages: fatal "0566" (no human), "0533: Null joint ptr found for analytic ik chain",
 // "0534: invalid joint DoF number for analytic ik chain", "0535" (a leg joint without a limit
-// name the chain reads), "0604" (a target set without exactly three points); the warning "0567"
-// (the limb is not vertical in the initial pose).
+// name the chain reads), "0604" (a target set without exactly three points), "/WATCH OUT: the
+// function GetQuaternionFromTwoPairsOfVectors does not work correctly - will be revised!" (a
+// target set for the left arm); the warning "0567" (the limb is not vertical in the initial
+// pose).
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +49,7 @@ class BoneIKChainAnalytic : public KestrumObject, public KestrumNode {
   // World position (three values) and rotation (w, x, y, z) of the end effector's target.
   void SetTarget(const double* position, const double* rotation);
   // The target position is the set's first point; the set must hold exactly three ("0604").
+  // The left arm then stops the process: its orientation from three points is not available.
   void SetTarget(ObjectPoiSet* set);
   // Solves and writes the solution; the solver's result code (0 for an ID outside the table).
   unsigned Compute();

@@ -8,6 +8,7 @@
 
 #include <osg/Matrixd>
 #include <osg/Quat>
+#include <osg/io_utils>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,43 @@ TEST(BoneIKChainAnalytic, SolvedLimbsPutTheirEffectorOnTheTarget) {
   }
 }
 
+// The arms mirror each other across the body's plane x = 0: targets of the right palm mirrored
+// there (x negated, the rotation mirrored) are reached by the left palm, whose offset from the
+// wrist mirrors the right one's and is not along x alone.
+TEST(BoneIKChainAnalytic, ArmsReachTargetsMirroredAcrossTheBody) {
+  World world;
+  Limbs body;
+  Chain left(Chain::IKAN_LeftArm, body.jointManager);
+  Chain right(Chain::IKAN_RightArm, body.jointManager);
+  const double poses[][7] = {{0.5, -0.3, 0.4, 1.0, 0.3, 0.2, -0.1},
+                             {-0.2, 0.6, -0.5, 0.7, -0.4, -0.3, 0.25},
+                             {1.1, 0.2, 1.3, 1.6, 0.9, 0.4, 0.35}};
+  for (const double* angles : poses) {
+    for (unsigned i = 0; i < 7; ++i) right.GetIkAn()->GetAngleInternalPtr()[i] = angles[i];
+    const osg::Matrixd frame = EffectorFrame(*right.GetIkAn());
+    const osg::Vec3d at = frame.getTrans();
+    const osg::Quat q = frame.getRotate();
+    const osg::Vec3d mirroredAt(-at.x(), at.y(), at.z());
+    const double rotation[4] = {q.w(), q.x(), q.y(), q.z()};
+    const double mirroredRotation[4] = {q.w(), q.x(), -q.y(), -q.z()};
+    right.SetTarget(at.ptr(), rotation);
+    left.SetTarget(mirroredAt.ptr(), mirroredRotation);
+    // Each solution is applied alone: a pose of three joints puts the others back at rest.
+    const struct {
+      Chain* chain;
+      const char* palm;
+      osg::Vec3d target;
+    } arms[] = {{&right, "RightPalm", at}, {&left, "LeftPalm", mirroredAt}};
+    for (const auto& arm : arms) {
+      const unsigned code = arm.chain->Compute();
+      EXPECT_EQ(code, IKAnalytic7::SolutionFound) << IKAnalytic7::ResultToString(code);
+      body.root->ApplyConfigurationRecursive(arm.chain->GetSolution(), nullptr);
+      EXPECT_LT((body.Point(arm.palm) - arm.target).length(), 0.001)
+          << arm.palm << " at " << body.Point(arm.palm) << ", target " << arm.target;
+    }
+  }
+}
+
 TEST(BoneIKChainAnalytic, DefaultTargetAndPointSetTargets) {
   World world;
   Limbs body;
@@ -179,7 +217,14 @@ TEST(BoneIKChainAnalytic, DefaultTargetAndPointSetTargets) {
     const double identity[4] = {1, 0, 0, 0};
     const double origin[3] = {0, 0, 0};
     chain.SetTarget(origin, identity);
-    chain.SetTarget(set);
+    if (id == Chain::IKAN_LeftArm) {
+      // The left arm takes the position, then stops: it has no orientation from three points.
+      EXPECT_TRUE(StopsWith([&] { chain.SetTarget(set); },
+                            "/WATCH OUT: the function GetQuaternionFromTwoPairsOfVectors does not "
+                            "work correctly - will be revised!"));
+    } else {
+      chain.SetTarget(set);
+    }
     const double* target = chain.GetIkAn()->GetTargetPosition();
     EXPECT_NEAR(target[0], 0.3, 1e-12) << Chain::m_vID2Str[id];
     EXPECT_NEAR(target[1], -0.2, 1e-12);

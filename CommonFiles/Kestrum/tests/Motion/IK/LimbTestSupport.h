@@ -2,8 +2,8 @@
 // A body of four limbs built in code for the limb-chain tests: a root bone with two arms
 // (shoulder ball, elbow and wrist universal joints, a palm point on each hand) and two legs (hip
 // ball, knee and ankle universal joints, a foot-centre point on each foot), all hanging straight
-// down in the initial pose, left at +x. The joints carry the axis names and limits of the
-// humanoid's limbs.
+// down in the initial pose, left at +x, the arms mirror images of each other. The joints carry the
+// axis names and limits of the humanoid's limbs.
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +51,8 @@ struct Limbs {
           elbow->GetBoneChild(), Bone::BID(Bone::LeftHand + arm), s + "Wrist_joint",
           BoneJoint::Universal, {0.2 * x, 0, 0.85}, {0.2 * x, 0, 0.78},
           {{"Extension", "Flexion", -70, 70}, {"UlnarDeviation", "RadialDeviation", -20, 30}});
-      AddPoint(wrist->GetBoneChild(), s + "Palm", {0.01, -0.02, -0.02});
+      // The palms mirror each other across the body's plane x = 0.
+      AddPoint(wrist->GetBoneChild(), s + "Palm", {0.01 * x, -0.02, -0.02});
       const double kneeOut = left ? sideways : 0.0;
       BoneJoint* hip = AddJoint(root, Bone::BID(Bone::LeftUpperLeg + leg), s + "UpperLeg_joint",
                                 BoneJoint::Ball, {0.1 * x, 0, 0.9}, {0.1 * x, 0, 0.7},
