@@ -1,8 +1,9 @@
 #pragma once
 // The editor's one map between the scene model's static and moveable objects and the scene-graph
 // nodes that show them, kept as two ordered maps in step: a pair is in both or in neither, and
-// every object and every node occurs at most once. It owns neither side. The scene tree panel
-// owns the one instance.
+// every object and every node occurs at most once. It owns neither side: a node that the graph
+// frees (the optimiser merges and removes nodes) reads as unmapped, and Refresh drops or renews
+// the pairs whose node left the graph. The scene tree panel owns the one instance.
 //
 // Numbered messages: AddMapping warns with "0740" (node already mapped) or "0741" (object already
 // mapped) and changes nothing.
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <map>
 #include <vector>
+
+#include <osg/observer_ptr>
 
 class KestrumNode;
 namespace osg {
@@ -35,10 +38,15 @@ class NodeDataMap {
   // Removes the pair of every node of the subgraph below `root` (root included); the number of
   // pairs removed.
   unsigned RemoveSubgraphMappings(osg::Node* root);
+  // After the graph below `root` was changed in place: every pair whose node is no longer in that
+  // graph (or freed) is dropped, and its object mapped again to the first node of the graph named
+  // like the object (its node name) that is not mapped yet, if there is one. The number of
+  // objects left unmapped.
+  unsigned Refresh(osg::Node* root);
   void Clear();
   std::size_t Size() const { return m_objectToNode.size(); }
 
  private:
-  std::map<KestrumNode*, osg::Node*> m_objectToNode;
+  std::map<KestrumNode*, osg::observer_ptr<osg::Node>> m_objectToNode;
   std::map<osg::Node*, KestrumNode*> m_nodeToObject;
 };

@@ -6,6 +6,7 @@
 #include "SceneGraphEditing/MeshReducerDlg.h"
 #include "SceneGraphEditing/OptimizerDlg.h"
 #include "Shell/AskUser.h"
+#include "Shell/NodeDataMap.h"
 #include "Shell/SceneTreeCommands.h"
 #include "Shell/SceneTreePanel.h"
 
@@ -19,7 +20,10 @@ void SceneTreeCommands::OnOptimize(wxCommandEvent&) {
     if (!OptimizerDlg::StateSetToolsTarget(node)) dialog.GetSpecialList()->Disable();
     result = dialog.ShowModal();
   }
-  if (result == wxID_OK) m_panel->RebuildTree();
+  if (result != wxID_OK) return;
+  // The optimiser merges and removes nodes in place: the objects' nodes are looked up again.
+  m_panel->GetNodeMap()->Refresh(m_panel->GetSceneRoot());
+  m_panel->RebuildTree();
 }
 
 void SceneTreeCommands::OnMeshReduction(wxCommandEvent&) {

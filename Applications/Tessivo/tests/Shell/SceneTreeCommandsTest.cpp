@@ -3,6 +3,7 @@
 // right-click menu.
 #include <functional>
 
+#include <ode/ode.h>
 #include <wx/bmpbuttn.h>
 #include <wx/checklst.h>
 #include <wx/treectrl.h>
@@ -20,10 +21,12 @@
 
 #include "../SceneGraphEditing/ModalScript.h"
 #include "../SceneGraphEditing/PanelHost.h"
+#include "Scene/StaticObject.h"
 #include "SceneGraphEditing/AddGroupDlg.h"
 #include "SceneGraphEditing/AddItemDlg.h"
 #include "SceneGraphEditing/OptimizerDlg.h"
 #include "Shell/NodeData.h"
+#include "Shell/NodeDataMap.h"
 #include "Shell/SceneTreeCommands.h"
 #include "Shell/SceneTreeMenu.h"
 #include "Shell/SceneTreePanel.h"
@@ -396,6 +399,50 @@ TEST_F(TreeCommands, ToolsRunOnTheSelectedNode) {
   }
   EXPECT_LT(vertexCount(*meshNode), before * 3 / 4);
   EXPECT_EQ(asker.Messages(), std::vector<std::string>{": Mesh Reduction successful"});
+}
+
+// The optimiser's removal of redundant nodes takes the empty transforms out of the graph: the
+// objects' map then points at no node outside it. An object shown by a removed transform is
+// mapped again to a node of its name that stays, or left unmapped; the others keep their nodes.
+TEST_F(TreeCommands, OptimiserLeavesNoObjectMappedToARemovedNode) {
+  dInitODE2(0);
+  osg::ref_ptr<osg::MatrixTransform> c = new osg::MatrixTransform;
+  c->setName("c");
+  osg::ref_ptr<osg::Geode> spare = new osg::Geode;
+  spare->setName("b");
+  spare->addDrawable(new osg::Geometry);
+  root->addChild(c.get());
+  root->addChild(spare.get());
+  panel->RebuildTree();
+  StaticObject onA("a"), onB("b"), onC("c"), onGeode("g");
+  NodeDataMap& map = *panel->GetNodeMap();
+  const std::pair<StaticObject*, osg::Node*> pairs[] = {
+      {&onA, a.get()}, {&onB, b.get()}, {&onC, c.get()}, {&onGeode, geode.get()}};
+  for (const auto& pair : pairs) {
+    pair.first->SetNodeName(pair.first->GetName());
+    map.AddMapping(pair.first, pair.second);
+  }
+
+  selectNode(root.get());
+  {
+    ModalScript script({[](wxDialog* shown) {
+      auto* dialog = dynamic_cast<OptimizerDlg*>(shown);
+      dialog->GetGeneralList()->Check(4);  // remove redundant nodes
+      Send(dialog->FindWindow(wxID_OK), wxEVT_BUTTON);
+      return dialog->GetReturnCode();
+    }});
+    wxCommandEvent event(wxEVT_MENU, SceneTreeMenu::ID_OPTIMIZE);
+    panel->GetEventHandler()->ProcessEvent(event);
+  }
+  ASSERT_EQ(b->getNumParents(), 0u) << "the optimiser removed the empty transforms";
+  ASSERT_EQ(c->getNumParents(), 0u);
+  EXPECT_EQ(map.GetNodeData(&onB), spare.get());
+  EXPECT_EQ(map.GetCoreNode(spare.get()), &onB);
+  EXPECT_EQ(map.GetNodeData(&onC), nullptr);
+  EXPECT_EQ(map.GetCoreNode(c.get()), nullptr);
+  EXPECT_EQ(map.GetNodeData(&onA), a.get());
+  EXPECT_EQ(map.GetNodeData(&onGeode), geode.get());
+  EXPECT_EQ(map.Size(), 3u);
 }
 
 }  // namespace
