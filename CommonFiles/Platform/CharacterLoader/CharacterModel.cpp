@@ -1,6 +1,9 @@
 #include "CharacterModel.h"
 
 #include <cal3d/cal3d.h>
+#include <cal3d/coretrack.h>
+
+#include <list>
 
 namespace platform {
 
@@ -9,6 +12,18 @@ CharacterModel::CharacterModel(std::unique_ptr<CalCoreModel> core, std::unique_p
 
 CharacterModel::~CharacterModel() {
   m_model.reset();
+  // A Cal3D core animation frees only its list of tracks, not the tracks and their key frames:
+  // the owner of the core model does, for every animation, loaded or added by a caller.
+  for (int i = 0; i < m_core->getCoreAnimationCount(); ++i) {
+    CalCoreAnimation* animation = m_core->getCoreAnimation(i);
+    if (!animation) continue;
+    std::list<CalCoreTrack*>& tracks = animation->getListCoreTrack();
+    for (CalCoreTrack* track : tracks) {
+      track->destroy();
+      delete track;
+    }
+    tracks.clear();
+  }
   m_core.reset();
 }
 

@@ -5,7 +5,8 @@
 // vertices of each submesh, and the mixer's actions and update.
 //
 // Ownership: the character owns both Cal3D objects and deletes them (model first). Animations
-// that callers add to the core model are owned by the core model from then on. Made by
+// that callers add to the core model are owned by the core model from then on; their tracks and
+// key frames, which Cal3D's core animation leaves behind, the character frees. Made by
 // CharacterDatabase::Load; reports failures by return values only.
 #include <memory>
 #include <string>
