@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
           pressedOk = std::string(widget) == "ok";
         } else if (pressedOk && std::string(widget) == "ok") {
           record << "submitted " << text << std::endl;
+          // The graphics context is the client's own memory: closing the display leaves it.
+          XFreeGC(display, gc);
+          XDestroyWindow(display, window);
           XCloseDisplay(display);
           return 0;
         }

@@ -1,6 +1,7 @@
 // The sample form's scenario replayed with real synthetic input on a private X display: the
 // pointer moves, clicks into the name field, types "Ab" and presses "OK" of the sample form
 // application, which records what it received.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -41,8 +42,16 @@ TEST(FormEntryX, SyntheticInputClicksAndTypesIntoTheSampleForm) {
 
   std::string program = SAMPLE_FORM_PROGRAM;
   char* argv[] = {&program[0], const_cast<char*>(record.c_str()), nullptr};
+  // The form's own error output: in a sanitizer build its reports (a leak at exit) land there.
+  const std::string errors = dir.File("form-errors.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t form = 0;
-  ASSERT_EQ(posix_spawn(&form, program.c_str(), nullptr, nullptr, argv, environ), 0);
+  const int spawned = posix_spawn(&form, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(spawned, 0);
   ASSERT_TRUE(waitFor([&] { return vantor::test::ReadFile(record).find("ready") == 0; },
                       std::chrono::seconds(10)));
 
@@ -60,6 +69,12 @@ TEST(FormEntryX, SyntheticInputClicksAndTypesIntoTheSampleForm) {
     waitpid(form, &status, 0);
   }
   EXPECT_TRUE(ended);
+  const std::string report = vantor::test::ReadFile(errors);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the form ended with status " << status << ":\n"
+      << report;
+  EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
+  EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
   EXPECT_EQ(vantor::test::ReadFile(record),
             "ready\n"
             "press 1 300 155 name\n"
