@@ -1,9 +1,7 @@
 // The sample form's scenario replayed with real synthetic input on a private X display: the
 // pointer moves, clicks into the name field, types "Ab" and presses "OK" of the sample form
 // application, which records what it received.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,12 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "FormEntryRun.h"
 #include "Foundation/KestrumObject.h"
 #include "PrivateDisplay.h"
 #include "SyntheticInput/SyntheticInput.h"
-
-extern char** environ;
 
 namespace {
 
@@ -44,14 +41,8 @@ TEST(FormEntryX, SyntheticInputClicksAndTypesIntoTheSampleForm) {
   char* argv[] = {&program[0], const_cast<char*>(record.c_str()), nullptr};
   // The form's own error output: in a sanitizer build its reports (a leak at exit) land there.
   const std::string errors = dir.File("form-errors.txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t form = 0;
-  const int spawned = posix_spawn(&form, program.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ASSERT_EQ(spawned, 0);
+  const pid_t form = vantor::test::SpawnWithErrorsTo(argv, errors, false);
+  ASSERT_GT(form, 0);
   ASSERT_TRUE(waitFor([&] { return vantor::test::ReadFile(record).find("ready") == 0; },
                       std::chrono::seconds(10)));
 

@@ -1,8 +1,6 @@
 #include "Simulation/CVantorLibrary.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include <osg/Group>
 
 #include "Body/BoneHuman.h"
+#include "ChildProcess.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/ViewContext.h"
@@ -24,8 +23,6 @@
 #include "Scene/SceneModel.h"
 #include "Scene/StaticObject.h"
 #include "TestSupport.h"
-
-extern char** environ;
 
 namespace {
 
@@ -202,15 +199,8 @@ TEST(CVantorLibraryExit, EndsFiftyTimesInARow) {
   std::string disabled = "--gtest_also_run_disabled_tests";
   char* argv[] = {&program[0], &filter[0], &disabled[0], nullptr};
   for (int run = 0; run < 50; ++run) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
+    const pid_t child = vantor::test::SpawnWithErrorsTo(argv, errors, true);
+    ASSERT_GT(child, 0);
     int status = 0;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool ended = false;
