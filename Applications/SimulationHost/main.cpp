@@ -9,7 +9,8 @@
 //   vantor-sim --interface (cascade|input) scenario file [user model file]
 //
 // Every form takes "--seed N": the library's random generator starts from N (default
-// SimRandom::kDefaultSeed), so two runs with one seed give the same results.
+// SimRandom::kDefaultSeed), so two runs with one seed give the same results. A batch starts every
+// user's run from N, so a user's results are the same alone as in any batch, at any place.
 //
 // With a scene file the simulation loads it and the host lists what the scene holds: its
 // objects, dof chains with their configurations, and rules. With --human the host builds the

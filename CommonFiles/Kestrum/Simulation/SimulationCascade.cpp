@@ -6,6 +6,7 @@
 
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
+#include "Foundation/SimRandom.h"
 #include "Human/Model/DataUserStats.h"
 #include "Human/Model/HumanModel.h"
 #include "Simulation/Reports/SimulationReport.h"
@@ -128,10 +129,11 @@ SimulationCascade::RetVal SimulationCascade::Run() {
   KestrumObject::SetParam(KestrumObject::SP_CollisionAvoidance,
                           m_useCollisionAvoidance ? 1.0 : 0.0);
 
+  const unsigned seed = SimRandom::GetSeed();
   for (std::size_t i = 0; i < m_userModels.size(); ++i) {
     m_states[i] = Running;
     notify(CodeProgress);
-    runUser(i);
+    runUser(i, seed);
     m_progress = static_cast<double>(i + 1) / static_cast<double>(m_userModels.size());
     notify(CodeProgress);
   }
@@ -173,9 +175,11 @@ void SimulationCascade::observeTasks(const std::vector<Task*>& leaves, const Tas
   }
 }
 
-void SimulationCascade::runUser(std::size_t i) {
+void SimulationCascade::runUser(std::size_t i, unsigned seed) {
   m_outcomes.emplace_back(m_userModels[i]);
   UserOutcome& outcome = m_outcomes.back();
+  // Every user draws the sequence the batch's seed starts, whatever the users before it drew.
+  SimRandom::Seed(seed);
   m_simulation->SetHumanFile_UserModelCurrent(m_userModels[i].c_str());
   // A user without a human (or without the scenario that a new human reloads) has nothing to run
   // the tasks on: counted as failed.

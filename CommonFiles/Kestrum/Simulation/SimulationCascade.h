@@ -12,6 +12,10 @@
 // task the reason the task engine recorded (written to the log as well). When a report is set,
 // each user also adds the joint statistics of the run to it, sampled at a fixed interval.
 //
+// Every user's run, from building its human on, starts the library's random generator from the
+// seed it had when Run began (SimRandom::GetSeed: the host's seed): each user is a run of its
+// own, and a user's results are the same alone as in any batch, at any place in the list.
+//
 // Ownership: the simulation and the report are not owned; the simulation keeps the last user's
 // human, scene and scenario after Run. Copies share the simulation and the report.
 //
@@ -114,8 +118,9 @@ class SimulationCascade {
 
  private:
   void notify(unsigned code);
-  // Runs user i on the loaded scene and scenario; its state is left in the state list.
-  void runUser(std::size_t i);
+  // Runs user i on the loaded scene and scenario, its random draws starting from the seed; its
+  // state is left in the state list.
+  void runUser(std::size_t i, unsigned seed);
   // Records the leaf tasks that have ended since the last look, at the current time, with the
   // reason of each that failed.
   static void observeTasks(const std::vector<Task*>& leaves, const TaskManager* manager,

@@ -2,9 +2,12 @@
 // same outcome (end state, times, tasks, reasons of failure) and the same joint statistics, to the
 // byte of the saved report, as a batch of that user alone on a simulation of its own. The pairs put
 // a user whose ranges, strength and gait differ from the default before the default one, on a
-// scenario that only looks and on one that walks. (Scenarios whose solver restarts at random are
-// left out: two runs of one user differ there.)
+// scenario that only looks, on one that walks and on two that reach (whose solvers restart at
+// random: each user's run starts the random sequence from the batch's seed, so what a user draws
+// does not depend on the users before it).
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@ namespace cascadeisolation {
 const char* const kKitchen = "Data/SceneModels/Kitchen.xml";
 const char* const kDefaultUser = "Data/UserModels/UserModel6 - Default.usi";
 const char* const kOlderAdult = "Data/UserModels/UserModel7 - Older Adult.usi";
+const char* const kReducedDexterity = "Data/UserModels/UserModel10 - Reduced Dexterity.usi";
 
 // What a batch tells of one user: its outcome and its report entry as saved.
 struct UserResult {
@@ -68,6 +72,23 @@ std::vector<UserResult> runBatch(const vantor::test::ScopedWorkDir& dir, const c
   return results;
 }
 
+// Where two saved reports part: the number and both texts of the first line that differs; empty
+// when they are the same.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  std::istringstream left(a);
+  std::istringstream right(b);
+  std::string lineA;
+  std::string lineB;
+  for (int line = 1;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(left, lineA));
+    const bool moreB = static_cast<bool>(std::getline(right, lineB));
+    if (!moreA && !moreB) return std::string();
+    if (moreA != moreB || lineA != lineB)
+      return "line " + std::to_string(line) + ":\n  " + (moreA ? lineA : "(end)") + "\n  " +
+             (moreB ? lineB : "(end)");
+  }
+}
+
 void expectSameResult(const UserResult& together, const UserResult& alone) {
   const SimulationCascade::UserOutcome& a = together.outcome;
   const SimulationCascade::UserOutcome& b = alone.outcome;
@@ -83,7 +104,7 @@ void expectSameResult(const UserResult& together, const UserResult& alone) {
     EXPECT_EQ(a.tasks[t].duration, b.tasks[t].duration) << a.tasks[t].id;
     EXPECT_EQ(a.tasks[t].reason, b.tasks[t].reason) << a.tasks[t].id;
   }
-  EXPECT_EQ(together.report, alone.report);
+  EXPECT_EQ(firstDifference(together.report, alone.report), "");
 }
 
 struct BatchCase {
@@ -91,6 +112,8 @@ struct BatchCase {
   const char* scenario;
   std::vector<const char*> users;
 };
+
+void PrintTo(const BatchCase& batch, std::ostream* out) { *out << batch.name; }
 
 class CascadeIsolationTest : public ::testing::TestWithParam<BatchCase> {};
 
@@ -113,7 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
     Kitchen, CascadeIsolationTest,
     ::testing::Values(
         BatchCase{"LookAt", "Data/Scenarios/LookAtObject.xml", {kOlderAdult, kDefaultUser}},
-        BatchCase{"Walk", "Data/Scenarios/WalkToTable.xml", {kOlderAdult, kDefaultUser}}),
+        BatchCase{"Walk", "Data/Scenarios/WalkToTable.xml", {kOlderAdult, kDefaultUser}},
+        BatchCase{"Reach", "Data/Scenarios/ReachPoiSet.xml", {kReducedDexterity, kDefaultUser}},
+        BatchCase{
+            "ReachOutOfRange", "Data/Scenarios/ReachTimesOut.xml", {kOlderAdult, kDefaultUser}}),
     [](const ::testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
 
 }  // namespace cascadeisolation
