@@ -1,13 +1,13 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs the simulation host's batch run on the bundled data:
-# every bundled user model on the sample kitchen's look-at scenario (other arguments go to the
-# host instead).
+# every bundled user model walks to the sample kitchen's wall shelf, takes a jar from its top and
+# reads its label (other arguments go to the host instead).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 cd build/run
 if [ "$#" -eq 0 ]; then
-  set -- --batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml
+  set -- --batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml
 fi
 exec ../Applications/SimulationHost/vantor-sim "$@"

@@ -3,10 +3,12 @@
 
 Each scenario names its task model beside it (a relative reference) and attaches rules to its
 tasks: reaching a point-of-interest set with the right palm, opening the drawer and the door
-through their configurations, walking to the table, looking at the cabinet, and one reach that
-times out and fails. The handles lie out of reach of the room's middle, so the reaching tasks
-(but the one that fails) first stand the user in front of them with a pose that only places the
-body. The scenarios are written in the layout of the task engine's own writer.
+through their configurations, walking to the table, looking at the cabinet, one reach that
+times out and fails, and the wall-shelf samples where users differ for reasons of their own: a
+reach to the top shelf that the older adult's shoulder cannot make, a label that the low-vision
+user cannot read, and the two after a walk to the shelf. The handles lie out of reach of the
+room's middle, so the reaching tasks (but the one that fails) first stand the user in front of
+them with a pose that only places the body. The scenarios are written in the layout of the task engine's own writer.
 Deterministic: the same command writes the same bytes.
 """
 import os
@@ -18,7 +20,14 @@ LOOK_CHAIN = "IK_HEAD_LOOK_AT"
 # Where the user stands to reach each moveable's handle: pose name, x, y, heading in degrees.
 STAND_AT = {"drawer": ("inFrontOfDrawer", -1.95, 1.15, -90),
             "door": ("inFrontOfDoor", 0.5, -2.05, 0),
-            "cabinet": ("facingCabinet", -1.7, 1.5, -90)}
+            "cabinet": ("facingCabinet", -1.7, 1.5, -90),
+            "shelf": ("underShelf", -2.48, 0.2, -90)}
+# The wall shelf is reached with the arm alone, from the shoulder: its top lies where an arm
+# raised nearly straight up gets to, so a shoulder that cannot flex that far (the older adult's,
+# 153 degrees against 180) stops some centimetres short.
+SHELF_CHAIN = "RightShoulder_RightWrist_1ef"
+# Where the walks of the shelf scenarios end: in front of the shelf, in the room's free floor.
+SHELF_WALK_TARGET = "-2.1,0.2,0"
 
 
 def write(path, lines):
@@ -99,25 +108,27 @@ def stand_pose(name, x, y, heading):
             "\t</pose>"]
 
 
-def reach_rules(task, poi_set, prefix, timeout, stand=None, setup=()):
-    """Reach the set with the right palm; success when near and still, failure after timeout.
-    With a stand pose, the user first steps in front of the set: the sample kitchen's handles are
-    out of reach from the middle of the room. Setup results come next, before the reach."""
+def reach_rules(task, poi_set, prefix, timeout, stand=None, setup=(), chain=REACH_CHAIN,
+                why=None):
+    """Reach the set with the right palm; success when near and still, failure after timeout
+    (with why as its message). With a stand pose, the user first steps in front of the set: the
+    sample kitchen's handles are out of reach from the middle of the room. Setup results come
+    next, before the reach."""
     start = [result("ApplyPoseInstantly", data1=stand)] if stand else []
     start += list(setup)
     start += [result("DisplayMessage", data1="Reaching for %s" % poi_set),
-              result("MoveEndEffectorsToPoiSet", data1=REACH_CHAIN, data2=poi_set, param1="1.5")]
+              result("MoveEndEffectorsToPoiSet", data1=chain, data2=poi_set, param1="1.5")]
+    failure = [result("DisplayMessage", data1=why)] if why else []
+    failure += [result("ReportFailure_CannotReach", data1="RightHand", data2=poi_set), fail(task)]
     return [
         (task, rule(prefix + "Start", task, [condition("TaskJustStarted")], start)),
         (task, rule(prefix + "Reached", task,
-                    [condition("DistanceAverage_EndEffectorsFromPoiSet_LessThan", data1=REACH_CHAIN,
+                    [condition("DistanceAverage_EndEffectorsFromPoiSet_LessThan", data1=chain,
                                data2=poi_set, param1="0.05"),
                      condition("HumanoidIsFree")],
                     [succeed(task)])),
         (task, rule(prefix + "TimedOut", task,
-                    [condition("TimeSinceTaskStarted_GreaterThan", param1=timeout)],
-                    [result("ReportFailure_CannotReach", data1="RightHand", data2=poi_set),
-                     fail(task)])),
+                    [condition("TimeSinceTaskStarted_GreaterThan", param1=timeout)], failure)),
     ]
 
 
@@ -160,55 +171,118 @@ def open_through_configuration(folder, name, task, poi_set, moveable, chain, dof
                    [stand_pose(*STAND_AT[moveable])]))
 
 
-def walk_to_table(folder):
-    leaves = [("walkToTable", "Walk to the table")]
-    write(os.path.join(folder, "WalkToTable.usi"), task_model(("kitchen", "Kitchen"), leaves))
-    task = "walkToTable"
-    rules = [
-        (task, rule("SetOff", task, [condition("TaskJustStarted")],
-                    [result("SetGaitTarget", param1="1,0.3,0"), result("WalkToTarget")])),
-        (task, rule("Arrived", task,
+def walk_rules(task, target, prefix="", timeout="30", why=None):
+    """Walk to the target point; success once the gait has ended there, failure after timeout
+    (with why as its message)."""
+    failure = [result("DisplayMessage", data1=why)] if why else []
+    return [
+        (task, rule(prefix + "SetOff", task, [condition("TaskJustStarted")],
+                    [result("SetGaitTarget", param1=target), result("WalkToTarget")])),
+        (task, rule(prefix + "Arrived", task,
                     [condition("TimesTaskHasBeenCalled_GreaterThan", param1="1"),
                      condition("HumanoidIsFree")],
                     [succeed(task)])),
-        (task, rule("Lost", task, [condition("TimeSinceTaskStarted_GreaterThan", param1="30")],
-                    [fail(task)])),
+        (task, rule(prefix + "Lost", task,
+                    [condition("TimeSinceTaskStarted_GreaterThan", param1=timeout)],
+                    failure + [fail(task)])),
     ]
+
+
+def walk_to_table(folder):
+    leaves = [("walkToTable", "Walk to the table")]
+    write(os.path.join(folder, "WalkToTable.usi"), task_model(("kitchen", "Kitchen"), leaves))
+    rules = walk_rules("walkToTable", "1,0.3,0")
     write(os.path.join(folder, "WalkToTable.xml"),
           scenario("WalkToTable.usi", [("kitchen", "Kitchen")] + leaves, rules))
+
+
+HEAD_LEVEL = ['\t<pose name="headLevel">', '\t\t<joint name="Neck_joint" Flexion="0" />',
+              '\t\t<joint name="Head_joint" Flexion="0" />', "\t</pose>"]
+
+
+def look_rules(task, poi_set, stand, why, prefix="", blind="CannotSee", whole_pose=True):
+    """Stand, level the head, turn it towards the set; success once turned, failure with why
+    for a user whose eyes cannot see it (the rule named blind). With whole_pose the head turns
+    only once the whole body is near the level pose (a body still in a stride after a walk never
+    is); without, once the levelling has ended."""
+    turn = prefix + "TurnHead"
+    level = [condition("DistanceAll_CurrentAnglesToSpecificPose_LessThan", data1="headLevel",
+                       param1="2")] if whole_pose else []
+    return [
+        (task, rule(prefix + "FaceForward", task, [condition("TaskJustStarted")],
+                    [result("ApplyPoseInstantly", data1=stand),
+                     result("ApplyPose", data1="headLevel", param1="0.5")])),
+        (task, rule(turn, task,
+                    level + [condition("TimesRuleHasBeenCalled", data1=turn, param1="0"),
+                             condition("HumanoidIsFree")],
+                    [result("MoveEndEffectorsToPoiSet", data1=LOOK_CHAIN, data2=poi_set,
+                            param1="1")])),
+        # The chain's gaze point lies 0.6 m ahead of the eyes, so it cannot come near a point
+        # farther away: the set is seen once the head has turned towards it.
+        (task, rule(prefix + "Seen", task,
+                    [condition("RuleStateIs", data1=turn, param1="Running"),
+                     condition("HumanoidIsFree")],
+                    [succeed(task)])),
+        (task, rule(blind, task, [condition("HumanoidNotAbleToSee")],
+                    [result("DisplayMessage", data1=why), fail(task)])),
+    ]
 
 
 def look_at_object(folder):
     leaves = [("lookAtCabinet", "Look at the cabinet")]
     write(os.path.join(folder, "LookAtObject.usi"), task_model(("kitchen", "Kitchen"), leaves))
-    task = "lookAtCabinet"
-    pose = ['\t<pose name="headLevel">', '\t\t<joint name="Neck_joint" Flexion="0" />',
-            '\t\t<joint name="Head_joint" Flexion="0" />', "\t</pose>"]
     stand = STAND_AT["cabinet"]
-    rules = [
-        (task, rule("FaceForward", task, [condition("TaskJustStarted")],
-                    [result("ApplyPoseInstantly", data1=stand[0]),
-                     result("ApplyPose", data1="headLevel", param1="0.5")])),
-        (task, rule("TurnHead", task,
-                    [condition("DistanceAll_CurrentAnglesToSpecificPose_LessThan",
-                               data1="headLevel", param1="2"),
-                     condition("TimesRuleHasBeenCalled", data1="TurnHead", param1="0"),
-                     condition("HumanoidIsFree")],
-                    [result("MoveEndEffectorsToPoiSet", data1=LOOK_CHAIN, data2="cabinetTop",
-                            param1="1")])),
-        # The chain's gaze point lies 0.6 m ahead of the eyes, so it cannot come near a point
-        # farther away: the cabinet is seen once the head has turned towards it.
-        (task, rule("Seen", task,
-                    [condition("RuleStateIs", data1="TurnHead", param1="Running"),
-                     condition("HumanoidIsFree")],
-                    [succeed(task)])),
-        (task, rule("CannotSee", task, [condition("HumanoidNotAbleToSee")],
-                    [result("DisplayMessage", data1="The user cannot see the cabinet"),
-                     fail(task)])),
-    ]
+    rules = look_rules("lookAtCabinet", "cabinetTop", stand[0], "The user cannot see the cabinet")
     write(os.path.join(folder, "LookAtObject.xml"),
           scenario("LookAtObject.usi", [("kitchen", "Kitchen")] + leaves, rules,
-                   [pose, stand_pose(*stand)]))
+                   [HEAD_LEVEL, stand_pose(*stand)]))
+
+
+SHELF_TOO_HIGH = "The top shelf is beyond the reach of the user's raised arm"
+LABEL_UNREADABLE = "The user cannot read the label on the shelf"
+
+
+def reach_high_shelf(folder):
+    """Take a jar from the wall shelf, standing under it: the older adult's shoulder falls short."""
+    leaves = [("reachShelf", "Take the jar from the top shelf")]
+    write(os.path.join(folder, "ReachHighShelf.usi"), task_model(("kitchen", "Kitchen"), leaves))
+    rules = reach_rules("reachShelf", "shelfReach", "Shelf", "10", STAND_AT["shelf"][0],
+                        chain=SHELF_CHAIN, why=SHELF_TOO_HIGH)
+    write(os.path.join(folder, "ReachHighShelf.xml"),
+          scenario("ReachHighShelf.usi", [("kitchen", "Kitchen")] + leaves, rules,
+                   [stand_pose(*STAND_AT["shelf"])]))
+
+
+def read_shelf_label(folder):
+    """Read the label on the shelf's edge: the low-vision user cannot."""
+    leaves = [("readLabel", "Read the label on the shelf")]
+    write(os.path.join(folder, "ReadShelfLabel.usi"), task_model(("kitchen", "Kitchen"), leaves))
+    stand = STAND_AT["shelf"]
+    rules = look_rules("readLabel", "shelfLabel", stand[0], LABEL_UNREADABLE, "Label",
+                       "CannotRead", False)
+    write(os.path.join(folder, "ReadShelfLabel.xml"),
+          scenario("ReadShelfLabel.usi", [("kitchen", "Kitchen")] + leaves, rules,
+                   [HEAD_LEVEL, stand_pose(*stand)]))
+
+
+def fetch_from_shelf(folder):
+    """Walk to the wall shelf, read its label, take the jar: every user walks (the older adult
+    more slowly), the low-vision user cannot read the label, the older adult cannot reach the
+    top shelf."""
+    leaves = [("walkToShelf", "Walk to the wall shelf"),
+              ("reachShelf", "Take the jar from the top shelf"),
+              ("readLabel", "Read the label on the shelf")]
+    write(os.path.join(folder, "FetchFromShelf.usi"), task_model(("kitchen", "Kitchen"), leaves))
+    stand = STAND_AT["shelf"]
+    rules = walk_rules("walkToShelf", SHELF_WALK_TARGET, "Walk", "30",
+                       "The user did not get to the shelf within 30 s")
+    rules += reach_rules("reachShelf", "shelfReach", "Shelf", "10", stand[0], chain=SHELF_CHAIN,
+                         why=SHELF_TOO_HIGH)
+    rules += look_rules("readLabel", "shelfLabel", stand[0], LABEL_UNREADABLE, "Label",
+                        "CannotRead", False)
+    write(os.path.join(folder, "FetchFromShelf.xml"),
+          scenario("FetchFromShelf.usi", [("kitchen", "Kitchen")] + leaves, rules,
+                   [HEAD_LEVEL, stand_pose(*stand)]))
 
 
 def reach_times_out(folder):
@@ -237,6 +311,9 @@ def main():
     walk_to_table(folder)
     look_at_object(folder)
     reach_times_out(folder)
+    reach_high_shelf(folder)
+    read_shelf_label(folder)
+    fetch_from_shelf(folder)
 
 
 if __name__ == "__main__":

@@ -11,8 +11,9 @@ RoomWithTable.xml + RoomWithTable.obj (+ .mtl):
 Kitchen.xml + Kitchen.osg:
     the room and the table, a door on a hinge chain ("doorHinge", configurations "closed" and
     "open") in a door frame, a drawer on a sliding chain ("drawerSlide", "closed" and "open") in a
-    cabinet, and scene rules that interlock them: the drawer can only be pulled out while the door
-    stands open at least 60 degrees, and an open door cannot close while the drawer is out.
+    cabinet, a wall shelf with a point to reach and a label to read, and scene rules that
+    interlock the door and the drawer: the drawer can only be pulled out while the door stands
+    open at least 60 degrees, and an open door cannot close while the drawer is out.
 
 Coordinates are metres, z points up. The output is the same on every run: numbers are written
 with fixed decimals, files with "\\n" line ends.
@@ -100,6 +101,11 @@ CABINET_CENTRE = (-2.7, 1.5, 0.45)
 CABINET_SIZE = (0.6, 0.8, 0.9)
 DRAWER_CENTRE = (-2.7, 1.5, 0.7)
 DRAWER_SIZE = (0.55, 0.7, 0.2)
+# A wall shelf on the left wall, its board's top 2.055 m above the floor: what stands on it is
+# within an unimpaired adult's overhead reach, but beyond it for a shoulder that cannot raise the
+# arm fully (see make_scenarios.py). A label sits on its front edge.
+WALL_SHELF_CENTRE = (-2.84, 0.4, 2.04)
+WALL_SHELF_SIZE = (0.32, 0.8, 0.03)
 
 
 def room_boxes():
@@ -178,6 +184,7 @@ def parts(with_mechanisms):
     for centre, size in cabinet_boxes():
         cabinet += box_triangles(offset(centre, CABINET_CENTRE), size)
     result += [
+        ("wallShelf", (0.6, 0.45, 0.25), box_triangles(WALL_SHELF_CENTRE, WALL_SHELF_SIZE)),
         ("doorFrame", (0.4, 0.4, 0.45), frame),
         ("door", (0.7, 0.5, 0.3), box_triangles(DOOR_CENTRE, DOOR_SIZE)),
         ("cabinet", (0.9, 0.9, 0.9), cabinet),
@@ -399,6 +406,13 @@ def kitchen(folder):
     cabinet = compound("cabinet", "static", "cabinet", CABINET_CENTRE,
                        [box_element(c, s) for c, s in cabinet_boxes()],
                        poi_sets=[("cabinetTop", [], [("lookAt", (0, 0, CABINET_SIZE[2] / 2), [])])])
+    front = WALL_SHELF_SIZE[0] / 2
+    shelf = compound("wallShelf", "static", "wallShelf", WALL_SHELF_CENTRE,
+                     [box_element((0, 0, 0), WALL_SHELF_SIZE)],
+                     poi_sets=[("shelfLabel", [], [("lookAt", (front, 0, 0), [])]),
+                               # Where the right palm goes to take a jar from the shelf's front:
+                               # 4 cm before and above its edge, clear of the board.
+                               ("shelfReach", [], [("RightPalm", (front + 0.04, 0, 0.04), [])])])
     drawer = compound("drawer", "moveable", "drawer", DRAWER_CENTRE,
                       [box_element((0, 0, 0), DRAWER_SIZE)], mass=3,
                       poi_sets=[("drawerHandle", [], [("grip", (DRAWER_SIZE[0] / 2 + 0.02, 0, 0),
@@ -449,7 +463,7 @@ def kitchen(folder):
     ]
     write_osg(folder, "Kitchen", parts(True))
     write(os.path.join(folder, "Kitchen.xml"),
-          scene("Kitchen", "Kitchen.osg", [room, table, frame, door, cabinet, drawer], chains,
+          scene("Kitchen", "Kitchen.osg", [room, table, frame, door, cabinet, shelf, drawer], chains,
                 rules))
 
 

@@ -134,7 +134,7 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
 }
 
 const char* stateText(SimulationCascade::State state) {
-  static const char* const texts[] = {"waiting", "running", "succeeded", "failed"};
+  static const char* const texts[] = {"not started", "running", "succeeded", "failed"};
   return texts[state];
 }
 

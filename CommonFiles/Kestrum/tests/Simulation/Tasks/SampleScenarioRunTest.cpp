@@ -42,7 +42,8 @@ TEST_P(SampleScenarioRun, RunsToItsEndWithinItsTimeLimit) {
       << f.Manager()->GetCurrentFeedback();
 }
 
-// Reaches allow 10 s, pulling 15 s more, walking 30 s; the far reach gives up after 3 s.
+// Reaches allow 10 s, pulling 15 s more, walking 30 s; the far reach gives up after 3 s. The
+// default user reaches the wall shelf's top and reads its label, also after walking there.
 INSTANTIATE_TEST_SUITE_P(
     SampleScenarios, SampleScenarioRun,
     ::testing::Values(SampleRun{"ReachPoiSet", TaskManager::Succeeded, 10.0, ""},
@@ -51,7 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleRun{"WalkToTable", TaskManager::Succeeded, 30.0, ""},
                       SampleRun{"LookAtObject", TaskManager::Succeeded, 10.0, ""},
                       SampleRun{"ReachTimesOut", TaskManager::Failed, 3.0,
-                                "Cannot reach target!\nDistance from target: "}),
+                                "Cannot reach target!\nDistance from target: "},
+                      SampleRun{"ReachHighShelf", TaskManager::Succeeded, 10.0, ""},
+                      SampleRun{"ReadShelfLabel", TaskManager::Succeeded, 10.0, ""},
+                      SampleRun{"FetchFromShelf", TaskManager::Succeeded, 50.0, ""}),
     [](const ::testing::TestParamInfo<SampleRun>& sample) { return sample.param.scenario; });
 
 }  // namespace
