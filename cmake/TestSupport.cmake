@@ -40,3 +40,34 @@ function(vantor_add_test_folder name folder)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${_wd} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()
+
+# Checks that a program answers "--help" and "-h": its usage on standard output and status 0,
+# without a display (so it opens no window) and without writing anything into its working
+# folder (an empty one: it reads no data and starts no library).
+function(vantor_add_help_test program)
+  if(NOT VANTOR_BUILD_TESTS)
+    return()
+  endif()
+  set(_wd ${CMAKE_BINARY_DIR}/testrun/help/${program})
+  file(MAKE_DIRECTORY ${_wd})
+  add_test(NAME Help.${program}
+           COMMAND sh -c "rm -rf ./* ./.[!.]* 2> /dev/null; env -u DISPLAY -u WAYLAND_DISPLAY $<TARGET_FILE:${program}> --help; echo long-$?; env -u DISPLAY -u WAYLAND_DISPLAY $<TARGET_FILE:${program}> -h > short.txt; echo short-$?; grep -c . short.txt > /dev/null && rm short.txt; echo left-$(ls -A | wc -l)"
+           WORKING_DIRECTORY ${_wd})
+  set_tests_properties(Help.${program} PROPERTIES
+    PASS_REGULAR_EXPRESSION "^[Uu]sage: [^\n]*\n(.*\n)?long-0\nshort-0\nleft-0\n$")
+endfunction()
+
+# Checks that a program started outside its run folder from a copy of its executable that lies in
+# no build (and without VANTOR_BUILD) says which folder it needs and ends with status 1.
+function(vantor_add_run_folder_test program)
+  if(NOT VANTOR_BUILD_TESTS)
+    return()
+  endif()
+  set(_wd ${CMAKE_BINARY_DIR}/testrun/runfolder/${program})
+  file(MAKE_DIRECTORY ${_wd})
+  add_test(NAME RunFolder.${program}
+           COMMAND sh -c "rm -rf copy && mkdir copy && cp $<TARGET_FILE:${program}> copy/ && cd copy && env -u VANTOR_BUILD -u DISPLAY ./$<TARGET_FILE_NAME:${program}> one two; echo exit-$?"
+           WORKING_DIRECTORY ${_wd})
+  set_tests_properties(RunFolder.${program} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${program} needs a folder that holds [^\n]* folder\\): start it there, or set VANTOR_BUILD to the build folder\\.\nexit-1")
+endfunction()

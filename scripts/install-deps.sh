@@ -10,7 +10,7 @@ PACKAGES="
   libboost-dev libboost-thread-dev libboost-date-time-dev libboost-graph-dev
   libboost-filesystem-dev libboost-serialization-dev libboost-system-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libopencv-highgui-dev
-  libfftw3-dev libsndfile1-dev qtbase5-dev libqt5opengl5-dev
+  libfftw3-dev libsndfile1-dev libsamplerate0-dev qtbase5-dev libqt5opengl5-dev
   festival festival-dev libestools-dev festvox-kallpc16k
   libespeak-ng-dev espeak-ng libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   libogre-1.12-dev ogre-1.12-tools libopenal-dev libalut-dev libvorbis-dev libtinyxml-dev

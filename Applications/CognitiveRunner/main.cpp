@@ -16,10 +16,18 @@
 
 #include "CognitiveModelFile.h"
 #include "CognitiveTiming.h"
+#include "CommandLineHelp.h"
+
+const char* const kUsage =
+    "usage: KOGMIR <list file> <result file>\n"
+    "Predicts the time of each cognitive model the list file names (one per line: the model\n"
+    "file, a tab, the command, a tab, the rows above the command pointer) and writes one time in\n"
+    "seconds per model, in list order, to the result file. -h or --help prints this.\n";
 
 int main(int argc, char** argv) {
+  if (platform::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc != 3) {
-    std::cerr << "usage: KOGMIR <list file> <result file>\n";
+    std::cerr << kUsage;
     return 1;
   }
   std::ifstream list(argv[1], std::ios::binary);

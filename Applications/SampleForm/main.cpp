@@ -17,6 +17,8 @@
 #include <iostream>
 #include <string>
 
+#include "CommandLineHelp.h"
+
 namespace {
 
 struct Widget {
@@ -46,9 +48,16 @@ void draw(Display* display, Window window, GC gc, const std::string& text) {
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: vantor-sample-form <record file>\n"
+    "Shows a form of 400 x 300 pixels at (100, 100) of the X display (a name field, OK and\n"
+    "Cancel) and writes every input event it receives to the record file; it ends when OK is\n"
+    "released. -h or --help prints this.\n";
+
 int main(int argc, char** argv) {
+  if (platform::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc != 2) {
-    std::cerr << "usage: vantor-sample-form <record file>\n";
+    std::cerr << kUsage;
     return 1;
   }
   std::ofstream record(argv[1], std::ios::out | std::ios::trunc);

@@ -4,13 +4,17 @@
 //
 // Reads the vision and hearing capabilities of the user model, filters the image once per eye
 // and the sound once per ear, and writes "<image>_left.png", "<image>_right.png" and
-// "<sound>_heard.wav" (stereo: left ear, right ear) into the output folder. The sound must be
-// sampled at 44100 Hz; a stereo sound gives each ear its own channel, a mono sound both. Blind
+// "<sound>_heard.wav" (stereo: left ear, right ear) into the output folder. The hearing model
+// works at 44100 Hz: a sound sampled at another rate is resampled to it and the heard sound back
+// to the sound's own rate (libsamplerate), which the tool says; a stereo sound gives each ear its
+// own channel, a mono sound both. Blind
 // spots are placed from a fixed seed, so a run is repeatable. Exit status 1 on any error (the
 // user model's numbered errors 0293 and 0294 through the library's fatal-error path).
+#include <samplerate.h>
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +25,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include "CommandLineHelp.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimXml.h"
 #include "Human/Senses/HearingModel.h"
@@ -93,6 +98,33 @@ std::vector<float> filterEar(HearingModel& hearing, int ear, const std::vector<f
   return heard;
 }
 
+// The rate the hearing model works at.
+const int kModelRate = 44100;
+
+// One channel at another rate, by libsamplerate's best sinc converter, its length the input's
+// scaled by the ratio; the samples themselves when the rates agree. False with the message when
+// the converter refuses.
+bool resample(std::vector<float>& samples, int from, int to) {
+  if (from == to || samples.empty()) return true;
+  const double ratio = static_cast<double>(to) / from;
+  const long length = std::lround(static_cast<double>(samples.size()) * ratio);
+  std::vector<float> out(static_cast<size_t>(length) + 64);
+  SRC_DATA data{};
+  data.data_in = samples.data();
+  data.input_frames = static_cast<long>(samples.size());
+  data.data_out = out.data();
+  data.output_frames = static_cast<long>(out.size());
+  data.src_ratio = ratio;
+  data.end_of_input = 1;
+  if (const int error = src_simple(&data, SRC_SINC_BEST_QUALITY, 1)) {
+    std::cerr << "Cannot resample the sound: " << src_strerror(error) << "\n";
+    return false;
+  }
+  out.resize(static_cast<size_t>(length), 0.0f);
+  samples.swap(out);
+  return true;
+}
+
 bool filterSound(HearingModel& hearing, const fs::path& input, const fs::path& folder) {
   SF_INFO info{};
   SNDFILE* in = sf_open(input.string().c_str(), SFM_READ, &info);
@@ -100,11 +132,15 @@ bool filterSound(HearingModel& hearing, const fs::path& input, const fs::path& f
     std::cerr << "Cannot read the sound " << input << ": " << sf_strerror(nullptr) << "\n";
     return false;
   }
-  if (info.samplerate != 44100 || info.channels < 1) {
-    std::cerr << "The sound " << input << " is not sampled at 44100 Hz.\n";
+  if (info.samplerate <= 0 || info.channels < 1) {
+    std::cerr << "The sound " << input << " holds no channel.\n";
     sf_close(in);
     return false;
   }
+  if (info.samplerate != kModelRate)
+    std::cout << "The sound " << input << " is sampled at " << info.samplerate
+              << " Hz: resampled to the hearing model's " << kModelRate
+              << " Hz and the heard sound back to " << info.samplerate << " Hz.\n";
   std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
   const sf_count_t frames = sf_readf_float(in, interleaved.data(), info.frames);
   sf_close(in);
@@ -113,11 +149,14 @@ bool filterSound(HearingModel& hearing, const fs::path& input, const fs::path& f
     const int source = std::min(ear, info.channels - 1);
     for (sf_count_t f = 0; f < frames; ++f)
       channel[ear].push_back(interleaved[static_cast<size_t>(f) * info.channels + source]);
+    if (!resample(channel[ear], info.samplerate, kModelRate)) return false;
     channel[ear] = filterEar(hearing, ear, channel[ear]);
+    if (!resample(channel[ear], kModelRate, info.samplerate)) return false;
+    channel[ear].resize(static_cast<size_t>(frames), 0.0f);
   }
 
   SF_INFO outInfo{};
-  outInfo.samplerate = 44100;
+  outInfo.samplerate = info.samplerate;
   outInfo.channels = 2;
   outInfo.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   const fs::path output = folder / (input.stem().string() + "_heard.wav");
@@ -139,10 +178,16 @@ bool filterSound(HearingModel& hearing, const fs::path& input, const fs::path& f
 
 }  // namespace
 
+const char* const kUsage =
+    "usage: vantor-senses <user model .usi> <image .png> <sound .wav> <output folder>\n"
+    "Writes the image as each eye of the user sees it (<image>_left.png, <image>_right.png) and\n"
+    "the sound as the user's ears hear it (<sound>_heard.wav, left and right ear) into the output\n"
+    "folder. -h or --help prints this.\n";
+
 int main(int argc, char** argv) {
+  if (platform::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc != 5) {
-    std::cerr
-        << "usage: vantor-senses <user model .usi> <image .png> <sound .wav> <output folder>\n";
+    std::cerr << kUsage;
     return 1;
   }
   KestrumObject::Initialize();

@@ -34,6 +34,7 @@
 
 #include "BatchRun.h"
 #include "Body/BoneJointManager.h"
+#include "CommandLineHelp.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimRandom.h"
@@ -43,6 +44,7 @@
 #include "InterfaceUse/GUITaskManager.h"
 #include "InterfaceUse/GUITaskRule.h"
 #include "Motion/IK/BoneIKManager.h"
+#include "RunFolder/RunFolder.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDof.h"
@@ -309,9 +311,44 @@ bool takeSeed(int& argc, char** argv) {
   return true;
 }
 
+const char* const kUsage =
+    "usage: vantor-sim [scene file]\n"
+    "       vantor-sim --human [user model file [humanoid file]]\n"
+    "       vantor-sim --run seconds [3-D configuration file]\n"
+    "       vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]\n"
+    "                  [--avoidance] [--report file] [--design file] [--design-name name]\n"
+    "                  [--verbose]\n"
+    "       vantor-sim --compare design-report design-report [...] [--verbose]\n"
+    "       vantor-sim --interface (cascade|input) scenario file [user model file]\n"
+    "A scene file alone lists what the scene holds; --human builds the virtual human and prints\n"
+    "it; --run steps the default human for the given simulated seconds; --batch runs the\n"
+    "scenario for each user model (default: every user model of Data/UserModels), printing each\n"
+    "task's outcome and time and why a task failed, and writes the simulation report and the\n"
+    "design report; --compare prints design reports side by side; --interface replays an\n"
+    "interface-use scenario without (cascade) or with (input) real pointer and key input.\n"
+    "Every form takes --seed N: the random generator's seed (default 1); two runs with one seed\n"
+    "give the same results. -h or --help prints this.\n"
+    "The host reads Data/ from its working folder; started elsewhere it runs in the run folder\n"
+    "of the build named by VANTOR_BUILD, or else of the build it lies in (build/run).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (platform::AnswerHelp(argc, argv, kUsage)) return 0;
+  // Started outside a folder holding Data/, the host runs in the build's run folder.
+  std::vector<std::string> arguments = platform::ArgumentsOf(argc, argv);
+  std::vector<std::size_t> outputs;
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+    if (arguments[i] == "--report" || arguments[i] == "--design") outputs.push_back(i + 1);
+  std::string message;
+  if (!platform::EnterRunFolder("vantor-sim", {{"Data/Humanoid.xml"}, "run", "../.."}, arguments,
+                                outputs, message)) {
+    std::cerr << message << "\n";
+    return 1;
+  }
+  std::vector<char*> args = platform::ArgvOver(argv[0], arguments);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   host::InstallFatalErrorHandler("vantor-sim");
   if (!takeSeed(argc, argv)) {
     std::cerr << "usage: vantor-sim ... --seed N (N a whole number)\n";

@@ -2,25 +2,44 @@
 // and writes every frame as a PNG file, with the avatar's poses as a mesh animations file.
 //
 // Usage: KIVENRecord <sign-sentence file> <output folder> [base name]
-// Runs in a working folder that holds the player's files (see KIVEN/CMakeLists.txt); needs an X
-// display. Exits with 1 when the sentence cannot be played.
+// Runs in a working folder that holds the player's files (see KIVEN/CMakeLists.txt), started
+// elsewhere in the build's (see RunFolder.h); needs an X display. Exits with 1 when the sentence
+// cannot be played.
 #include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "CommandLineHelp.h"
 #include "KIVENPlayer.h"
+#include "RunFolder/RunFolder.h"
 #include "core/PelmoException.h"
 
+const char* const kUsage =
+    "usage: KIVENRecord <sign-sentence file> <output folder> [base name]\n"
+    "Plays the sign sentence off-line at 25 frames a second and writes each frame as\n"
+    "<base name>_NNNNN.png (base name \"frame\" by default) into the output folder. Needs an X\n"
+    "display and the player's run-time folder. -h or --help prints this.\n";
+
 int main(int argc, char** argv) {
+  if (platform::AnswerHelp(argc, argv, kUsage)) return 0;
   if (argc < 3) {
-    std::cerr << "Usage: KIVENRecord <sign-sentence file> <output folder> [base name]\n";
+    std::cerr << kUsage;
     return 1;
   }
-  const std::string sentence = argv[1];
-  const std::string folder = argv[2];
-  const std::string base = argc > 3 ? argv[3] : "frame";
+  // Started outside the player's run-time folder, the program runs in the build's.
+  std::vector<std::string> arguments = platform::ArgumentsOf(argc, argv);
+  std::string message;
+  if (!platform::EnterRunFolder("KIVENRecord", {{"plugins.cfg", "ogre.cfg"}, "KIVEN/runtime", ".."},
+                                arguments, {1}, message)) {
+    std::cerr << message << "\n";
+    return 1;
+  }
+  const std::string sentence = arguments[0];
+  const std::string folder = arguments[1];
+  const std::string base = argc > 3 ? arguments[2] : "frame";
   try {
     std::filesystem::create_directories(folder);
     KIVEN::KIVENPlayer player("");

@@ -1,12 +1,14 @@
 // The senses tool on a sample image and sound made here: a low-vision user sees a changed image
 // with each eye and hears the sound unchanged; a hearing-loss user sees the image unchanged and
-// hears the sound filtered.
+// hears the sound filtered; a sound at another rate is resampled for the hearing model and back.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,11 +35,11 @@ cv::Mat SampleImage() {
   return image;
 }
 
-// Two seconds of 44100 Hz mono: tones at 500 Hz, 4 kHz and 10 kHz.
-std::vector<float> SampleSound() {
-  std::vector<float> samples(2 * 44100);
+// Two seconds of mono at the rate: tones at 500 Hz, 4 kHz and 10 kHz.
+std::vector<float> SampleSound(int rate = 44100) {
+  std::vector<float> samples(2 * rate);
   for (size_t i = 0; i < samples.size(); ++i) {
-    const double t = i / 44100.0;
+    const double t = i / static_cast<double>(rate);
     samples[i] = static_cast<float>(0.2 * std::sin(2 * M_PI * 500 * t) +
                                     0.2 * std::sin(2 * M_PI * 4000 * t) +
                                     0.2 * std::sin(2 * M_PI * 10000 * t));
@@ -45,9 +47,9 @@ std::vector<float> SampleSound() {
   return samples;
 }
 
-void WriteWav(const fs::path& path, const std::vector<float>& samples) {
+void WriteWav(const fs::path& path, const std::vector<float>& samples, int rate = 44100) {
   SF_INFO info{};
-  info.samplerate = 44100;
+  info.samplerate = rate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
@@ -57,10 +59,12 @@ void WriteWav(const fs::path& path, const std::vector<float>& samples) {
 }
 
 // One channel of a WAV file, as floats; empty when it cannot be read.
-std::vector<float> ReadChannel(const fs::path& path, int channel, int* channels = nullptr) {
+std::vector<float> ReadChannel(const fs::path& path, int channel, int* channels = nullptr,
+                               int* rate = nullptr) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.string().c_str(), SFM_READ, &info);
   if (!file) return {};
+  if (rate) *rate = info.samplerate;
   std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
   sf_readf_float(file, interleaved.data(), info.frames);
   sf_close(file);
@@ -71,10 +75,18 @@ std::vector<float> ReadChannel(const fs::path& path, int channel, int* channels 
   return out;
 }
 
-double MaxDifference(const std::vector<float>& a, const std::vector<float>& b) {
+// The largest difference of the two, leaving out `margin` samples at either end.
+double MaxDifference(const std::vector<float>& a, const std::vector<float>& b, size_t margin = 0) {
   double worst = 0.0;
-  for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(double(a[i]) - b[i]));
+  for (size_t i = margin; i + margin < a.size(); ++i)
+    worst = std::max(worst, std::fabs(double(a[i]) - b[i]));
   return worst;
+}
+
+double Energy(const std::vector<float>& samples) {
+  double sum = 0.0;
+  for (float v : samples) sum += double(v) * v;
+  return sum;
 }
 
 class SensesTool : public testing::Test {
@@ -87,12 +99,12 @@ class SensesTool : public testing::Test {
     ASSERT_TRUE(cv::imwrite((m_folder / "scene.png").string(), SampleImage()));
     WriteWav(m_folder / "tones.wav", SampleSound());
   }
-  // Runs the tool for the user model; its exit status.
-  int Run(const std::string& userModel, const fs::path& output) {
+  // Runs the tool for the user model, its standard output to the log; its exit status.
+  int Run(const std::string& userModel, const fs::path& output, const fs::path& log = "/dev/null") {
     const std::string command = std::string("\"") + SENSES_TOOL + "\" \"Data/UserModels/" +
                                 userModel + "\" \"" + (m_folder / "scene.png").string() + "\" \"" +
                                 (m_folder / "tones.wav").string() + "\" \"" + output.string() +
-                                "\" > /dev/null";
+                                "\" > \"" + log.string() + "\"";
     return std::system(command.c_str());
   }
   fs::path m_folder;
@@ -130,14 +142,37 @@ TEST_F(SensesTool, HearingLossUserHearsAFilteredSoundAndSeesTheImage) {
     const std::vector<float> heard = ReadChannel(out / "tones_heard.wav", ear);
     ASSERT_EQ(heard.size(), input_sound.size()) << ear;
     // Every tone loses: 4 kHz by 55 dB or more, 10 kHz entirely, 500 Hz by 10 dB.
-    double inEnergy = 0.0, heardEnergy = 0.0;
-    for (size_t i = 0; i < heard.size(); ++i) {
-      inEnergy += input_sound[i] * input_sound[i];
-      heardEnergy += heard[i] * heard[i];
-    }
-    EXPECT_LT(heardEnergy, 0.05 * inEnergy) << ear;
-    EXPECT_GT(heardEnergy, 0.0) << ear;
+    EXPECT_LT(Energy(heard), 0.05 * Energy(input_sound)) << ear;
+    EXPECT_GT(Energy(heard), 0.0) << ear;
   }
+}
+
+// A sound at 22.05 kHz is resampled to the hearing model's 44.1 kHz and the heard sound back:
+// the output keeps the input's rate and length, an unimpaired ear hears the tones as they were
+// (but for the converter's ripple), an impaired one loses them, and the tool says it resampled.
+TEST_F(SensesTool, ASoundAtAnotherRateIsResampledForTheModelAndBack) {
+  const std::vector<float> input_sound = SampleSound(22050);
+  WriteWav(m_folder / "tones.wav", input_sound, 22050);
+  const fs::path unimpaired = m_folder / "unimpaired";
+  ASSERT_EQ(Run("UserModel8 - Low Vision.usi", unimpaired, m_folder / "log.txt"), 0);
+  std::ifstream log(m_folder / "log.txt");
+  const std::string said((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("is sampled at 22050 Hz: resampled to the hearing model's 44100 Hz and the "
+                      "heard sound back to 22050 Hz."),
+            std::string::npos)
+      << said;
+  int rate = 0;
+  const std::vector<float> heard = ReadChannel(unimpaired / "tones_heard.wav", 0, nullptr, &rate);
+  EXPECT_EQ(rate, 22050);
+  ASSERT_EQ(heard.size(), input_sound.size());
+  EXPECT_LT(MaxDifference(heard, input_sound, 256), 0.01);
+
+  const fs::path impaired = m_folder / "impaired";
+  ASSERT_EQ(Run("UserModel9 - Hearing Loss.usi", impaired), 0);
+  const std::vector<float> filtered = ReadChannel(impaired / "tones_heard.wav", 0);
+  ASSERT_EQ(filtered.size(), input_sound.size());
+  EXPECT_LT(Energy(filtered), 0.05 * Energy(input_sound));
+  EXPECT_GT(Energy(filtered), 0.0);
 }
 
 TEST_F(SensesTool, MissingUserModelOrSoundFails) {

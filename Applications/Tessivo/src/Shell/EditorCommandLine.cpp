@@ -32,6 +32,14 @@ void EditorCommandLine::Describe(wxCmdLineParser& parser) {
   parser.SetSwitchChars("-");
 }
 
+bool EditorCommandLine::HelpRequested(int argc, char** argv, wxString& usage) {
+  wxCmdLineParser parser(argc, argv);
+  Describe(parser);
+  if (parser.Parse(false) != -1) return false;
+  usage = parser.GetUsageString();
+  return true;
+}
+
 wxString EditorCommandLine::ErrorText(int result, int argc, const wxString* argv) {
   wxString text = wxString::Format("Error code: %i\n", result);
   for (int i = 0; i < argc; ++i) text += wxString::Format("%i, %s\n", i, argv[i]);

@@ -25,6 +25,9 @@ class EditorCommandLine {
 
   // Gives the parser the option table and "-" as the only switch character.
   static void Describe(wxCmdLineParser& parser);
+  // Whether the arguments hold the help switch ("-h", "--help"); usage then gets the usage text
+  // of the option table. Needs no running application: the editor answers help before it starts.
+  static bool HelpRequested(int argc, char** argv, wxString& usage);
   // The log text of a failed parse: the result code, then each argument with its index.
   static wxString ErrorText(int result, int argc, const wxString* argv);
   // The loads of a parsed command line. A model with a scene loads nothing; a model is followed

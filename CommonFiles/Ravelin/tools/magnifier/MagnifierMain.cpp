@@ -5,9 +5,22 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "CommandLineHelp.h"
 #include "MagnifierWindow.h"
 
+namespace {
+
+const char* const kUsage =
+    "usage: vantor-magnifier [INI file]\n"
+    "       vantor-magnifier INI --snapshot X Y FILE\n"
+    "Shows a lens that follows the pointer with the zoom, size and inversion of the INI file\n"
+    "(without one: 2x, 320 x 224, not inverted) until it is ended; with --snapshot it writes the\n"
+    "lens for the pointer at (X, Y) to FILE and ends. -h or --help prints this.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (platform::AnswerHelp(argc, argv, kUsage)) return 0;
   QApplication app(argc, argv);
   const QStringList arguments = app.arguments();
   const MagnifierSettings settings =
