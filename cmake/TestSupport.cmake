@@ -41,6 +41,13 @@ function(vantor_add_test_folder name folder)
                        PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()
 
+# The working folder of one check of a program: testrun/<kind>/<program> of the build.
+function(_vantor_program_check_folder var kind program)
+  set(_wd ${CMAKE_BINARY_DIR}/testrun/${kind}/${program})
+  file(MAKE_DIRECTORY ${_wd})
+  set(${var} ${_wd} PARENT_SCOPE)
+endfunction()
+
 # Checks that a program answers "--help" and "-h": its usage on standard output and status 0,
 # without a display (so it opens no window) and without writing anything into its working
 # folder (an empty one: it reads no data and starts no library).
@@ -48,8 +55,7 @@ function(vantor_add_help_test program)
   if(NOT VANTOR_BUILD_TESTS)
     return()
   endif()
-  set(_wd ${CMAKE_BINARY_DIR}/testrun/help/${program})
-  file(MAKE_DIRECTORY ${_wd})
+  _vantor_program_check_folder(_wd help ${program})
   add_test(NAME Help.${program}
            COMMAND sh -c "rm -rf ./* ./.[!.]* 2> /dev/null; env -u DISPLAY -u WAYLAND_DISPLAY $<TARGET_FILE:${program}> --help; echo long-$?; env -u DISPLAY -u WAYLAND_DISPLAY $<TARGET_FILE:${program}> -h > short.txt; echo short-$?; grep -c . short.txt > /dev/null && rm short.txt; echo left-$(ls -A | wc -l)"
            WORKING_DIRECTORY ${_wd})
@@ -63,8 +69,7 @@ function(vantor_add_run_folder_test program)
   if(NOT VANTOR_BUILD_TESTS)
     return()
   endif()
-  set(_wd ${CMAKE_BINARY_DIR}/testrun/runfolder/${program})
-  file(MAKE_DIRECTORY ${_wd})
+  _vantor_program_check_folder(_wd runfolder ${program})
   add_test(NAME RunFolder.${program}
            COMMAND sh -c "rm -rf copy && mkdir copy && cp $<TARGET_FILE:${program}> copy/ && cd copy && env -u VANTOR_BUILD -u DISPLAY ./$<TARGET_FILE_NAME:${program}> one two; echo exit-$?"
            WORKING_DIRECTORY ${_wd})
