@@ -15,9 +15,8 @@ namespace {
 
 bool holdsAll(const fs::path& folder, const std::vector<std::string>& markers) {
   std::error_code error;
-  return std::all_of(markers.begin(), markers.end(), [&](const std::string& marker) {
-    return fs::exists(folder / marker, error);
-  });
+  return std::all_of(markers.begin(), markers.end(),
+                     [&](const std::string& marker) { return fs::exists(folder / marker, error); });
 }
 
 std::string markerList(const std::vector<std::string>& markers) {

@@ -55,8 +55,8 @@ class RunFolderTest : public ::testing::Test {
 TEST_F(RunFolderTest, TheBuildFolderNamedInTheEnvironmentIsEnteredWithTheArgumentsKept) {
   ::setenv("VANTOR_BUILD", (root / "build").c_str(), 1);
   EXPECT_EQ(platform::FindRunFolder(need), (root / "build/run").string());
-  std::vector<std::string> arguments = {"--batch", "scene.xml", "Data/Scenarios/A.xml",
-                                        "--report", "out.xml"};
+  std::vector<std::string> arguments = {"--batch", "scene.xml", "Data/Scenarios/A.xml", "--report",
+                                        "out.xml"};
   std::string message;
   ASSERT_TRUE(platform::EnterRunFolder("prog", need, arguments, {4}, message)) << message;
   EXPECT_EQ(fs::current_path(), root / "build/run");
