@@ -154,7 +154,12 @@ TEST_F(SceneFileTest, RoomWithTableHasFloorsAtTwoHeightsAndTheVaseFromTheGraphic
 TEST_F(SceneFileTest, KitchenHoldsTheDoorAndDrawerMechanismsAndTheirRules) {
   ASSERT_TRUE(m_scene->ParseXML("Data/SceneModels/Kitchen.xml"));
   Connect();
-  EXPECT_EQ(m_scene->GetNumStaticObjects(), 4u);
+  EXPECT_EQ(m_scene->GetNumStaticObjects(), 5u);
+  // The wall shelf's point to reach, before and above its front edge at 2.08 m.
+  ObjectPoiSet* shelf = m_scene->GetPoiSet("shelfReach");
+  ASSERT_NE(shelf, nullptr);
+  EXPECT_NEAR(shelf->GetPoi(0u)->GetPosAbsPtr()[0], -2.64, 1e-9);
+  EXPECT_NEAR(shelf->GetPoi(0u)->GetPosAbsPtr()[2], 2.08, 1e-9);
   ASSERT_EQ(m_scene->GetNumMoveableObjects(), 2u);
   ASSERT_EQ(m_scene->GetNumDofChains(), 2u);
   EXPECT_EQ(m_scene->GetNumRules(), 7u);
