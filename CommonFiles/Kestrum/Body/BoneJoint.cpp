@@ -141,9 +141,10 @@ BoneJoint::BoneJoint(const char* name, Bone* parent, Bone* child, const Type& ty
   if (info->m_jointId != m_id) SimLogError("0551");
   if (!parent || !child) SimLogError("0504: Bone joint must be attached to valid bones.");
   // The linking below checks these too, but only after the joint's parts exist: checked first,
-  // a fatal message that throws leaves nothing allocated.
-  if (child->GetParent()) SimLogError("0237");
+  // a fatal message that throws leaves nothing allocated. Same order as the linking: the parent
+  // bone refuses a second child joint of this name before the child bone a second parent joint.
   if (parent->GetChild(m_name)) SimLogError("0238");
+  if (child->GetParent()) SimLogError("0237");
   m_tracker = new BoneTracker(this);
 
   m_numDof = static_cast<unsigned>(type) + 1;

@@ -308,6 +308,13 @@ TEST(BoneJoint, ConstructionChecksNameInfoAndBones) {
         new BoneJoint("LeftElbow_joint", other, child, BoneJoint::Hinge, info.get(), nullptr);
       },
       "0237"));
+  // The same joint again: its parent bone already has a child joint of that name, which is
+  // reported before the child bone's second parent joint.
+  EXPECT_TRUE(StopsWith(
+      [&] {
+        new BoneJoint("LeftElbow_joint", parent, child, BoneJoint::Hinge, info.get(), nullptr);
+      },
+      "0238"));
   // A second child joint of one name below a bone.
   EXPECT_TRUE(StopsWith([&] { parent->AddChild(joint); }, "0238"));
   delete joint;

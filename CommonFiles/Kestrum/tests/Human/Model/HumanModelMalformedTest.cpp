@@ -44,6 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"DuplicateRegion", "region=\"RightArm\"", "region=\"LeftArm\"", "0371"},
         MalformedCase{"UnknownJoint", "joint name=\"LeftElbow_joint\"",
                       "joint name=\"LeftElbowX_joint\"", "0397"},
+        // The same joint element twice: the parent bone's duplicate child joint comes first.
+        MalformedCase{"JointGivenTwice",
+                      "      <joint name=\"LeftWrist_joint\" bone1=\"LeftLowerArm\"",
+                      "      <joint name=\"LeftElbow_joint\" bone1=\"LeftUpperArm\" "
+                      "bone2=\"LeftLowerArm\"><dof angleMin=\"-150\" angleMax=\"0\" "
+                      "angleComfort=\"0\" axisRel=\"1,0,0\" moveNeg=\"Flexion\" "
+                      "movePos=\"HyperExtension\"/></joint>\n"
+                      "      <joint name=\"LeftWrist_joint\" bone1=\"LeftLowerArm\"",
+                      "0238"},
         MalformedCase{"JointOnUnknownBone", "bone1=\"UpperTorso\" bone2=\"LeftUpperArm\"",
                       "bone1=\"UpperTorsoX\" bone2=\"LeftUpperArm\"",
                       "0521: invalid bones for joint attachment"},
