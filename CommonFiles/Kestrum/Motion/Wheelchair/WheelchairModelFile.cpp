@@ -115,10 +115,16 @@ void WheelchairModel::readParts(DOMElement* root, osg::Group* graphics) {
   }
   const std::vector<StaticObject*> none;
   if (DOMElement* chains = SimXml::GetSubElement(root, "dofChains", 0))
-    for (unsigned i = 0, n = SimXml::GetNumSubElements(chains, "dofChain"); i < n; ++i)
-      if (!ObjectDofChain::CreateFromXml(SimXml::GetSubElement(chains, "dofChain", i), none,
-                                         m_vParts))
-        KestrumObject::SimLogError("0611");
+    for (unsigned i = 0, n = SimXml::GetNumSubElements(chains, "dofChain"); i < n; ++i) {
+      ObjectDofChain* chain = ObjectDofChain::CreateFromXml(
+          SimXml::GetSubElement(chains, "dofChain", i), none, m_vParts);
+      if (!chain) KestrumObject::SimLogError("0611");
+      // A scene keeps a chain without dofs (the editor saves one), but a chair part turns about
+      // its chain's first dof: the chain's start part owns and frees it.
+      if (chain->GetNumDof() == 0)
+        KestrumObject::SimLogError("0307: the wheelchair's dof chain \"" + chain->GetName() +
+                                   "\" has no dof element.");
+    }
   if (DOMElement* rules = SimXml::GetSubElement(root, "rules", 0))
     for (unsigned i = 0, n = SimXml::GetNumSubElements(rules, "rule"); i < n; ++i)
       m_vRules.push_back(

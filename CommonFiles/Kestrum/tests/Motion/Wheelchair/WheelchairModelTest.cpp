@@ -169,6 +169,9 @@ TEST_F(WheelchairModelTest, FileErrors) {
   const std::string part =
       "<compoundObject name=\"A\" type=\"moveable\" posAbs=\"0,0,0.5\" mass=\"1\"><objects>"
       "<object geometry=\"box\" boxSize=\"0.1,0.1,0.1\" /></objects></compoundObject>";
+  const std::string wheel =
+      "<compoundObject name=\"B\" type=\"moveable\" posAbs=\"0.3,0,0.3\" mass=\"1\"><objects>"
+      "<object geometry=\"box\" boxSize=\"0.1,0.1,0.1\" /></objects></compoundObject>";
   const std::string head =
       "<wheelchair name=\"w\" operationType=\"manual\" dofType=\"12_7_7_7_7_7_7\" "
       "basePart=\"A\">";
@@ -195,6 +198,14 @@ TEST_F(WheelchairModelTest, FileErrors) {
            "</compoundObjects><dynamicSpecs/><moves/><motionPlanning><controls><control "
            "move=\"Go\"/></controls></motionPlanning></wheelchair>",
        "0629"},
+      // A part's chain without a dof element (found by fuzzing: the part tree read its first
+      // dof), with an empty dof list and with none.
+      {head + "<compoundObjects>" + part + wheel + "</compoundObjects><dofChains>" +
+           "<dofChain name=\"c\" start=\"B\" end=\"A\"><dofs/></dofChain></dofChains>" + tail,
+       "0307: the wheelchair's dof chain \"c\" has no dof element."},
+      {head + "<compoundObjects>" + part + wheel + "</compoundObjects><dofChains>" +
+           "<dofChain name=\"c\" start=\"B\" end=\"A\"/></dofChains>" + tail,
+       "0307"},
       {head + "<compoundObjects>" + part +
            "</compoundObjects><dynamicSpecs><dynamicSpec name=\"s\" type=\"force\" "
            "applicationObject=\"A\" applicationPoint=\"p\" direction=\"1,0,0\"/>"
