@@ -206,6 +206,9 @@ bool Simulation::saveLogToFile() {
   out << "\t<mouseMovement meanPathDeviation=\"" << meanDeviationMm << "\"/>\n";
   out << "\t<mouseClicks meanDistanceFromTarget=\"" << e.meanDistanceFromTarget << "\"/>\n";
   out << std::setprecision(3);
+  // Task elements still open when the log is saved (a task that never ended, a run stopped
+  // midway) are closed at the end; a stray end record closes nothing.
+  unsigned openTasks = 0;
   for (std::size_t j = 0; j < m_actions.size(); ++j) {
     const SimulationAction& a = m_actions[j];
     const std::int64_t t = a.time - m_simStartTime;
@@ -238,9 +241,12 @@ bool Simulation::saveLogToFile() {
       case SimulationAction::K_TaskStart:
         out << "\t<taskrule id=\"" << SimXml::EscapeXmlText(a.ruleId) << "\" name=\""
             << SimXml::EscapeXmlText(a.ruleName) << "\">\n";
+        ++openTasks;
         break;
       case SimulationAction::K_TaskEnd:
+        if (openTasks == 0) break;
         out << "\t</taskrule>\n";
+        --openTasks;
         break;
       case SimulationAction::K_TaskWithoutEvents:
         out << "\t<taskrule id=\"" << SimXml::EscapeXmlText(a.ruleId) << "\" name=\""
@@ -250,7 +256,9 @@ bool Simulation::saveLogToFile() {
         break;
     }
   }
+  for (; openTasks > 0; --openTasks) out << "\t</taskrule>\n";
   out << "</scenario>\n";
+  // A full disk shows only when the buffered text is written out.
   out.close();
-  return true;
+  return !out.fail();
 }

@@ -8,6 +8,7 @@
 #include "Foundation/KestrumObject.h"
 #include "Simulation/Simulation.h"
 #include "TestSupport.h"
+#include "tests/support/XmlReadBack.h"
 
 namespace {
 
@@ -150,6 +151,28 @@ TEST_F(SimulationLogTest, ButtonsTaskBoundariesAndFailuresHaveTheirElements) {
   EXPECT_EQ(xml.substr(xml.size() - expectedTail.size()), expectedTail);
   EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scenario name=\"", 0), 0u);
   EXPECT_DOUBLE_EQ(sim.GetSimulationEvaluation().mouseReleaseAccuracy, 2.0 / 3.0);
+  EXPECT_EQ(kestrumtest::XmlRootName(sim.GetLogFilePath()), "scenario");
+}
+
+// Saved while tasks still run (and with an end record that ends nothing): every open task
+// element is closed, so the log reads back as XML.
+TEST_F(SimulationLogTest, ALogSavedWhileTasksRunIsClosedXml) {
+  ASSERT_TRUE(sim.InitializeLogFile());
+  AddTask(SimulationAction::K_TaskEnd, "");
+  AddTask(SimulationAction::K_TaskStart, "outer");
+  Add(SimulationAction::K_MouseMove, 1, 2, 3, true);
+  AddTask(SimulationAction::K_TaskStart, "inner");
+  const std::string xml = Saved();
+  EXPECT_EQ(xml.substr(xml.find("\t<taskrule id=\"outer\"")),
+            "\t<taskrule id=\"outer\" name=\"outer name\">\n"
+            "\t\t<event id=\"event2\" time=\"1\" type=\"mouseMove\" x=\"2\" y=\"3\" key=\"-1\" "
+            "before=\"\" after=\"\"  x1=\"\" y1=\"\" x2=\"\" y2=\"\" fail=\"0\" immersive=\"0\" "
+            "valid=\"1\"/>\n"
+            "\t<taskrule id=\"inner\" name=\"inner name\">\n"
+            "\t</taskrule>\n"
+            "\t</taskrule>\n"
+            "</scenario>\n");
+  EXPECT_EQ(kestrumtest::XmlRootName(sim.GetLogFilePath()), "scenario");
 }
 
 TEST_F(SimulationLogTest, ResetClearsRecordsAndDeviations) {
