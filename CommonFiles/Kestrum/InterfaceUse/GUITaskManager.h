@@ -12,7 +12,8 @@
 //
 // Numbered messages: fatal "0356" and "0357" (state texts); the scenario and task-model readers
 // (GUITaskManagerScenario.cpp) raise "0584", "0328", "1487" to "1492", "0582", "0583", "0350",
-// "0351", "0860", "0574", "0333", "1361", "1362", all fatal.
+// "0351", "0860", "0574", "0333", "1361", "1362", and "0890" (a coordinate or size beyond any
+// screen), all fatal.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -129,6 +130,9 @@ class GUITaskManager : public KestrumNode, public InterfaceUseEngine {
   void setAncestors(GUITask* task, int state);
   bool readScenarioRoot(xercesc::DOMElement* root);
   bool parseEventElement(xercesc::DOMElement* event, GUITaskRule* rule);
+  // The integer of an attribute that holds pixels (read like "%d"); a value beyond any screen is
+  // the fatal "0890", so that sums and differences of two of them stay far inside an int.
+  static int readPixels(const std::string& text, const char* attribute, const char* element);
   // Creates a rule of the current task, adds it to the task and the rule list.
   GUITaskRule* newRule(const std::string& name, GUITask* task);
   void addCondition(GUITaskRule* rule, int type, KestrumNode* element, double value);

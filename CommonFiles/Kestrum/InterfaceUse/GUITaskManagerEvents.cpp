@@ -35,29 +35,43 @@ struct RecordedEvent {
   int time = 0, x = 0, y = 0, key = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0, fail = 0, text = 0;
 };
 
-RecordedEvent readRecordedEvent(xercesc::DOMElement* element) {
+// Reads the pixels of a position or corner; refuses values beyond any screen.
+using PixelReader = int (*)(const std::string& text, const char* attribute, const char* element);
+
+RecordedEvent readRecordedEvent(xercesc::DOMElement* element, PixelReader pixels) {
   auto text = [element](const char* name) { return SimXml::GetElementAttribute(element, name); };
   static const std::pair<const char*, int RecordedEvent::*> kNumbers[] = {
-      {"time", &RecordedEvent::time}, {"x", &RecordedEvent::x},   {"y", &RecordedEvent::y},
-      {"key", &RecordedEvent::key},   {"x1", &RecordedEvent::x1}, {"x2", &RecordedEvent::x2},
-      {"y1", &RecordedEvent::y1},     {"y2", &RecordedEvent::y2}, {"fail", &RecordedEvent::fail},
+      {"time", &RecordedEvent::time},
+      {"key", &RecordedEvent::key},
+      {"fail", &RecordedEvent::fail},
       {"text", &RecordedEvent::text}};
+  static const std::pair<const char*, int RecordedEvent::*> kPixels[] = {
+      {"x", &RecordedEvent::x},   {"y", &RecordedEvent::y},   {"x1", &RecordedEvent::x1},
+      {"x2", &RecordedEvent::x2}, {"y1", &RecordedEvent::y1}, {"y2", &RecordedEvent::y2}};
   RecordedEvent e;
   e.id = text("id");
   e.type = text("type");
   e.description = text("description");
   for (const auto& number : kNumbers)
     e.*(number.second) = SimXml::ParseIntParameter(text(number.first));
+  for (const auto& pixel : kPixels)
+    e.*(pixel.second) = pixels(text(pixel.first), pixel.first, "event");
   return e;
 }
 
+// Corners are bounded by what a screen can have, so their differences fit an int; computed wide
+// all the same.
+int span(int from, int to) { return static_cast<int>(static_cast<long long>(to) - from); }
+
 // The recorded target's rectangle.
 cv::Rect recordedTarget(const RecordedEvent& e) {
-  return cv::Rect(e.x1, e.y1, std::abs(e.x2 - e.x1), std::abs(e.y2 - e.y1));
+  return cv::Rect(e.x1, e.y1, std::abs(span(e.x1, e.x2)), std::abs(span(e.y1, e.y2)));
 }
 
 // The smaller of the target's width and height as recorded (negative for reversed corners).
-int recordedSmallerSide(const RecordedEvent& e) { return std::min(e.x2 - e.x1, e.y2 - e.y1); }
+int recordedSmallerSide(const RecordedEvent& e) {
+  return std::min(span(e.x1, e.x2), span(e.y1, e.y2));
+}
 
 // The width of the target along the line from s to its centre c: top and bottom edges, else left
 // and right; else the left edge with the corner (x2, y1), whatever that gives.
@@ -88,7 +102,7 @@ MousePath straightPath(const double s[2], const double c[2], unsigned n) {
 }  // namespace
 
 bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule* taskRule) {
-  const RecordedEvent e = readRecordedEvent(element);
+  const RecordedEvent e = readRecordedEvent(element, &GUITaskManager::readPixels);
   const bool keyDown = e.type == "KeyDown";
   const bool keyUp = e.type == "KeyUp";
   // The key press that ends a typed text.
@@ -104,11 +118,11 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
 
   if (!keyDown && !keyUp) {
     // Timing by Fitts' law from the previous pointer position to the target's centre.
-    centre = cv::Point(e.x1 + (e.x2 - e.x1) / 2, e.y1 + (e.y2 - e.y1) / 2);
+    centre = cv::Point(e.x1 + span(e.x1, e.x2) / 2, e.y1 + span(e.y1, e.y2) / 2);
     const double s[2] = {double(m_previousMouse[0]), double(m_previousMouse[1])};
     const double c[2] = {double(centre.x), double(centre.y)};
     double width = 0.0, distance = 0.0;
-    if ((e.x2 - e.x1) / 2 < 1) {
+    if (span(e.x1, e.x2) / 2 < 1) {
       width = recordedSmallerSide(e);
     } else {
       distance = SimMath::GetDistance2D(s, c);
@@ -118,7 +132,7 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
         m_humanModel ? m_humanModel->GetInterfaceUseParameters() : InterfaceUseParameters();
     movementTime =
         SimMath::GetFittsLaw(width, distance, user.GetGUIParam_FITTS(0), user.GetGUIParam_FITTS(1));
-    recorded = (e.time - m_previousEventTime) / 1000.0;
+    recorded = (static_cast<double>(e.time) - m_previousEventTime) / 1000.0;
     if (movementTime <= 0) movementTime = recorded;
     movementTime = std::min(std::max(movementTime, recorded), kLongestReplayedMovement);
 

@@ -3,6 +3,7 @@
 // it, timed by Fitts' law from the user model.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -27,11 +28,14 @@
 
 namespace {
 
-// The integer attribute of the scenario root; fatal with the message when empty or missing.
-int requiredInt(xercesc::DOMElement* root, const char* name, const char* message) {
+// No screen is a million pixels wide or high.
+constexpr long long kLargestPixelValue = 1000000;
+
+// The text of an attribute of the scenario root; fatal with the message when empty or missing.
+std::string requiredText(xercesc::DOMElement* root, const char* name, const char* message) {
   const std::string text = SimXml::GetElementAttribute(root, name);
   if (text.empty()) KestrumObject::SimLogError(message);
-  return SimXml::ParseIntParameter(text);
+  return text;
 }
 
 // The task-rule element at the index: "taskRule" elements, or "taskrule" ones when none.
@@ -64,13 +68,32 @@ void GUITaskManager::LoadTaskModelFile(const std::string& path) {
   KestrumObject::SimLog("Parsing task model file completed successfully!\n");
 }
 
+int GUITaskManager::readPixels(const std::string& text, const char* attribute,
+                               const char* element) {
+  // Read as "%d" reads, but wide: a text beyond an int saturates instead of wrapping.
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value < -kLargestPixelValue || value > kLargestPixelValue)
+    KestrumObject::SimLogError("0890: \"" + std::string(attribute) + "\" of \"" + element +
+                               "\" in the interface-use scenario is " + text +
+                               " pixels, more than any screen has.");
+  return static_cast<int>(value);
+}
+
 bool GUITaskManager::readScenarioRoot(xercesc::DOMElement* root) {
-  m_window[0] = requiredInt(root, "x", "1487: could not locate \"x\" inside \"scenario\"");
-  m_window[1] = requiredInt(root, "y", "1488: could not locate \"y\" inside \"scenario\"");
-  m_window[2] = requiredInt(root, "w", "1489: could not locate \"w\" inside \"scenario\"");
-  m_window[3] = requiredInt(root, "h", "1490: could not locate \"h\" inside \"scenario\"");
-  m_resw = requiredInt(root, "resw", "1491: could not locate \"resw\" inside \"scenario\"");
-  m_resh = requiredInt(root, "resh", "1492: could not locate \"resh\" inside \"scenario\"");
+  const struct {
+    const char* name;
+    const char* message;
+    int* value;
+  } pixels[] = {
+      {"x", "1487: could not locate \"x\" inside \"scenario\"", &m_window[0]},
+      {"y", "1488: could not locate \"y\" inside \"scenario\"", &m_window[1]},
+      {"w", "1489: could not locate \"w\" inside \"scenario\"", &m_window[2]},
+      {"h", "1490: could not locate \"h\" inside \"scenario\"", &m_window[3]},
+      {"resw", "1491: could not locate \"resw\" inside \"scenario\"", &m_resw},
+      {"resh", "1492: could not locate \"resh\" inside \"scenario\"", &m_resh},
+  };
+  for (const auto& p : pixels)
+    *p.value = readPixels(requiredText(root, p.name, p.message), p.name, "scenario");
   const std::string diag = SimXml::GetElementAttribute(root, "diag");
   if (diag.empty())
     KestrumObject::SimLogError("1492: could not locate \"diag\" inside \"scenario\"");

@@ -82,6 +82,24 @@ TEST_F(GUIScenarioTest, MalformedScenariosEndWithTheirNumberedMessage) {
        "", "ERROR 0350"},
       {"two rules of one name", kRoot,
        "<taskRule name=\"same\" id=\"root\"/><taskRule name=\"same\" id=\"a\"/>", "ERROR 0333"},
+      // Sizes and corners no screen has (their sums and differences overflowed an int).
+      {"screen beyond an int",
+       "<scenario x=\"1\" y=\"1\" w=\"1\" h=\"1\" resw=\"99999999999\" resh=\"1\" diag=\"1\">", "",
+       "ERROR 0890: \"resw\" of \"scenario\" in the interface-use scenario is 99999999999 pixels"},
+      {"window far off screen",
+       "<scenario x=\"-2147483648\" y=\"1\" w=\"2147483647\" h=\"1\" resw=\"1\" resh=\"1\" "
+       "diag=\"1\">",
+       "", "ERROR 0890: \"x\" of \"scenario\""},
+      {"target of extreme corners", kRoot,
+       "<taskRule name=\"setUp\" id=\"root\"/><taskRule name=\"click\" id=\"a\">"
+       "<event id=\"down\" time=\"1000\" type=\"LeftButtonDown\" x=\"1\" y=\"1\" "
+       "x1=\"-2147483648\" y1=\"0\" x2=\"2147483647\" y2=\"10\"/></taskRule>",
+       "ERROR 0890: \"x1\" of \"event\" in the interface-use scenario is -2147483648 pixels"},
+      {"pointer beyond a screen", kRoot,
+       "<taskRule name=\"setUp\" id=\"root\"/><taskRule name=\"click\" id=\"a\">"
+       "<event id=\"down\" time=\"1000\" type=\"LeftButtonDown\" x=\"1000001\" y=\"1\" "
+       "x1=\"0\" y1=\"0\" x2=\"10\" y2=\"10\"/></taskRule>",
+       "ERROR 0890: \"x\" of \"event\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -89,6 +107,23 @@ TEST_F(GUIScenarioTest, MalformedScenariosEndWithTheirNumberedMessage) {
     EXPECT_EQ(LoadMessage(path).rfind(c.message, 0), 0u) << LoadMessage(path);
   }
   EXPECT_EQ(LoadMessage("").rfind("ERROR 0584", 0), 0u);
+}
+
+// Corners at the screen limit, reversed, and recording times at both ends of an int: the target
+// and its sizes come out whole (an int difference of these overflowed).
+TEST_F(GUIScenarioTest, TargetsAtTheLimitOfAScreenKeepTheirSize) {
+  OwnedManager manager;
+  ASSERT_TRUE(manager->LoadGuiScenarioFile(WriteScenario(
+      "<taskRule name=\"setUp\" id=\"root\"/><taskRule name=\"click\" id=\"a\">"
+      "<event id=\"down\" time=\"-2147483648\" type=\"LeftButtonDown\" x=\"0\" y=\"0\" "
+      "x1=\"1000000\" y1=\"-1000000\" x2=\"-1000000\" y2=\"1000000\"/>"
+      "<event id=\"up\" time=\"2147483647\" type=\"LeftButtonUp\" x=\"0\" y=\"0\" "
+      "x1=\"-1000000\" y1=\"-1000000\" x2=\"1000000\" y2=\"1000000\"/></taskRule>")));
+  ASSERT_EQ(manager->getMouseROIS().size(), 1u);
+  EXPECT_EQ(manager->getMouseROIS()[0], cv::Rect(1000000, -1000000, 2000000, 2000000));
+  GUITask* a = manager->getTaskById("a");
+  // The recorded pauses, -2147483.648 s and 4294967.295 s, count whole in the optimal duration.
+  EXPECT_NEAR(a->GetDurationOptimal(), 2147483.647, 1e-6);
 }
 
 TEST_F(GUIScenarioTest, ATaskRuleOfAnUnknownTaskLeavesNoRulesAndNoScenario) {
