@@ -4,6 +4,9 @@
 #include <tinyxml.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -78,23 +81,72 @@ std::string LowerExtension(const std::string& path) {
   return dot == std::string::npos ? std::string() : Lower(path.substr(dot));
 }
 
+// The whole file as bytes, or false with the reason: a folder or a file that cannot be opened or
+// read to its end.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    reason = "it is a folder";
+    return false;
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = errno ? std::strerror(errno) : "it cannot be opened";
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    reason = errno ? std::strerror(errno) : "it cannot be read";
+    return false;
+  }
+  return true;
+}
+
+// TinyXML steps over a UTF-8 character by its lead byte, so a text that ends in a cut character
+// would be read past its end: it parses from a copy padded with enough terminating zeros.
+void ParseText(TiXmlDocument& doc, std::string text) {
+  text.append(4, '\0');
+  doc.Parse(text.data());
+}
+
+// Whether the text ends inside a UTF-8 character (a lead byte without all its continuation
+// bytes).
+bool EndsInCutCharacter(const std::string& text) {
+  std::size_t continuation = 0;
+  for (auto i = text.rbegin(); i != text.rend() && continuation < 4; ++i) {
+    const auto byte = static_cast<unsigned char>(*i);
+    if ((byte & 0xC0) == 0x80) {
+      ++continuation;
+      continue;
+    }
+    const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+    return continuation + 1 < length;
+  }
+  return false;
+}
+
 // Why an XML Cal3D file (".xsf", ".xmf", ".xrf") would crash Cal3D's reader: a NUL byte (the
 // parsers would stop at different places), a document element other than the file's kind (Cal3D
 // compares names in any letter case), or an element without an attribute that the reader
 // converts unchecked. Empty when none applies, and for other files (Cal3D reads and checks the
 // binary formats itself).
 std::string Cal3DXmlFault(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return "it is a folder";
   const std::string extension = LowerExtension(path);
   const char* kind = extension == ".xsf"   ? "skeleton"
                      : extension == ".xmf" ? "mesh"
                      : extension == ".xrf" ? "material"
                                            : nullptr;
   if (!kind) return std::string();
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes, reason;
+  if (!ReadWholeFile(path, bytes, reason)) return reason;
   if (bytes.find('\0') != std::string::npos) return "not a text file";
+  // Cal3D's reader would run past the end of its buffer.
+  if (EndsInCutCharacter(bytes)) return "it ends inside a UTF-8 character";
   TiXmlDocument doc;
-  doc.Parse(bytes.c_str());
+  ParseText(doc, bytes);
   if (doc.Error()) return "not an XML file: " + std::string(doc.ErrorDesc());
   const TiXmlElement* root = doc.FirstChildElement();
   if (root && Lower(root->Value()) == "header") root = root->NextSiblingElement();
@@ -130,8 +182,13 @@ std::unique_ptr<CharacterModel> CharacterDatabase::fail(const std::string& reaso
 
 std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path) {
   m_lastError.clear();
+  // Read here and parsed from memory: TinyXML's own file reading takes a folder for a file of
+  // endless length.
+  std::string bytes, reason;
+  if (!ReadWholeFile(path, bytes, reason)) return fail("cannot read \"" + path + "\": " + reason);
   TiXmlDocument doc;
-  if (!doc.LoadFile(path.c_str())) return fail("cannot read \"" + path + "\": " + doc.ErrorDesc());
+  ParseText(doc, bytes);
+  if (doc.Error()) return fail("cannot read \"" + path + "\": " + doc.ErrorDesc());
   const TiXmlElement* root = doc.RootElement();
   if (!root || std::string(root->Value()) != "character")
     return fail("\"" + path + "\" is not a character file");

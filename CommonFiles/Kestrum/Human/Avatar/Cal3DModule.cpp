@@ -81,7 +81,10 @@ bool Cal3DModule::LoadCal3DCharacter(const char* path) {
   if (m_modelType == MT_Undefined) KestrumObject::SimLogError("0556: Invalid cal3d model type!");
 
   std::unique_ptr<platform::CharacterModel> character = m_database->Load(path ? path : "");
-  if (!character) KestrumObject::SimLogError("0545: Error while loading Cal3D model!");
+  // The loader's reason names the file that failed.
+  if (!character)
+    KestrumObject::SimLogError("0545: Error while loading Cal3D model! " +
+                               m_database->GetLastError());
   m_drawable = new platform::CharacterDrawable(std::move(character));
   m_avatarTransform->addChild(m_drawable.get());
   m_rotator = new Cal3DBoneRotator(m_drawable->GetCal3DWrapper());

@@ -6,6 +6,9 @@
 #include <cal3d/corekeyframe.h>
 #include <cal3d/coretrack.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -143,6 +146,47 @@ TEST(CharacterLoader, RefusesBrokenCharacterFilesWithAReason) {
   EXPECT_EQ(database.Load(dir.File("absent.xml")), nullptr);
   ASSERT_NE(database.Load(dir.File("Two.xml")), nullptr) << database.GetLastError();
   EXPECT_TRUE(database.GetLastError().empty());
+}
+
+// Paths that are no readable file, and texts cut inside a UTF-8 character: refused with the path
+// and the reason (a folder made the XML library ask for 2^63 bytes; a cut character was read past
+// the end of its buffer), never a crash.
+TEST(CharacterLoader, RefusesFoldersUnreadableFilesAndCutCharacters) {
+  ScopedWorkDir dir;
+  WriteTwoBoneCharacter(dir.Path());
+  std::filesystem::create_directory(dir.File("Folder.xsf"));
+  std::ofstream(dir.File("Locked.xml")) << "<character/>";
+  std::filesystem::permissions(dir.File("Locked.xml"), std::filesystem::perms::none);
+  const std::string skeleton = ReadFile(dir.File("Two.xsf"));
+  std::ofstream(dir.File("Cut.xsf"), std::ios::binary)
+      << skeleton.substr(0, skeleton.rfind('>')) << "\xE2\x82";
+  std::ofstream(dir.File("CutName.xml"), std::ios::binary)
+      << "<character><skeleton file=\"Two.xsf\"/><mesh file=\"Two.xmf\"/><\xF0\x9F";
+  auto character = [&](const std::string& name, const std::string& skeletonFile) {
+    std::ofstream(dir.File(name)) << "<character><skeleton file=\"" << skeletonFile
+                                  << "\"/><mesh file=\"Two.xmf\"/></character>";
+    return dir.File(name);
+  };
+  const bool root = ::geteuid() == 0;  // root reads any file
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {dir.Path(), "cannot read \"" + dir.Path() + "\": it is a folder"},
+      {dir.File("Locked.xml"),
+       root ? "\"" + dir.File("Locked.xml") + "\" must name exactly one skeleton"
+            : "cannot read \"" + dir.File("Locked.xml") + "\": Permission denied"},
+      {character("FolderSkeleton.xml", "Folder.xsf"),
+       "cannot load skeleton \"" + dir.File("Folder.xsf") + "\": it is a folder"},
+      {character("CutSkeleton.xml", "Cut.xsf"),
+       "cannot load skeleton \"" + dir.File("Cut.xsf") + "\": it ends inside a UTF-8 character"},
+      {dir.File("CutName.xml"), "cannot read \"" + dir.File("CutName.xml") + "\": "},
+  };
+  CharacterDatabase database;
+  for (const auto& c : cases) {
+    EXPECT_EQ(database.Load(c.path), nullptr) << c.path;
+    EXPECT_EQ(database.GetLastError().rfind(c.error, 0), 0u) << database.GetLastError();
+  }
 }
 
 TEST(CharacterLoader, DrawableFollowsTheSkeletonOnRefresh) {

@@ -319,11 +319,16 @@ TEST(Cal3DModule, RefusalsAndFatalMessages) {
     const char* name;
     Cal3DModule::ModelType type;
     std::string path;
-    const char* message;
+    std::string message;
   } fatal[] = {
       {"model type 0", Cal3DModule::MT_Undefined, good, "0556: Invalid cal3d model type!"},
-      {"unreadable", Cal3DModule::MT_QuelpWoman, folder + "/none.xml",
-       "0545: Error while loading Cal3D model!"},
+      // The loader's refusals name the file: a missing file, a folder (which the XML library's
+      // own reading took for a file of endless length).
+      {"missing", Cal3DModule::MT_QuelpWoman, folder + "/none.xml",
+       "0545: Error while loading Cal3D model! cannot read \"" + folder +
+           "/none.xml\": No such file or directory"},
+      {"a folder", Cal3DModule::MT_QuelpWoman, folder,
+       "0545: Error while loading Cal3D model! cannot read \"" + folder + "\": it is a folder"},
       {"two roots, no RootBone", Cal3DModule::MT_QuelpWoman, noRoot, "0547"},
       {"a bone missing", Cal3DModule::MT_QuelpWoman, noPinky, "0544"},
       {"type 1 without an upper leg", Cal3DModule::MT_RamsisMan, noLeg, "0554"},
