@@ -3,7 +3,9 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -203,9 +205,19 @@ std::unique_ptr<DesignReport> designReport(const BatchOptions& options,
   return design;
 }
 
-bool writeDesignReport(const DesignReport& design, const std::string& path) {
+// Why a file could not be written, from errno as the failed call left it.
+std::string writeFailure(int error) {
+  return error ? std::strerror(error) : "the text did not reach the file";
+}
+
+// False, with the reason, when the file cannot be opened or its text did not reach it.
+bool writeDesignReport(const DesignReport& design, const std::string& path, std::string& reason) {
+  errno = 0;
   std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
-  if (!out) return false;
+  if (!out) {
+    reason = writeFailure(errno);
+    return false;
+  }
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<DesignReport name=\"" << SimXml::EscapeXmlText(design.GetDesignName()) << "\">\n";
   for (unsigned s = 0; s < design.GetNumScenarios(); ++s) {
@@ -226,7 +238,10 @@ bool writeDesignReport(const DesignReport& design, const std::string& path) {
     out << "\t</ScenarioReport>\n";
   }
   out << "</DesignReport>\n";
-  return static_cast<bool>(out);
+  // A full disk shows only when the buffered text is written out.
+  out.close();
+  if (out.fail()) reason = writeFailure(errno);
+  return !out.fail();
 }
 
 }  // namespace
@@ -281,10 +296,17 @@ int RunBatch(int argc, char** argv) {
 
   report.Finalize();
   const bool reportSaved = report.SaveToXmlFile(options.reportFile.c_str());
-  const bool designSaved = writeDesignReport(*designReport(options, cascade), options.designFile);
+  const std::string reportFailure = reportSaved ? "" : writeFailure(errno);
+  std::string designFailure;
+  const bool designSaved =
+      writeDesignReport(*designReport(options, cascade), options.designFile, designFailure);
   if (reportSaved) terminal << "Simulation report: " << options.reportFile << "\n";
   if (designSaved) terminal << "Design report: " << options.designFile << "\n";
+  if (!reportSaved)
+    std::cerr << "The simulation report " << options.reportFile
+              << " cannot be written: " << reportFailure << "\n";
   if (!designSaved)
-    std::cerr << "The design report " << options.designFile << " cannot be written.\n";
+    std::cerr << "The design report " << options.designFile
+              << " cannot be written: " << designFailure << "\n";
   return reportSaved && designSaved ? 0 : 1;
 }

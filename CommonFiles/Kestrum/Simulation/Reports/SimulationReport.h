@@ -58,7 +58,7 @@ class SimulationReport {
   static std::vector<std::string> GetMetricsList();
 
   // Writes every user, the average included, as the XML report; false (and "0758") when the file
-  // cannot be written.
+  // cannot be opened or the text did not reach it (a full disk), errno then telling why.
   bool SaveToXmlFile(const char* path) const;
   // Replaces the report by the one in the file. False for a file that cannot be parsed or a
   // malformed report; users read before the fault stay.

@@ -1,4 +1,6 @@
 // The simulation report's XML file: the exact writer and the tolerant reader.
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -135,6 +137,7 @@ bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
 }  // namespace
 
 bool SimulationReport::SaveToXmlFile(const char* path) const {
+  errno = 0;
   std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (out) {
     out.imbue(std::locale::classic());
@@ -143,11 +146,15 @@ bool SimulationReport::SaveToXmlFile(const char* path) const {
         << "\">\n";
     for (const DataUserStats* user : m_users) writeUser(out, *user);
     out << "</SimulationReport>\n";
+    // Checked after closing: a full disk shows only when the buffered text is written out.
     out.close();
   }
   if (!out) {
+    const int error = errno;
     KestrumObject::SimLogWarning(std::string("0758: The simulation report \"") + path +
-                                 "\" cannot be written.");
+                                 "\" cannot be written" +
+                                 (error ? std::string(": ") + std::strerror(error) : "") + ".");
+    errno = error;
     return false;
   }
   return true;
