@@ -324,8 +324,7 @@ void BoneJointManager::ParseStrengthValues(xercesc::DOMElement* motor) {
   if (!motor) KestrumObject::SimLogError("0602");
   for (int i = 0; i < BoneJoint::NumStrengthValues; ++i) {
     const std::string text = SimXml::GetValueFromPattern(motor, kStrengthPatterns[i]);
-    double value = 0.0;
-    if (!text.empty() && std::sscanf(text.c_str(), "%lf", &value) != 1) value = 0.0;
+    const double value = SimXml::ParseDoubleOf(motor, kStrengthPatterns[i], text);
     if (value > 0.00001) {
       m_strengthValues[i] = value;
       if (m_strengthValuesDefault[i] == -1.0) m_strengthValuesDefault[i] = value;

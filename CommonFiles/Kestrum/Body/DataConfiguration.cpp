@@ -326,7 +326,7 @@ void DataConfiguration::SetFromXml(xercesc::DOMElement* pose) {
       KestrumObject::SimLogError(
           "0487: could not locate \"posAbs\" inside \"baseTransform\" of pose: \"" + m_name +
           "\"!");
-    SimXml::ParseTupleOfDoubles(posText, 3, position);
+    SimXml::ParseTupleOf(base, "posAbs", posText, 3, position);
     m_posAbs.set(position[0], position[1], position[2]);
 
     m_quatAbs = osg::Quat(0.0, 0.0, 0.0, 1.0);
@@ -336,7 +336,7 @@ void DataConfiguration::SetFromXml(xercesc::DOMElement* pose) {
           "0488: could not locate \"rotAbs\" inside \"baseTrasnform\" of pose: \"" + m_name +
           "\"!");
     double rotation[4];
-    SimXml::ParseTupleOfDoubles(rotText, 4, rotation);
+    SimXml::ParseTupleOf(base, "rotAbs", rotText, 4, rotation);
     m_quatAbs =
         osg::Quat(SimMath::ToRad(rotation[0]), osg::Vec3d(rotation[1], rotation[2], rotation[3]));
   }

@@ -233,7 +233,7 @@ void DataJoint::SetAnglesFrom(xercesc::DOMElement* element) {
       else
         value = *dof->GetAngleMax();
     } else {
-      value = SimMath::ToRad(SimXml::ParseDoubleParameter(text));
+      value = SimMath::ToRad(SimXml::ParseDoubleOf(element, attribute, text));
     }
     dof->SetAngle(value, attribute);
   }

@@ -126,13 +126,44 @@ bool IsElementNamed(const DOMNode* node, const XMLCh* tag) {
          XMLString::equals(node->getNodeName(), tag);
 }
 
-// "nan" and "inf" scan as numbers, but no position, size or angle of a model file can be one (the
-// rigid-body world aborts on them), so they read as 0 like any other unreadable number.
-double ReadDouble(const std::string& text) {
+// The number at the start of the text as "%lf" reads it; 0 when there is none. May be infinite or
+// not a number ("inf", "nan", "1e999").
+double ScanDouble(const std::string& text) {
   double value = 0.0;
   if (std::sscanf(text.c_str(), "%lf", &value) != 1) return 0.0;
-  if (!std::isfinite(value)) return 0.0;
   return value;
+}
+
+// The file an element was read from, as the parser recorded it.
+std::string FileOf(DOMElement* element) {
+  DOMDocument* document = element ? element->getOwnerDocument() : nullptr;
+  std::string uri = document ? ToUtf8(document->getDocumentURI()) : std::string();
+  if (uri.rfind("file://", 0) == 0) uri.erase(0, 7);
+  return uri.empty() ? std::string("?") : uri;
+}
+
+// "nan" and "inf" scan as numbers, but no position, size or angle of a model file can be one (the
+// rigid-body world aborts on them): such a number reads as 0, and the warning says where it was.
+void WarnNotFinite(DOMElement* element, const std::string& attribute, const std::string& text) {
+  std::string where;
+  if (element) {
+    const std::string name = SimXml::GetNodeName(element);
+    where =
+        "\"" + FileOf(element) + "\": " +
+        (attribute.empty() ? "the text of the element \"" + name + "\""
+                           : "the attribute \"" + attribute + "\" of the element \"" + name + "\"");
+  } else {
+    where = "a number";
+  }
+  KestrumObject::SimLogWarning("0891: " + where + " holds \"" + text +
+                               "\", which is not a finite number; it reads as 0.");
+}
+
+double ReadDouble(DOMElement* element, const std::string& attribute, const std::string& text) {
+  const double value = ScanDouble(text);
+  if (std::isfinite(value)) return value;
+  WarnNotFinite(element, attribute, text);
+  return 0.0;
 }
 
 }  // namespace
@@ -199,6 +230,15 @@ DOMElement* GetSubElement(DOMNode* parent, const std::string& tag, unsigned inde
     if (seen++ == index) return static_cast<DOMElement*>(child);
   }
   return nullptr;
+}
+
+std::vector<DOMElement*> GetSubElements(DOMNode* parent, const std::string& tag) {
+  std::vector<DOMElement*> elements;
+  if (!parent) return elements;
+  const XmlText name(tag);
+  for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling())
+    if (IsElementNamed(child, name.get())) elements.push_back(static_cast<DOMElement*>(child));
+  return elements;
 }
 
 unsigned GetNumSubElements(DOMNode* parent, const std::string& tag) {
@@ -293,21 +333,47 @@ std::vector<std::string> SplitPattern(std::string text, std::string separator) {
 }
 
 void ParseTupleOfDoubles(const std::string& text, const unsigned& n, double* out) {
+  ParseTupleOf(nullptr, std::string(), text, n, out);
+}
+
+double ParseDoubleParameter(const std::string& text) {
+  return ParseDoubleOf(nullptr, std::string(), text);
+}
+
+double ParseDoubleParameterComma(const std::string& text) {
+  return ParseDoubleParameter(text) / 100.0;
+}
+
+bool IsNotFiniteNumber(const std::string& text) { return !std::isfinite(ScanDouble(text)); }
+
+double ParseDoubleOf(DOMElement* element, const std::string& attribute, const std::string& text) {
+  if (text.empty()) return 0.0;
+  return ReadDouble(element, attribute, text);
+}
+
+double GetDoubleAttribute(DOMElement* element, const std::string& attribute) {
+  return ParseDoubleOf(element, attribute, GetElementAttribute(element, attribute));
+}
+
+void ParseTupleOf(DOMElement* element, const std::string& attribute, const std::string& text,
+                  unsigned n, double* out) {
   const std::vector<std::string> pieces = SplitPattern(text, ",");
   if (pieces.size() != n) {
     KestrumObject::SimLogError("0415: string: \"" + text + "\" does not have " + std::to_string(n) +
                                " elements!");
   }
-  for (unsigned i = 0; i < n; ++i) out[i] = ReadDouble(pieces[i]);
+  bool finite = true;
+  for (unsigned i = 0; i < n; ++i) {
+    out[i] = ScanDouble(pieces[i]);
+    if (std::isfinite(out[i])) continue;
+    out[i] = 0.0;
+    finite = false;
+  }
+  if (!finite) WarnNotFinite(element, attribute, text);
 }
 
-double ParseDoubleParameter(const std::string& text) {
-  if (text.empty()) return 0.0;
-  return ReadDouble(text);
-}
-
-double ParseDoubleParameterComma(const std::string& text) {
-  return ParseDoubleParameter(text) / 100.0;
+void GetTupleAttribute(DOMElement* element, const std::string& attribute, unsigned n, double* out) {
+  ParseTupleOf(element, attribute, GetElementAttribute(element, attribute), n, out);
 }
 
 int ParseIntParameter(const std::string& text) {
@@ -328,6 +394,19 @@ std::string ConvertToLowercase(const std::string& text) {
 }
 
 std::string AddTabs(unsigned n) { return std::string(n, '\t'); }
+
+std::string XmlCommentText(const std::string& text) {
+  std::string comment;
+  comment.reserve(text.size() + 2);
+  for (char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 && c != '\t' && c != '\n' && c != '\r') c = ' ';
+    if (c == '-' && !comment.empty() && comment.back() == '-') comment += ' ';
+    comment += c;
+  }
+  if (!comment.empty() && comment.back() == '-') comment += ' ';
+  return comment;
+}
 
 std::string EscapeXmlText(const std::string& text) {
   std::string escaped;

@@ -48,6 +48,9 @@ xercesc::DOMElement* GetXmlFileRootElement(xercesc::XercesDOMParser& parser, std
 // counted), or null. `parent` must not be null.
 xercesc::DOMElement* GetSubElement(xercesc::DOMNode* parent, const std::string& tag,
                                    unsigned index);
+// Every child element named `tag`, in document order, found in one walk (looking each up by its
+// index walks the children from the first every time); empty for a null parent.
+std::vector<xercesc::DOMElement*> GetSubElements(xercesc::DOMNode* parent, const std::string& tag);
 // The number of child elements named `tag`; 0 for a null parent.
 unsigned GetNumSubElements(xercesc::DOMNode* parent, const std::string& tag);
 
@@ -78,12 +81,31 @@ std::vector<std::string> SplitPattern(std::string text, std::string separator);
 
 // Reads the comma-separated list `text` into out[0..n-1]; each piece is read with "%lf" (an
 // empty or unreadable piece reads as 0). A list of another length is the fatal error 0415.
+// A piece that is a number but not a finite one ("inf", "nan", "1e999") reads as 0 with the
+// warning "0891"; readers that know where the text came from use ParseTupleOf, whose warning
+// names the file, the element and the attribute.
 void ParseTupleOfDoubles(const std::string& text, const unsigned& n, double* out);
 
-// The number in the text ("%lf"); 0 for an empty or unreadable text.
+// The number in the text ("%lf"); 0 for an empty or unreadable text, and 0 with the warning
+// "0891" for a number that is not finite (ParseDoubleOf names where it was).
 double ParseDoubleParameter(const std::string& text);
 // The same divided by 100 (percentages); a decimal comma is not a number separator ("0,5" is 0).
 double ParseDoubleParameterComma(const std::string& text);
+// Whether the text starts with a number that is not finite ("inf", "nan", "1e999"): a reader
+// whose value has a range refuses such a text with its own numbered message.
+bool IsNotFiniteNumber(const std::string& text);
+// As ParseDoubleParameter and ParseTupleOfDoubles for a text read from the attribute of the
+// element (an empty attribute name: the element's text). A number that is not finite reads as 0,
+// and the warning "0891" names the file, the element and the attribute.
+double ParseDoubleOf(xercesc::DOMElement* element, const std::string& attribute,
+                     const std::string& text);
+void ParseTupleOf(xercesc::DOMElement* element, const std::string& attribute,
+                  const std::string& text, unsigned n, double* out);
+// The same, reading the attribute itself.
+double GetDoubleAttribute(xercesc::DOMElement* element, const std::string& attribute);
+void GetTupleAttribute(xercesc::DOMElement* element, const std::string& attribute, unsigned n,
+                       double* out);
+
 // The integer in the text ("%d"); 0 when none.
 int ParseIntParameter(const std::string& text);
 // The code of the first character; 0 for an empty text.
@@ -95,5 +117,9 @@ std::string AddTabs(unsigned n);
 // The text with "&", "<", ">", the double and the single quote, tabs and line breaks written as
 // character or entity references, so that it reads back unchanged as an attribute value.
 std::string EscapeXmlText(const std::string& text);
+// The text made fit to stand inside an XML comment ("<!--" text "-->"): a blank parts every two
+// adjacent hyphens and follows a final hyphen, and control characters other than tab and line
+// breaks become blanks. Any other text is kept as it is.
+std::string XmlCommentText(const std::string& text);
 
 }  // namespace SimXml

@@ -97,7 +97,7 @@ bool GUITaskManager::readScenarioRoot(xercesc::DOMElement* root) {
   const std::string diag = SimXml::GetElementAttribute(root, "diag");
   if (diag.empty())
     KestrumObject::SimLogError("1492: could not locate \"diag\" inside \"scenario\"");
-  m_screenDiagonal = static_cast<float>(SimXml::ParseDoubleParameter(diag));
+  m_screenDiagonal = static_cast<float>(SimXml::ParseDoubleOf(root, "diag", diag));
   m_aspect = static_cast<double>(m_resw) / m_resh;
   const double heightMm =
       std::sqrt(m_screenDiagonal * m_screenDiagonal / (m_aspect * m_aspect + 1.0)) * 25.4;

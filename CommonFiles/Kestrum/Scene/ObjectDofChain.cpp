@@ -380,14 +380,19 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
 
     double position[3];
     if (type == ObjectDof::DT_Rotational)
-      SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(dofElement, "posAbs"), 3, position);
+      SimXml::GetTupleAttribute(dofElement, "posAbs", 3, position);
     else
       SimMath::Copy3DPoint(referencePosition(start), position);
-    double axis[3];
+    double axis[3] = {0.0, 0.0, 0.0};
     const std::string axisText = SimXml::GetElementAttribute(dofElement, "axisAbs");
-    SimXml::ParseTupleOfDoubles(axisText, 3, axis);
-    // The rigid-body library aborts the process on a joint axis it cannot normalise.
-    const double axisLength = SimMath::GetLength(axis);
+    // The rigid-body library aborts the process on a joint axis it cannot normalise; an axis with
+    // a number that is not finite has no direction either.
+    const std::vector<std::string> axisPieces = SimXml::SplitPattern(axisText, ",");
+    const bool axisFinite =
+        std::none_of(axisPieces.begin(), axisPieces.end(),
+                     [](const std::string& piece) { return SimXml::IsNotFiniteNumber(piece); });
+    if (axisFinite) SimXml::ParseTupleOfDoubles(axisText, 3, axis);
+    const double axisLength = axisFinite ? SimMath::GetLength(axis) : 0.0;
     if (!(axisLength > 0) || !std::isfinite(axisLength)) {
       std::ostringstream message;
       message << "0781: dof chain \"" << name << "\": dof " << i << " has the axis \"" << axisText
@@ -397,14 +402,14 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
 
     const std::string minText = SimXml::GetElementAttribute(dofElement, "rangeMin");
     const std::string maxText = SimXml::GetElementAttribute(dofElement, "rangeMax");
-    double rangeMin = minText.empty() ? 1.0 : SimXml::ParseDoubleParameter(minText);
-    double rangeMax = maxText.empty() ? -1.0 : SimXml::ParseDoubleParameter(maxText);
+    double rangeMin =
+        minText.empty() ? 1.0 : SimXml::ParseDoubleOf(dofElement, "rangeMin", minText);
+    double rangeMax =
+        maxText.empty() ? -1.0 : SimXml::ParseDoubleOf(dofElement, "rangeMax", maxText);
     if (rangeMax < rangeMin)
       SimLogWarning("0735: ObjectDofChain has minValue greater than its maxValue.");
-    const double fResist =
-        SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(dofElement, "fResist"));
-    double velocSpring =
-        SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(dofElement, "velocSpring"));
+    const double fResist = SimXml::GetDoubleAttribute(dofElement, "fResist");
+    double velocSpring = SimXml::GetDoubleAttribute(dofElement, "velocSpring");
     if (type == ObjectDof::DT_Rotational) {
       rangeMin = SimMath::ToRad(rangeMin);
       rangeMax = SimMath::ToRad(rangeMax);
@@ -440,8 +445,7 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
           SimLogError(message.str());
         }
         ObjectDof* dof = chain->GetDof(static_cast<unsigned>(idx));
-        double value =
-            SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(valueElement, "value"));
+        double value = SimXml::GetDoubleAttribute(valueElement, "value");
         if (dof->GetType() == ObjectDof::DT_Rotational) value = SimMath::ToRad(value);
         dof->CorrectIfOutOfLimits(value);
         configuration->SetValue(static_cast<unsigned>(idx), value);

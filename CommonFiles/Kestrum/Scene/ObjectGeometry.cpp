@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include <ode/ode.h>
 #include <osg/CopyOp>
@@ -27,6 +28,19 @@ void requireSizes(const std::string& geometry, const double* size, unsigned n) {
     if (!(size[i] >= 0) || !std::isfinite(size[i]))
       KestrumObject::SimLogError("0782: the sizes of a " + geometry +
                                  " geometry must be finite numbers of at least 0.");
+}
+
+// The same for the texts of the size attributes, before they are read: a size that is not a
+// finite number is refused, not read as 0.
+void requireFiniteSizeTexts(const std::string& geometry, XERCES_CPP_NAMESPACE::DOMElement* element,
+                            std::initializer_list<const char*> attributes) {
+  for (const char* attribute : attributes)
+    for (const std::string& piece :
+         SimXml::SplitPattern(SimXml::GetElementAttribute(element, attribute), ","))
+      if (SimXml::IsNotFiniteNumber(piece)) {
+        const double notFinite[1] = {std::nan("")};
+        requireSizes(geometry, notFinite, 1);
+      }
 }
 
 std::string joinNumbers(const double* values, unsigned n) {
@@ -204,35 +218,36 @@ void ObjectGeometry::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element, do
   const std::string rotRelText = SimXml::GetElementAttribute(element, "rotRel");
   if (isVisible.empty()) isVisible = "true";
   if (massText.empty()) massText = "1.0";
-  double massFactor = 0.0;
-  std::sscanf(massText.c_str(), "%lf", &massFactor);
-  m_massDistributionFactor = massFactor;
+  m_massDistributionFactor = SimXml::ParseDoubleOf(element, "mass", massText);
 
   double colour[4] = {1, 1, 0, 0.5};
   if (isFloor != "true") SimMath::Copy4DPoint(color, colour);
-  if (!colorText.empty()) SimXml::ParseTupleOfDoubles(colorText, 4, colour);
+  if (!colorText.empty()) SimXml::ParseTupleOf(element, "color", colorText, 4, colour);
 
   double posRel[3] = {0, 0, 0};
-  if (!posRelText.empty()) SimXml::ParseTupleOfDoubles(posRelText, 3, posRel);
+  if (!posRelText.empty()) SimXml::ParseTupleOf(element, "posRel", posRelText, 3, posRel);
   double rotRel[4] = {0, 1, 0, 0};
   if (!rotRelText.empty()) {
-    SimXml::ParseTupleOfDoubles(rotRelText, 4, rotRel);
+    SimXml::ParseTupleOf(element, "rotRel", rotRelText, 4, rotRel);
     rotRel[0] = rotRel[0] * SimMath::PI / 180.0;
   }
 
   const osg::Vec4d rgba(colour[0], colour[1], colour[2], colour[3]);
   double size[3] = {0, 0, 0};
   if (geometry == s_vShapeToStr[ST_Box]) {
-    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(element, "boxSize"), 3, size);
+    requireFiniteSizeTexts(geometry, element, {"boxSize"});
+    SimXml::GetTupleAttribute(element, "boxSize", 3, size);
     requireSizes(geometry, size, 3);
     Create(ST_Box, posRel, rotRel, size, nullptr, rgba);
   } else if (geometry == s_vShapeToStr[ST_Sphere]) {
-    size[0] = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "radius"));
+    requireFiniteSizeTexts(geometry, element, {"radius"});
+    size[0] = SimXml::GetDoubleAttribute(element, "radius");
     requireSizes(geometry, size, 1);
     Create(ST_Sphere, posRel, rotRel, size, nullptr, rgba);
   } else if (geometry == s_vShapeToStr[ST_Cylinder]) {
-    size[0] = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "radius"));
-    size[1] = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "height"));
+    requireFiniteSizeTexts(geometry, element, {"radius", "height"});
+    size[0] = SimXml::GetDoubleAttribute(element, "radius");
+    size[1] = SimXml::GetDoubleAttribute(element, "height");
     requireSizes(geometry, size, 2);
     Create(ST_Cylinder, posRel, rotRel, size, nullptr, rgba);
   } else if (geometry == s_vShapeToStr[ST_Trimesh]) {

@@ -88,8 +88,9 @@ double ObjectPoiSet::GetDistanceFromConfiguration(DataConfiguration* pose) {
 }
 
 ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement* element) {
-  const unsigned numPois = SimXml::GetNumSubElements(element, "poi");
-  if (numPois == 0) SimLogError("0691");
+  const std::vector<XERCES_CPP_NAMESPACE::DOMElement*> poiElements =
+      SimXml::GetSubElements(element, "poi");
+  if (poiElements.empty()) SimLogError("0691");
   NodeUnderConstruction<ObjectPoiSet> set(
       new ObjectPoiSet(SimXml::GetElementAttribute(element, "name")));
 
@@ -100,23 +101,22 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
     const std::string translate = SimXml::GetElementAttribute(transform, "translate");
     if (!translate.empty()) {
       double t[3];
-      SimXml::ParseTupleOfDoubles(translate, 3, t);
+      SimXml::ParseTupleOf(transform, "translate", translate, 3, t);
       local = osg::Matrixd::translate(t[0], t[1], t[2]) * local;
     }
     const std::string rotate = SimXml::GetElementAttribute(transform, "rotate");
     if (!rotate.empty()) {
       double r[4];
-      SimXml::ParseTupleOfDoubles(rotate, 4, r);
+      SimXml::ParseTupleOf(transform, "rotate", rotate, 4, r);
       local = osg::Matrixd::rotate(r[0] * SimMath::PI / 180.0, r[1], r[2], r[3]) * local;
     }
   }
   set->SetLocalTransform(local);
 
-  for (unsigned i = 0; i < numPois; ++i) {
-    XERCES_CPP_NAMESPACE::DOMElement* poiElement = SimXml::GetSubElement(element, "poi", i);
+  for (XERCES_CPP_NAMESPACE::DOMElement* poiElement : poiElements) {
     const std::string name = SimXml::GetElementAttribute(poiElement, "name");
     double posRel[3];
-    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(poiElement, "posRel"), 3, posRel);
+    SimXml::GetTupleAttribute(poiElement, "posRel", 3, posRel);
     std::unique_ptr<ObjectPoi> owned(new ObjectPoi(name, posRel, osg::Vec4d(1, 1, 0, 0.5), 0.02));
     set->AddPoi(owned.get());
     ObjectPoi* poi = owned.release();
@@ -131,8 +131,7 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
         if (names[0] != ObjectPoi::s_vAttributeNames[k]) continue;
         const ObjectPoi::Attribute which = static_cast<ObjectPoi::Attribute>(k);
         double values[3] = {0, 0, 0};
-        SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(attribute, names[0]),
-                                    ObjectPoi::s_vAttributeSize[which], values);
+        SimXml::GetTupleAttribute(attribute, names[0], ObjectPoi::s_vAttributeSize[which], values);
         poi->SetAttribute(which, values);
       }
     }

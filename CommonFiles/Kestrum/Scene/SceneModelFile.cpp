@@ -114,12 +114,13 @@ bool SceneModel::ParseXML(const std::string& path) {
   if (extension == ".obj")
     m_osgLoadedGraphics = OSGShapeCreator::GroupNodesWithSameNames(m_osgLoadedGraphics.get(), true);
 
+  // Each list is walked once: looking every element up by its index walked the list from its
+  // start each time.
   xercesc::DOMElement* objects = SimXml::GetSubElement(root, "compoundObjects", 0);
-  const unsigned numObjects = SimXml::GetNumSubElements(objects, "compoundObject");
-  for (unsigned i = 0; i < numObjects; ++i) {
+  for (xercesc::DOMElement* element : SimXml::GetSubElements(objects, "compoundObject")) {
     // Owned here until the scene holds it (adding fails on a repeated name).
-    NodeUnderConstruction<StaticObject> object(parseCompoundObjectElement(
-        SimXml::GetSubElement(objects, "compoundObject", i), m_osgLoadedGraphics.get()));
+    NodeUnderConstruction<StaticObject> object(
+        parseCompoundObjectElement(element, m_osgLoadedGraphics.get()));
     if (MoveableObject* moveable = object->AsMoveableObject()) {
       moveable->AssignBodyToGeoms();
       AddMoveableObject(moveable);
@@ -133,16 +134,14 @@ bool SceneModel::ParseXML(const std::string& path) {
   failOnDuplicateNames(GetPoiSetList(), "0337: duplicate PoiSet name.");
 
   if (xercesc::DOMElement* chains = SimXml::GetSubElement(root, "dofChains", 0)) {
-    const unsigned numChains = SimXml::GetNumSubElements(chains, "dofChain");
-    for (unsigned i = 0; i < numChains; ++i)
-      parseDofChainElement(SimXml::GetSubElement(chains, "dofChain", i));
+    for (xercesc::DOMElement* element : SimXml::GetSubElements(chains, "dofChain"))
+      parseDofChainElement(element);
     failOnDuplicateNames(GetDofChainList(), "0453: duplicate DofChain found!");
   }
 
   if (xercesc::DOMElement* rules = SimXml::GetSubElement(root, "rules", 0)) {
-    const unsigned numRules = SimXml::GetNumSubElements(rules, "rule");
-    for (unsigned i = 0; i < numRules; ++i)
-      parseRuleElement(SimXml::GetSubElement(rules, "rule", i));
+    for (xercesc::DOMElement* element : SimXml::GetSubElements(rules, "rule"))
+      parseRuleElement(element);
   }
 
   SimLog("Parsing scene model file completed successfully!\n");

@@ -31,17 +31,19 @@ int findType(const std::string (&texts)[N], const std::string& text) {
 struct EntryAttributes {
   template <std::size_t N>
   EntryAttributes(xercesc::DOMElement* entry, const std::string (&types)[N])
-      : type(findType(types, SimXml::GetElementAttribute(entry, "type"))),
+      : element(entry),
+        type(findType(types, SimXml::GetElementAttribute(entry, "type"))),
         data1(SimXml::GetElementAttribute(entry, "data1")),
         data2(SimXml::GetElementAttribute(entry, "data2")),
         param1(SimXml::GetElementAttribute(entry, "param1")) {}
+  xercesc::DOMElement* element;
   int type;
   std::string data1, data2, param1;
 };
 
 // A threshold or new value of the file: degrees for a rotational dof unless told otherwise.
-double dofParameter(ObjectDof* dof, const std::string& text, bool convert) {
-  const double value = SimXml::ParseDoubleParameter(text);
+double dofParameter(ObjectDof* dof, const EntryAttributes& entry, bool convert) {
+  const double value = SimXml::ParseDoubleOf(entry.element, "param1", entry.param1);
   return convert && dof->GetType() == ObjectDof::DT_Rotational ? SimMath::ToRad(value) : value;
 }
 
@@ -209,7 +211,7 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
       default: {
         ObjectDof* dof = dofAt(entry.data1, entry.data2);
         condition->SetElement(0, dof);
-        condition->SetParam(0, dofParameter(dof, entry.param1, true));
+        condition->SetParam(0, dofParameter(dof, entry, true));
         break;
       }
     }
@@ -242,8 +244,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
       default: {
         ObjectDof* dof = dofAt(entry.data1, entry.data2);
         result->SetElement(0, dof);
-        result->SetParam(0, dofParameter(dof, entry.param1,
-                                         entry.type != SceneModelRuleResult::DofSetParam_fResist));
+        result->SetParam(
+            0, dofParameter(dof, entry, entry.type != SceneModelRuleResult::DofSetParam_fResist));
         break;
       }
     }

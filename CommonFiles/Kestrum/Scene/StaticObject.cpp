@@ -30,7 +30,7 @@ const int kMaxRayContacts = 64;
 // Reads an optional tuple: only a non-empty attribute replaces the defaults in out.
 void readOptionalTuple(DOMElement* element, const char* name, unsigned n, double* out) {
   const std::string text = SimXml::GetElementAttribute(element, name);
-  if (!text.empty()) SimXml::ParseTupleOfDoubles(text, n, out);
+  if (!text.empty()) SimXml::ParseTupleOf(element, name, text, n, out);
 }
 
 // The first child element of that name, or null (also for a null parent).
@@ -192,6 +192,10 @@ void StaticObject::addGeometry(ObjectGeometry* geometry) {
 }
 
 void StaticObject::removeGeometry(ObjectGeometry* geometry, const bool& silent) {
+  // An object that goes with its geometries drops them all at once when it is deleted: finding,
+  // removing and renumbering each in turn made tearing down an object of n geometries take n^2
+  // steps.
+  if (IsFlaggedRemoved()) return;
   auto it = std::find(m_vGeometries.begin(), m_vGeometries.end(), geometry);
   if (it == m_vGeometries.end()) {
     if (!silent) SimLogError("0468");
@@ -202,8 +206,7 @@ void StaticObject::removeGeometry(ObjectGeometry* geometry, const bool& silent) 
   const unsigned from = static_cast<unsigned>(it - m_vGeometries.begin());
   m_vGeometries.erase(it);
   for (unsigned i = from; i < m_vGeometries.size(); ++i) m_vGeometries[i]->SetIdx(i);
-  // An object that goes with its geometries (a node-tree deletion) is not left without one.
-  if (m_vGeometries.empty() && !IsFlaggedRemoved())
+  if (m_vGeometries.empty())
     SimLogWarning("0472: scene object " + m_name + " has not any geometry assigned!");
 }
 
@@ -327,7 +330,7 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
   if (type == "static") {
     object = new StaticObject(name);
   } else if (type == "moveable") {
-    const double mass = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "mass"));
+    const double mass = SimXml::GetDoubleAttribute(element, "mass");
     moveable = new MoveableObject(name, mass);
     object = moveable;
     colour[0] = 0;
@@ -346,18 +349,17 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
   object->SetRotation(rotation[0], rotation[1], rotation[2], rotation[3]);
 
   DOMElement* objects = firstSubElement(element, "objects");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(objects, "object"); i < n; ++i) {
+  for (DOMElement* objectElement : SimXml::GetSubElements(objects, "object")) {
     NodeUnderConstruction<ObjectGeometry> geometry(new ObjectGeometry());
-    geometry->CreateFromXml(SimXml::GetSubElement(objects, "object", i), colour, parent);
+    geometry->CreateFromXml(objectElement, colour, parent);
     object->addGeometry(geometry.Get());
     geometry.Release();
   }
   if (moveable) moveable->CopyTransformationToOdeBody();
 
   DOMElement* poiSets = firstSubElement(element, "poiSets");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(poiSets, "poiSet"); i < n; ++i) {
-    NodeUnderConstruction<ObjectPoiSet> set(
-        ObjectPoiSet::CreatePoiSetFromXml(SimXml::GetSubElement(poiSets, "poiSet", i)));
+  for (DOMElement* setElement : SimXml::GetSubElements(poiSets, "poiSet")) {
+    NodeUnderConstruction<ObjectPoiSet> set(ObjectPoiSet::CreatePoiSetFromXml(setElement));
     object->AddPoiSet(set.Get());
     set.Release();
   }
@@ -375,14 +377,13 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
     const std::string cameraName = SimXml::GetElementAttribute(cameraElement, "name");
 
     double fov[2];
-    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(cameraElement, "fov"), 2, fov);
+    SimXml::GetTupleAttribute(cameraElement, "fov", 2, fov);
     if (fov[0] < 0.01 || fov[1] < 0.01) SimLogError("0674");
     fov[0] = SimMath::ToRad(fov[0]);
     fov[1] = SimMath::ToRad(fov[1]);
 
     double clip[2];
-    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(cameraElement, "clippingNearFar"), 2,
-                                clip);
+    SimXml::GetTupleAttribute(cameraElement, "clippingNearFar", 2, clip);
     if (!(clip[0] < clip[1])) SimLogError("0679");
     if (clip[0] < 0.0001 || clip[1] < 0.0001) SimLogError("680");
 

@@ -58,8 +58,7 @@ void DynamicsTrainer::AddStructuresFromXml(const char* path) {
     for (unsigned k = 0; DOMElement* mass = SimXml::GetSubElement(element, "mass", k); ++k) {
       Bone* bone = m_bones->GetBone(SimXml::GetElementAttribute(mass, "bone"));
       if (!bone) SimLogError("0389");
-      double kg = 0;
-      std::sscanf(SimXml::GetElementAttribute(mass, "kg").c_str(), "%lf", &kg);
+      const double kg = SimXml::GetDoubleAttribute(mass, "kg");
       weight->items.push_back({bone, kg});
     }
   }

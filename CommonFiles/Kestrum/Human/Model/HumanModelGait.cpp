@@ -19,7 +19,7 @@ using xercesc::DOMElement;
 namespace {
 
 double gaitNumber(DOMElement* element, const std::string& name) {
-  return SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, name));
+  return SimXml::GetDoubleAttribute(element, name);
 }
 
 // The folder of a file path with its separator, or empty.

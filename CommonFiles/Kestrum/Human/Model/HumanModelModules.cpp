@@ -32,7 +32,7 @@ DOMElement* modulesChild(DOMElement* parent, const char* tag, unsigned index = 0
 // An empty "weight" keeps the effector's default.
 double modulesWeight(DOMElement* element) {
   const std::string text = SimXml::GetElementAttribute(element, "weight");
-  return text.empty() ? -1.0 : SimXml::ParseDoubleParameter(text);
+  return text.empty() ? -1.0 : SimXml::ParseDoubleOf(element, "weight", text);
 }
 
 }  // namespace
@@ -96,8 +96,7 @@ void HumanModel::parseIKChainElement(DOMElement* element) {
     BoneIKChainDescription::Effector effector;
     effector.name = SimXml::GetElementAttribute(e, "name");
     effector.parentJoint = SimXml::GetElementAttribute(e, "parent");
-    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(e, "posRel"), 3,
-                                effector.offset.data());
+    SimXml::GetTupleAttribute(e, "posRel", 3, effector.offset.data());
     effector.weight = modulesWeight(e);
     description.effectors.push_back(effector);
   }
@@ -139,8 +138,7 @@ void HumanModel::parseMappingSetElement(DOMElement* element) {
     DOMElement* mapping = SimXml::GetSubElement(element, "mappingJoint", i);
     const std::string to = SimXml::GetElementAttribute(mapping, "to");
     if (!m_jointManager->GetJoint(to)) SimLogError("0258");
-    const int axis = static_cast<int>(
-        SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(mapping, "axis")) + 0.5);
+    const int axis = static_cast<int>(SimXml::GetDoubleAttribute(mapping, "axis") + 0.5);
     const std::string from = SimXml::GetElementAttribute(mapping, "from");
     if (set->GetMappingJoint(from)) SimLogError("0256");
     set->m_vMappingJoints.push_back(new MappingJoint(

@@ -27,15 +27,16 @@ namespace {
 
 constexpr double kSkeletonHalfPi = 1.5707963267948966;
 
-double skeletonDegrees(const std::string& text) {
-  return SimXml::ParseDoubleParameter(text) / 180.0 * SimMath::PI;
+// The attribute's angle in degrees, in radians.
+double skeletonDegrees(DOMElement* element, const char* attribute) {
+  return SimXml::GetDoubleAttribute(element, attribute) / 180.0 * SimMath::PI;
 }
 
-// Reads "x,y,z" into out; false when the text does not split into exactly three parts.
-bool skeletonTriple(const std::string& text, double* out) {
-  const std::vector<std::string> parts = SimXml::SplitPattern(text, ",");
-  if (parts.size() != 3) return false;
-  for (int k = 0; k < 3; ++k) out[k] = SimXml::ParseDoubleParameter(parts[k]);
+// Reads the attribute's "x,y,z" into out; false when it does not split into exactly three parts.
+bool skeletonTriple(DOMElement* element, const char* attribute, double* out) {
+  const std::string text = SimXml::GetElementAttribute(element, attribute);
+  if (SimXml::SplitPattern(text, ",").size() != 3) return false;
+  SimXml::ParseTupleOf(element, attribute, text, 3, out);
   return true;
 }
 
@@ -79,7 +80,7 @@ void HumanModel::parseSkeleton(const std::string& file) {
 
   SimLog("Parsing skeleton...\n");
   DOMElement* skeleton = SimXml::GetSubElement(root, "skeleton", 0);
-  const double mass = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(skeleton, "mass"));
+  const double mass = SimXml::GetDoubleAttribute(skeleton, "mass");
   for (DOMElement* group : skeletonChildren(skeleton, "bones", "boneGroup"))
     parseBoneGroupElement(group);
   m_boneManager->DistributeMass(mass);
@@ -114,8 +115,8 @@ void HumanModel::parseBoneGroupElement(DOMElement* element) {
       BoneGroup::StringToRegion(SimXml::GetElementAttribute(element, "region"));
   const std::string share = SimXml::GetElementAttribute(element, "massPercentage");
   // Owned here until the bone manager lists it ("0371" for a second group of the region).
-  NodeUnderConstruction<BoneGroup> adding(
-      new BoneGroup(region, share == "auto" ? -1.0 : SimXml::ParseDoubleParameter(share)));
+  NodeUnderConstruction<BoneGroup> adding(new BoneGroup(
+      region, share == "auto" ? -1.0 : SimXml::ParseDoubleOf(element, "massPercentage", share)));
   m_boneManager->AddBoneGroup(adding.Get());
   BoneGroup* group = adding.Release();
   for (unsigned i = 0; i < SimXml::GetNumSubElements(element, "bone"); ++i)
@@ -129,7 +130,7 @@ Bone* HumanModel::parseBoneElement(DOMElement* element) {
   if (!info) SimLogError("0547");
   const BoneGeometry::Shape shape =
       BoneGeometry::StringToShape(SimXml::GetElementAttribute(element, "geometry"));
-  const double scale = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "scale"));
+  const double scale = SimXml::GetDoubleAttribute(element, "scale");
   // The manager refuses a second bone of one id before the new bone is anywhere else.
   if (m_boneManager->GetBone(id))
     SimLogError("0370: cannot add bone: a bone with the same id already exists");
@@ -157,10 +158,8 @@ void HumanModel::parseJointElement(DOMElement* element) {
   Bone* parent = m_boneManager->GetBone(SimXml::GetElementAttribute(element, "bone1"));
   Bone* child = m_boneManager->GetBone(SimXml::GetElementAttribute(element, "bone2"));
   if (!parent || !child) SimLogError("0521: invalid bones for joint attachment");
-  const double torqueFactor =
-      SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "torqueFactor"));
-  const double agility =
-      SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, "agilityFactor"));
+  const double torqueFactor = SimXml::GetDoubleAttribute(element, "torqueFactor");
+  const double agility = SimXml::GetDoubleAttribute(element, "agilityFactor");
 
   // Read and check every DoF before the joint exists, so a refused file leaves no joint behind.
   struct DofRow {
@@ -171,10 +170,10 @@ void HumanModel::parseJointElement(DOMElement* element) {
   for (unsigned i = 0; i < numDof; ++i) {
     DOMElement* dof = SimXml::GetSubElement(element, "dof", i);
     DofRow& row = dofs[i];
-    row.min = skeletonDegrees(SimXml::GetElementAttribute(dof, "angleMin"));
-    row.max = skeletonDegrees(SimXml::GetElementAttribute(dof, "angleMax"));
-    row.comfort = skeletonDegrees(SimXml::GetElementAttribute(dof, "angleComfort"));
-    SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(dof, "axisRel"), 3, row.axis);
+    row.min = skeletonDegrees(dof, "angleMin");
+    row.max = skeletonDegrees(dof, "angleMax");
+    row.comfort = skeletonDegrees(dof, "angleComfort");
+    SimXml::GetTupleAttribute(dof, "axisRel", 3, row.axis);
     row.negative = SimXml::GetElementAttribute(dof, "moveNeg");
     row.positive = SimXml::GetElementAttribute(dof, "movePos");
   }
@@ -214,19 +213,16 @@ void HumanModel::parsePoiElement(DOMElement* element) {
   Bone* bone = m_boneManager->GetBone(SimXml::GetElementAttribute(element, "bone"));
   if (!bone) SimLogError("0404");
   double position[3];
-  if (!skeletonTriple(SimXml::GetElementAttribute(element, "posRel"), position))
-    SimLogError("0405");
+  if (!skeletonTriple(element, "posRel", position)) SimLogError("0405");
   BonePoi::Type type = BonePoi::PointOnly;
   double lookAt[3] = {0.0, 0.0, 0.0};
   double up[3] = {0.0, 0.0, 0.0};
   if (skeletonHasAttribute(element, "lookAt")) {
     type = BonePoi::PointLookAt;
-    if (!skeletonTriple(SimXml::GetElementAttribute(element, "lookAt"), lookAt))
-      SimLogError("0406");
+    if (!skeletonTriple(element, "lookAt", lookAt)) SimLogError("0406");
     if (skeletonHasAttribute(element, "upVector")) {
       type = BonePoi::PointLookAtUp;
-      if (!skeletonTriple(SimXml::GetElementAttribute(element, "upVector"), up))
-        SimLogError("0407");
+      if (!skeletonTriple(element, "upVector", up)) SimLogError("0407");
     }
   }
   BonePoi* poi = new BonePoi(name, bone, type);

@@ -130,7 +130,7 @@ const std::vector<MotorRow>& motorTable() {
 
 double userModelNumber(DOMElement* parent, const char* child, const char* attribute) {
   DOMElement* element = parent ? SimXml::GetSubElement(parent, child, 0) : nullptr;
-  return SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(element, attribute));
+  return SimXml::GetDoubleAttribute(element, attribute);
 }
 
 }  // namespace
@@ -150,6 +150,10 @@ void HumanModel::parseUserModel(const std::string& file) {
 
   for (const MotorRow& row : motorTable()) {
     const std::string text = SimXml::GetValueFromPattern(motor, row.pattern);
+    // A range that is not finite is outside every region: refused like any other.
+    if (SimXml::IsNotFiniteNumber(text))
+      SimLogError("0530: RoM angles outside of region -PI...PI are not supported (\"" + text +
+                  "\" at \"" + row.pattern + "\" of \"" + file + "\")");
     double value = text.empty() ? 0.0 : SimXml::ParseDoubleParameter(text);
     if (value > -1.01 && value < -0.99) continue;  // -1: not given, the limit stays
     value = value / 180.0 * SimMath::PI;

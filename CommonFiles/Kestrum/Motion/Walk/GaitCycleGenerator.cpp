@@ -39,14 +39,13 @@ void GaitCycleGenerator::ParseContentFromXml(xercesc::DOMElement* element) {
     GaitCycleConfiguration* configuration = new GaitCycleConfiguration(name);
     for (unsigned p = 0; p < points; ++p) {
       xercesc::DOMElement* point = SimXml::GetSubElement(config, "point", p);
-      const double t = SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(point, "t"));
+      const double t = SimXml::GetDoubleAttribute(point, "t");
       if (t < 0.0) {
         delete configuration;
         KestrumObject::SimLogError("0723");
       }
-      configuration->AddPoint(
-          t, SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(point, "dy")),
-          SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(point, "dz")));
+      configuration->AddPoint(t, SimXml::GetDoubleAttribute(point, "dy"),
+                              SimXml::GetDoubleAttribute(point, "dz"));
     }
     m_configurations.push_back(configuration);
   }

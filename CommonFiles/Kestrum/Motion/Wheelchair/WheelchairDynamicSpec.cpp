@@ -70,7 +70,7 @@ WheelchairDynamicSpec* WheelchairDynamicSpec::CreateFromXml(
     }
   if (!point) KestrumObject::SimLogError("0616");
   double direction[3] = {0, 0, 0};
-  SimXml::ParseTupleOfDoubles(SimXml::GetElementAttribute(element, "direction"), 3, direction);
+  SimXml::GetTupleAttribute(element, "direction", 3, direction);
   SimMath::MakeUnitVector(direction);
   if (SimMath::GetLength(direction) == 0) KestrumObject::SimLogError("0617");
 
@@ -81,10 +81,12 @@ WheelchairDynamicSpec* WheelchairDynamicSpec::CreateFromXml(
   if (value.empty() && minValue.empty() && maxValue.empty())
     force = new WheelchairDynamicSpec(name, type, object);
   else if (!value.empty() && minValue.empty() && maxValue.empty())
-    force = new WheelchairDynamicSpec(name, type, object, SimXml::ParseDoubleParameter(value));
+    force = new WheelchairDynamicSpec(name, type, object,
+                                      SimXml::ParseDoubleOf(element, "value", value));
   else if (value.empty() && !minValue.empty() && !maxValue.empty())
-    force = new WheelchairDynamicSpec(name, type, object, SimXml::ParseDoubleParameter(minValue),
-                                      SimXml::ParseDoubleParameter(maxValue));
+    force = new WheelchairDynamicSpec(name, type, object,
+                                      SimXml::ParseDoubleOf(element, "minValue", minValue),
+                                      SimXml::ParseDoubleOf(element, "maxValue", maxValue));
   else
     return nullptr;
   force->SetApplicationPoint(point, owner);

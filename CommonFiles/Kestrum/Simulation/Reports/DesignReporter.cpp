@@ -31,7 +31,7 @@ void readResults(xercesc::DOMElement* element, ScenarioReport& report) {
     if (duration == "Failed")
       report.AddDurationResult(vum, -1.0, false);
     else
-      report.AddDurationResult(vum, SimXml::ParseDoubleParameter(duration), true);
+      report.AddDurationResult(vum, SimXml::ParseDoubleOf(result, "duration", duration), true);
   }
 }
 

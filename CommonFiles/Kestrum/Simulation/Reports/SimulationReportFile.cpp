@@ -75,7 +75,7 @@ void writeUser(std::ostream& out, const DataUserStats& user) {
 // The number in the attribute of the first child element of that name; 0 when either is missing.
 double childNumber(xercesc::DOMElement* parent, const char* element, const char* attribute) {
   xercesc::DOMElement* child = SimXml::GetSubElement(parent, element, 0);
-  return child ? SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(child, attribute)) : 0.0;
+  return child ? SimXml::GetDoubleAttribute(child, attribute) : 0.0;
 }
 
 // `count` samples of seven numbers from the text; values that cannot be read stay 0.
@@ -113,8 +113,7 @@ bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
   const int count = SimXml::ParseIntParameter(SimXml::GetElementAttribute(data, "numData"));
   // The width counts as its integer part (7.9 is 7); compared as a number, so that a width far
   // outside the integers is refused as well.
-  const double width =
-      SimXml::ParseDoubleParameter(SimXml::GetElementAttribute(data, "numStatsPerData"));
+  const double width = SimXml::GetDoubleAttribute(data, "numStatsPerData");
   if (!(width >= kValuesPerSample && width < kValuesPerSample + 1)) {
     KestrumObject::SimLogWarning("0600: incompatible report xml file parameters");
     return false;

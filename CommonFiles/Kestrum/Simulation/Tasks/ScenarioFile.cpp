@@ -54,6 +54,7 @@ class ConditionElementReader {
   ConditionElementReader(const TaskManager& manager, xercesc::DOMElement* element, TaskRule* rule)
       : m_manager(manager),
         m_rule(rule),
+        m_element(element),
         m_data1(SimXml::GetElementAttribute(element, "data1")),
         m_data2(SimXml::GetElementAttribute(element, "data2")),
         m_param1(SimXml::GetElementAttribute(element, "param1")) {}
@@ -64,7 +65,7 @@ class ConditionElementReader {
     using C = TaskRuleCondition;
     KestrumNode* first = nullptr;
     KestrumNode* second = nullptr;
-    double p = SimXml::ParseDoubleParameter(m_param1);
+    double p = SimXml::ParseDoubleOf(m_element, "param1", m_param1);
     switch (type) {
       case C::TaskJustStarted:
       case C::TaskNotStarted:
@@ -140,6 +141,7 @@ class ConditionElementReader {
 
   const TaskManager& m_manager;
   TaskRule* m_rule;
+  xercesc::DOMElement* m_element;
   std::string m_data1;
   std::string m_data2;
   std::string m_param1;
@@ -278,7 +280,8 @@ bool ScenarioFile::Save(const char* path) {
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out << "<scenario taskModelUsi=\"" << SimXml::EscapeXmlText(reference) << "\">\n\n";
   for (Task* task : m.m_tasks) {
-    out << SimXml::AddTabs(1) << "<!--TASK: " << task->GetId() << ", " << task->GetName()
+    out << SimXml::AddTabs(1)
+        << "<!--TASK: " << SimXml::XmlCommentText(task->GetId() + ", " + task->GetName())
         << " -->\n";
     for (unsigned i = 0; i < task->GetNumRules(); ++i) task->GetRule(i)->SaveToXml(out, 1);
     out << "\n";
@@ -286,7 +289,8 @@ bool ScenarioFile::Save(const char* path) {
   out << SimXml::AddTabs(1) << "<!-- POSES: -->\n";
   for (DataPredefined* pose : m.m_poses) pose->SaveToXml(out, 1);
   out << "\n</scenario>\n";
-  out.flush();
+  // Checked after closing: a full disk shows only when the buffered text is written out.
+  out.close();
   if (!out) return refused();
   return true;
 }

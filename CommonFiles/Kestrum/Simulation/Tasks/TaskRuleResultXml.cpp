@@ -36,7 +36,7 @@ namespace {
 class ResultElementReader {
  public:
   ResultElementReader(xercesc::DOMElement* element, TaskError& errors)
-      : m_errors(errors), m_simulation(KestrumObject::GetSimulationPointer()) {
+      : m_element(element), m_errors(errors), m_simulation(KestrumObject::GetSimulationPointer()) {
     for (int i = 0; i < 4; ++i)
       m_data[i] = SimXml::GetElementAttribute(element, "data" + std::to_string(i + 1));
     m_param[0] = SimXml::GetElementAttribute(element, "param1");
@@ -88,10 +88,17 @@ class ResultElementReader {
     if (seconds < KestrumObject::GetGlobalTimeStep()) m_errors.AddError(TaskError::InvalidDuration);
     return seconds;
   }
-  double Number(int param) const { return SimXml::ParseDoubleParameter(Param(param)); }
+  double Number(int param) const {
+    return SimXml::ParseDoubleOf(m_element, "param" + std::to_string(param), Param(param));
+  }
+  // The parameter's comma-separated numbers (another count is the fatal error "0415").
+  void Numbers(int param, unsigned n, double* out) const {
+    SimXml::ParseTupleOf(m_element, "param" + std::to_string(param), Param(param), n, out);
+  }
   TaskError& Errors() { return m_errors; }
 
  private:
+  xercesc::DOMElement* m_element;
   TaskError& m_errors;
   Simulation* m_simulation;
   std::string m_data[4];
@@ -107,7 +114,7 @@ void setFound(TaskRuleResult* result, unsigned i, KestrumNode* node) {
 // error "0415").
 void setTriple(TaskRuleResult* result, ResultElementReader& in, int param, unsigned first) {
   double values[3] = {0, 0, 0};
-  SimXml::ParseTupleOfDoubles(in.Param(param), 3, values);
+  in.Numbers(param, 3, values);
   for (unsigned i = 0; i < 3; ++i) result->SetParam(first + i, values[i]);
 }
 

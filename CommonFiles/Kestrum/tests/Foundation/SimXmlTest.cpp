@@ -1,6 +1,7 @@
 #include "Foundation/SimXml.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -179,6 +180,84 @@ TEST(SimXml, NumberAndTextParsers) {
   EXPECT_EQ(SimXml::ConvertToLowercase("LeftEar-2 X"), "leftear-2 x");
   EXPECT_EQ(SimXml::AddTabs(0), "");
   EXPECT_EQ(SimXml::AddTabs(3), "\t\t\t");
+}
+
+// Numbers that are not finite read as 0, never silently: the warning names the file, the element
+// and the attribute (or the element's text) that held them; finite numbers pass without a word.
+TEST(SimXmlFile, NumbersThatAreNotFiniteAreReportedWhereTheyStand) {
+  SimXml::InitializeXml();
+  vantor::test::ScopedWorkDir dir;
+  std::ofstream("numbers.xml") << "<r a=\"inf\" b=\"-nan\" c=\"1e999\" d=\"2.5\" "
+                                  "t=\"1,INF,3\" u=\"1,2,3\"><v>-infinity</v></r>";
+  XercesDOMParser parser;
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, "numbers.xml", 0);
+  ASSERT_NE(root, nullptr);
+  const std::string file = (std::filesystem::current_path() / "numbers.xml").string();
+  for (const char* attribute : {"a", "b", "c"}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SimXml::GetDoubleAttribute(root, attribute), 0.0) << attribute;
+    EXPECT_THAT(testing::internal::GetCapturedStdout(),
+                testing::HasSubstr("WARNING 0891: \"" + file + "\": the attribute \"" + attribute +
+                                   "\" of the element \"r\" holds \""))
+        << attribute;
+    EXPECT_TRUE(SimXml::IsNotFiniteNumber(SimXml::GetElementAttribute(root, attribute)));
+  }
+  double tuple[3] = {9, 9, 9};
+  testing::internal::CaptureStdout();
+  SimXml::GetTupleAttribute(root, "t", 3, tuple);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("the attribute \"t\" of the element \"r\" holds \"1,INF,3\", "
+                                 "which is not a finite number; it reads as 0."));
+  EXPECT_EQ(tuple[0], 1.0);
+  EXPECT_EQ(tuple[1], 0.0);
+  EXPECT_EQ(tuple[2], 3.0);
+  DOMElement* text = SimXml::GetSubElement(root, "v", 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SimXml::ParseDoubleOf(text, "", SimXml::GetElementValue(text)), 0.0);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("the text of the element \"v\" holds \"-infinity\""));
+  // Without an element the warning still comes, naming the text.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SimXml::ParseDoubleParameter("nan"), 0.0);
+  EXPECT_THAT(testing::internal::GetCapturedStdout(),
+              testing::HasSubstr("WARNING 0891: a number holds \"nan\""));
+  // Finite numbers, empty and unreadable texts: no warning.
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(SimXml::GetDoubleAttribute(root, "d"), 2.5);
+  SimXml::GetTupleAttribute(root, "u", 3, tuple);
+  EXPECT_EQ(tuple[1], 2.0);
+  EXPECT_EQ(SimXml::GetDoubleAttribute(root, "absent"), 0.0);
+  EXPECT_EQ(SimXml::ParseDoubleParameter("abc"), 0.0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("0891"), std::string::npos);
+  for (const char* finite : {"", "abc", "1e308", "-0", "12x"})
+    EXPECT_FALSE(SimXml::IsNotFiniteNumber(finite)) << finite;
+}
+
+// Whatever a name holds, the comment written from it reads back as part of a well-formed file.
+TEST(SimXmlFile, CommentTextIsAlwaysWellFormed) {
+  SimXml::InitializeXml();
+  vantor::test::ScopedWorkDir dir;
+  const struct {
+    std::string text;
+    std::string comment;
+  } cases[] = {
+      {"Look at the cabinet", "Look at the cabinet"},
+      {"a--b", "a- -b"},
+      {"---", "- - - "},
+      {"ends-", "ends- "},
+      {"-starts", "-starts"},
+      {std::string("bell\x07"
+                   "and\ttab"),
+       "bell and\ttab"},
+      {"caf\xC3\xA9 <&>", "caf\xC3\xA9 <&>"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SimXml::XmlCommentText(c.text), c.comment) << c.text;
+    std::ofstream("comment.xml") << "<r><!--" << SimXml::XmlCommentText(c.text) << "--></r>";
+    XercesDOMParser parser;
+    EXPECT_NE(SimXml::GetXmlFileRootElement(parser, "comment.xml", 0), nullptr) << c.text;
+  }
 }
 
 // Without the error count, the XML library hands back the first part of a truncated file as if

@@ -368,6 +368,13 @@ const Malformed kMalformed[] = {
     {"NegativeBoxSize", R"(geometry="box" boxSize="1,0.1,0.1")",
      R"(geometry="box" boxSize="1,-0.1,0.1")",
      "0782: the sizes of a box geometry must be finite numbers of at least 0."},
+    // Sizes that are not finite are refused, not read as 0.
+    {"BoxSizeInfinite", R"(geometry="box" boxSize="1,0.1,0.1")",
+     R"(geometry="box" boxSize="1,inf,0.1")", "0782: the sizes of a box geometry"},
+    {"RadiusNotANumber", R"(geometry="box" boxSize="1,0.1,0.1")",
+     R"(geometry="sphere" radius="nan")", "0782: the sizes of a sphere geometry"},
+    {"CylinderHeightOverflowing", R"(geometry="box" boxSize="1,0.1,0.1")",
+     R"(geometry="cylinder" radius="0.5" height="1e999")", "0782: the sizes of a cylinder"},
     {"NegativeRadius", R"(geometry="box" boxSize="1,0.1,0.1")",
      R"(geometry="sphere" radius="-0.5")", "0782: the sizes of a sphere geometry"},
     {"NegativeCylinderHeight", R"(geometry="box" boxSize="1,0.1,0.1")",
@@ -475,6 +482,28 @@ INSTANTIATE_TEST_SUITE_P(Table, MalformedSceneFileTest, ::testing::ValuesIn(kMal
                          [](const ::testing::TestParamInfo<Malformed>& test) {
                            return std::string(test.param.label);
                          });
+
+// Positions, masses and ranges that are not finite read as their default 0, each with a warning
+// naming the file, the element and the attribute.
+TEST_F(SceneFileTest, NumbersThatAreNotFiniteWarnWhereTheyStand) {
+  std::string text = Replaced(kBase, R"(<poi name="grip" posRel="0.4,0,0" />)",
+                              R"(<poi name="grip" posRel="0.4,nan,0" />)");
+  text = Replaced(text, R"(name="frame" type="static" posAbs="0,0,0")",
+                  R"(name="frame" type="static" posAbs="0,-inf,0")");
+  text = Replaced(text, R"(rangeMin="0" rangeMax="90")", R"(rangeMin="0" rangeMax="1e999")");
+  ASSERT_TRUE(ParseText(text));
+  const std::string file = m_dir.File("scene.xml");
+  for (const std::string where :
+       {"the attribute \"posRel\" of the element \"poi\" holds \"0.4,nan,0\"",
+        "the attribute \"posAbs\" of the element \"compoundObject\" holds \"0,-inf,0\"",
+        "the attribute \"rangeMax\" of the element \"dof\" holds \"1e999\""})
+    EXPECT_NE(Log().find("WARNING 0891: \"" + file + "\": " + where +
+                         ", which is not a finite number; it reads as 0."),
+              std::string::npos)
+        << where << "\n"
+        << Log();
+  EXPECT_EQ(m_scene->GetPoiSet("handle")->GetPoi(0u)->GetPosRelPtr()[1], 0.0);
+}
 
 // A chain whose last dof the editor removed is saved without dofs; the file opens again, with a
 // warning, and the chain holds nothing.

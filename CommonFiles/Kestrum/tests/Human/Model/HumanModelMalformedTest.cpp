@@ -112,7 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MalformedCase{"Truncated", "</uiModel>", "",
                                     "0293: Virtual User Model file does not exist!"},
                       MalformedCase{"EyeSideCapitalised", "<eye leftRight=\"left\">",
-                                    "<eye leftRight=\"Left\">", "0364"}),
+                                    "<eye leftRight=\"Left\">", "0364"},
+                      // Ranges of motion that are not finite (read as 0 they left the neck
+                      // unable to extend).
+                      MalformedCase{"NeckRangeInfinite", "<extension maxValue=\"45\"/>",
+                                    "<extension maxValue=\"inf\"/>",
+                                    "0530: RoM angles outside of region -PI...PI are not "
+                                    "supported (\"inf\" at \"neck/extension?maxValue\""},
+                      MalformedCase{"NeckRangeNotANumber", "<flexion maxValue=\"45\"/>",
+                                    "<flexion maxValue=\"nan\"/>", "0530"},
+                      MalformedCase{"NeckRangeOverflowing", "<flexion maxValue=\"45\"/>",
+                                    "<flexion maxValue=\"1e999\"/>", "0530"}),
     malformedCaseName);
 
 TEST(MalformedHumanoidFile, OfAnotherRootOrMissing) {

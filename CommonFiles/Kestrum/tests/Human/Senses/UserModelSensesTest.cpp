@@ -175,3 +175,34 @@ TEST(UserModelSenses, VisionCountsAndEyeNames) {
 }
 
 }  // namespace
+
+// Values that are not finite read as 0 with a warning that says where they stand (they used to
+// read as 0 without a word).
+TEST(UserModelSenses, ValuesThatAreNotFiniteAreReported) {
+  auto file = UserModelDocument::FromSections(
+      "<vision><eye leftRight='left'><visualAcuity>inf</visualAcuity>"
+      "<spectralSensitivity shortValue='nan' middleValue='50' longValue='50'/></eye></vision>"
+      "<hearing><leftEar><hearingThreshold1 value='-inf' frequency='250'/>"
+      "<resonanceFrequency>1e999</resonanceFrequency></leftEar><rightEar/></hearing>");
+  VisionModel vision;
+  HearingModel hearing;
+  testing::internal::CaptureStdout();
+  UserModelSenses::ReadVision(file->Section("vision"), vision);
+  UserModelSenses::ReadHearing(file->Section("hearing"), hearing);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(vision.GetAttribute(0, VisionModel::A_ACUITY), 0.0);
+  EXPECT_EQ(vision.GetAttribute(0, VisionModel::A_SENSITIVITY_SHORT), 0.0);
+  EXPECT_EQ(vision.GetAttribute(0, VisionModel::A_SENSITIVITY_MIDDLE), 0.5);
+  EXPECT_EQ(hearing.GetAttribute(0, 0), 0.0);
+  EXPECT_EQ(hearing.GetBand(0, 0), 250.0);
+  EXPECT_EQ(hearing.GetAttribute(0, HearingModel::NUM_BANDS), 0.0);
+  for (const char* where :
+       {"the text of the element \"visualAcuity\" holds \"inf\"",
+        "the attribute \"shortValue\" of the element \"spectralSensitivity\" holds \"nan\"",
+        "the attribute \"leftEar/hearingThreshold1?value\" of the element \"hearing\" holds "
+        "\"-inf\"",
+        "the text of the element \"resonanceFrequency\" holds \"1e999\""})
+    EXPECT_NE(log.find(where), std::string::npos) << where << "\n" << log;
+  EXPECT_NE(log.find("WARNING 0891: \""), std::string::npos);
+  EXPECT_NE(log.find("ValuesThatAreNotFiniteAreReported.usi\": "), std::string::npos) << log;
+}

@@ -16,6 +16,7 @@
 #include "Scene/SceneModel.h"
 #include "Simulation/CVantorLibrary.h"
 #include "tests/support/FatalMessages.h"
+#include "tests/support/XmlReadBack.h"
 
 namespace fs = std::filesystem;
 using scenariotest::KitchenSimulation;
@@ -221,6 +222,36 @@ TEST(ScenarioFile, NamesAndMessagesWithMarkupSurviveASave) {
   ASSERT_TRUE(f.Manager()->SaveScenarioToXml("saved.xml"));
   ASSERT_TRUE(f.Load("saved.xml"));
   EXPECT_EQ(Summary(f.Manager()), loaded);
+}
+
+// Task ids and names go into comments of the saved file: hyphens in them ("--", a final "-")
+// still give a file that reads back.
+TEST(ScenarioFile, TaskNamesWithHyphensSurviveASave) {
+  KitchenSimulation f;
+  std::ofstream("dashes.usi") << "<taskModel><task id=\"kitchen--\" name=\"Kitchen --- all\" "
+                                 "type=\"abstraction\"><task id=\"look-\" name=\"Look -- now-\" "
+                                 "type=\"interaction\"/></task></taskModel>";
+  ASSERT_TRUE(f.LoadText("dashes.xml",
+                         "<scenario taskModelUsi=\"dashes.usi\">"
+                         "<taskRule name=\"A--B-\" parentTask=\"look-\"/>"
+                         "</scenario>"));
+  const std::string loaded = Summary(f.Manager());
+  ASSERT_TRUE(f.Manager()->SaveScenarioToXml("saved.xml"));
+  EXPECT_EQ(kestrumtest::XmlRootName("saved.xml"), "scenario");
+  EXPECT_NE(vantor::test::ReadFile("saved.xml").find("<!--TASK: look-, Look - - now-  -->"),
+            std::string::npos);
+  ASSERT_TRUE(f.Load("saved.xml"));
+  EXPECT_EQ(Summary(f.Manager()), loaded);
+}
+
+// A device that takes no text (a full disk) is a failed save, not an empty file counted as saved.
+TEST(ScenarioFile, SavingToAFullDeviceFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  KitchenSimulation f;
+  ASSERT_TRUE(f.Load("Data/Scenarios/ReachPoiSet.xml"));
+  EXPECT_FALSE(f.Manager()->SaveScenarioToXml("/dev/full"));
+  EXPECT_NE(f.Log().find("0870: The scenario file \"/dev/full\" cannot be written."),
+            std::string::npos);
 }
 
 TEST(ScenarioFile, SavingReportsAFileItCannotWrite) {
