@@ -168,6 +168,11 @@ KestrumNode* KestrumNode::GetNodeRoot() {
 }
 
 void KestrumNode::ConnectNodeRecursive() {
+  // The children are linked again by connectPersonal: they forget this node first, so that linking
+  // each does not search the new list for it (n^2 steps for n children), and a child not linked
+  // again keeps no parent.
+  for (KestrumNode* child : m_nodeChildren)
+    if (child->m_nodeParent == this) child->m_nodeParent = nullptr;
   m_nodeChildren.clear();
   m_dependencyParents.clear();
   m_dependencyChildren.clear();
@@ -228,14 +233,14 @@ void KestrumNode::SetToBeDeleted(bool handChildrenToParent) {
 }
 
 void KestrumNode::setFlagRemovedRecursive() {
-  std::vector<KestrumNode*> visited;
+  std::unordered_set<KestrumNode*> visited;
   setFlagRemovedRecursive(visited);
 }
 
-void KestrumNode::setFlagRemovedRecursive(std::vector<KestrumNode*>& visited) {
-  // A dependency cycle would otherwise recurse without end.
-  if (std::find(visited.begin(), visited.end(), this) != visited.end()) return;
-  visited.push_back(this);
+void KestrumNode::setFlagRemovedRecursive(std::unordered_set<KestrumNode*>& visited) {
+  // A dependency cycle would otherwise recurse without end; a set, so that flagging n nodes
+  // takes n steps, not n^2.
+  if (!visited.insert(this).second) return;
   m_bRemoved = true;
   for (KestrumNode* child : m_nodeChildren) child->setFlagRemovedRecursive(visited);
   for (KestrumNode* child : m_dependencyChildren) child->setFlagRemovedRecursive(visited);
@@ -247,7 +252,8 @@ void KestrumNode::gatherObjectsToBeDeletedRecursive(std::vector<KestrumNode*>& d
 }
 
 void KestrumNode::informRemovalOfVectorRecursive(std::vector<KestrumNode*>& doomed) {
-  for (KestrumNode*& slot : doomed) informRemovalOf(slot);
+  if (heedsRemovals())
+    for (KestrumNode*& slot : doomed) informRemovalOf(slot);
   // Index loop: a node may detach children while it is informed.
   for (std::size_t i = 0; i < m_nodeChildren.size(); ++i)
     m_nodeChildren[i]->informRemovalOfVectorRecursive(doomed);
@@ -271,6 +277,7 @@ void KestrumNode::deleteTree(KestrumNode* top, bool withTop) {
   // The subtree only: nodes outside that it depends on stay (dependency children of a node being
   // read are not followed either: nothing outside can depend on it yet).
   std::vector<KestrumNode*> doomed;
+  std::unordered_set<KestrumNode*> seen;
   std::vector<KestrumNode*> pending;
   if (withTop)
     pending.push_back(top);
@@ -279,7 +286,7 @@ void KestrumNode::deleteTree(KestrumNode* top, bool withTop) {
   while (!pending.empty()) {
     KestrumNode* node = pending.back();
     pending.pop_back();
-    if (std::find(doomed.begin(), doomed.end(), node) != doomed.end()) continue;
+    if (!seen.insert(node).second) continue;
     node->m_bRemoved = true;
     doomed.push_back(node);
     pending.insert(pending.end(), node->m_nodeChildren.begin(), node->m_nodeChildren.end());
@@ -418,8 +425,6 @@ void KestrumNode::createLabelsRecursive() {
   if (m_nodeClassType == CT_Simulation && labels)
     labels->removeChildren(0, labels->getNumChildren());
 
-  deleteLabel();
-
   switch (m_nodeClassType) {
     case CT_MoveableObject:
     case CT_StaticObject:
@@ -427,9 +432,26 @@ void KestrumNode::createLabelsRecursive() {
     case CT_ObjectDofChain:
     case CT_BonePoi:
     case CT_BoneJoint: {
+      std::string caption = m_nodeName;
+      if (m_nodeClassType == CT_ObjectPoi && m_nodeParent &&
+          m_nodeParent->m_nodeClassType == CT_ObjectPoiSet)
+        caption = m_nodeParent->getObjectName() + "->" + m_nodeName;
+      if (m_nodeClassType == CT_BoneJoint)
+        caption = m_nodeName.substr(0, m_nodeName.find_last_of('_'));
+      // A label whose text has not changed is kept, reset as a new one would stand: laying out
+      // the glyphs of every label again made each clean-up pass cost more than the work it does.
+      if (m_osgLabel && m_osgLabel->GetOsgText()->getText().createUTF8EncodedString() == caption) {
+        osg::ref_ptr<osg::MatrixTransform> transform = m_osgLabel->GetMatrixTransform();
+        while (transform->getNumParents() > 0) transform->getParent(0)->removeChild(transform);
+        transform->setMatrix(osg::Matrixd::identity());
+        transform->setNodeMask(NM_Label);
+        if (labels) labels->addChild(transform);
+        break;
+      }
+      deleteLabel();
       m_osgLabel = new SimOsgText();
       osgText::Text* text = m_osgLabel->GetOsgText();
-      text->setText(m_nodeName);
+      text->setText(caption);
       m_osgLabel->GetMatrixTransform()->setNodeMask(NM_Label);
       text->setBackdropType(osgText::Text::OUTLINE);
       if (labels) labels->addChild(m_osgLabel->GetMatrixTransform());
@@ -446,8 +468,6 @@ void KestrumNode::createLabelsRecursive() {
         case CT_ObjectPoi:
           text->setColor(osg::Vec4(1, 1, 0, 1));
           text->setBackdropColor(black);
-          if (m_nodeParent && m_nodeParent->m_nodeClassType == CT_ObjectPoiSet)
-            text->setText(m_nodeParent->getObjectName() + "->" + m_nodeName);
           break;
         case CT_ObjectDofChain:
           text->setColor(osg::Vec4(0, 0, 1, 1));
@@ -465,7 +485,6 @@ void KestrumNode::createLabelsRecursive() {
           text->setBackdropColor(black);
           text->setCharacterSize(0.02f, 1.0f);
           text->setCharacterSizeMode(osgText::TextBase::OBJECT_COORDS);
-          text->setText(m_nodeName.substr(0, m_nodeName.find_last_of('_')));
           break;
         default:
           break;
@@ -473,6 +492,7 @@ void KestrumNode::createLabelsRecursive() {
       break;
     }
     default:
+      deleteLabel();
       break;
   }
 

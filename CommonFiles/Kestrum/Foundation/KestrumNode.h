@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <ode/common.h>
@@ -352,6 +353,10 @@ class KestrumNode {
   virtual void validatePersonal(std::stringstream& errors, std::stringstream& warnings) = 0;
   // Drops every reference the node holds to a node about to be deleted.
   virtual void informRemovalOf(KestrumNode*& removed) = 0;
+  // False for a class whose informRemovalOf does nothing (it holds no reference to other nodes):
+  // the removal pass then skips it, so that deleting n such nodes of a tree of n does not make
+  // n^2 calls that do nothing.
+  virtual bool heedsRemovals() const { return true; }
 
   // Hooks through which the clean-up pass reaches the data of the model classes. The defaults
   // suit every class that does not override them.
@@ -405,7 +410,7 @@ class KestrumNode {
   static void deleteTree(KestrumNode* top, bool withTop);
   // CleanUp, or its deletion pass alone (rebuild false).
   static void cleanUp(bool rebuild);
-  void setFlagRemovedRecursive(std::vector<KestrumNode*>& visited);
+  void setFlagRemovedRecursive(std::unordered_set<KestrumNode*>& visited);
   void gatherObjectsToBeDeletedRecursive(std::vector<KestrumNode*>& doomed);
   void informRemovalOfVectorRecursive(std::vector<KestrumNode*>& doomed);
   void connectOdeGeometryRecursive();

@@ -193,6 +193,8 @@ void MoveableObject::validatePersonal(std::stringstream& errors, std::stringstre
 void MoveableObject::informRemovalOf(KestrumNode*& node) {
   if (!node) return;
   if (ObjectGeometry* geometry = node->AsObjectGeometry()) {
+    // An object that goes with its geometries keeps its body as it is until it is deleted.
+    if (IsFlaggedRemoved()) return;
     removeGeometry(geometry, true);
     AssignBodyToGeoms();
   } else if (ObjectPoiSet* set = node->AsObjectPoiSet()) {

@@ -88,6 +88,8 @@ class ObjectGeometry : public KestrumNode, public KestrumObject {
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
   void informRemovalOf(KestrumNode*& removed) override;
+  // It holds no other node.
+  bool heedsRemovals() const override { return false; }
   dGeomID getOdeCollisionGeom() const override { return m_odeGeom; }
   bool isFloorGeometry() const override { return m_bIsFloor; }
 

@@ -58,6 +58,8 @@ class ObjectPoi : public KestrumNode, public KestrumObject {
   void connectPersonal() override;
   void validatePersonal(std::stringstream& errors, std::stringstream& warnings) override;
   void informRemovalOf(KestrumNode*& removed) override;
+  // It holds no other node.
+  bool heedsRemovals() const override { return false; }
 
  private:
   std::string m_name;

@@ -445,12 +445,22 @@ TEST_F(NodeTest, LabelsOfTheLabelledClassTypes) {
   EXPECT_EQ(geometry->GetOsgLabel(), nullptr);
   EXPECT_EQ(sim.GetOsgLabel(), nullptr);
 
-  // The next pass renews the labels instead of adding to them.
+  // The next pass renews the labels instead of adding to them: a label whose text is unchanged
+  // is kept, shown and placed as a new one would be; a renamed node gets a label of its new name.
   SimOsgText* before = moveable->GetOsgLabel();
   osg::ref_ptr<osg::MatrixTransform> oldNode = before->GetMatrixTransform();
+  oldNode->setNodeMask(0);
+  oldNode->setMatrix(osg::Matrixd::translate(1, 2, 3));
+  osg::ref_ptr<osg::MatrixTransform> oldFixed = fixed->GetOsgLabel()->GetMatrixTransform();
+  fixed->m_name = "desk";
   KestrumNode::CleanUp();
   EXPECT_EQ(labels->getNumChildren(), 9u);
-  EXPECT_FALSE(labels->containsNode(oldNode.get()));
+  EXPECT_EQ(moveable->GetOsgLabel(), before);
+  EXPECT_TRUE(labels->containsNode(oldNode.get()));
+  EXPECT_EQ(oldNode->getNodeMask(), 0x04000000u);
+  EXPECT_TRUE(oldNode->getMatrix().isIdentity());
+  EXPECT_FALSE(labels->containsNode(oldFixed.get()));
+  EXPECT_EQ(fixed->GetOsgLabel()->GetOsgText()->getText().createUTF8EncodedString(), "desk");
 }
 
 // ---------------------------------------------------------------------------------------------
