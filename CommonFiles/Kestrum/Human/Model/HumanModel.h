@@ -71,6 +71,11 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   bool Create(const std::string& humanoidFile, const std::string& avatarFile,
               const std::string& dynamicsTrainerFile, const std::string& defaultUserModelFile,
               const std::string& userModelFile, const Cal3DModule::ModelType& modelType);
+  // Reads one more user model over the built human, as Create reads the current one: ranges of
+  // motion (also into the IK chains, which exist by now), strengths, gait, senses, dexterity,
+  // cognitive parameters and disabilities; Create's numbered messages. Lets a reader test run
+  // many user models on one human.
+  void ReadUserModel(const std::string& file);
   // One frame: pending motions, bones, joints, avatar. The motion manager's result, true when
   // nothing was pending.
   bool Update();

@@ -11,6 +11,7 @@
 #include "Body/BoneJointManager.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
+#include "Human/Model/DisabilityModel.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Senses/UserModelSenses.h"
 #include "Motion/IK/BoneIKChain.h"
@@ -134,6 +135,16 @@ double userModelNumber(DOMElement* parent, const char* child, const char* attrib
 }
 
 }  // namespace
+
+void HumanModel::ReadUserModel(const std::string& file) {
+  SimXml::InitializeXml();
+  parseUserModel(file);
+  m_jointManager->UpdateStrengthValues();
+  delete m_disabilityModel;
+  m_disabilityModel = nullptr;
+  m_disabilityModel = new DisabilityModel();
+  m_disabilityModel->ParseFromVirtualUserModelFile(file.c_str());
+}
 
 void HumanModel::parseUserModel(const std::string& file) {
   SimLog("Parsing user model file \"" + file + "\"...\n");

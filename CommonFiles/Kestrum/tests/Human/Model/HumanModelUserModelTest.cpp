@@ -139,3 +139,17 @@ TEST(UserModelRules, BothHearingLayoutsReachTheEars) {
     EXPECT_DOUBLE_EQ(ears->GetBand(1, 5), -1.0) << "a frequency keeps -1";
   }
 }
+
+// A user model read over a built human replaces what the earlier one set, as the current file of
+// Create does: the fuzz harness reads many user models into one human this way.
+TEST(UserModelRules, AUserModelReadOverABuiltHumanSetsItsRanges) {
+  HumanWorld world;
+  std::unique_ptr<HumanModel> human = BuildHuman();
+  ASSERT_NEAR(limitOf(*human, "LeftElbow_joint", "Flexion"), 150 * kUserDeg, 1e-9);
+  human->ReadUserModel(userModel("<neck><flexion maxValue='40'/></neck>"));
+  EXPECT_NEAR(limitOf(*human, "Head_joint", "Flexion"), 20 * kUserDeg, 1e-12);
+  EXPECT_NEAR(limitOf(*human, "LeftElbow_joint", "Flexion"), 0.0, 1e-12);
+  EXPECT_NE(human->GetDisabilityModel(), nullptr);
+  // Its numbered messages are the reader's.
+  EXPECT_TRUE(StopsWith([&] { human->ReadUserModel("NoSuchUser.usi"); }, "0293"));
+}
