@@ -1,20 +1,39 @@
 #include "CognitiveModelFile.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-// The number after `key` (for example ":x ") at or after pos in the text; false when absent.
+// The text of a number that is not finite ("inf", "nan", "1e999") that stands at begin; empty
+// when the text there is a finite number or none.
+std::string notFiniteText(const char* begin) {
+  while (*begin == ' ' || *begin == '\t') ++begin;
+  char* end = nullptr;
+  const double value = std::strtod(begin, &end);
+  if (end == begin || std::isfinite(value)) return std::string();
+  return std::string(begin, static_cast<const char*>(end));
+}
+
+// The number after `key` (for example ":x ") at or after pos in the text; false when absent or
+// not finite (then the refusal, if still empty, says where it stood).
 bool numberAfter(const std::string& text, const std::string& key, std::string::size_type pos,
-                 double& value) {
+                 double& value, const std::string& what, std::string& refusal) {
   const std::string::size_type found = text.find(key, pos);
   if (found == std::string::npos) return false;
   const char* begin = text.c_str() + found + key.size();
   char* end = nullptr;
-  value = std::strtod(begin, &end);
-  return end != begin;
+  const double read = std::strtod(begin, &end);
+  if (end == begin) return false;
+  if (!std::isfinite(read)) {
+    if (refusal.empty())
+      refusal = what + " holds \"" + notFiniteText(begin) + "\", which is not a finite number";
+    return false;
+  }
+  value = read;
+  return true;
 }
 
 }  // namespace
@@ -33,6 +52,7 @@ void CognitiveModelFile::Parse(const std::string& text) {
   m_words.clear();
   m_target = Box();
   m_hasTarget = false;
+  m_refusal.clear();
   parseParameters(text);
   parseWordList(text);
   parseWordPositions(text);
@@ -51,7 +71,7 @@ double CognitiveModelFile::GetParameter(const std::string& name, double fallback
   const char* begin = found->second.c_str();
   char* end = nullptr;
   const double value = std::strtod(begin, &end);
-  return end == begin ? fallback : value;
+  return end == begin || !std::isfinite(value) ? fallback : value;
 }
 
 void CognitiveModelFile::parseParameters(const std::string& text) {
@@ -65,7 +85,12 @@ void CognitiveModelFile::parseParameters(const std::string& text) {
     if (!(fields >> name >> value)) continue;
     // The template's closing parenthesis may follow the last row's value.
     while (!value.empty() && value.back() == ')') value.pop_back();
-    m_parameters.emplace(name, value);  // the first row of a name counts
+    // The first row of a name counts.
+    if (!m_parameters.emplace(name, value).second || !m_refusal.empty()) continue;
+    const std::string notFinite = notFiniteText(value.c_str());
+    if (!notFinite.empty())
+      m_refusal = "the parameter \":" + name + "\" holds \"" + notFinite +
+                  "\", which is not a finite number";
   }
 }
 
@@ -99,8 +124,12 @@ void CognitiveModelFile::parseWordPositions(const std::string& text) {
     double x = 0.0;
     double y = 0.0;
     const std::string::size_type lineEnd = text.find(')', pos);
+    auto position = [](long word, const char* field) {
+      return "the \"" + std::string(field) + "\" of word " + std::to_string(word + 1);
+    };
     if (index < 0 || index >= static_cast<long>(m_words.size()) ||
-        !numberAfter(text, ":x ", pos, x) || !numberAfter(text, ":y ", pos, y) ||
+        !numberAfter(text, ":x ", pos, x, position(index, ":x"), m_refusal) ||
+        !numberAfter(text, ":y ", pos, y, position(index, ":y"), m_refusal) ||
         text.find(":y ", pos) > lineEnd) {
       continue;
     }
@@ -115,8 +144,10 @@ void CognitiveModelFile::parseTarget(const std::string& text) {
   const std::string::size_type pos = text.find("\n(push (make-instance 'fake-box ");
   if (pos == std::string::npos) return;
   Box box;
-  m_hasTarget = numberAfter(text, ":x ", pos, box.x) && numberAfter(text, ":y ", pos, box.y) &&
-                numberAfter(text, ":width ", pos, box.width) &&
-                numberAfter(text, ":height ", pos, box.height);
+  const std::string where = "the target box's ";
+  m_hasTarget = numberAfter(text, ":x ", pos, box.x, where + "\":x\"", m_refusal) &&
+                numberAfter(text, ":y ", pos, box.y, where + "\":y\"", m_refusal) &&
+                numberAfter(text, ":width ", pos, box.width, where + "\":width\"", m_refusal) &&
+                numberAfter(text, ":height ", pos, box.height, where + "\":height\"", m_refusal);
   if (m_hasTarget) m_target = box;
 }

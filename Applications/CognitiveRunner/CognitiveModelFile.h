@@ -39,7 +39,11 @@ class CognitiveModelFile {
 
   // A reading model has words, a locating model a target box.
   Kind GetKind() const;
-  // The parameter's number; the fallback when it is missing, "nil" or not a number.
+  // Why the model cannot be trusted: the first parameter row that counts, word position or target
+  // number holding a number that is not finite ("inf", "nan", "1e999"), and where; empty when
+  // there is none. Such a number is never used.
+  const std::string& GetRefusal() const { return m_refusal; }
+  // The parameter's number; the fallback when it is missing, "nil", not a number or not finite.
   double GetParameter(const std::string& name, double fallback) const;
   const std::vector<Word>& GetWords() const { return m_words; }
   const Box& GetTarget() const { return m_target; }
@@ -54,4 +58,5 @@ class CognitiveModelFile {
   std::vector<Word> m_words;
   Box m_target;
   bool m_hasTarget = false;
+  std::string m_refusal;
 };

@@ -6,8 +6,8 @@
 // The list file names one model per line: the model file, a tab, the lisp command, a tab and
 // the rows above the command pointer (only the file is used). The result file receives one time
 // in seconds per model, in list order. Exit status 0 on success; 1 with a message on standard
-// error for a wrong command line, an unreadable list or model file, a model of unknown kind or
-// an unwritable result file.
+// error for a wrong command line, an unreadable list or model file, a model of unknown kind, a
+// model holding a number that is not finite or an unwritable result file.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
     CognitiveModelFile model;
     if (!model.Read(file)) {
       std::cerr << "KOGMIR: cannot read the model file " << file << "\n";
+      return 1;
+    }
+    if (!model.GetRefusal().empty()) {
+      std::cerr << "KOGMIR: " << file << ": " << model.GetRefusal() << "\n";
       return 1;
     }
     const double time = CognitiveTiming(model).Predict();

@@ -73,6 +73,52 @@ TEST(CognitiveModelFile, ReadsTheTargetAndRefusesWhatItDoesNotKnow) {
   }
 }
 
+// A number that is not finite in a parameter row that counts, a word position or the target box
+// is never used: the model says where it stood, and the program refuses it.
+TEST(CognitiveModelFile, RefusesNumbersThatAreNotFinite) {
+  const std::string words = "\"a\" \"b\" ";
+  const struct {
+    std::string (*text)(const std::string& value);
+    std::string where;
+  } places[] = {
+      {[](const std::string& v) {
+         return ReadingModel("\"a\" ", "\n(add-text-to-exp-window :text letter1 :x 20 :y 1)",
+                             "\n\t:dat " + v + "\n\t:dat 0.05");
+       },
+       "the parameter \":dat\""},
+      {[](const std::string& v) {
+         return ReadingModel("\"a\" \"b\" ",
+                             "\n(add-text-to-exp-window :text letter1 :x 20 :y 1)"
+                             "\n(add-text-to-exp-window :text letter2 :x 30 :y " +
+                                 v + ")",
+                             "");
+       },
+       "the \":y\" of word 2"},
+      {[](const std::string& v) {
+         return LocatingModel(
+             "\n(push (make-instance 'fake-box :x 5 :y 5 :width " + v + " :height 4)\n", "");
+       },
+       "the target box's \":width\""},
+  };
+  for (const auto& place : places) {
+    for (const std::string value : {"inf", "-inf", "nan", "1e999"}) {
+      CognitiveModelFile model;
+      model.Parse(place.text(value));
+      EXPECT_EQ(model.GetRefusal(),
+                place.where + " holds \"" + value + "\", which is not a finite number");
+      EXPECT_TRUE(std::isfinite(model.GetParameter("dat", 0.05))) << value;
+      for (const CognitiveModelFile::Word& word : model.GetWords())
+        EXPECT_TRUE(std::isfinite(word.x) && std::isfinite(word.y)) << value;
+      EXPECT_TRUE(std::isfinite(model.GetTarget().width)) << value;
+    }
+  }
+  // A later row of a parameter does not count, and is not refused.
+  CognitiveModelFile model;
+  model.Parse(ReadingModel(words, "", "\n\t:dat 0.07\n\t:dat inf"));
+  EXPECT_EQ(model.GetRefusal(), "");
+  EXPECT_DOUBLE_EQ(model.GetParameter("dat", 0.05), 0.07);
+}
+
 TEST(CognitiveTiming, PublishedConstantsGiveTheExpectedTimes) {
   // 72 pixels per inch at 15 inches: about 18.85 pixels per degree.
   EXPECT_NEAR(CognitiveTiming::PixelsToDegrees(18.85), 1.0, 0.01);
@@ -168,7 +214,8 @@ TEST(CognitiveProgram, WritesOneTimePerModelAndFailsLoudly) {
   EXPECT_GT(a, 0.0);
   EXPECT_GT(b, 0.0);
 
-  // Missing list, missing model, a model of unknown kind, a wrong command line.
+  // Missing list, missing model, a model of unknown kind, a wrong command line, a model holding
+  // a number that is not finite.
   EXPECT_EQ(RunProgram((dir / "none.tmp").string(), results), 1);
   std::ofstream(list) << (dir / "none.lisp").string() << "\tdo-experiment\t0\n";
   EXPECT_EQ(RunProgram(list, results), 1);
@@ -176,6 +223,9 @@ TEST(CognitiveProgram, WritesOneTimePerModelAndFailsLoudly) {
   std::ofstream(list) << read << "\tdo-experiment\t0\n";
   EXPECT_EQ(RunProgram(list, results), 1);
   EXPECT_EQ(RunProgram(list, (dir / "no/such/folder/results.tmp").string()), 1);
+  std::ofstream(read) << LocatingModel(
+      "\n(push (make-instance 'fake-box :x 300 :y nan :width 50 :height 20)\n", "");
+  EXPECT_EQ(RunProgram(list, results), 1);
   std::filesystem::remove_all(dir);
 }
 

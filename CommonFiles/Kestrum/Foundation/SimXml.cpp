@@ -145,18 +145,8 @@ std::string FileOf(DOMElement* element) {
 // "nan" and "inf" scan as numbers, but no position, size or angle of a model file can be one (the
 // rigid-body world aborts on them): such a number reads as 0, and the warning says where it was.
 void WarnNotFinite(DOMElement* element, const std::string& attribute, const std::string& text) {
-  std::string where;
-  if (element) {
-    const std::string name = SimXml::GetNodeName(element);
-    where =
-        "\"" + FileOf(element) + "\": " +
-        (attribute.empty() ? "the text of the element \"" + name + "\""
-                           : "the attribute \"" + attribute + "\" of the element \"" + name + "\"");
-  } else {
-    where = "a number";
-  }
-  KestrumObject::SimLogWarning("0891: " + where + " holds \"" + text +
-                               "\", which is not a finite number; it reads as 0.");
+  SimXml::WarnNotFiniteNumber(element ? SimXml::PlaceOf(element, attribute) : "a number", text,
+                              "it reads as 0");
 }
 
 double ReadDouble(DOMElement* element, const std::string& attribute, const std::string& text) {
@@ -345,6 +335,20 @@ double ParseDoubleParameterComma(const std::string& text) {
 }
 
 bool IsNotFiniteNumber(const std::string& text) { return !std::isfinite(ScanDouble(text)); }
+
+std::string PlaceOf(DOMElement* element, const std::string& attribute) {
+  const std::string name = GetNodeName(element);
+  return "\"" + FileOf(element) + "\": " +
+         (attribute.empty()
+              ? "the text of the element \"" + name + "\""
+              : "the attribute \"" + attribute + "\" of the element \"" + name + "\"");
+}
+
+void WarnNotFiniteNumber(const std::string& place, const std::string& text,
+                         const std::string& outcome) {
+  KestrumObject::SimLogWarning("0891: " + place + " holds \"" + text +
+                               "\", which is not a finite number; " + outcome + ".");
+}
 
 double ParseDoubleOf(DOMElement* element, const std::string& attribute, const std::string& text) {
   if (text.empty()) return 0.0;

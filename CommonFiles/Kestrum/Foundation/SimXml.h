@@ -94,6 +94,14 @@ double ParseDoubleParameterComma(const std::string& text);
 // Whether the text starts with a number that is not finite ("inf", "nan", "1e999"): a reader
 // whose value has a range refuses such a text with its own numbered message.
 bool IsNotFiniteNumber(const std::string& text);
+// Where a text of the element stands, for messages: the file, then the attribute of the element
+// (an empty attribute name: the element's text).
+std::string PlaceOf(xercesc::DOMElement* element, const std::string& attribute);
+// The warning "0891" for a number that is not finite, from any reader of outside files: the
+// place names the file and where in it (element and attribute, or line and field), the outcome
+// what the reader makes of it ("it reads as 0", "the line is left out").
+void WarnNotFiniteNumber(const std::string& place, const std::string& text,
+                         const std::string& outcome);
 // As ParseDoubleParameter and ParseTupleOfDoubles for a text read from the attribute of the
 // element (an empty attribute name: the element's text). A number that is not finite reads as 0,
 // and the warning "0891" names the file, the element and the attribute.

@@ -1,6 +1,7 @@
 #include "InterfaceUse/CognitiveACTR.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 
 #include "Foundation/KestrumObject.h"
@@ -101,7 +102,13 @@ bool CognitiveACTR::ReadResults(const std::string& file, std::vector<double>& ti
     const char* begin = line.c_str();
     while (*begin == ' ' || *begin == '\t') ++begin;
     const auto parsed = std::from_chars(begin, line.c_str() + line.size(), value);
-    if (parsed.ec != std::errc()) break;
+    if (parsed.ec == std::errc::invalid_argument) break;
+    if (parsed.ec != std::errc() || !std::isfinite(value)) {
+      // "inf", "nan" and numbers beyond a double ("1e999") are no time: the list ends there.
+      SimXml::WarnNotFiniteNumber("\"" + file + "\", line " + std::to_string(times.size() + 1),
+                                  std::string(begin, parsed.ptr), "the list ends before it");
+      break;
+    }
     times.push_back(value);
   }
   return true;

@@ -59,7 +59,8 @@ class CognitiveACTR {
   std::vector<double> Run();
   // The model file of the model at a position.
   static std::string ModelFileName(size_t position);
-  // The numbers of a result file, read as Run reads them; false when it cannot be opened.
+  // The numbers of a result file, read as Run reads them; false when it cannot be opened. A line
+  // whose number is not finite ("inf", "nan", "1e999") ends the list with the warning "0891".
   static bool ReadResults(const std::string& file, std::vector<double>& times);
 
  private:

@@ -1,13 +1,16 @@
 #include "Motion/ReachEnvelop.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <osg/MatrixTransform>
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
+#include "Foundation/SimXml.h"
 #include "Foundation/SmallHelpers.h"
 
 namespace {
@@ -42,6 +45,23 @@ bool numbersAllNonZero(const ReachEnvelop::Record& r) {
     for (int value : group)
       if (value == 0) return false;
   return true;
+}
+
+// The first coordinate of the record that is not finite ("inf", "nan", "1e999" scan as such),
+// named as "the y of point 2", with its text from the line; empty when every coordinate is
+// finite.
+std::string notFiniteCoordinate(const ReachEnvelop::Record& r, const std::string& line,
+                                std::string& text) {
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) {
+      if (std::isfinite(r.m_points[i][k])) continue;
+      // A complete line holds its fields in order, parted by tabs: the leading number, then per
+      // point six status numbers and three coordinates.
+      std::istringstream fields(line);
+      for (int field = 0; field <= 7 + 9 * i + k; ++field) fields >> text;
+      return std::string("the ") + "xyz"[k] + " of point " + std::to_string(i + 1);
+    }
+  return std::string();
 }
 
 osg::Vec3d point(const ReachEnvelop::Record& r, int i) {
@@ -82,7 +102,16 @@ void ReachEnvelop::ParseFile_Log3D(const std::string& fileName, bool clearFirst)
     Record record;
     const int fields = scanLine(line, record);
     if (fields == kNumFields) {
-      if (numbersAllNonZero(record)) m_records.push_back(new Record(record));
+      if (!numbersAllNonZero(record)) continue;
+      std::string value;
+      const std::string coordinate = notFiniteCoordinate(record, line, value);
+      if (coordinate.empty()) {
+        m_records.push_back(new Record(record));
+      } else {
+        SimXml::WarnNotFiniteNumber(
+            "\"" + fileName + "\", line " + std::to_string(numLines) + ": " + coordinate, value,
+            "the line is left out");
+      }
     } else if (fields >= 1 && record.m_leading != 0) {
       KestrumObject::SimLogWarning("0822: line " + std::to_string(numLines) +
                                    " of the Log3D file \"" + fileName +

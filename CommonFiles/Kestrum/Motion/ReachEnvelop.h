@@ -13,7 +13,9 @@
 //
 // Numbered messages: ParseFile_Log3D warns with 0820 when the file cannot be opened, 0821 for a
 // line longer than 1023 characters and 0822 for a line that starts a record but is incomplete
-// (both lines are left out); PrintToFile warns with 0823 when the file cannot be written.
+// (both lines are left out), and 0891 for a complete line with a coordinate that is not a finite
+// number ("inf", "nan", "1e999"), which is left out as well; PrintToFile warns with 0823 when the
+// file cannot be written.
 #include <string>
 #include <vector>
 

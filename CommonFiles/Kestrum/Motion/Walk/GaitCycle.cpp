@@ -21,6 +21,7 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimRandom.h"
+#include "Foundation/SimXml.h"
 #include "Human/Model/MappingSet.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
@@ -154,6 +155,15 @@ bool GaitCycle::AddDataFromFile(std::string file, std::string name, unsigned num
     char* stop = nullptr;
     const float value = std::strtof(token.c_str(), &stop);
     if (stop == token.c_str()) return false;
+    if (!std::isfinite(value)) {
+      // "inf", "nan" and numbers beyond a float ("1e39") end the reading as an unreadable value.
+      const std::size_t first = token.find_first_not_of(" \t\r\n");
+      SimXml::WarnNotFiniteNumber(
+          "\"" + file + "\": value " + std::to_string(i + 1) + " of the input \"" + name + "\"",
+          token.substr(first, static_cast<std::size_t>(stop - token.c_str()) - first),
+          "the values from there on are left out");
+      return false;
+    }
     AddData(t, name, value);
     if (t >= 1.0) {
       t = t - 1.0 - inc;

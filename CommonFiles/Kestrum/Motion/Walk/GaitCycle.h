@@ -83,7 +83,8 @@ class GaitCycle {
   // One input sample: time as a fraction of the cycle, value in degrees.
   void AddData(double time, std::string name, double value);
   // numData comma-separated values of one input from a text file, timed from `delay` on; false
-  // when the file cannot be opened or holds fewer values (those read are kept).
+  // when the file cannot be opened, holds fewer values or a value that is not a finite number
+  // (warning "0891"; the values before it are kept).
   bool AddDataFromFile(std::string file, std::string name, unsigned numData, double delay);
   // Builds the frames and everything derived from them ("0260" for 0, "0261") from the human's
   // current pose, through the both-legs chain.

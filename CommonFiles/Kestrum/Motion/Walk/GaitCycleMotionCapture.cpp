@@ -1,11 +1,15 @@
 // GaitCycle: the diagnostic reader of motion-capture leg angles.
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Foundation/SimXml.h"
 #include "Motion/Walk/GaitCycle.h"
 
 namespace {
@@ -22,11 +26,35 @@ struct CaptureSegment {
 const CaptureSegment kCaptureSegments[] = {{"lfemur", 0, 3}, {"ltibia", 3, 1}, {"lfoot", 4, 2},
                                            {"rfemur", 6, 3}, {"rtibia", 9, 1}, {"rfoot", 10, 2}};
 
-// The next line that is not a comment ("#") or a header line (":"); false at the end.
-bool nextCaptureLine(std::istream& in, std::string& line) {
-  while (std::getline(in, line))
+// The next line that is not a comment ("#") or a header line (":"); false at the end. Counts
+// the lines read.
+bool nextCaptureLine(std::istream& in, std::string& line, unsigned& lineNumber) {
+  while (std::getline(in, line)) {
+    ++lineNumber;
     if (line.empty() || (line[0] != '#' && line[0] != ':')) return true;
+  }
   return false;
+}
+
+// Reads up to `count` numbers after the segment name into values, as "%lf" does: the reading
+// stops at the first text that is not a number. A number that is not finite ("inf", "nan",
+// "1e999") reads as 0, with the warning "0891".
+void readSegmentValues(const std::string& line, const CaptureSegment& segment,
+                       const std::string& where, double* values) {
+  const char* cursor = line.c_str() + line.find(segment.name) + std::strlen(segment.name);
+  for (unsigned v = 0; v < segment.count; ++v) {
+    while (*cursor == ' ' || *cursor == '\t') ++cursor;
+    char* end = nullptr;
+    const double value = std::strtod(cursor, &end);
+    if (end == cursor) return;
+    values[v] = std::isfinite(value) ? value : 0.0;
+    if (!std::isfinite(value)) {
+      SimXml::WarnNotFiniteNumber(
+          where + ": value " + std::to_string(v + 1) + " of \"" + segment.name + "\"",
+          std::string(cursor, static_cast<const char*>(end)), "it reads as 0");
+    }
+    cursor = end;
+  }
 }
 
 }  // namespace
@@ -40,20 +68,21 @@ GaitCycle::GaitCycle(std::string table, std::string file)
   unsigned framesRead = 0;
   std::ifstream in(file);
   std::string line;
-  while (nextCaptureLine(in, line)) {
+  unsigned lineNumber = 0;
+  while (nextCaptureLine(in, line, lineNumber)) {
     int frame = 0;
     // Frame numbers outside 1..5000 end the reading: they have no place in the table.
     if (std::sscanf(line.c_str(), "%d", &frame) != 1 || frame < 1 || frame > kMaxCaptureFrames)
       break;
     ++framesRead;
-    for (unsigned s = 0; s < kSegmentLinesPerFrame && nextCaptureLine(in, line); ++s) {
+    for (unsigned s = 0; s < kSegmentLinesPerFrame && nextCaptureLine(in, line, lineNumber); ++s) {
       std::istringstream fields(line);
       std::string name;
       fields >> name;
       for (const CaptureSegment& segment : kCaptureSegments) {
         if (name != segment.name) continue;
-        for (unsigned v = 0; v < segment.count; ++v)
-          fields >> frames[frame - 1][segment.column + v];
+        readSegmentValues(line, segment, "\"" + file + "\", line " + std::to_string(lineNumber),
+                          &frames[frame - 1][segment.column]);
       }
     }
   }

@@ -1,5 +1,8 @@
 // The simulation report's XML file: the exact writer and the tolerant reader.
+#include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <locale>
@@ -78,16 +81,33 @@ double childNumber(xercesc::DOMElement* parent, const char* element, const char*
   return child ? SimXml::GetDoubleAttribute(child, attribute) : 0.0;
 }
 
-// `count` samples of seven numbers from the text; values that cannot be read stay 0.
-void readSamples(const std::string& text, int count, DataJointStatsSeries& series) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
+// `count` samples of seven numbers from the text of the Data element; values that cannot be read
+// stay 0, and so do those after them (the reading stops there). A number that is not finite
+// ("inf", "nan", "1e999") reads as 0 with the warning "0891", and the reading goes on.
+void readSamples(xercesc::DOMElement* data, const std::string& text, int count,
+                 DataJointStatsSeries& series) {
+  const char* cursor = text.c_str();
+  bool stopped = false;
   for (int i = 0; i < count; ++i) {
     double values[kValuesPerSample] = {0, 0, 0, 0, 0, 0, 0};
-    for (double& value : values) {
-      double read = 0;
-      if (in >> std::ws >> read) value = read;
-      in.get();  // the comma
+    for (int v = 0; v < kValuesPerSample && !stopped; ++v) {
+      while (std::isspace(static_cast<unsigned char>(*cursor))) ++cursor;
+      char* end = nullptr;
+      const double read = std::strtod(cursor, &end);
+      if (end == cursor) {
+        stopped = true;
+        break;
+      }
+      if (std::isfinite(read)) {
+        values[v] = read;
+      } else {
+        SimXml::WarnNotFiniteNumber(
+            SimXml::PlaceOf(data, "") + ", value " + std::to_string(v + 1) + " of sample " +
+                std::to_string(i + 1) + " of the joint \"" + series.GetName() + "\"",
+            std::string(cursor, static_cast<const char*>(end)), "it reads as 0");
+      }
+      cursor = end;
+      if (*cursor) ++cursor;  // the comma
     }
     DataJointStats* sample = new DataJointStats();
     sample->SetTime(values[0]);
@@ -129,7 +149,7 @@ bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
                                  "\", more than its data can hold.");
     return false;
   }
-  readSamples(text, count, *series);
+  readSamples(samples, text, count, *series);
   return true;
 }
 
