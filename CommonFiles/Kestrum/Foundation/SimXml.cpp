@@ -26,6 +26,11 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 std::string ToUtf8(const XMLCh* text) {
   if (!text) return std::string();
+  // Names and numbers are plain ASCII, whose UTF-8 form is its UTF-16 code units as bytes.
+  std::string ascii;
+  const XMLCh* c = text;
+  for (; *c && *c < 0x80; ++c) ascii.push_back(static_cast<char>(*c));
+  if (!*c) return ascii;
   // A surrogate without its partner (a file in UTF-7 can carry one) has no UTF-8 form and would
   // make the transcoder throw: it reads as the replacement character U+FFFD.
   std::u16string whole(text);
@@ -42,13 +47,23 @@ std::string ToUtf8(const XMLCh* text) {
 // Holds a UTF-16 copy of a std::string for the DOM calls.
 class XmlText {
  public:
-  explicit XmlText(const std::string& text)
-      : m_text(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "UTF-8") {}
+  explicit XmlText(const std::string& text) {
+    // Plain ASCII (every element and attribute name) is copied unit for unit.
+    bool ascii = true;
+    for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+      m_text.assign(text.begin(), text.end());
+      return;
+    }
+    const TranscodeFromStr utf16(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
+                                 "UTF-8");
+    m_text.assign(utf16.str(), utf16.length());
+  }
   VANTOR_NO_COPY_NO_MOVE(XmlText);
-  const XMLCh* get() const { return m_text.str(); }
+  const XMLCh* get() const { return m_text.c_str(); }
 
  private:
-  TranscodeFromStr m_text;
+  std::u16string m_text;
 };
 
 // No file of ours uses entities: a file that expands more references than this is rejected (the

@@ -294,6 +294,30 @@ TEST(SimXmlFile, LoneSurrogatesReadAsTheReplacementCharacter) {
   EXPECT_EQ(SimXml::GetElementAttribute(root, "pair"), "\xF0\x9D\x84\x80");  // U+1D100
 }
 
+// Names and values are looked up and read back the same whether they are plain ASCII or not,
+// and whether the text beyond ASCII comes first, in the middle or last.
+TEST(SimXmlFile, NamesAndValuesWithAndWithoutCharactersBeyondAscii) {
+  SimXml::InitializeXml();
+  vantor::test::ScopedWorkDir dir;
+  std::ofstream("names.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                "<r gr\xC3\xB6\xC3\x9F=\"\xC3\xA9t\xC3\xA9\" plain=\"1.5\" "
+                                "mixed=\"ab\xE2\x82\xAC\" empty=\"\">"
+                                "<\xC3\xBC n=\"2\"/><a n=\"3\"/><\xC3\xBC n=\"4\"/></r>";
+  XercesDOMParser parser;
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, "names.xml", 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "gr\xC3\xB6\xC3\x9F"), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "plain"), "1.5");
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "mixed"), "ab\xE2\x82\xAC");
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "empty"), "");
+  EXPECT_EQ(SimXml::GetElementAttribute(root, "gro"), "");
+  EXPECT_EQ(SimXml::GetNumSubElements(root, "\xC3\xBC"), 2u);
+  EXPECT_EQ(SimXml::GetElementAttribute(SimXml::GetSubElement(root, "\xC3\xBC", 1), "n"), "4");
+  EXPECT_EQ(SimXml::GetNodeName(SimXml::GetSubElement(root, "\xC3\xBC", 0)), "\xC3\xBC");
+  EXPECT_THAT(SimXml::GetAttributesList(root),
+              testing::UnorderedElementsAre("gr\xC3\xB6\xC3\x9F", "plain", "mixed", "empty"));
+}
+
 TEST(SimXmlFile, BrokenOrMissingFilesGiveNoRoot) {
   SimXml::InitializeXml();
   for (const char* name : {"truncated.xml", "mismatched.xml", "empty.xml", "no_such_file.xml"}) {
