@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CharacterModel.h"
@@ -168,7 +170,71 @@ std::string Cal3DXmlFault(const std::string& path) {
   return std::string();
 }
 
+// Core data read from one Cal3D file, with the bytes it was read from.
+template <class Core>
+struct KeptFile {
+  std::string bytes;
+  cal3d::RefPtr<Core> core;
+};
+template <class Core>
+using KeptFileMap = std::map<std::string, KeptFile<Core>>;
+
+// The file's bytes; false when it cannot be read or is empty (no Cal3D file is).
+bool ReadBytes(const std::string& path, std::string& bytes) {
+  std::string reason;
+  if (path.empty() || !ReadWholeFile(path, bytes, reason) || bytes.empty()) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+// What was kept of the file while it holds the bytes it was read from, else null; `bytes` gets
+// what the file holds now (empty when it cannot be read).
+template <class Core>
+Core* KeptCore(const KeptFileMap<Core>& kept, const std::string& path, std::string& bytes) {
+  if (!ReadBytes(path, bytes)) return nullptr;
+  const auto found = kept.find(path);
+  return found != kept.end() && found->second.bytes == bytes ? found->second.core.get() : nullptr;
+}
+
+// Keeps the core data just read from the file, with the bytes read before it.
+template <class Core>
+void Keep(KeptFileMap<Core>& kept, const std::string& path, std::string& bytes, Core* core) {
+  if (bytes.empty() || !core) return;
+  KeptFile<Core>& file = kept[path];
+  file.bytes = std::move(bytes);
+  file.core = core;
+}
+
+// Loads a Cal3D file into a core model: through what was kept of it while the file holds the
+// same bytes (`add` takes it), else checked (a fault leaves its reason in `fault`) and read by
+// `load`, which gives an id (negative when it fails), and kept (`loaded` gives it by that id).
+template <class Core, class Add, class Load, class Loaded>
+int LoadThroughKept(KeptFileMap<Core>& kept, const std::string& file, Add add, Load load,
+                    Loaded loaded, std::string& fault) {
+  fault.clear();
+  std::string bytes;
+  if (Core* shared = KeptCore(kept, file, bytes)) return add(shared);
+  if (file.empty()) return -1;
+  fault = Cal3DXmlFault(file);
+  if (!fault.empty()) return -1;
+  const int id = load(file);
+  if (id >= 0) Keep(kept, file, bytes, loaded(id));
+  return id;
+}
+
 }  // namespace
+
+struct CharacterDatabase::KeptFiles {
+  KeptFileMap<CalCoreSkeleton> skeletons;
+  KeptFileMap<CalCoreMesh> meshes;
+  KeptFileMap<CalCoreMaterial> materials;
+};
+
+CharacterDatabase::CharacterDatabase() : m_kept(std::make_unique<KeptFiles>()) {}
+
+CharacterDatabase::~CharacterDatabase() = default;
 
 CharacterDatabase& CharacterDatabase::GetInstance() {
   static CharacterDatabase instance;
@@ -200,19 +266,28 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   if (!skeleton || skeleton->NextSiblingElement("skeleton"))
     return fail("\"" + path + "\" must name exactly one skeleton");
   const std::string skeletonFile = FileOf(skeleton, folder);
-  const std::string skeletonFault = skeletonFile.empty() ? "" : Cal3DXmlFault(skeletonFile);
-  if (!skeletonFault.empty())
-    return fail("cannot load skeleton \"" + skeletonFile + "\": " + skeletonFault);
-  if (skeletonFile.empty() || !core->loadCoreSkeleton(skeletonFile))
+  std::string fault;
+  const int skeletonLoaded = LoadThroughKept(
+      m_kept->skeletons, skeletonFile,
+      [&](CalCoreSkeleton* kept) {
+        core->setCoreSkeleton(kept);
+        return 0;
+      },
+      [&](const std::string& file) { return core->loadCoreSkeleton(file) ? 0 : -1; },
+      [&](int) { return core->getCoreSkeleton(); }, fault);
+  if (!fault.empty()) return fail("cannot load skeleton \"" + skeletonFile + "\": " + fault);
+  if (skeletonLoaded < 0)
     return fail("cannot load skeleton \"" + skeletonFile + "\": " + CalReason());
 
   std::vector<int> meshes;
   for (const TiXmlElement* m = root->FirstChildElement("mesh"); m;
        m = m->NextSiblingElement("mesh")) {
     const std::string file = FileOf(m, folder);
-    const std::string fault = file.empty() ? "" : Cal3DXmlFault(file);
+    const int id = LoadThroughKept(
+        m_kept->meshes, file, [&](CalCoreMesh* kept) { return core->addCoreMesh(kept); },
+        [&](const std::string& meshFile) { return core->loadCoreMesh(meshFile); },
+        [&](int loaded) { return core->getCoreMesh(loaded); }, fault);
     if (!fault.empty()) return fail("cannot load mesh \"" + file + "\": " + fault);
-    const int id = file.empty() ? -1 : core->loadCoreMesh(file);
     if (id < 0) return fail("cannot load mesh \"" + file + "\": " + CalReason());
     if (!MeshIsConsistent(*core, id))
       return fail("mesh \"" + file + "\" names a bone or a vertex it lacks");
@@ -224,9 +299,11 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   for (const TiXmlElement* m = root->FirstChildElement("material"); m;
        m = m->NextSiblingElement("material"), ++thread) {
     const std::string file = FileOf(m, folder);
-    const std::string fault = file.empty() ? "" : Cal3DXmlFault(file);
+    const int id = LoadThroughKept(
+        m_kept->materials, file, [&](CalCoreMaterial* kept) { return core->addCoreMaterial(kept); },
+        [&](const std::string& materialFile) { return core->loadCoreMaterial(materialFile); },
+        [&](int loaded) { return core->getCoreMaterial(loaded); }, fault);
     if (!fault.empty()) return fail("cannot load material \"" + file + "\": " + fault);
-    const int id = file.empty() ? -1 : core->loadCoreMaterial(file);
     if (id < 0) return fail("cannot load material \"" + file + "\": " + CalReason());
     core->createCoreMaterialThread(thread);
     core->setCoreMaterialId(thread, 0, id);

@@ -10,11 +10,17 @@
 //
 // The skeleton, the meshes and the materials are loaded into one new core model (material i
 // fills material thread i in material set 0); the model attaches the meshes in file order and
-// selects material set 0. Every load reads the files again: characters share nothing, so one
-// character's added animations never reach another.
+// selects material set 0. Every load makes a core model and a model of its own, so one
+// character's added animations never reach another. The skeleton, mesh and material data read
+// from a Cal3D file, which nothing changes once read, are kept by the database and shared by the
+// characters it loads: a load reads every file again and reuses what it kept of a file only
+// while the file holds the same bytes as when it was read (each mesh is still checked against
+// the skeleton it is loaded with); a file that changed is read anew and replaces what was kept.
 //
 // Ownership: the caller owns what Load returns. One process-wide instance (GetInstance), though
 // separate instances behave the same. Failures return null and leave a reason in GetLastError.
+// Threads: a database and the characters it loaded share data whose reference counts are not
+// atomic; they are used on one thread at a time.
 #include <memory>
 #include <string>
 
@@ -27,8 +33,8 @@ class CharacterModel;
 class CharacterDatabase {
  public:
   VANTOR_NO_COPY_NO_MOVE(CharacterDatabase);
-  CharacterDatabase() = default;
-  ~CharacterDatabase() = default;
+  CharacterDatabase();
+  ~CharacterDatabase();
 
   static CharacterDatabase& GetInstance();
 
@@ -37,9 +43,12 @@ class CharacterDatabase {
   const std::string& GetLastError() const { return m_lastError; }
 
  private:
+  struct KeptFiles;
+
   std::unique_ptr<CharacterModel> fail(const std::string& reason);
 
   std::string m_lastError;
+  std::unique_ptr<KeptFiles> m_kept;
 };
 
 }  // namespace platform

@@ -225,3 +225,79 @@ TEST(CharacterLoader, DrawableFollowsTheSkeletonOnRefresh) {
       static_cast<osg::Vec3Array*>(rebuilt->getDrawable(0)->asGeometry()->getVertexArray());
   EXPECT_NEAR((*copy)[8].z(), 0.55, 1e-5);
 }
+
+// Characters loaded from unchanged files share the skeleton, mesh and material data, and nothing
+// else: one's animations and pose stay its own, and deleting one leaves the other whole. A file
+// that changes is read anew (a broken one refused, though the database kept its earlier form),
+// and a kept mesh is still checked against the skeleton it comes with.
+TEST(CharacterLoader, CharactersOfUnchangedFilesShareTheirCoreDataOnly) {
+  ScopedWorkDir dir;
+  const std::string path = WriteTwoBoneCharacter(dir.Path());
+  std::ofstream(dir.File("Skin.xrf"))
+      << "<MATERIAL VERSION=\"1100\" NUMMAPS=\"0\"><AMBIENT>0 0 0 255</AMBIENT>"
+         "<DIFFUSE>255 0 0 255</DIFFUSE><SPECULAR>0 0 0 255</SPECULAR>"
+         "<SHININESS>0</SHININESS></MATERIAL>";
+  std::ofstream(dir.File("Skinned.xml")) << "<character><skeleton file=\"Two.xsf\"/>"
+                                            "<mesh file=\"Two.xmf\"/><material file=\"Skin.xrf\"/>"
+                                            "</character>";
+  CharacterDatabase database;
+  std::unique_ptr<CharacterModel> first = database.Load(dir.File("Skinned.xml"));
+  std::unique_ptr<CharacterModel> second = database.Load(dir.File("Skinned.xml"));
+  ASSERT_NE(first, nullptr) << database.GetLastError();
+  ASSERT_NE(second, nullptr) << database.GetLastError();
+  CalCoreModel* a = first->GetCoreModel();
+  CalCoreModel* b = second->GetCoreModel();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->getCoreSkeleton(), b->getCoreSkeleton());
+  EXPECT_EQ(a->getCoreMesh(0), b->getCoreMesh(0));
+  EXPECT_EQ(a->getCoreMaterial(0), b->getCoreMaterial(0));
+  float red[4];
+  second->GetSubmeshDiffuse(0, 0, red);
+  EXPECT_FLOAT_EQ(red[0], 1.0f);
+  EXPECT_FLOAT_EQ(red[1], 0.0f);
+
+  // The first character turns its arm; the second neither has the animation nor moves.
+  TurnBone(*first, 1);
+  EXPECT_EQ(a->getCoreAnimationCount(), 1);
+  EXPECT_EQ(b->getCoreAnimationCount(), 0);
+  second->Update(0.5f);
+  EXPECT_NEAR(second->GetBoneAbsoluteTranslation(1).z(), 1.0, 1e-6);
+  std::vector<float> before;
+  ASSERT_TRUE(second->GetSubmeshVertices(0, 0, before));
+  first.reset();
+  second->Update(0.5f);
+  std::vector<float> after;
+  ASSERT_TRUE(second->GetSubmeshVertices(0, 0, after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(second->GetCoreBoneID("Arm_j"), 1);
+
+  // A changed mesh is read anew; the character made before keeps what it was made of.
+  CharacterMesh bigger;
+  const double centre[3] = {0, 0, 0.5}, size[3] = {0.2, 0.2, 0.2};
+  bigger.AddBox(0, centre, size);
+  bigger.AddBox(1, centre, size);
+  bigger.AddBox(1, centre, size);
+  WriteMesh(dir.File("Two.xmf"), bigger);
+  std::unique_ptr<CharacterModel> third = database.Load(dir.File("Skinned.xml"));
+  ASSERT_NE(third, nullptr) << database.GetLastError();
+  EXPECT_NE(third->GetCoreModel()->getCoreMesh(0), b->getCoreMesh(0));
+  EXPECT_EQ(third->GetCoreModel()->getCoreSkeleton(), b->getCoreSkeleton());
+  std::vector<float> changed;
+  ASSERT_TRUE(third->GetSubmeshVertices(0, 0, changed));
+  EXPECT_EQ(changed.size(), 3 * 24u);
+  ASSERT_TRUE(second->GetSubmeshVertices(0, 0, after));
+  EXPECT_EQ(after, before);
+
+  // A file broken after it was read is refused, and so is a kept mesh with a skeleton that lacks
+  // the bones it names.
+  std::ofstream(dir.File("Two.xmf")) << "<MESH VERSION=\"1100\"><SUBMESH/></MESH>";
+  EXPECT_EQ(database.Load(dir.File("Skinned.xml")), nullptr);
+  WriteMesh(dir.File("Two.xmf"), bigger);
+  ASSERT_NE(database.Load(dir.File("Skinned.xml")), nullptr) << database.GetLastError();
+  WriteSkeleton(dir.File("One.xsf"), {{"RootBone", -1, {0, 0, 0}}});
+  std::ofstream(dir.File("OneBone.xml"))
+      << "<character><skeleton file=\"One.xsf\"/><mesh file=\"Two.xmf\"/></character>";
+  EXPECT_EQ(database.Load(dir.File("OneBone.xml")), nullptr);
+  EXPECT_NE(database.GetLastError().find("names a bone or a vertex it lacks"), std::string::npos)
+      << database.GetLastError();
+}
