@@ -1,7 +1,10 @@
 // Closed shapes, outlines and box-built axes of OSGShapeCreator.
 #include "Foundation/OSGShapeCreator.h"
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include <osg/Geode>
 #include <osg/Geometry>
@@ -68,12 +71,32 @@ osg::ref_ptr<osg::MatrixTransform> outlineAndFill(const std::string& name,
   return transformHolding(name, geode.get());
 }
 
+// The tessellated drawable of the shape. Spheres are made by the hundred (each joint axis of a
+// human is one), and copying a sphere costs far less than tessellating it: a sphere is a copy,
+// with arrays, primitives and shape of its own, of the one first tessellated for its centre and
+// radius.
+osg::ref_ptr<osg::ShapeDrawable> drawableOf(osg::Shape* shape) {
+  const osg::ref_ptr<osg::Shape> held(shape);
+  const osg::Sphere* sphere = dynamic_cast<const osg::Sphere*>(shape);
+  if (!sphere) return new osg::ShapeDrawable(shape);
+  typedef std::array<float, 4> Key;
+  static std::mutex lock;
+  // Kept until the process ends, past the graphics library's own static objects.
+  static auto* firsts = new std::map<Key, osg::ref_ptr<osg::ShapeDrawable>>();
+  const osg::Vec3& centre = sphere->getCenter();
+  const Key key{centre.x(), centre.y(), centre.z(), sphere->getRadius()};
+  const std::lock_guard<std::mutex> hold(lock);
+  osg::ref_ptr<osg::ShapeDrawable>& first = (*firsts)[key];
+  if (!first) first = new osg::ShapeDrawable(new osg::Sphere(centre, sphere->getRadius()));
+  return new osg::ShapeDrawable(*first, osg::CopyOp::DEEP_COPY_ALL);
+}
+
 }  // namespace
 
 osg::ref_ptr<osg::MatrixTransform> OSGShapeCreator::createMatrixTransform(std::string name,
                                                                           osg::Shape* shape,
                                                                           osg::Vec4d colour) {
-  osg::ref_ptr<osg::ShapeDrawable> drawable = new osg::ShapeDrawable(shape);
+  osg::ref_ptr<osg::ShapeDrawable> drawable = drawableOf(shape);
   drawable->setColor(osg::Vec4(colour));
   osg::ref_ptr<osg::Geode> geode = geodeHolding(drawable.get());
   unlitBlendedState(geode.get())->setRenderingHint(osg::StateSet::TRANSPARENT_BIN);

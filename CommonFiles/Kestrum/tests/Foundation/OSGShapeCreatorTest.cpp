@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include <osg/LineWidth>
 #include <osg/Material>
@@ -112,6 +113,70 @@ TEST(OSGShapeCreatorSolids, EveryCallBuildsANewSubtree) {
   EXPECT_NE(a.get(), b.get());
   EXPECT_NE(a->getChild(0), b->getChild(0));
   EXPECT_EQ(a->referenceCount(), 1);
+}
+
+// The vertices, normals, texture coordinates and primitive sets of a tessellated drawable.
+struct Tessellation {
+  std::vector<osg::Vec3> vertices, normals;
+  std::vector<osg::Vec2> texCoords;
+  std::vector<std::vector<unsigned>> primitives;  // mode, first, count for each
+  bool operator==(const Tessellation& o) const {
+    return vertices == o.vertices && normals == o.normals && texCoords == o.texCoords &&
+           primitives == o.primitives;
+  }
+};
+
+template <class T, class A>
+std::vector<T> ValuesOf(const osg::Array* array) {
+  const A* typed = dynamic_cast<const A*>(array);
+  return typed ? std::vector<T>(typed->begin(), typed->end()) : std::vector<T>();
+}
+
+Tessellation TessellationOf(const osg::Geometry& g) {
+  Tessellation t;
+  t.vertices = ValuesOf<osg::Vec3, osg::Vec3Array>(g.getVertexArray());
+  t.normals = ValuesOf<osg::Vec3, osg::Vec3Array>(g.getNormalArray());
+  t.texCoords = ValuesOf<osg::Vec2, osg::Vec2Array>(g.getTexCoordArray(0));
+  for (unsigned i = 0; i < g.getNumPrimitiveSets(); ++i) {
+    const osg::PrimitiveSet* set = g.getPrimitiveSet(i);
+    std::vector<unsigned> record = {set->getMode(), set->getType(), set->getNumIndices()};
+    for (unsigned k = 0; k < set->getNumIndices(); ++k) record.push_back(set->index(k));
+    t.primitives.push_back(record);
+  }
+  return t;
+}
+
+// Spheres of one centre and radius are tessellated as a sphere made on its own is, and share
+// nothing: a colour or shape given to one leaves the other as it was.
+TEST(OSGShapeCreatorSolids, SpheresOfOneSizeAreAlikeAndShareNothing) {
+  const osg::Vec3d centre(0.1, -0.2, 0.3);
+  auto a = OSGShapeCreator::CreateOSGSphere("a", centre, 0.01, kColour);
+  auto b = OSGShapeCreator::CreateOSGSphere("b", centre, 0.01, osg::Vec4d(1, 0, 0, 1));
+  osg::ShapeDrawable* da = ShapeDrawableOf(a.get());
+  osg::ShapeDrawable* db = ShapeDrawableOf(b.get());
+  ASSERT_TRUE(da && db);
+  osg::ref_ptr<osg::ShapeDrawable> alone =
+      new osg::ShapeDrawable(new osg::Sphere(osg::Vec3(centre), 0.01f));
+  const Tessellation expected = TessellationOf(*alone);
+  ASSERT_FALSE(expected.vertices.empty());
+  EXPECT_TRUE(TessellationOf(*da) == expected);
+  EXPECT_TRUE(TessellationOf(*db) == expected);
+  EXPECT_EQ(da->getColor(), osg::Vec4(kColour));
+  EXPECT_EQ(db->getColor(), osg::Vec4(1, 0, 0, 1));
+  EXPECT_NE(da->getShape(), db->getShape());
+  EXPECT_NE(da->getVertexArray(), db->getVertexArray());
+  EXPECT_NE(da->getColorArray(), db->getColorArray());
+
+  da->setShape(new osg::Sphere(osg::Vec3(centre), 0.5f));
+  da->setColor(osg::Vec4(0, 1, 0, 1));
+  EXPECT_FALSE(TessellationOf(*da) == expected);
+  EXPECT_TRUE(TessellationOf(*db) == expected);
+  EXPECT_EQ(db->getColor(), osg::Vec4(1, 0, 0, 1));
+  auto c = OSGShapeCreator::CreateOSGSphere("c", centre, 0.01, kColour);
+  EXPECT_TRUE(TessellationOf(*ShapeDrawableOf(c.get())) == expected);
+  const osg::Sphere* shape = dynamic_cast<const osg::Sphere*>(ShapeDrawableOf(c.get())->getShape());
+  ASSERT_NE(shape, nullptr);
+  EXPECT_FLOAT_EQ(shape->getRadius(), 0.01f);
 }
 
 TEST(OSGShapeCreatorSolids, ArrowIsShaftAndHeadUnderUnnamedTransform) {
