@@ -174,12 +174,11 @@ bool GaitCycle::AddDataFromFile(std::string file, std::string name, unsigned num
   return true;
 }
 
-void GaitCycle::getTimeNearestDataInputIdx(const std::string& name, double t, int& nearest,
-                                           int* other) const {
+void GaitCycle::getTimeNearestDataInputIdx(const std::vector<unsigned>& inputs, double t,
+                                           int& nearest, int* other) const {
   nearest = -1;
   double best = 1.0;
-  for (unsigned i = 0; i < m_inputTimes.size(); ++i) {
-    if (m_inputNames[i] != name) continue;
+  for (unsigned i : inputs) {
     const double d = std::fabs(m_inputTimes[i] - t);
     if (d <= best) {
       best = d;
@@ -191,8 +190,8 @@ void GaitCycle::getTimeNearestDataInputIdx(const std::string& name, double t, in
   if (nearest < 0) return;
   const bool after = t >= m_inputTimes[nearest];
   best = 1.0;
-  for (unsigned i = 0; i < m_inputTimes.size(); ++i) {
-    if (m_inputNames[i] != name || static_cast<int>(i) == nearest) continue;
+  for (unsigned i : inputs) {
+    if (static_cast<int>(i) == nearest) continue;
     if (after ? m_inputTimes[i] < t : m_inputTimes[i] > t) continue;
     const double d = std::fabs(m_inputTimes[i] - t);
     if (d <= best) {
@@ -202,9 +201,9 @@ void GaitCycle::getTimeNearestDataInputIdx(const std::string& name, double t, in
   }
 }
 
-double GaitCycle::computeSpecificTimeData(double t, const std::string& name) const {
+double GaitCycle::computeSpecificTimeData(double t, const std::vector<unsigned>& inputs) const {
   int nearest = -1, other = -1;
-  getTimeNearestDataInputIdx(name, t, nearest, &other);
+  getTimeNearestDataInputIdx(inputs, t, nearest, &other);
   if (nearest < 0 || other < 0) KestrumObject::SimLogError("0261");
   const double da = std::fabs(t - m_inputTimes[nearest]);
   const double db = std::fabs(t - m_inputTimes[other]);
@@ -229,25 +228,26 @@ GaitCycle::Samples GaitCycle::sampleInputs(unsigned numSamples) const {
   if (numSamples == 0) KestrumObject::SimLogError("0260");
   const double inc = 1.0 / numSamples;
   Samples samples;
-  std::vector<bool> exact;
-  for (const std::string& name : m_inputNames) {
-    bool known = false;
-    for (const std::string& n : samples.names) known = known || n == name;
-    if (known) continue;
-    samples.names.push_back(name);
-    unsigned count = 0;
-    for (const std::string& n : m_inputNames) count += n == name;
-    exact.push_back(count == numSamples);
+  // The inputs of each name, in input order.
+  std::vector<std::vector<unsigned>> inputs;
+  for (unsigned i = 0; i < m_inputNames.size(); ++i) {
+    std::size_t k = 0;
+    while (k < samples.names.size() && samples.names[k] != m_inputNames[i]) ++k;
+    if (k == samples.names.size()) {
+      samples.names.push_back(m_inputNames[i]);
+      inputs.emplace_back();
+    }
+    inputs[k].push_back(i);
   }
   for (double t = 0.0; t <= 1.0; t += inc) {
     std::vector<double> row;
     for (unsigned k = 0; k < samples.names.size(); ++k) {
-      if (exact[k]) {
+      if (inputs[k].size() == numSamples) {
         int nearest = -1;
-        getTimeNearestDataInputIdx(samples.names[k], t, nearest, nullptr);
+        getTimeNearestDataInputIdx(inputs[k], t, nearest, nullptr);
         row.push_back(nearest >= 0 ? m_inputValues[nearest] : 0.0);
       } else {
-        row.push_back(computeSpecificTimeData(t, samples.names[k]));
+        row.push_back(computeSpecificTimeData(t, inputs[k]));
       }
     }
     samples.times.push_back(t);

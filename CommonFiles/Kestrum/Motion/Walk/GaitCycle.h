@@ -165,9 +165,13 @@ class GaitCycle {
   // mapped angles; everything derived from the frames follows.
   void buildFrames(const Samples& samples, BoneIKChain* chain, DataConfiguration* humanPose);
   unsigned getTimeNearestCycleDataIdx(double time) const;
-  void getTimeNearestDataInputIdx(const std::string& name, double t, int& nearest,
+  // Over the inputs given (the indices of one name's inputs, in input order): the one nearest
+  // to time t (the last of equals, none beyond 1 away) and, when asked, the nearest on the other
+  // side of t; -1 for none.
+  void getTimeNearestDataInputIdx(const std::vector<unsigned>& inputs, double t, int& nearest,
                                   int* other) const;
-  double computeSpecificTimeData(double t, const std::string& name) const;
+  // The value at time t interpolated between those two inputs.
+  double computeSpecificTimeData(double t, const std::vector<unsigned>& inputs) const;
   void assignPivotBases();
   void assignStepFrames();
   void assignPivotRange(unsigned from, unsigned to, GaitData::PointType pivot);
