@@ -1,6 +1,7 @@
 #include "Body/DataConfiguration.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include <osg/MatrixTransform>
@@ -264,6 +265,25 @@ double DataConfiguration::GetMaxDifferenceFrom(DataConfiguration* other,
     if (!partner) continue;
     const double d = joint->GetDistance_MaxDofAngleDiff(partner);
     if (d > largest) largest = d;
+  }
+  return largest;
+}
+
+double DataConfiguration::GetMaxDifferenceFromClampedAnglesOf(DataConfiguration* other) {
+  if (m_creatorName != other->m_creatorName) KestrumObject::SimLogError("0269");
+  double largest = 0.0;
+  for (unsigned i = 0; i < GetNumJoints(); ++i) {
+    const DataJoint* joint = m_joints[i];
+    const DataJoint* partner = partnerOf(other, i);
+    for (unsigned d = 0; d < joint->GetNumSlots(); ++d) {
+      const DataDof* dof = joint->GetDof(d);
+      if (!dof) continue;
+      const DataDof* source = partner ? partner->GetDof(d) : nullptr;
+      // Taken (and clamped) from the partner, then clamped again with every other angle.
+      const double taken = source ? dof->GetAngleClamped(source->GetAngle()) : dof->GetAngle();
+      const double difference = std::fabs(dof->GetAngle() - dof->GetAngleClamped(taken));
+      if (difference > largest) largest = difference;
+    }
   }
   return largest;
 }

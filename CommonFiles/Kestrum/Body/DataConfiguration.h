@@ -94,6 +94,10 @@ class DataConfiguration {
   double GetDifferenceFrom(DataConfiguration* other, const DifferenceMetric& metric);
   // Largest per-joint DoF-angle difference (metric 2 only; 0 for the others).
   double GetMaxDifferenceFrom(DataConfiguration* other, const DifferenceMetric& metric);
+  // The largest DoF-angle difference between this pose and what a copy of it would be after
+  // taking the other's angles (SetAnglesFrom, fatal 0269 as there) and being clamped into its
+  // limits (FixOutOfLimits), i.e. GetMaxDifferenceFrom(that copy, DiffRotAbs), without a copy.
+  double GetMaxDifferenceFromClampedAnglesOf(DataConfiguration* other);
 
   // This pose := a to b at fraction t (0 gives a, 1 gives b); ignored joints and the base
   // transform stay. All three poses must have one creator name (fatal 0553).

@@ -83,6 +83,10 @@ void DataDof::SetAngle(const double& angle) {
 
 void DataDof::SetAngle(DataDof* other) { SetAngle(other->m_angle); }
 
+double DataDof::GetAngleClamped(const double& angle) const {
+  return Clamp(angle, m_angleMin, m_angleMax);
+}
+
 void DataDof::SetAngle(double value, const std::string& name) {
   const std::string lower = SimXml::ConvertToLowercase(name);
   const bool positive = lower == SimXml::ConvertToLowercase(m_axisNamePositive) ||

@@ -79,6 +79,8 @@ class DataDof : public DataDofSlot {
   double CheckAngleState_Percentage(const double& angle) const;
 
   const double& GetAngleMin() const { return m_angleMin; }
+  // The angle as SetAngle would clamp it into the limits.
+  double GetAngleClamped(const double& angle) const;
   double* GetAngleMax() { return &m_angleMax; }
   const double* GetAngleMax() const { return &m_angleMax; }
   const double& GetAngleComfort() const { return m_angleComfort; }

@@ -1,7 +1,6 @@
 #include "Simulation/Tasks/TaskRuleCondition.h"
 
 #include <cmath>
-#include <memory>
 
 #include "Body/BoneJointManager.h"
 #include "Body/DataPredefined.h"
@@ -166,11 +165,8 @@ bool TaskRuleCondition::IsConditionVerified() {
 bool TaskRuleCondition::poseDifferenceWithin(bool lessThan) {
   DataConfiguration* current = currentHuman()->GetJointManager()->GetDataConfiguration();
   // The target clamped into the joint limits: a target beyond a limit counts as reached there.
-  std::unique_ptr<DataConfiguration> target(new DataConfiguration(current));
-  target->SetAnglesFrom(GetElement(0)->AsDataPredefined());
-  target->FixOutOfLimits();
   const double difference =
-      current->GetMaxDifferenceFrom(target.get(), DataConfiguration::DiffRotAbs);
+      current->GetMaxDifferenceFromClampedAnglesOf(GetElement(0)->AsDataPredefined());
   return lessThan ? difference <= GetParam(0) : difference > GetParam(0);
 }
 

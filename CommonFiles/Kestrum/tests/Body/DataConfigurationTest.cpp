@@ -1,6 +1,7 @@
 // Poses: joint tree and transforms, copying, limits, the difference metrics, interpolation,
 // fade-out, smoothing and the base-transform moves.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,82 @@ TEST(DataConfigurationTest, LargestDifferenceIsDefinedForMetricTwoOnly) {
        {DataConfiguration::DiffPosAbs, DataConfiguration::DiffPosAbsEffector,
         DataConfiguration::DiffQuatRel})
     EXPECT_EQ(a->GetMaxDifferenceFrom(b.get(), m), 0.0) << m;
+}
+
+// The largest difference to another pose's angles clamped into this pose's limits is the one the
+// road through a copy gives (take the angles, clamp, compare): for partners that pair by index, a
+// joint the other lacks, a partner with fewer DoFs, targets beyond the limits and a pose that is
+// itself outside them.
+TEST(DataConfigurationTest, DifferenceFromClampedAnglesIsThatOfAClampedCopy) {
+  const double kElbowMax = 150.0 / 180.0 * 3.141592653589793;
+  struct Case {
+    const char* what;
+    std::function<DataConfiguration*()> makeOther;
+    std::function<void(DataConfiguration&)> changeCurrent;
+    double expected;
+  };
+  const Case cases[] = {
+      {"the same pose", [] { return MakeArm(); }, [](DataConfiguration&) {}, 0.0},
+      {"targets within the limits",
+       [] {
+         DataConfiguration* other = MakeArm();
+         other->GetJointData("Wrist_joint")->GetDof(0u)->SetAngle(0.7);
+         other->GetJointData("Shoulder_joint")->GetDof(2u)->SetAngle(-0.4);
+         return other;
+       },
+       [](DataConfiguration&) {}, 0.7},
+      {"a target beyond a limit",
+       [] {
+         DataConfiguration* other = MakeArm();
+         DataDof* elbow = other->GetJointData("Elbow_joint")->GetDof(0u);
+         elbow->SetAngleMax(3.0);
+         elbow->SetAngle(2.9);
+         return other;
+       },
+       [](DataConfiguration&) {}, kElbowMax},
+      {"a pose outside its limits, its joint missing from the other",
+       [] {
+         DataConfiguration* other = new DataConfiguration();
+         other->AddJointData(new DataJoint(
+             std::unique_ptr<DataConfiguration>(MakeArm())->GetJointData("Shoulder_joint")));
+         return other;
+       },
+       [](DataConfiguration& current) {
+         DataDof* elbow = current.GetJointData("Elbow_joint")->GetDof(0u);
+         elbow->SetAngle(1.0);
+         std::unique_ptr<DataDof> narrow(posetest::MakeDof(kX, "", "", 0.0, 0.5));
+         elbow->SetMinMaxFrom(narrow.get());
+       },
+       0.5},
+      {"a partner with fewer DoFs",
+       [] {
+         DataConfiguration* other = new DataConfiguration();
+         DataJoint* shoulder = MakeJoint("Shoulder_joint", "", 10, {kX}, osg::Vec3d(0, 0, 1.4));
+         shoulder->GetDof(0u)->SetAngle(-0.3);
+         other->AddJointData(shoulder);
+         return other;
+       },
+       [](DataConfiguration& current) {
+         current.GetJointData("Shoulder_joint")->GetDof(2u)->SetAngle(0.2);
+       },
+       0.3},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<DataConfiguration> current(MakeArm());
+    std::unique_ptr<DataConfiguration> other(c.makeOther());
+    c.changeCurrent(*current);
+    std::unique_ptr<DataConfiguration> target(new DataConfiguration(current.get()));
+    target->SetAnglesFrom(other.get());
+    target->FixOutOfLimits();
+    const double viaCopy =
+        current->GetMaxDifferenceFrom(target.get(), DataConfiguration::DiffRotAbs);
+    EXPECT_EQ(current->GetMaxDifferenceFromClampedAnglesOf(other.get()), viaCopy) << c.what;
+    EXPECT_NEAR(viaCopy, c.expected, 1e-12) << c.what;
+  }
+  std::unique_ptr<DataConfiguration> arm(MakeArm());
+  DataConfiguration stranger;
+  stranger.SetCreatorName("LeftArmChain");
+  EXPECT_TRUE(StopsWith([&] { arm->GetMaxDifferenceFromClampedAnglesOf(&stranger); }, "0269"));
 }
 
 TEST(DataConfigurationTest, CopyingAnglesLimitsAndEverything) {
