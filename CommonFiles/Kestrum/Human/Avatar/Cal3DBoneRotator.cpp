@@ -11,14 +11,6 @@ namespace {
 const char* const kAnimationNames[2] = {"DirectBoneControlDummyAnimation",
                                         "DirectBoneControlDummyAnimation2"};
 
-// The first keyframe of the bone's track in the animation, or null.
-CalCoreKeyframe* FirstKeyframe(CalCoreAnimation* animation, unsigned boneId) {
-  if (!animation) return nullptr;
-  CalCoreTrack* track = animation->getCoreTrack(static_cast<int>(boneId));
-  if (!track || track->getCoreKeyframeCount() < 1) return nullptr;
-  return track->getCoreKeyframe(0);
-}
-
 }  // namespace
 
 Cal3DBoneRotator::Cal3DBoneRotator(platform::CharacterModel* character)
@@ -45,6 +37,11 @@ Cal3DBoneRotator::~Cal3DBoneRotator() {
     }
     animation->getListCoreTrack().clear();
   }
+  for (std::vector<CalCoreKeyframe*>& keyframes : m_keyframes) keyframes.clear();
+}
+
+CalCoreKeyframe* Cal3DBoneRotator::keyframeOf(unsigned i, unsigned boneId) const {
+  return boneId < m_keyframes[i].size() ? m_keyframes[i][boneId] : nullptr;
 }
 
 void Cal3DBoneRotator::init() {
@@ -77,6 +74,14 @@ void Cal3DBoneRotator::init() {
     }
   }
   const size_t bones = skeleton->getVectorCoreBone().size();
+  for (int i = 0; i < 2; ++i) {
+    m_keyframes[i].assign(bones, nullptr);
+    for (int id : ids) {
+      CalCoreTrack* track = m_animations[i]->getCoreTrack(id);
+      if (track && track->getCoreKeyframeCount() > 0 && static_cast<size_t>(id) < bones)
+        m_keyframes[i][id] = track->getCoreKeyframe(0);
+    }
+  }
   m_poseCodes.assign(bones, QT_None);
   m_reverseCodes.assign(bones, QT_None);
   m_character->ExecuteAction(m_animationIds[1], m_delayIn, m_delayOut, m_weightTarget, m_autoLock);
@@ -90,7 +95,7 @@ void Cal3DBoneRotator::buildBoneIdArray(int boneId, std::vector<int>& ids) const
 }
 
 osg::Quat Cal3DBoneRotator::referenceRotation(unsigned boneId) const {
-  CalCoreKeyframe* keyframe = FirstKeyframe(m_animations[0], boneId);
+  CalCoreKeyframe* keyframe = keyframeOf(0, boneId);
   if (!keyframe) return osg::Quat();
   const CalQuaternion& r = keyframe->getRotation();
   return osg::Quat(r.x, r.y, r.z, r.w);
@@ -133,8 +138,8 @@ void Cal3DBoneRotator::ApplyQTransformToQuat(const unsigned& boneId, const osg::
 }
 
 void Cal3DBoneRotator::ImposeBoneRotation(unsigned boneId, const osg::Quat& q) {
-  CalCoreKeyframe* reference = FirstKeyframe(m_animations[0], boneId);
-  CalCoreKeyframe* driven = FirstKeyframe(m_animations[1], boneId);
+  CalCoreKeyframe* reference = keyframeOf(0, boneId);
+  CalCoreKeyframe* driven = keyframeOf(1, boneId);
   if (!reference || !driven) return;
   osg::Quat out;
   ApplyQTransformToQuat(boneId, q, out, false);

@@ -17,6 +17,7 @@
 #include "CopyPolicy.h"
 
 class CalCoreAnimation;
+class CalCoreKeyframe;
 
 namespace platform {
 class CharacterModel;
@@ -84,6 +85,8 @@ class Cal3DBoneRotator {
   void buildBoneIdArray(int boneId, std::vector<int>& ids) const;
   // The reference rotation of the bone (identity without track).
   osg::Quat referenceRotation(unsigned boneId) const;
+  // The keyframe of the bone's track in animation i, or null (the root bone has no track).
+  CalCoreKeyframe* keyframeOf(unsigned i, unsigned boneId) const;
 
   platform::CharacterModel* m_character;
   CalCoreAnimation* m_animations[2];
@@ -95,4 +98,7 @@ class Cal3DBoneRotator {
   float m_animationDuration;
   std::vector<QTransform> m_poseCodes;
   std::vector<QTransform> m_reverseCodes;
+  // The one keyframe of each bone's track in each animation, by bone id, looked up at every
+  // update (Cal3D finds a track by walking the animation's list).
+  std::vector<CalCoreKeyframe*> m_keyframes[2];
 };
