@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
@@ -48,6 +51,33 @@ void sortedSides(const double* size, double* sorted) {
   std::sort(sorted, sorted + 3);
 }
 
+// Boxes already fitted, by the bits of the points they were fitted to: the search costs far more
+// than a lookup, and the same points come back (every human of a batch fits its bones to the
+// vertices of one avatar). Bounded: emptied when it holds kMaxFitted boxes.
+struct FittedBox {
+  double pos[3];
+  double rot[4];
+  double size[3];
+};
+const std::size_t kMaxFitted = 512;
+
+std::mutex& fittedLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::map<std::vector<std::uint32_t>, FittedBox>& fittedBoxes() {
+  // Kept until the process ends.
+  static auto* boxes = new std::map<std::vector<std::uint32_t>, FittedBox>();
+  return *boxes;
+}
+
+std::vector<std::uint32_t> bitsOf(const std::vector<float>& values) {
+  std::vector<std::uint32_t> bits(values.size());
+  if (!values.empty()) std::memcpy(bits.data(), values.data(), values.size() * sizeof(float));
+  return bits;
+}
+
 }  // namespace
 
 OrientedBoundingBox::OrientedBoundingBox() { clear(); }
@@ -81,6 +111,28 @@ void OrientedBoundingBox::fitOBB(const std::vector<float>& packed) {
   clear();
   const unsigned int n = static_cast<unsigned int>(packed.size() / 3);
   if (n == 0) return;
+  const std::vector<std::uint32_t> key = bitsOf(packed);
+  {
+    const std::lock_guard<std::mutex> hold(fittedLock());
+    const auto found = fittedBoxes().find(key);
+    if (found != fittedBoxes().end()) {
+      std::copy(found->second.pos, found->second.pos + 3, m_pos);
+      std::copy(found->second.rot, found->second.rot + 4, m_rot);
+      std::copy(found->second.size, found->second.size + 3, m_size);
+      return;
+    }
+  }
+  searchOBB(packed, n);
+  FittedBox box;
+  std::copy(m_pos, m_pos + 3, box.pos);
+  std::copy(m_rot, m_rot + 4, box.rot);
+  std::copy(m_size, m_size + 3, box.size);
+  const std::lock_guard<std::mutex> hold(fittedLock());
+  if (fittedBoxes().size() >= kMaxFitted) fittedBoxes().clear();
+  fittedBoxes()[key] = box;
+}
+
+void OrientedBoundingBox::searchOBB(const std::vector<float>& packed, unsigned int n) {
   float sides[3], m[16], q[4];
   computeBestFitOBB(n, packed.data(), kStride, sides, m);
   fm_matrixToQuat(m, q);

@@ -75,7 +75,11 @@ class OrientedBoundingBox {
   static void computeBestFitABB(unsigned int n, const float* p, unsigned int stride, float* sides,
                                 float* centre);
   void clear();
+  // The best-fit box of the points, found once for each set of points (the same points give the
+  // box found before).
   void fitOBB(const std::vector<float>& packed);
+  // The search itself, over the n points.
+  void searchOBB(const std::vector<float>& packed, unsigned int n);
   void fitAABB(const std::vector<float>& packed);
   unsigned longestAxis() const;
   // A capsule drawing turned from z onto the box's longest side, then placed like the box.

@@ -97,6 +97,36 @@ TEST(OrientedBoundingBox, BestFitOfARotatedBlockBeatsTheAxisAlignedBox) {
   }
 }
 
+// A box fitted again to the same points is the box fitted before, and other points get a box of
+// their own: fitting one set between two fits of another changes neither.
+TEST(OrientedBoundingBox, RefittingGivesTheSameBoxAndOtherPointsTheirOwn) {
+  const osg::Matrixd turn = osg::Matrixd::rotate(osg::DegreesToRadians(25.0), osg::Vec3d(0, 1, 0));
+  FloatPoints a(boxCorners(1.5, 0.5, 0.25, turn * osg::Matrixd::translate(0.3, 0, 0)));
+  FloatPoints b(boxCorners(1.5, 0.5, 0.25, turn * osg::Matrixd::translate(0.3, 0.2, 0)));
+  auto fit = [](const FloatPoints& points) {
+    OrientedBoundingBox box;
+    box.ComputeOBB(points.points);
+    std::vector<double> all(box.GetPosPtr(), box.GetPosPtr() + 3);
+    all.insert(all.end(), box.GetRotPtr(), box.GetRotPtr() + 4);
+    all.insert(all.end(), box.GetSizePtr(), box.GetSizePtr() + 3);
+    return all;
+  };
+  const std::vector<double> first = fit(a);
+  const std::vector<double> other = fit(b);
+  EXPECT_EQ(fit(a), first);
+  EXPECT_NEAR(first[1], 0.0, 1e-4);
+  EXPECT_NEAR(other[1], 0.2, 1e-4);
+  for (int k : {0, 2}) EXPECT_NEAR(other[k], first[k], 1e-4);
+  EXPECT_EQ(fit(b), other);
+
+  // A box keeps its own fit when another box is fitted.
+  OrientedBoundingBox kept;
+  kept.ComputeOBB(a.points);
+  OrientedBoundingBox another;
+  another.ComputeOBB(b.points);
+  EXPECT_NEAR(kept.GetPosPtr()[1], 0.0, 1e-4);
+}
+
 TEST(OrientedBoundingBox, BoxesOfSceneGraphNodes) {
   osg::ref_ptr<osg::MatrixTransform> root = new osg::MatrixTransform;
   root->setMatrix(osg::Matrixd::translate(5, 0, 0));
