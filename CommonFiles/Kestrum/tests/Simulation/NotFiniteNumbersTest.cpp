@@ -82,7 +82,8 @@ const Reader kReaders[] = {
        return Joined(ys);
      },
      "5.000000"},
-    {"motion capture", "walk.amc", [](const std::string& v) { return CaptureText("lfemur 1 " + v + " 3"); },
+    {"motion capture", "walk.amc",
+     [](const std::string& v) { return CaptureText("lfemur 1 " + v + " 3"); },
      "\", line 4: value 2 of \"lfemur\"",
      [] {
        GaitCycle cycle("table.txt", "walk.amc");
@@ -109,7 +110,8 @@ const Reader kReaders[] = {
        const DataJointStatsSeries* series = report.GetUserStats(0u)->GetJointSeries(0);
        const DataJointStats* sample = series->GetJointStatStructure(1);
        return std::string(loaded ? "loaded " : "refused ") +
-              Joined({sample->GetTime(), sample->GetStat(DataJointStats::Stat(0)), sample->GetStat(DataJointStats::Stat(1))});
+              Joined({sample->GetTime(), sample->GetStat(DataJointStats::Stat(0)),
+                      sample->GetStat(DataJointStats::Stat(1))});
      },
      "loaded 0.100000 0.000000 2.000000"},
     {"cognitive results", "results.tmp", [](const std::string& v) { return "1.5\n" + v + "\n2\n"; },
