@@ -30,6 +30,7 @@
 #include "scene/CameraObject.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
+#include "scene/SpotLightWatch.h"
 #include "sound/SoundManager.h"
 #include "threading/RenderThread.h"
 
@@ -95,6 +96,7 @@ int readCount(const std::string& text, int fallback) {
 
 PelmoViewer::PelmoViewer()
     : physicsLibrary(new OdeLibrary()),
+      spotLightWatch(new SpotLightWatch()),
       overlaySystem(nullptr),
       sceneManager(nullptr),
       renderWindow(nullptr),
@@ -205,6 +207,7 @@ void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
     sceneManager = root->createSceneManager();
     context->setSceneManager(sceneManager);
     sceneManager->addRenderQueueListener(overlaySystem);
+    sceneManager->addListener(spotLightWatch.get());
     loadPelmoConfig();
 
     defaultCamera = context->createCamera("default", NavigationController::VIEWER);
@@ -419,6 +422,7 @@ bool PelmoViewer::shutdown() {
   grid = gridXLine = gridZLine = nullptr;
   gateMask = safeActionMask = nullptr;
   if (renderWindow != nullptr) OgreBites::WindowEventUtilities::_removeRenderWindow(renderWindow);
+  sceneManager->removeListener(spotLightWatch.get());
   root->shutdown();
   delete overlaySystem;
   overlaySystem = nullptr;

@@ -38,6 +38,7 @@ class LightObject;
 class PathObject;
 class PelmoScene;
 class RenderThread;
+class SpotLightWatch;
 class SceneObject;
 class SynchMessage;
 
@@ -249,6 +250,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   // Echoes the warnings and errors of the engine's logs to standard error.
   std::unique_ptr<Ogre::LogListener> terminalEcho;
   std::unique_ptr<Ogre::Root> root;
+  // Added to the scene manager from init to shutdown.
+  std::unique_ptr<SpotLightWatch> spotLightWatch;
   Ogre::OverlaySystem* overlaySystem;
   Ogre::SceneManager* sceneManager;
   Ogre::RenderWindow* renderWindow;

@@ -23,6 +23,10 @@ LightObject::LightObject(EngineContext* context_, const std::string& name_)
   light->setSpecularColour(white.toOgreColour());
   light->setVisible(false);
   light->setType(Ogre::Light::LT_POINT);
+  // The renderer's spot shines along the node's -z, as a camera looks: looking operations and
+  // the motion animators turn that axis towards their targets. A stored orientation keeps its
+  // meaning, since only the axis that lookAt turns changes, not the node.
+  setLookingDirection(Vect3(0.0f, 0.0f, -1.0f));
 }
 
 LightObject::~LightObject() {

@@ -13,10 +13,11 @@ namespace Pelmo {
 
 // A scene object carrying one renderer light, point or spot, with its colour, range,
 // attenuation, spot cone and shadow casting; colour, attenuation and spot cone can be animated.
-// Created switched off, white, point, without shadows, by the scene and the engine context; owns
-// its renderer light. The enabled flag is the client's switch; the scene hides and shows the
-// renderer lights with setOgreEnabled when it is hidden and shown, leaving the flag alone.
-// Raises nothing of its own; renderer errors pass through (the twins as PelmoException).
+// Created switched off, white, point, without shadows, looking along -z (the way the renderer's
+// spot shines, so lookAt aims it), by the scene and the engine context; owns its renderer light.
+// The enabled flag is the client's switch; the scene hides and shows the renderer lights with
+// setOgreEnabled when it is hidden and shown, leaving the flag alone. Raises nothing of its own;
+// renderer errors pass through (the twins as PelmoException).
 class LightObject : public SceneObject {
  public:
   VANTOR_NO_COPY_NO_MOVE(LightObject);
