@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "TestSupport.h"
 #include "scene/CameraObject.h"
 #include "scene/LightObject.h"
 #include "scene/PelmoScene.h"
@@ -62,13 +64,16 @@ const Ogre::Vector3 kAside(2.0f, 1.5f, 6.0f);
 const float kNarrowCone = 0.5f;
 const float kWideCone = 1.6f;
 
-// The front face lit along the axis by one white light without attenuation or spot falloff, in
-// the fixed-function pipeline (lighting per vertex): the material's diffuse colour
-// (0.2, 0.4, 0.9) times the cosine at the face's corners, as 8-bit channels.
-Ogre::ColourValue litFrontOnAxis() {
+// The front face lit along the axis by one white light without spot falloff, in the
+// fixed-function pipeline (lighting per vertex): the material's diffuse colour (0.2, 0.4, 0.9)
+// times the cosine at the face's corners, divided by the attenuation at their distance, as 8-bit
+// channels.
+Ogre::ColourValue litFrontOnAxis(float constant = 1.0f, float linear = 0.0f,
+                                 float quadratic = 0.0f) {
   const float d = kOnAxis.z - 0.5f;
-  const float cosine = d / std::sqrt(0.5f * 0.5f + 0.5f * 0.5f + d * d);
-  return Ogre::ColourValue(0.2f, 0.4f, 0.9f) * cosine;
+  const float distance = std::sqrt(0.5f * 0.5f + 0.5f * 0.5f + d * d);
+  const float attenuation = constant + linear * distance + quadratic * distance * distance;
+  return Ogre::ColourValue(0.2f, 0.4f, 0.9f) * (d / distance / attenuation);
 }
 
 // The colour of the middle pixel of a saved image.
@@ -169,6 +174,28 @@ class LightAimRenderTest : public testing::Test {
     return got;
   }
 
+  // Checks a middle pixel against what the lamp should show.
+  static void expectSeen(const std::string& what, Seen seen, const Ogre::ColourValue& got,
+                         const Ogre::ColourValue& lit = litFrontOnAxis()) {
+    const std::string told = what + ": middle pixel " + rgb(got);
+    const float tolerance = 8.0f / 255.0f;
+    switch (seen) {
+      case Seen::LitOnAxis:
+        EXPECT_NEAR(lit.r, got.r, tolerance) << told << ", expected " << rgb(lit);
+        EXPECT_NEAR(lit.g, got.g, tolerance) << told << ", expected " << rgb(lit);
+        EXPECT_NEAR(lit.b, got.b, tolerance) << told << ", expected " << rgb(lit);
+        break;
+      case Seen::Lit:  // the box's blue, at more than half the brightness along the axis
+        EXPECT_GT(got.b, 0.5f * lit.b) << told;
+        EXPECT_LT(got.g, got.b) << told;
+        EXPECT_LT(got.r, got.g) << told;
+        break;
+      case Seen::Dark:  // the box in front of the green background, unlit
+        EXPECT_LT(got.r + got.g + got.b, tolerance) << told;
+        break;
+    }
+  }
+
   // The middle pixel of the frame drawn last.
   Ogre::ColourValue shoot() {
     const std::string shot = viewer.dir.file("aim");
@@ -211,27 +238,7 @@ TEST_F(LightAimRenderTest, SpotsLightTheBoxWhenAimedAtItAndPointsWhateverTheirTu
       {"spot not turned", L::SPOT, kOnAxis, Parent::None, Aim::None, Seen::LitOnAxis},
       {"spot turned half about y", L::SPOT, kOnAxis, Parent::None, Aim::StoredHalfTurn, Seen::Dark},
   };
-  const Ogre::ColourValue lit = litFrontOnAxis();
-  const float tolerance = 8.0f / 255.0f;
-  for (const LampCase& lamp : cases) {
-    const Ogre::ColourValue got = render(lamp);
-    const std::string seen = std::string(lamp.what) + ": middle pixel " + rgb(got);
-    switch (lamp.seen) {
-      case Seen::LitOnAxis:
-        EXPECT_NEAR(lit.r, got.r, tolerance) << seen << ", expected " << rgb(lit);
-        EXPECT_NEAR(lit.g, got.g, tolerance) << seen << ", expected " << rgb(lit);
-        EXPECT_NEAR(lit.b, got.b, tolerance) << seen << ", expected " << rgb(lit);
-        break;
-      case Seen::Lit:  // the box's blue, at more than half the brightness along the axis
-        EXPECT_GT(got.b, 0.5f * lit.b) << seen;
-        EXPECT_LT(got.g, got.b) << seen;
-        EXPECT_LT(got.r, got.g) << seen;
-        break;
-      case Seen::Dark:  // the box in front of the green background, unlit
-        EXPECT_LT(got.r + got.g + got.b, tolerance) << seen;
-        break;
-    }
-  }
+  for (const LampCase& lamp : cases) expectSeen(lamp.what, lamp.seen, render(lamp));
 }
 
 // The scene's sun, the directional light, turned between frames by its two angles. It shines along
@@ -261,5 +268,121 @@ TEST_F(LightAimRenderTest, TheSunLightsTheFrontFaceByTheCosineOfItsAngleToIt) {
     EXPECT_NEAR(wanted.r, got.r, tolerance) << seen;
     EXPECT_NEAR(wanted.g, got.g, tolerance) << seen;
     EXPECT_NEAR(wanted.b, got.b, tolerance) << seen;
+  }
+}
+
+namespace {
+
+std::string triplet(const char* element, const Ogre::Vector3& v) {
+  std::ostringstream out;
+  out << "<" << element << " x='" << v.x << "' y='" << v.y << "' z='" << v.z << "'/>";
+  return out.str();
+}
+
+std::string quaternion(const Ogre::Quaternion& q) {
+  std::ostringstream out;
+  out << "<rotation qx='" << q.x << "' qy='" << q.y << "' qz='" << q.z << "' qw='" << q.w << "'/>";
+  return out.str();
+}
+
+std::string axisAngle(const Ogre::Quaternion& q) {
+  Ogre::Radian angle;
+  Ogre::Vector3 axis;
+  q.ToAngleAxis(angle, axis);
+  std::ostringstream out;
+  out << "<rotation axisX='" << axis.x << "' axisY='" << axis.y << "' axisZ='" << axis.z
+      << "' angle='" << angle.valueRadians() << "'/>";
+  return out.str();
+}
+
+// The turn that points a light's -z from `from` at the box's centre.
+Ogre::Quaternion aimAtBox(const Ogre::Vector3& from) {
+  return Ogre::Vector3::NEGATIVE_UNIT_Z.getRotationTo(-from.normalisedCopy());
+}
+
+}  // namespace
+
+// Lights as a scene file gives them: the box, the camera and one lamp are loaded, drawn and
+// checked, then saved, loaded and drawn again. Type, status, range, the three attenuation terms,
+// the spot cone and the placement (a rotation in both of its written forms, under a turned
+// parent too) reach the renderer; the saved file reads back as the same picture and saves as
+// the same text.
+TEST_F(LightAimRenderTest, LightsOfASceneFileLightTheBoxAsTheirAttributesSayAndSaveAsRead) {
+  const std::string onAxis = triplet("translation", kOnAxis);
+  const std::string aside = triplet("translation", kAside);
+  // A parent aside and turned; the lamp's local placement puts it at kAside, aimed at the box.
+  const Ogre::Vector3 holderAt(-1.0f, 2.0f, 3.0f);
+  const Ogre::Quaternion holderTurn(Ogre::Radian(0.7f), Ogre::Vector3(0.3f, 1.0f, -0.2f));
+  const Ogre::Vector3 localAt = holderTurn.Inverse() * (kAside - holderAt);
+  const Ogre::Quaternion localTurn = holderTurn.Inverse() * aimAtBox(kAside);
+  const std::string underHolder = "<object name='holder'>" + triplet("translation", holderAt) +
+                                  axisAngle(holderTurn) + "<light name='lamp' type='spot' " +
+                                  "spot_angle='0.5'>" + triplet("translation", localAt) +
+                                  quaternion(localTurn) + "</light></object>";
+  const struct {
+    const char* what;
+    std::string lamp;
+    Seen seen;
+    Ogre::ColourValue lit;
+  } cases[] = {
+      {"point, the defaults", "<light name='lamp'>" + onAxis + "</light>", Seen::LitOnAxis,
+       litFrontOnAxis()},
+      {"point, constant attenuation 2",
+       "<light name='lamp' attenuation_constant='2'>" + onAxis + "</light>", Seen::LitOnAxis,
+       litFrontOnAxis(2.0f)},
+      {"point, linear attenuation 0.1",
+       "<light name='lamp' attenuation_linear='0.1'>" + onAxis + "</light>", Seen::LitOnAxis,
+       litFrontOnAxis(1.0f, 0.1f)},
+      {"point, quadric attenuation 0.02",
+       "<light name='lamp' attenuation_quadric='0.02'>" + onAxis + "</light>", Seen::LitOnAxis,
+       litFrontOnAxis(1.0f, 0.0f, 0.02f)},
+      {"point, range short of the box", "<light name='lamp' range='3'>" + onAxis + "</light>",
+       Seen::Dark, litFrontOnAxis()},
+      {"point, switched off", "<light name='lamp' status='off'>" + onAxis + "</light>", Seen::Dark,
+       litFrontOnAxis()},
+      {"spot aside, aimed by a quaternion",
+       "<light name='lamp' type='spot' spot_angle='0.5'>" + aside + quaternion(aimAtBox(kAside)) +
+           "</light>",
+       Seen::Lit, litFrontOnAxis()},
+      {"spot aside, aimed by an axis and angle",
+       "<light name='lamp' type='spot' spot_angle='0.5'>" + aside + axisAngle(aimAtBox(kAside)) +
+           "</light>",
+       Seen::Lit, litFrontOnAxis()},
+      {"spot aside, aimed under a turned parent", underHolder, Seen::Lit, litFrontOnAxis()},
+      {"spot aside, narrow cone, not turned",
+       "<light name='lamp' type='spot' spot_angle='0.5'>" + aside + "</light>", Seen::Dark,
+       litFrontOnAxis()},
+      {"spot aside, wide cone, not turned",
+       "<light name='lamp' type='spot' spot_angle='1.6'>" + aside + "</light>", Seen::Lit,
+       litFrontOnAxis()},
+      {"spot aimed at the box, quadric attenuation 0.02",
+       "<light name='lamp' type='spot' spot_angle='0.5' attenuation_quadric='0.02'>" + onAxis +
+           "</light>",
+       Seen::LitOnAxis, litFrontOnAxis(1.0f, 0.0f, 0.02f)},
+  };
+  const std::string file = viewer.dir.file("lit.xml");
+  const std::string saved = viewer.dir.file("saved.xml");
+  const std::string savedAgain = viewer.dir.file("saved-again.xml");
+  // Loads a scene file, shows it through its camera and returns the middle pixel.
+  auto loadAndShoot = [&](const std::string& path) {
+    scene->loadScene(path);
+    viewer->useCamera(scene->searchCamera("eye"));
+    viewer.frames(2);
+    return shoot();
+  };
+  for (const auto& lamp : cases) {
+    std::ofstream(file) << "<scene name='lit'><object name='root'>"
+                        << "<object name='box' mesh_file='media/meshes/TestBox.mesh'/>"
+                        << "<camera name='eye'>" << triplet("translation", Ogre::Vector3(0, 0, 5))
+                        << "</camera>" << lamp.lamp << "</object></scene>";
+    const Ogre::ColourValue first = loadAndShoot(file);
+    expectSeen(lamp.what, lamp.seen, first, lamp.lit);
+    scene->saveScene(saved, nullptr);
+    const Ogre::ColourValue again = loadAndShoot(saved);
+    EXPECT_NEAR(first.r, again.r, 2.0f / 255.0f) << lamp.what << ": saved and read back";
+    EXPECT_NEAR(first.g, again.g, 2.0f / 255.0f) << lamp.what << ": saved and read back";
+    EXPECT_NEAR(first.b, again.b, 2.0f / 255.0f) << lamp.what << ": saved and read back";
+    scene->saveScene(savedAgain, nullptr);
+    EXPECT_EQ(vantor::test::ReadFile(saved), vantor::test::ReadFile(savedAgain)) << lamp.what;
   }
 }
