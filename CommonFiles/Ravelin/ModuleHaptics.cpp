@@ -265,10 +265,21 @@ void ModuleHaptics::StartHapticLoop(LoopCallback callback, void* userData) {
   bool previous[4] = {false, false, false, false};
   bool current[4] = {false, false, false, false};
   const bool stopAlreadyRequested = m_stopRequested;
+  m_loopThread = std::this_thread::get_id();
   m_loopRunning = true;
   const auto start = std::chrono::steady_clock::now();
   while (!stopAlreadyRequested && !m_stopRequested) {
-    if (!m_loopRunning) continue;  // paused
+    if (!m_loopRunning) {  // paused
+      std::this_thread::yield();
+      continue;
+    }
+    // A pause that comes after this mark waits for the pass; one that came before it is seen
+    // below, and no pass is made.
+    m_passUnderWay = true;
+    if (!m_loopRunning) {
+      m_passUnderWay = false;
+      continue;
+    }
     m_world->ComputeGlobalPositions();
     m_tool->UpdatePose();
     const platform::HapticVector p =
@@ -282,9 +293,18 @@ void ModuleHaptics::StartHapticLoop(LoopCallback callback, void* userData) {
       released[i] = previous[i] && !current[i];
     }
     if (callback && userData) callback(userData, nullptr, position, released);
+    m_passUnderWay = false;
   }
+  m_loopThread = std::thread::id();
   m_loopRunning = false;
   m_stopRequested = false;
+}
+
+void ModuleHaptics::PauseHapticLoop() {
+  m_loopRunning = false;
+  // A call-back pausing its own loop is inside the pass: it cannot wait for it to end.
+  if (m_loopThread.load() == std::this_thread::get_id()) return;
+  while (m_passUnderWay) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 void ModuleHaptics::StopHapticLoop() {

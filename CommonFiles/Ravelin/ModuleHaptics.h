@@ -15,6 +15,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Module.h"
@@ -71,7 +72,9 @@ class ModuleHaptics : public Module {
   void RemoveMagnetPoints(void* userData);
   // Runs the servo loop in the calling thread until a stop is requested.
   void StartHapticLoop(LoopCallback callback, void* userData);
-  void PauseHapticLoop() { m_loopRunning = false; }
+  // Pauses the loop; from another thread, returns once the pass under way (if any) has ended, so
+  // that the world may be changed while the loop is paused.
+  void PauseHapticLoop();
   void ResumeHapticLoop() { m_loopRunning = true; }
   bool IsHapticLoopRunning() const { return m_loopRunning; }
   // Requests the stop and, when the loop runs, waits until it has ended.
@@ -99,6 +102,9 @@ class ModuleHaptics : public Module {
   std::shared_ptr<platform::HapticPointerTool> m_tool;
   std::atomic<bool> m_loopRunning{false};
   std::atomic<bool> m_stopRequested{false};
+  // Set by the loop for the length of each pass, and the thread it runs on.
+  std::atomic<bool> m_passUnderWay{false};
+  std::atomic<std::thread::id> m_loopThread{};
 };
 
 }  // namespace Ravelix

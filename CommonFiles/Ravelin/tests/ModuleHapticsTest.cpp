@@ -144,13 +144,22 @@ TEST_F(HapticsFixture, MagnetRowsHold36SpheresAndAreRemovedByTheirUserData) {
 struct LoopRecord {
   std::atomic<int> passes{0};
   std::atomic<int> releases{0};
+  // Set by the test: the next pass is held up for a while (as a loaded machine may hold up the
+  // loop thread at any point); `holding` is true for as long as it is held.
+  std::atomic<bool> holdNextPass{false};
+  std::atomic<bool> holding{false};
   double position[3] = {0, 0, 0};
   static void Callback(void* userData, void* reserved, const double* p, const bool* released) {
     auto* self = static_cast<LoopRecord*>(userData);
+    if (self->holdNextPass.exchange(false)) {
+      self->holding = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     EXPECT_EQ(reserved, nullptr);
     for (int i = 0; i < 3; ++i) self->position[i] = p[i];
     for (int i = 0; i < 4; ++i) self->releases += released[i] ? 1 : 0;
     ++self->passes;
+    self->holding = false;
   }
   void WaitForPasses(int more) {
     const int target = passes + more;
@@ -176,17 +185,42 @@ TEST_F(HapticsFixture, LoopReportsTheNormalisedPositionAndEachReleaseOnce) {
   record.WaitForPasses(3);
   EXPECT_EQ(record.releases, 1);
 
-  // Paused, the loop makes no pass: at most the one under way when the pause came ends (the loop
-  // thread may be held up for any time in it on a loaded machine).
+  // A pause that comes during a pass returns once that pass has ended (the world may then be
+  // changed); paused, the loop makes no pass.
+  record.holdNextPass = true;
+  ASSERT_TRUE(ravelintest::Eventually([&] { return record.holding.load(); }));
   first.PauseHapticLoop();
+  EXPECT_FALSE(record.holding);
   const int atPause = record.passes;
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_LE(record.passes, atPause + 1);
+  EXPECT_EQ(record.passes, atPause);
   first.ResumeHapticLoop();
   record.WaitForPasses(2);
 
   first.StopHapticLoop();
   EXPECT_FALSE(first.IsHapticLoopRunning());
+  loop.join();
+}
+
+// A call-back may pause its own loop: it does not wait for the pass it is in.
+TEST_F(HapticsFixture, ACallbackPausesItsOwnLoop) {
+  first.Initialize();
+  ASSERT_TRUE(first.CreateWorld(1.0, 0.01));
+  struct Pauser {
+    ModuleHaptics* module;
+    std::atomic<int> calls{0};
+  } pauser{&first};
+  auto pauseAtOnce = [](void* data, void*, const double*, const bool*) {
+    auto* self = static_cast<Pauser*>(data);
+    self->module->PauseHapticLoop();
+    ++self->calls;
+  };
+  std::thread loop([&] { first.StartHapticLoop(pauseAtOnce, &pauser); });
+  ASSERT_TRUE(ravelintest::Eventually([&] { return pauser.calls > 0; }));
+  EXPECT_FALSE(first.IsHapticLoopRunning());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(pauser.calls, 1);
+  first.StopHapticLoop();
   loop.join();
 }
 
