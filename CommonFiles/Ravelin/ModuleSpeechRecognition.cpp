@@ -156,14 +156,20 @@ void ModuleSpeechRecognition::RecognizeRawDataFromFile(const char* path, std::st
 }
 
 void ModuleSpeechRecognition::PrintCurrentStateOfModules() {
-  std::ostringstream line;
+  std::string line;
   {
     std::lock_guard<std::mutex> lock(s_listMutex);
-    for (const ModuleSpeechRecognition* recogniser : s_vModule)
-      line << recogniser->m_state.load() << "\t";
+    line = statesLine();
   }
+  std::cout << line << std::flush;
+}
+
+std::string ModuleSpeechRecognition::statesLine() {
+  std::ostringstream line;
+  for (const ModuleSpeechRecognition* recogniser : s_vModule)
+    line << recogniser->m_state.load() << "\t";
   line << "\n";
-  std::cout << line.str() << std::flush;
+  return line.str();
 }
 
 bool ModuleSpeechRecognition::isListed(const ModuleSpeechRecognition* recogniser) {

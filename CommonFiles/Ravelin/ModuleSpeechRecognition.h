@@ -132,6 +132,12 @@ class ModuleSpeechRecognition : public Module {
   void recognizeUtterance(PhraseCallback callback, void* userData);
   // Waits until each recogniser asked to pause has paused or no longer listens.
   static void pauseOthersAndWait(ModuleSpeechRecognition* self);
+  // The loop's answer to a request: from the requested state to the answer, and the states of
+  // every recogniser as they are then printed. False, and nothing changed, when another request
+  // has replaced the one answered.
+  bool answerRequest(int requested, int answer);
+  // A resume that has waited for the others: asked unless a request other than a pause came.
+  void requestResume();
   static void resumeContinuousRecognition(ModuleSpeechRecognition* recogniser);
   static void stopContinuousRecognition(ModuleSpeechRecognition* recogniser);
   // Polls every interval until the state is 5 or no listening loop runs.
@@ -139,6 +145,8 @@ class ModuleSpeechRecognition : public Module {
   void startHelper(void (*body)(ModuleSpeechRecognition*));
   void joinHelpers();
   static bool isListed(const ModuleSpeechRecognition* recogniser);
+  // The line PrintCurrentStateOfModules prints; the caller holds the list's lock.
+  static std::string statesLine();
 
   SubType m_subType;
   double m_maxRecordingDuration;

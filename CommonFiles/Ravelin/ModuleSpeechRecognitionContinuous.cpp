@@ -74,15 +74,11 @@ void ModuleSpeechRecognition::RecognizeContinuous(PhraseCallback callback, void*
     switch (state) {
       case PauseRequested:
         log(("SR " + name + ": To be paused.\n").c_str());
-        m_state.store(Paused);
-        PrintCurrentStateOfModules();
-        sleepMs(10);
+        if (answerRequest(PauseRequested, Paused)) sleepMs(10);
         break;
       case ResumeRequested:
         log(("SR " + name + ": Resumed.\n").c_str());
-        m_state.store(Listening);
-        PrintCurrentStateOfModules();
-        sleepMs(500);
+        if (answerRequest(ResumeRequested, Listening)) sleepMs(500);
         break;
       case Listening:
         recognizeUtterance(callback, userData);
@@ -97,6 +93,19 @@ void ModuleSpeechRecognition::RecognizeContinuous(PhraseCallback callback, void*
   if (!m_state.compare_exchange_strong(expected, StopRequested) && expected != Stopped)
     m_state.store(StopRequested);
   sleepMs(10);
+}
+
+bool ModuleSpeechRecognition::answerRequest(int requested, int answer) {
+  // Requests made meanwhile (a stop, or a resume of the pause being answered) are never
+  // overwritten. Resumes wait on the list's lock, so the line shows the answer.
+  std::string line;
+  {
+    std::lock_guard<std::mutex> lock(s_listMutex);
+    if (!m_state.compare_exchange_strong(requested, answer)) return false;
+    line = statesLine();
+  }
+  std::cout << line << std::flush;
+  return true;
 }
 
 void ModuleSpeechRecognition::recognizeUtterance(PhraseCallback callback, void* userData) {
@@ -197,13 +206,21 @@ void ModuleSpeechRecognition::ResumeContinuousRecognition() {
   const int state = m_state.load();
   if (state != PauseRequested && state != Paused) return;
   pauseOthersAndWait(this);
-  m_state.store(ResumeRequested);
+  requestResume();
+}
+
+void ModuleSpeechRecognition::requestResume() {
+  // A stop that came while the others were waited for stays.
+  int state = m_state.load();
+  while ((state == PauseRequested || state == Paused) &&
+         !m_state.compare_exchange_weak(state, ResumeRequested)) {
+  }
 }
 
 void ModuleSpeechRecognition::resumeContinuousRecognition(ModuleSpeechRecognition* recogniser) {
   FlagMark mark(s_bIsInThread);
   pauseOthersAndWait(recogniser);
-  recogniser->m_state.store(ResumeRequested);
+  recogniser->requestResume();
 }
 
 void ModuleSpeechRecognition::ResumeContinuousRecognition_thread() {

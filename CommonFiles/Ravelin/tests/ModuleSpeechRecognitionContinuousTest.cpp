@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <mutex>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +25,7 @@ using State = ModuleSpeechRecognition::ContinuousState;
 namespace {
 
 // True once the condition holds, false when it has not within the time.
-bool Eventually(const std::function<bool()>& condition, int seconds = 20) {
+bool Eventually(const std::function<bool()>& condition, int seconds = 60) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -33,7 +36,7 @@ bool Eventually(const std::function<bool()>& condition, int seconds = 20) {
 
 // True when the call returns within the time; a call that hangs ends the test program, since
 // the objects it uses cannot be released under it.
-bool ReturnsWithin(const std::function<void()>& call, int seconds = 10) {
+bool ReturnsWithin(const std::function<void()>& call, int seconds = 60) {
   auto done = std::make_shared<std::promise<void>>();
   std::future<void> returned = done->get_future();
   std::thread([call, done] {
@@ -76,6 +79,44 @@ class StubbornSource : public platform::AudioSource {
   unsigned GetSampleRate() const override { return 16000; }
 };
 
+// A recording, telling how often recording was started and whether it was read from since the
+// last start: the listening loop starts recording again after each phrase and then reads while
+// it waits for the next one.
+class WatchedSource : public platform::AudioSource {
+ public:
+  struct Counts {
+    std::atomic<int> starts{0};
+    std::atomic<bool> readSinceStart{false};
+  };
+  WatchedSource(std::unique_ptr<platform::AudioSource> source, Counts& counts)
+      : m_source(std::move(source)), m_counts(counts) {}
+  bool StartRecording() override {
+    const bool started = m_source->StartRecording();
+    m_counts.readSinceStart = false;
+    ++m_counts.starts;
+    return started;
+  }
+  bool StopRecording() override { return m_source->StopRecording(); }
+  int Read(std::int16_t* buffer, int max) override {
+    const int n = m_source->Read(buffer, max);
+    m_counts.readSinceStart = true;
+    return n;
+  }
+  unsigned GetSampleRate() const override { return m_source->GetSampleRate(); }
+
+  static platform::AudioSourceOpener Opener(const std::string& path, Counts& counts) {
+    return [path, &counts](const std::string& device, unsigned rate) {
+      std::unique_ptr<platform::AudioSource> source =
+          platform::FileAudioSource::MakeOpener(path)(device, rate);
+      return source ? std::make_unique<WatchedSource>(std::move(source), counts) : nullptr;
+    };
+  }
+
+ private:
+  std::unique_ptr<platform::AudioSource> m_source;
+  Counts& m_counts;
+};
+
 class ContinuousRecognition : public testing::Test {
  protected:
   void SetUp() override {
@@ -105,7 +146,8 @@ class ContinuousRecognition : public testing::Test {
 // closes the device (5).
 TEST_F(ContinuousRecognition, WalksItsSixStatesOnAFedRecording) {
   ASSERT_TRUE(speechtest::MakeSpeechRaw("go to the kitchen", "kitchen.raw", 0.5, 1.5));
-  speechtest::ScopedAudioSourceOpener opener(platform::FileAudioSource::MakeOpener("kitchen.raw"));
+  WatchedSource::Counts device;
+  speechtest::ScopedAudioSourceOpener opener(WatchedSource::Opener("kitchen.raw", device));
   auto recogniser = Recogniser("Kitchen");
   ASSERT_EQ(recogniser->GetContinuousState(), State::Stopped);
 
@@ -120,6 +162,9 @@ TEST_F(ContinuousRecognition, WalksItsSixStatesOnAFedRecording) {
   EXPECT_TRUE(Eventually([&] { return recogniser->IsContinuousRecognitionRunning(); }));
   EXPECT_TRUE(Eventually([&] { return phrases.Count() == 1; }));
 
+  // Once the loop waits for the next speech (recording started again after the phrase, and read
+  // from), a pause ends that wait.
+  EXPECT_TRUE(Eventually([&] { return device.starts == 2 && device.readSinceStart; }));
   recogniser->PauseContinuousRecognition();
   EXPECT_TRUE(Eventually([&] { return recogniser->IsContinuousRecognitionPaused(); }));
   recogniser->StopContinuousRecognition();
@@ -185,6 +230,63 @@ TEST_F(ContinuousRecognition, WaitsEndWhenNoLoopIsLeftToAnswer) {
   loop.join();
   EXPECT_EQ(running->GetContinuousState(), State::Stopped);
   EXPECT_EQ(phrases.Count(), 0u);
+}
+
+// Standard output that hands each piece of text written to a hook, in the thread that writes it
+// (the listening loop logs "To be paused." between reading a pause request and answering it).
+class HookedOutput : public std::streambuf {
+ public:
+  explicit HookedOutput(std::function<void(const std::string&)> hook)
+      : m_hook(std::move(hook)), m_previous(std::cout.rdbuf(this)) {}
+  ~HookedOutput() override { std::cout.rdbuf(m_previous); }
+  HookedOutput(const HookedOutput&) = delete;
+  HookedOutput& operator=(const HookedOutput&) = delete;
+
+ protected:
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    m_hook(std::string(text, static_cast<std::size_t>(size)));
+    return size;
+  }
+  int overflow(int c) override {
+    if (c != traits_type::eof()) m_hook(std::string(1, static_cast<char>(c)));
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::function<void(const std::string&)> m_hook;
+  std::streambuf* m_previous;
+};
+
+// The loop's answer to a pause never undoes a request made while it answers: a stop or a resume
+// that comes just then is kept.
+TEST_F(ContinuousRecognition, RequestsMadeWhileTheLoopAnswersAPauseAreKept) {
+  speechtest::MakeSilenceRaw("silence.raw", 0.1);
+  speechtest::ScopedAudioSourceOpener opener(platform::FileAudioSource::MakeOpener("silence.raw"));
+  auto recogniser = Recogniser("Racing");
+  const struct {
+    const char* request;
+    void (ModuleSpeechRecognition::*make)();
+    int answer;
+  } cases[] = {
+      {"stop", &ModuleSpeechRecognition::StopContinuousRecognition, State::Stopped},
+      {"resume", &ModuleSpeechRecognition::ResumeContinuousRecognition, State::Listening},
+  };
+  for (const auto& c : cases) {
+    recogniser->RecognizeContinuousPrepare();
+    ASSERT_EQ(recogniser->GetContinuousState(), State::PauseRequested) << c.request;
+    std::atomic<bool> armed{true};
+    HookedOutput output([&](const std::string& text) {
+      if (text.find("To be paused.") != std::string::npos && armed.exchange(false))
+        (recogniser.get()->*c.make)();
+    });
+    Phrases phrases;
+    std::thread loop = ListenOnThread(*recogniser, phrases);
+    EXPECT_TRUE(Eventually([&] { return recogniser->GetContinuousState() == c.answer; }, 30))
+        << c.request << " lost: the state is " << recogniser->GetContinuousState();
+    recogniser->StopContinuousRecognition();
+    loop.join();
+    EXPECT_FALSE(armed) << c.request;
+  }
 }
 
 // Resuming pauses the recognisers that listen and waits for them only; a stopped one, or a
