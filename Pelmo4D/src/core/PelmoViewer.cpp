@@ -29,6 +29,7 @@
 #include "physics/OdeLibrary.h"
 #include "scene/CameraObject.h"
 #include "scene/PelmoScene.h"
+#include "scene/SceneLight.h"
 #include "scene/SceneObject.h"
 #include "scene/SpotLightWatch.h"
 #include "sound/SoundManager.h"
@@ -96,6 +97,7 @@ int readCount(const std::string& text, int fallback) {
 
 PelmoViewer::PelmoViewer()
     : physicsLibrary(new OdeLibrary()),
+      lightFactory(new SceneLightFactory()),
       spotLightWatch(new SpotLightWatch()),
       overlaySystem(nullptr),
       sceneManager(nullptr),
@@ -125,6 +127,7 @@ PelmoViewer::PelmoViewer()
   logManager.reset(new Ogre::LogManager());
   logManager->createLog("Ogre.log", true, false, false)->addListener(terminalEcho.get());
   root.reset(new Ogre::Root("", "ogre.cfg", "Ogre.log"));
+  root->addMovableObjectFactory(lightFactory.get(), true);
   // A plug-in that cannot start (a render system without an X display, say) throws an error
   // whose code lives in the plug-in: it is read and dropped before the renderer unloads it.
   std::string failure;

@@ -38,6 +38,7 @@ class LightObject;
 class PathObject;
 class PelmoScene;
 class RenderThread;
+class SceneLightFactory;
 class SpotLightWatch;
 class SceneObject;
 class SynchMessage;
@@ -246,6 +247,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   std::string nextRecordingFile();
 
   std::unique_ptr<OdeLibrary> physicsLibrary;
+  // Makes the renderer's lights; outlives the root.
+  std::unique_ptr<SceneLightFactory> lightFactory;
   std::unique_ptr<Ogre::LogManager> logManager;
   // Echoes the warnings and errors of the engine's logs to standard error.
   std::unique_ptr<Ogre::LogListener> terminalEcho;

@@ -14,6 +14,7 @@
 #include "core/EngineContext.h"
 #include "core/PelmoException.h"
 #include "navigation/FollowObjectNavigation.h"
+#include "scene/SceneLight.h"
 #include "threading/SynchCall.h"
 
 namespace Pelmo {
@@ -44,6 +45,8 @@ CameraObject::CameraObject(EngineContext* context_, const std::string& name_)
   headLight->setDiffuseColour(0.8f, 0.8f, 0.8f);
   headLight->setSpecularColour(1.0f, 1.0f, 1.0f);
   headLight->setVisible(false);
+  // The head light lights for whoever looks through the camera, which may hang outside the scene.
+  if (auto* light = dynamic_cast<SceneLight*>(headLight)) light->setBoundToSceneGraph(false);
   setLookingDirection(Vect3(0.0f, 0.0f, -1.0f));
   setNavigationMode(NavigationController::NONE);
 }

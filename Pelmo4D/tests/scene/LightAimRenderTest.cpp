@@ -386,3 +386,57 @@ TEST_F(LightAimRenderTest, LightsOfASceneFileLightTheBoxAsTheirAttributesSayAndS
     EXPECT_EQ(vantor::test::ReadFile(saved), vantor::test::ReadFile(savedAgain)) << lamp.what;
   }
 }
+
+// Only lights in the shown scene's tree light it. Lights switched on elsewhere, in a hidden scene
+// (made there, loaded there from a file, or its sun) or on an object outside any scene, leave the
+// box black while they keep their switch; attaching such a light to the shown scene lights the
+// box, and taking it out again leaves it black. A camera's head light is the exception.
+TEST_F(LightAimRenderTest, OnlyLightsInTheShownSceneLightIt) {
+  PelmoScene* hidden = viewer->createScene("hidden");
+  const auto lampInFront = [](LightObject* light) {
+    light->setTranslation(kOnAxis.x, kOnAxis.y, kOnAxis.z);
+    light->setEnabled(true);
+    return light;
+  };
+  const auto drawn = [&] {
+    viewer.frames(1);
+    return shoot();
+  };
+  LightObject* inHidden = lampInFront(hidden->createLight("lamp"));
+  expectSeen("a light of a hidden scene", Seen::Dark, drawn());
+  EXPECT_TRUE(inHidden->getOgreEnabled());
+  hidden->destroyObject(inHidden);
+
+  const std::string file = viewer.dir.file("hidden.xml");
+  std::ofstream(file) << "<scene><object name='root'><light name='lamp'>"
+                      << "<translation x='0' y='0' z='6'/></light></object></scene>";
+  hidden->loadScene(file);
+  expectSeen("a light loaded into a hidden scene", Seen::Dark, drawn());
+  hidden->clear();
+
+  hidden->setSunLightDirection(3.14159265f);  // along -z, onto the front face
+  hidden->setSunLightEnabled(true);
+  expectSeen("the sun of a hidden scene", Seen::Dark, drawn());
+  hidden->setSunLightEnabled(false);
+
+  LightObject* loose = lampInFront(viewer->createLight("loose"));
+  expectSeen("a light outside any scene", Seen::Dark, drawn());
+  scene->attachObject(loose);
+  expectSeen("that light attached to the shown scene", Seen::LitOnAxis, drawn());
+  scene->detachObject(loose);
+  expectSeen("that light taken out again", Seen::Dark, drawn());
+  scene->attachObject(loose);
+  viewer->hideCurrentScene();
+  viewer->showScene(scene);
+  expectSeen("that light attached again, its scene hidden and shown", Seen::LitOnAxis, drawn());
+  scene->destroyObject(loose);
+
+  // A head light lights for the camera looked through, even one outside any scene.
+  CameraObject* outside = viewer->createCamera("outside", NavigationController::NONE);
+  outside->setTranslation(0.0f, 0.0f, 5.0f);
+  outside->setHeadLightStatus(true);
+  viewer->useCamera(outside);
+  expectSeen("the head light of a camera outside any scene", Seen::Lit, drawn());
+  viewer->useCamera(scene->searchCamera("eye"));
+  viewer->destroyObject(outside);
+}
