@@ -14,6 +14,7 @@
 #include "Body/BoneManager.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataJoint.h"
+#include "Body/DataKinematic.h"
 #include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
 #include "Human/Model/DisabilityModel.h"
@@ -164,11 +165,16 @@ bool HumanModel::Create(const std::string& humanoidFile, const std::string& avat
 
 bool HumanModel::Update() {
   bool result = true;
-  if (m_motionManager->HasAnyActionsPending()) result = m_motionManager->Update();
+  // The joints a running motion placed in this update, which the head step leaves to it.
+  const DataConfiguration* placed = nullptr;
+  if (m_motionManager->HasAnyActionsPending()) {
+    result = m_motionManager->Update();
+    if (result) placed = m_motionManager->GetMergedTarget();
+  }
   m_boneManager->Update();
   m_jointManager->Update();
   m_cal3DModule->Update(m_jointManager->GetDataConfiguration());
-  m_lookAtModule->Update();
+  m_lookAtModule->Update(placed);
   return result;
 }
 

@@ -110,11 +110,23 @@ void LookAtModule::SetTarget(const double* target) {
   m_targetSet = true;
 }
 
-void LookAtModule::Update() {
+void LookAtModule::Update(const DataConfiguration* placedByMotion) {
   if (!m_eyes[Left] || !m_eyes[Right] || !m_headChain) return;
   if (KestrumObject::GetSimulationLevel() == 0) return;
-  if (m_targetSet) updateHead();
+  if (m_targetSet && !headPlacedBy(placedByMotion)) updateHead();
   updateEyes();
+}
+
+bool LookAtModule::headPlacedBy(const DataConfiguration* pose) const {
+  if (!pose) return false;
+  const DataConfiguration* chainPose = m_headChain->GetConfiguration();
+  for (unsigned i = 0; i < chainPose->GetNumJoints(); ++i) {
+    const DataJoint* joint = chainPose->GetJointData(i);
+    if (joint->GetHumanModelIgnore()) continue;  // the chain's effectors
+    const DataJoint* placed = pose->GetJointData(joint->GetName());
+    if (placed && !placed->GetHumanModelIgnore()) return true;
+  }
+  return false;
 }
 
 void LookAtModule::updateHead() {

@@ -25,6 +25,7 @@
 class BoneIKChain;
 class BoneManager;
 class BonePoi;
+class DataConfiguration;
 class LookAtHeadChain;
 
 class LookAtModule {
@@ -72,8 +73,12 @@ class LookAtModule {
 
   // A point (three values, world) to look at; null clears the target, keeping its coordinates.
   void SetTarget(const double* target);
-  // One frame, after the human's bones and joints are updated.
-  void Update();
+  // One frame, after the human's bones and joints are updated. The joints that a running motion
+  // placed in this update are those the given pose does not ignore (null: none); while it places
+  // a joint of the head chain, the head keeps the motion's pose and only the eyes follow the
+  // target, so that a motion that turns the head (a look through the head chain itself) is not
+  // undone every update and can reach its target.
+  void Update(const DataConfiguration* placedByMotion = nullptr);
 
   // The angles of the target seen from a point with an up and a look direction: vertical (out of
   // the plane perpendicular to up), horizontal (about up, from look) and the flat part of the
@@ -84,6 +89,8 @@ class LookAtModule {
 
  private:
   void updateHead();
+  // Whether the pose places a joint of the head chain (not ignored there).
+  bool headPlacedBy(const DataConfiguration* pose) const;
   void updateEyes();
   // Rate and range limits of one eye's angles; true when a range bound clamped one.
   bool limitEyeAngles(const Eye& eye, double& vertical, double& horizontal);

@@ -300,6 +300,36 @@ TEST(LookAtModule, TheHeadStepSharesTheTurnOverNeckAndHead) {
   EXPECT_EQ(wired.chain.steps.size(), steps);
 }
 
+// A joint of the head chain that a running motion placed in this update is the motion's: the
+// head takes no step and keeps the motion's pose, while the eyes still turn to the target.
+// Joints the motion's pose ignores, and no pose at all, leave the head to the module.
+TEST(LookAtModule, AHeadThatAMotionPlacesIsLeftToTheMotion) {
+  const struct {
+    const char* placed;  // the joint the motion places; "-": no pose; "": a pose placing none
+    bool stepped;
+  } cases[] = {{"-", true}, {"", true}, {"Neck_joint", false}, {"Head_joint", false}};
+  for (const auto& c : cases) {
+    World world;
+    Head head;
+    Wired wired(head);
+    const double target[3] = {0.2, -1.0, 1.9};
+    wired.module.SetTarget(target);
+    DataConfiguration motion;
+    motion.SetCreatorName(head.joints->GetDataConfiguration()->GetCreatorName());
+    for (const char* name : {"Neck_joint", "Head_joint"}) {
+      DataJoint* joint = new DataJoint(*head.joints->GetJoint(name)->GetData());
+      joint->SetHumanModelIgnore(std::string(name) != c.placed);
+      motion.AddJointData(joint);
+    }
+    const size_t steps = wired.chain.steps.size();
+    const osg::Quat before = head.head->GetQuatAbs();
+    wired.module.Update(std::string(c.placed) == "-" ? nullptr : &motion);
+    EXPECT_EQ(wired.chain.steps.size(), steps + (c.stepped ? 1 : 0)) << c.placed;
+    EXPECT_EQ(head.head->GetQuatAbs() == before, !c.stepped) << c.placed;
+    EXPECT_NE(wired.module.GetEyeVerticalAngle(LookAtModule::Left), 0.0) << c.placed;
+  }
+}
+
 TEST(LookAtModule, NothingHappensAtLevelZeroOrWithoutEyes) {
   World world;
   Head head;
