@@ -233,6 +233,26 @@ public final class CanvasSceneTest {
     frame(0.04f);
     expectCentre(screenshot(outDir, "unlit"), 320, new int[] {0, 0, 0}, "the box without light");
     EventQueue.invokeAndWait(() -> lamp[0].setEnabledTS(true));
+    // The lamp as a narrow spot, drawn once as it was made, then aimed at the box with lookAtTS.
+    EventQueue.invokeAndWait(() -> {
+      lamp[0].setTypeTS(LightObject.LightType.SPOT);
+      lamp[0].setSpotAngleTS(0.5f);
+      lamp[0].setTranslationTS(2.0f, 2.0f, 4.5f);
+    });
+    frame(0.04f);
+    EventQueue.invokeAndWait(() -> lamp[0].lookAtTS(made[0]));
+    frame(0.04f);
+    BufferedImage spot = screenshot(outDir, "spot");
+    if (spot != null) {
+      int centre = spot.getRGB(spot.getWidth() / 2, spot.getHeight() / 2);
+      int[] got = {(centre >> 16) & 0xff, (centre >> 8) & 0xff, centre & 0xff};
+      c.check(got[2] > litFront()[2] / 2 && got[1] < got[2] && got[0] < got[1],
+          "the box lit by the spot aimed at it: " + java.util.Arrays.toString(got));
+    }
+    EventQueue.invokeAndWait(() -> {
+      lamp[0].setTypeTS(LightObject.LightType.POINT);
+      lamp[0].setTranslationTS(LAMP[0], LAMP[1], LAMP[2]);
+    });
 
     // The canvas changes its size twice, then moves to another frame (a new native window).
     for (int[] size : new int[][] {{400, 300}, {240, 180}}) {
