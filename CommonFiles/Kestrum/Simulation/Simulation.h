@@ -113,10 +113,19 @@ class Simulation : public KestrumObject, public KestrumNode {
   // Removes the wheelchair through the node tree; the human stays disabled. Without a wheelchair
   // the warning "0655".
   void RemoveWheelchairModel();
+  // What a 3-D configuration file names; the last line of a key counts, an empty value names
+  // nothing and an avatar type of an unknown name leaves the type as it was.
+  struct Configuration3D {
+    std::string avatar, userModel, scene, scenario, wheelchair;
+    Cal3DModule::ModelType avatarType = Cal3DModule::MT_Undefined;  // none named
+  };
   // Reads the 3-D configuration file ("key=value" lines; blanks, "#" comments and unknown keys
-  // skipped) and loads what it names: the human (avatar, type, user model), the scene, the
-  // wheelchair, the scenario; then resets. A line that is not one key and one value is fatal
-  // "0715"; a file that cannot be opened gives the warning "0716" and false, loading nothing.
+  // skipped) into `named`, loading nothing. A line that is not one key and one value is fatal
+  // "0715"; a file that cannot be opened gives the warning "0716" and false.
+  static bool ReadConfigurationFile3D(const char* path, Configuration3D& named);
+  // Reads the 3-D configuration file and loads what it names: the human (avatar, type, user
+  // model), the scene, the wheelchair, the scenario; then resets. A file that cannot be read
+  // loads nothing (see ReadConfigurationFile3D).
   bool LoadConfigurationFile3D(const char* path);
 
   // Switches the library's debugging drawings and logs the change.

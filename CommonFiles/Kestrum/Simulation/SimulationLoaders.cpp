@@ -197,15 +197,14 @@ void readAvatarType(const std::string& value, Cal3DModule::ModelType& type) {
 
 }  // namespace
 
-bool Simulation::LoadConfigurationFile3D(const char* path) {
+bool Simulation::ReadConfigurationFile3D(const char* path, Configuration3D& named) {
   std::ifstream in(path);
   if (!in) {
     SimLogWarning(std::string("0716: The 3-D configuration file \"") + path +
                   "\" cannot be opened.");
     return false;
   }
-  std::string avatar, userModel, scene, scenario, wheelchair;
-  Cal3DModule::ModelType type = m_avatarType;
+  named = Configuration3D();
   std::string line;
   // Lines of any length; a carriage return of a file written elsewhere ends the line.
   while (std::getline(in, line)) {
@@ -215,21 +214,29 @@ bool Simulation::LoadConfigurationFile3D(const char* path) {
     if (parts.size() != 2) SimLogError("0715");
     const std::string& key = parts[0];
     const std::string& value = parts[1];
-    if (key == "Avatar") avatar = value;
-    if (key == "AvatarType") readAvatarType(value, type);
-    if (key == "VirtualUserModel") userModel = value;
-    if (key == "Scene") scene = value;
-    if (key == "Scenario") scenario = value;
-    if (key == "Wheelchair") wheelchair = value;
+    if (key == "Avatar") named.avatar = value;
+    if (key == "AvatarType") readAvatarType(value, named.avatarType);
+    if (key == "VirtualUserModel") named.userModel = value;
+    if (key == "Scene") named.scene = value;
+    if (key == "Scenario") named.scenario = value;
+    if (key == "Wheelchair") named.wheelchair = value;
   }
+  return true;
+}
+
+bool Simulation::LoadConfigurationFile3D(const char* path) {
+  Configuration3D named;
+  if (!ReadConfigurationFile3D(path, named)) return false;
+  const Cal3DModule::ModelType type =
+      named.avatarType != Cal3DModule::MT_Undefined ? named.avatarType : m_avatarType;
   removeNode(m_taskManager);
-  if (!avatar.empty()) SetHumanFile_AvatarXml(avatar.c_str(), type);
-  if (!userModel.empty()) SetHumanFile_UserModelCurrent(userModel.c_str());
-  if (!avatar.empty() || !userModel.empty()) CreateHumanModel();
-  if (!scene.empty()) LoadSceneModel(scene.c_str());
-  if (!wheelchair.empty()) LoadWheelchairModel(wheelchair.c_str());
-  if (!scenario.empty()) {
-    SetScenarioFile(scenario.c_str());
+  if (!named.avatar.empty()) SetHumanFile_AvatarXml(named.avatar.c_str(), type);
+  if (!named.userModel.empty()) SetHumanFile_UserModelCurrent(named.userModel.c_str());
+  if (!named.avatar.empty() || !named.userModel.empty()) CreateHumanModel();
+  if (!named.scene.empty()) LoadSceneModel(named.scene.c_str());
+  if (!named.wheelchair.empty()) LoadWheelchairModel(named.wheelchair.c_str());
+  if (!named.scenario.empty()) {
+    SetScenarioFile(named.scenario.c_str());
     LoadScenarioFile();
   }
   Reset();

@@ -90,6 +90,37 @@ TEST(SimulationConfiguration, BadLinesAreFatalAndAMissingFileIsReported) {
   EXPECT_EQ(f.sim->GetSceneModel(), nullptr);
 }
 
+// Reading names the files without loading them: the last line of a key counts, an avatar type
+// of an unknown name keeps the one before it, comments and unknown keys name nothing.
+TEST(SimulationConfiguration, ReadingNamesTheLastValueOfEachKey) {
+  using Named = Simulation::Configuration3D;
+  const struct {
+    const char* text;
+    Named named;
+  } cases[] = {
+      {"# Avatar=a.xml\nWheelchairs=w.xml\nAvatarType=Nobody\n", Named()},
+      {"Avatar=a.xml\r\nAvatar=b.xml\r\nAvatarType=QUELP_Boy\r\nAvatarType=Nobody\r\n",
+       {"b.xml", "", "", "", "", Cal3DModule::MT_QuelpBoy}},
+      {"VirtualUserModel=u.usi\nScene=s.xml\nScenario=t.xml\nWheelchair=w.xml\nScene=\n",
+       {"", "u.usi", "", "t.xml", "w.xml", Cal3DModule::MT_Undefined}},
+  };
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream("setup.cfg", std::ios::binary) << c.text;
+    Named named;
+    named.scene = "left from before";
+    ASSERT_TRUE(Simulation::ReadConfigurationFile3D("setup.cfg", named));
+    EXPECT_EQ(named.avatar, c.named.avatar);
+    EXPECT_EQ(named.userModel, c.named.userModel);
+    EXPECT_EQ(named.scene, c.named.scene);
+    EXPECT_EQ(named.scenario, c.named.scenario);
+    EXPECT_EQ(named.wheelchair, c.named.wheelchair);
+    EXPECT_EQ(named.avatarType, c.named.avatarType);
+  }
+}
+
 // The configuration's wheelchair is loaded after its human, which it disables; a scenario without a
 // task model leaves an empty task manager.
 TEST(SimulationConfiguration, LoadsTheWheelchairAndAScenarioWithoutTasks) {
