@@ -5,10 +5,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -97,7 +97,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& rea
     reason = errno ? std::strerror(errno) : "it cannot be opened";
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks: a character at a time costs more than the parse (a mesh is megabytes).
+  bytes.clear();
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0)
+    bytes.append(block, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) {
     reason = errno ? std::strerror(errno) : "it cannot be read";
     return false;
