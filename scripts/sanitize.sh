@@ -28,6 +28,12 @@ supp="$(pwd)/scripts/sanitizers"
 # "alloc-dealloc-mismatch (malloc vs operator delete [])" whenever the engine saves a screenshot;
 # AddressSanitizer's suppression files cannot name that report.
 #
+# NO_AT_BRIDGE=1: GTK 3 (under the editor's wxWidgets) starts without its accessibility bridge
+# (libatk-bridge-2.0), whose set-up leaves two strings from g_strdup allocated. Neither GLib nor the
+# bridge has frame pointers, so that leak's stack ends in g_malloc, and naming it would take either
+# all of GLib's leaks or unwinding every allocation in full (the editor's tests then ran past their
+# time limits). Nothing of this system talks to the bridge.
+#
 # Libraries loaded at run time and unloaded before the leak check: Mesa's software GL driver
 # (swrast_dri.so, unloaded when a test closes its last display connection) and the engine's
 # renderer plug-ins (unloaded when the engine shuts down). What they leave allocated is then
@@ -53,6 +59,7 @@ XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 export ALSOFT_DRIVERS=null
+export NO_AT_BRIDGE=1
 export LIBGL_ALWAYS_SOFTWARE=1
 cd build-asan
 # The tests run inside a Java virtual machine (label "jvm") are left out: the machine maps its
