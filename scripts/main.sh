@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs the simulation host's batch run on the bundled data:
-# every bundled user model walks to the sample kitchen's wall shelf, takes a jar from its top and
-# reads its label (other arguments go to the host instead).
+# every bundled user model walks to the sample kitchen's wall shelf, reads its label and takes a
+# jar from its top (other arguments go to the host instead).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

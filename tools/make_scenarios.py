@@ -267,19 +267,19 @@ def read_shelf_label(folder):
 
 def fetch_from_shelf(folder):
     """Walk to the wall shelf, read its label, take the jar: every user walks (the older adult
-    more slowly), the low-vision user cannot read the label, the older adult cannot reach the
-    top shelf."""
+    more slowly), the low-vision user cannot read the label, the older adult reads it and cannot
+    reach the top shelf."""
     leaves = [("walkToShelf", "Walk to the wall shelf"),
-              ("reachShelf", "Take the jar from the top shelf"),
-              ("readLabel", "Read the label on the shelf")]
+              ("readLabel", "Read the label on the shelf"),
+              ("reachShelf", "Take the jar from the top shelf")]
     write(os.path.join(folder, "FetchFromShelf.usi"), task_model(("kitchen", "Kitchen"), leaves))
     stand = STAND_AT["shelf"]
     rules = walk_rules("walkToShelf", SHELF_WALK_TARGET, "Walk", "30",
                        "The user did not get to the shelf within 30 s")
-    rules += reach_rules("reachShelf", "shelfReach", "Shelf", "10", stand[0], chain=SHELF_CHAIN,
-                         why=SHELF_TOO_HIGH)
     rules += look_rules("readLabel", "shelfLabel", stand[0], LABEL_UNREADABLE, "Label",
                         "CannotRead", False)
+    rules += reach_rules("reachShelf", "shelfReach", "Shelf", "10", stand[0], chain=SHELF_CHAIN,
+                         why=SHELF_TOO_HIGH)
     write(os.path.join(folder, "FetchFromShelf.xml"),
           scenario("FetchFromShelf.usi", [("kitchen", "Kitchen")] + leaves, rules,
                    [HEAD_LEVEL, stand_pose(*stand)]))

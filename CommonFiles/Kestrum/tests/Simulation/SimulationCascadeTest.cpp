@@ -120,6 +120,24 @@ TEST_F(CascadeTest, OlderAdultWalksToTheTableMoreSlowly) {
   EXPECT_GT(Outcome(1).tasks.at(0).duration, Outcome(0).tasks.at(0).duration + 0.1);
 }
 
+// The top shelf at both simulation levels, kinematic and through the joints' motors: the default
+// user takes the jar; the older adult's shoulder stops his raised hand some centimetres short.
+TEST_F(CascadeTest, TheTopShelfSeparatesUsersByTheirShouldersAtBothLevels) {
+  for (int level : {1, 2}) {
+    cascade.reset(new SimulationCascade(sim.get()));
+    cascade->SetSimulationLevel(level);
+    RunKitchen("Data/Scenarios/ReachHighShelf.xml", {kDefaultUser, kOlderAdult});
+    EXPECT_EQ(cascade->GetStates(), (std::vector<S>{S::Succeeded, S::Failed})) << "level " << level;
+    EXPECT_LT(Outcome(0).tasks.at(0).duration, 2.0) << "level " << level;
+    const std::string& shortOf = Outcome(1).tasks.at(0).reason;
+    const std::size_t at = shortOf.find("Distance from target: ");
+    ASSERT_NE(at, std::string::npos) << shortOf;
+    const double centimetres = std::stod(shortOf.substr(at + 22));
+    EXPECT_GT(centimetres, 3.0) << "level " << level;
+    EXPECT_LT(centimetres, 12.0) << "level " << level;
+  }
+}
+
 // A task that never ends: each user is stopped at the limit, counted as failed with its task,
 // and the next user still runs. Collision avoidance stays on after the run.
 TEST_F(CascadeTest, UnfinishedUserIsStoppedAtTheTimeLimitAndTheNextOneRuns) {
