@@ -1,6 +1,6 @@
 # vantor_add_test_folder(<name> <folder> [RECURSE] LIBS <libs...>
 #                        [PCH <headers...> | REUSE_PCH <test program>] [FIXTURES <dir>]
-#                        [PROPERTIES <CTest properties...>])
+#                        [PROPERTIES <CTest properties...>] [IMAGE_WRITERS <filter>])
 # Builds every *.cpp of <folder> (with RECURSE, of its sub-folders too) into one test program and
 # registers each test case with CTest, so every case runs in a process of its own (the core keeps
 # one root and one world per process).
@@ -10,8 +10,14 @@
 # once per test program, or taken over from another test program with the same compile settings
 # (REUSE_PCH). PROPERTIES are set on every test case (for example a RESOURCE_LOCK that keeps the
 # cases from running beside other tests that use the same outside resource).
+# IMAGE_WRITERS (a GoogleTest filter, "Suite.Case:Suite.*") names the cases that save pictures
+# through the engine library's image codec: OGRE 1.12's Codec_STBI hands the file that
+# stb_image_write allocated with malloc to a MemoryDataStream, whose close frees it with delete[].
+# AddressSanitizer cannot suppress that report for a frame, only switch its check off for a whole
+# process: these cases alone run with alloc_dealloc_mismatch=0 (scripts/sanitize.sh leaves the check
+# on for everything else). Without a sanitizer the setting has no effect.
 function(vantor_add_test_folder name folder)
-  cmake_parse_arguments(ARG "RECURSE" "FIXTURES;REUSE_PCH" "LIBS;PCH;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "FIXTURES;REUSE_PCH;IMAGE_WRITERS" "LIBS;PCH;PROPERTIES" ${ARGN})
   if(ARG_RECURSE)
     file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${folder}/*.cpp)
   else()
@@ -37,8 +43,18 @@ function(vantor_add_test_folder name folder)
   set(_wd ${CMAKE_BINARY_DIR}/testrun/${name})
   file(MAKE_DIRECTORY ${_wd})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/Data ${_wd}/Data SYMBOLIC)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${_wd} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+  if(ARG_IMAGE_WRITERS)
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${_wd} DISCOVERY_TIMEOUT 60
+                         TEST_FILTER "-${ARG_IMAGE_WRITERS}"
+                         PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${_wd} DISCOVERY_TIMEOUT 60
+                         TEST_FILTER "${ARG_IMAGE_WRITERS}"
+                         PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES} ENVIRONMENT_MODIFICATION
+                           "ASAN_OPTIONS=string_append::alloc_dealloc_mismatch=0")
+  else()
+    gtest_discover_tests(${name} WORKING_DIRECTORY ${_wd} DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
+  endif()
 endfunction()
 
 # The working folder of one check of a program: testrun/<kind>/<program> of the build.

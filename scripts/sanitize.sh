@@ -23,10 +23,11 @@ fi
 cmake --build build-asan -j "$jobs"
 
 supp="$(pwd)/scripts/sanitizers"
-# Leaks are checked at exit. alloc_dealloc_mismatch=0: OGRE 1.12's image codec plug-in
-# (Codec_STBI.so) frees with delete[] the pixels that stb_image allocated with malloc, reported as
-# "alloc-dealloc-mismatch (malloc vs operator delete [])" whenever the engine saves a screenshot;
-# AddressSanitizer's suppression files cannot name that report.
+# Leaks are checked at exit. Every check is on for every test: OGRE 1.12's image codec plug-in
+# (Codec_STBI.so) frees with delete[] the picture that stb_image_write allocated with malloc
+# ("alloc-dealloc-mismatch (malloc vs operator delete [])" whenever the engine saves a render), a
+# report that AddressSanitizer's suppression files cannot name; only the test cases that save
+# renders switch that check off (IMAGE_WRITERS in cmake/TestSupport.cmake).
 #
 # NO_AT_BRIDGE=1: GTK 3 (under the editor's wxWidgets) starts without its accessibility bridge
 # (libatk-bridge-2.0), whose set-up leaves two strings from g_strdup allocated. Neither GLib nor the
@@ -52,7 +53,7 @@ link_order=""
 if [ -n "$preload" ]; then
   link_order=":verify_asan_link_order=0"
 fi
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:alloc_dealloc_mismatch=0$link_order:suppressions=$supp/asan.supp"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1$link_order:suppressions=$supp/asan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
 XDG_RUNTIME_DIR="$(mktemp -d)"
