@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -396,21 +395,31 @@ TEST(MagnifierProgram, LensShowsTheScreenAroundThePointerMagnified) {
   params.WriteToIniFile(folder / "lens.ini");
   platform::Process magnifier;
   ASSERT_TRUE(magnifier.Start(magnifierProgram, {folder / "lens.ini"}));
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 1500) QApplication::processEvents(QEventLoop::AllEvents, 50);
-  const cv::Mat screen = ravelintest::GrabScreen();
-  magnifier.Terminate();
-  cv::imwrite("magnifier-lens.png", screen);
 
   // The lens sits below and right of the pointer, beside the 24 x 16 area it magnifies: its left
-  // half is red, its right half green.
+  // half is red, its right half green. (Where no lens is, the screen there is green.) A loaded
+  // machine may take seconds to start the magnifier and show its lens.
   const cv::Vec3b red(0, 0, 255), green(0, 255, 0);
   const int left = 200 + 16 + 12, top = 100 + 16 + 8;
-  EXPECT_EQ(screen.at<cv::Vec3b>(top + 32, left + 10), red);
-  EXPECT_EQ(screen.at<cv::Vec3b>(top + 32, left + 85), green);
-  EXPECT_EQ(screen.at<cv::Vec3b>(top + 5, left + 40), red);
-  EXPECT_EQ(screen.at<cv::Vec3b>(top + 60, left + 55), green);
+  const std::pair<cv::Point, cv::Vec3b> expected[] = {{{left + 10, top + 32}, red},
+                                                      {{left + 85, top + 32}, green},
+                                                      {{left + 40, top + 5}, red},
+                                                      {{left + 55, top + 60}, green}};
+  cv::Mat screen;
+  auto lensShown = [&] {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+    screen = ravelintest::GrabScreen();
+    if (screen.empty()) return false;
+    for (const auto& e : expected)
+      if (screen.at<cv::Vec3b>(e.first) != e.second) return false;
+    return true;
+  };
+  ravelintest::Eventually(lensShown);
+  EXPECT_TRUE(magnifier.IsRunning());
+  magnifier.Terminate();
+  cv::imwrite("magnifier-lens.png", screen);
+  ASSERT_FALSE(screen.empty());
+  for (const auto& e : expected) EXPECT_EQ(screen.at<cv::Vec3b>(e.first), e.second) << e.first;
 }
 
 }  // namespace
