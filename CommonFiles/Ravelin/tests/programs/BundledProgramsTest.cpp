@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QPushButton>
@@ -47,6 +48,14 @@ int CopiesOf(const std::string& fileName) {
   for (pid_t pid : platform::Process::ListProcessIds())
     if (platform::Process::GetProgramFileName(pid) == fileName) ++copies;
   return copies;
+}
+
+// True once no program the screen-reader wrapper runs is left running on the machine, false when
+// one keeps running for half a minute. The module will not start a reader while another runs, and
+// tests run elsewhere on the machine may run one for a while.
+bool NoScreenReaderRuns() {
+  const std::vector<std::string> names = platform::Process::ProgramNames(kReaderWrapper);
+  return ravelintest::Eventually([&] { return platform::Process::FindProcessId(names) == 0; });
 }
 
 // The page's status line once it has been refreshed with the events pending.
@@ -132,7 +141,7 @@ TEST_F(MagnifierWrapper, AMagnifierThatCannotBeFoundIsShownOnThePage) {
 
 TEST(ReaderWrapper, AScreenReaderRunningThroughTheRealWrapperIsFoundByTheProgramItRuns) {
   ravelintest::EnsureQtApplication();
-  if (ravelintest::ProgramRuns("orca")) GTEST_SKIP() << "a screen reader runs on this machine";
+  if (!NoScreenReaderRuns()) GTEST_SKIP() << "a screen reader runs on this machine";
   // The wrapper runs "orca" from the PATH: here a stand-in of that name.
   ravelintest::TempFolder folder("reader-wrapper");
   ravelintest::InstallStandIn(folder / "bin/orca");
@@ -167,12 +176,15 @@ TEST(ReaderWrapper, AMissingScreenReaderIsShownOnThePage) {
   ravelintest::TempFolder folder("reader-missing");
   std::filesystem::create_directories(folder / "bin");
   ScopedPath path(folder / "bin");  // no screen reader on it
+  if (!NoScreenReaderRuns()) GTEST_SKIP() << "a screen reader runs on this machine";
   Ravelix::ModuleScreenReader module(Ravelix::ModuleScreenReader::NVDA_v20100219);
   module.SetNVDAExecutablePath(kReaderWrapper);
   module.Initialize();
   GuiMultimodalTool_ScreenReader page(&module, nullptr);
   ravelintest::BoxRecorder boxes;
   page.GetStartButton()->click();
+  if (!boxes.boxes.empty() && boxes.boxes[0].text.find("M0027") != std::string::npos)
+    GTEST_SKIP() << "a screen reader started elsewhere on this machine meanwhile";
   std::string status;
   EXPECT_TRUE(ravelintest::Eventually([&] {
     status = StatusOf(page.GetStatusLabel());
