@@ -102,10 +102,11 @@ std::string PathWithTheMagnifier() {
   return fs::path(RAVELIN_MAGNIFIER_PROGRAM).parent_path().string() + ":" + std::getenv("PATH");
 }
 
-// Lets the event loop run until the condition holds or ten seconds have passed.
+// Lets the event loop run until the condition holds or a minute has passed (a loaded machine may
+// take many seconds to start an outside program; the deadline only matters when it never comes).
 template <typename Condition>
 bool EventuallyWithEvents(Condition condition) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
