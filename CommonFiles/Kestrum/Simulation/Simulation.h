@@ -46,6 +46,22 @@
 class InterfaceUseEngine;
 
 class CollisionAvoidanceManager;
+
+// The status text written since the text was last laid out: laying out its glyphs costs more
+// than a step of a kinematic run, so a text written at every step is laid out only when it is
+// drawn (as the text's update callback) or read.
+class StatusTextUpdate : public osg::DrawableUpdateCallback {
+ public:
+  void Write(const std::string& text);
+  // Lays the text out if it was written since.
+  void Apply(osgText::Text* text);
+  void update(osg::NodeVisitor* visitor, osg::Drawable* drawable) override;
+
+ private:
+  std::string m_text;
+  bool m_written = false;
+};
+
 namespace platform {
 class OrbitMotionModel;
 }  // namespace platform
@@ -241,8 +257,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   void SetCameraTransform(double x, double y, double z, double h, double p, double r);
   platform::Transform& GetCameraTransform() { return m_cameraTransform; }
   // The status display in the top right corner of the view: the user model, the simulation level
-  // and the simulated time, coloured by what the human does.
-  osgText::Text* GetStatusText() { return m_osgStatusText.get(); }
+  // and the simulated time, coloured by what the human does. Each update writes the text; it is
+  // laid out when it is next drawn or asked for here, not at every step.
+  osgText::Text* GetStatusText();
   osg::MatrixTransform* GetOsgStatusDisplay() { return m_osgStatusDisplay.get(); }
   // Hides or shows the avatar through the camera's cull mask; nothing without a camera.
   void SetVisibleAvatar(bool visible);
@@ -310,6 +327,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   osg::ref_ptr<osg::MatrixTransform> m_osgStatusDisplay;
   osg::ref_ptr<osg::Projection> m_osgStatusProjection;
   osg::ref_ptr<osgText::Text> m_osgStatusText;
+  // The status text written since the text was last laid out (applied before it is drawn).
+  osg::ref_ptr<StatusTextUpdate> m_statusTextUpdate;
   platform::Camera* m_camera;
   platform::OrbitMotionModel* m_cameraMotionModel;
   platform::Transform m_cameraTransform;

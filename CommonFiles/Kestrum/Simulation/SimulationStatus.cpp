@@ -38,6 +38,8 @@ void Simulation::buildStatusDisplay() {
   m_osgStatusText->setText("");
   m_osgStatusText->setAlignment(osgText::Text::RIGHT_TOP);
   m_osgStatusText->setCharacterSize(20, 1.0);
+  m_statusTextUpdate = new StatusTextUpdate;
+  m_osgStatusText->setUpdateCallback(m_statusTextUpdate.get());
   geode->addDrawable(m_osgStatusText.get());
   m_osgRoot->addChild(m_osgStatusDisplay.get());
 }
@@ -68,7 +70,27 @@ void Simulation::refreshStatusText() {
     m_osgStatusProjection->setMatrix(osg::Matrix::ortho2D(0, w, 0, h));
     m_osgStatusText->setPosition(osg::Vec3(w - 15, h - 15, 0));
   }
-  m_osgStatusText->setText(text.str());
+  m_statusTextUpdate->Write(text.str());
+}
+
+osgText::Text* Simulation::GetStatusText() {
+  m_statusTextUpdate->Apply(m_osgStatusText.get());
+  return m_osgStatusText.get();
+}
+
+void StatusTextUpdate::Write(const std::string& text) {
+  m_text = text;
+  m_written = true;
+}
+
+void StatusTextUpdate::Apply(osgText::Text* text) {
+  if (!m_written) return;
+  m_written = false;
+  text->setText(m_text);
+}
+
+void StatusTextUpdate::update(osg::NodeVisitor*, osg::Drawable* drawable) {
+  if (osgText::Text* text = dynamic_cast<osgText::Text*>(drawable)) Apply(text);
 }
 
 osg::Vec4 Simulation::statusColour() const {

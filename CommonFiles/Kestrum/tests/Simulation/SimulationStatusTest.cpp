@@ -1,4 +1,6 @@
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -74,6 +76,38 @@ TEST(SimulationStatus, ReadsTheUserModelLevelAndTimeInTheTopRightCorner) {
   sim.SetCamera(nullptr);
   sim.SetCameraTransform(0, 0, 0, 0, 0, 0);
   EXPECT_EQ(sim.GetCameraTransform().GetRotation(), osg::Vec3d(0, 0, 0));
+}
+
+// The text is written at every update and laid out when it is drawn: each frame shows what the
+// last update wrote, also when nothing asked for the text in between.
+TEST(SimulationStatus, EachFrameShowsTheTextOfTheLastUpdate) {
+  vantor::test::ScopedWorkDir dir;
+  CVantorLibrary facade;
+  facade.Init(0);
+  Simulation& sim = *facade.GetSimulation();
+  osg::ref_ptr<osgViewer::Viewer> viewer = vantor::test::MakeOffscreenViewer(640, 480);
+  ASSERT_TRUE(viewer.valid()) << "no graphics context (run under xvfb-run)";
+  viewer->setSceneData(sim.GetOsgRepresentation());
+  viewer->realize();
+  platform::Camera camera("view", viewer->getCamera());
+  sim.SetCamera(&camera);
+  // The drawable itself, as the viewer reaches it (not through GetStatusText).
+  osg::Geode* geode = sim.GetOsgStatusDisplay()->getChild(0)->asGroup()->getChild(0)->asGeode();
+  ASSERT_NE(geode, nullptr);
+  const osgText::Text* drawn = dynamic_cast<const osgText::Text*>(geode->getDrawable(0));
+  ASSERT_NE(drawn, nullptr);
+  for (const double time : {1.0, 2.5, 7.25}) {
+    KestrumObject::SetGlobalTime(time - 0.5);
+    sim.Update();
+    KestrumObject::SetGlobalTime(time);
+    sim.Update();
+    viewer->frame();
+    std::ostringstream expected;
+    expected << "VUM: UserModel6 - Default.usi\nlevel: Kinematic\ntime: " << std::fixed
+             << std::setprecision(2) << time;
+    EXPECT_EQ(drawn->getText().createUTF8EncodedString(), expected.str());
+  }
+  sim.SetCamera(nullptr);
 }
 
 // The colour follows the human at each step: yellow idle, orange disabled, red without a human.
