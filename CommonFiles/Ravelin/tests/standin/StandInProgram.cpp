@@ -2,9 +2,10 @@
 // named by STANDIN_RECORD (when set), then waits until it is ended, or for the seconds of
 // STANDIN_SECONDS. With STANDIN_KEEP=n and STANDIN_TARGET=program it is a nursery instead: for
 // its seconds, or until it gets SIGTERM, it keeps n copies of the program running, starting a new
-// one whenever one is ended, and then ends them.
+// one whenever one is ended, and then ends them. It never outlives the process that started it.
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +57,11 @@ void runNursery(const std::string& program, int count, Clock::time_point end) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ends with the test that started it: a test that fails half-way, or dies, leaves no copy
+  // running under a program's name for other tests on the machine to find.
+  const pid_t starter = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != starter) return 0;
   if (const char* record = std::getenv("STANDIN_RECORD")) {
     std::ofstream out(record, std::ios::app);
     for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
