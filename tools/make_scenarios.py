@@ -100,21 +100,39 @@ def fail(task):
     return result("SetTaskState", param1="Failed")
 
 
-def stand_pose(name, x, y, heading):
-    """A pose that only places the body: standing at (x, y) on the floor, turned by heading
-    degrees about the vertical from facing -y; the joints keep their angles."""
-    return ['\t<pose name="%s">' % name,
-            '\t\t<baseTransform posAbs="%s, %s, 0" rotAbs="%s, 0, 0, 1" />' % (x, y, heading),
-            "\t</pose>"]
+def stand_pose(name, x, y, heading, straighten=()):
+    """A pose that places the body: standing at (x, y) on the floor, turned by heading degrees
+    about the vertical from facing -y; the joints keep their angles but the straightened ones
+    (joint name, number of angles), which it sets to 0."""
+    return (['\t<pose name="%s">' % name,
+             '\t\t<baseTransform posAbs="%s, %s, 0" rotAbs="%s, 0, 0, 1" />' % (x, y, heading)] +
+            ['\t\t<joint name="%s" %s />' % (joint, " ".join(
+                'angle%d="0"' % (k + 1) for k in range(dofs))) for joint, dofs in straighten] +
+            ["\t</pose>"])
+
+
+# The trunk and the legs, which a stand pose straightens after a walk: a body placed in the
+# middle of a stride has a foot below the floor, and through the joints' motors (the dynamic
+# level) the floor then throws it.
+# Each joint with its number of angles in the bundled humanoid.
+TRUNK_AND_LEGS = [(joint + "_joint", 3) for joint in ("Pelvis", "LowerTorso", "MiddleTorso",
+                                                      "UpperTorso")] + [
+    (side + part + "_joint", dofs) for side in ("Left", "Right")
+    for part, dofs in (("UpperLeg", 3), ("Knee", 2), ("Ankle", 2), ("Toe", 1))]
+# A task after a walk first drops the motions left queued: through the joints' motors a walk ends
+# a little off its last frame and, never retried, stays queued as failed, which holds every later
+# motion back.
+DROP_MOTIONS = [result("DiscardAnyPendingMotionActions")]
 
 
 def reach_rules(task, poi_set, prefix, timeout, stand=None, setup=(), chain=REACH_CHAIN,
-                why=None):
+                why=None, first=()):
     """Reach the set with the right palm; success when near and still, failure after timeout
-    (with why as its message). With a stand pose, the user first steps in front of the set: the
-    sample kitchen's handles are out of reach from the middle of the room. Setup results come
-    next, before the reach."""
-    start = [result("ApplyPoseInstantly", data1=stand)] if stand else []
+    (with why as its message). First results open the task. With a stand pose, the user then
+    steps in front of the set: the sample kitchen's handles are out of reach from the middle of
+    the room. Setup results come next, before the reach."""
+    start = list(first)
+    start += [result("ApplyPoseInstantly", data1=stand)] if stand else []
     start += list(setup)
     start += [result("DisplayMessage", data1="Reaching for %s" % poi_set),
               result("MoveEndEffectorsToPoiSet", data1=chain, data2=poi_set, param1="1.5")]
@@ -200,18 +218,19 @@ HEAD_LEVEL = ['\t<pose name="headLevel">', '\t\t<joint name="Neck_joint" Flexion
               '\t\t<joint name="Head_joint" Flexion="0" />', "\t</pose>"]
 
 
-def look_rules(task, poi_set, stand, why, prefix="", blind="CannotSee", whole_pose=True):
+def look_rules(task, poi_set, stand, why, prefix="", blind="CannotSee", whole_pose=True,
+               first=()):
     """Stand, level the head, turn it towards the set; success once turned, failure with why
-    for a user whose eyes cannot see it (the rule named blind). With whole_pose the head turns
-    only once the whole body is near the level pose (a body still in a stride after a walk never
-    is); without, once the levelling has ended."""
+    for a user whose eyes cannot see it (the rule named blind). First results open the task.
+    With whole_pose the head turns only once the whole body is near the level pose (a body still
+    in a stride after a walk never is); without, once the levelling has ended."""
     turn = prefix + "TurnHead"
     level = [condition("DistanceAll_CurrentAnglesToSpecificPose_LessThan", data1="headLevel",
                        param1="2")] if whole_pose else []
     return [
         (task, rule(prefix + "FaceForward", task, [condition("TaskJustStarted")],
-                    [result("ApplyPoseInstantly", data1=stand),
-                     result("ApplyPose", data1="headLevel", param1="0.5")])),
+                    list(first) + [result("ApplyPoseInstantly", data1=stand),
+                                   result("ApplyPose", data1="headLevel", param1="0.5")])),
         (task, rule(turn, task,
                     level + [condition("TimesRuleHasBeenCalled", data1=turn, param1="0"),
                              condition("HumanoidIsFree")],
@@ -268,21 +287,21 @@ def read_shelf_label(folder):
 def fetch_from_shelf(folder):
     """Walk to the wall shelf, read its label, take the jar: every user walks (the older adult
     more slowly), the low-vision user cannot read the label, the older adult reads it and cannot
-    reach the top shelf."""
+    reach the top shelf. After the walk the user stands up straight under the shelf."""
     leaves = [("walkToShelf", "Walk to the wall shelf"),
               ("readLabel", "Read the label on the shelf"),
               ("reachShelf", "Take the jar from the top shelf")]
     write(os.path.join(folder, "FetchFromShelf.usi"), task_model(("kitchen", "Kitchen"), leaves))
-    stand = STAND_AT["shelf"]
+    stand = ("standUpUnderShelf",) + STAND_AT["shelf"][1:]
     rules = walk_rules("walkToShelf", SHELF_WALK_TARGET, "Walk", "30",
                        "The user did not get to the shelf within 30 s")
     rules += look_rules("readLabel", "shelfLabel", stand[0], LABEL_UNREADABLE, "Label",
-                        "CannotRead", False)
+                        "CannotRead", False, DROP_MOTIONS)
     rules += reach_rules("reachShelf", "shelfReach", "Shelf", "10", stand[0], chain=SHELF_CHAIN,
-                         why=SHELF_TOO_HIGH)
+                         why=SHELF_TOO_HIGH, first=DROP_MOTIONS)
     write(os.path.join(folder, "FetchFromShelf.xml"),
           scenario("FetchFromShelf.usi", [("kitchen", "Kitchen")] + leaves, rules,
-                   [HEAD_LEVEL, stand_pose(*stand)]))
+                   [HEAD_LEVEL, stand_pose(*stand, straighten=TRUNK_AND_LEGS)]))
 
 
 def reach_times_out(folder):
