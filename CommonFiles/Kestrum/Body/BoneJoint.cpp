@@ -271,15 +271,25 @@ void BoneJoint::SetPosAnchorInit(const double* p) {
   m_osgGraphics->addChild(m_osgSphereOfLimits.get());
 }
 
+// A zero axis (or one too short to normalise) has no direction: the rigid-body library aborts the
+// process on it.
+void BoneJoint::refuseAxisWithoutDirection(unsigned idx, const double* axis) const {
+  if (SimMath::GetLength(axis) > 0.5) return;
+  SimLogError("0892: the axis of dof " + std::to_string(idx) + " of the joint \"" + m_name +
+              "\" has no direction.");
+}
+
 void BoneJoint::SetAxis(const unsigned& idx, double* axis) {
   if (!axis) SimLogError("0506: null pointer for joint axis.");
   SimMath::MakeUnitVector(axis);
   switch (m_type) {
     case Hinge:
       if (idx != 0) SimLogError("0507: invalid axis idx for DoF1 joint type.");
+      refuseAxisWithoutDirection(idx, axis);
       break;
     case Universal:
       if (idx > 1) SimLogError("0508: invalid axis idx for DoF2 joint.");
+      refuseAxisWithoutDirection(idx, axis);
       break;
     default: {
       double unit[3] = {0.0, 0.0, 0.0};

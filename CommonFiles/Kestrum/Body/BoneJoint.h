@@ -130,7 +130,8 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   void SetPosAnchorInit(const double* p);
   // Normalises the axis in place. Fatal: a null axis "0506", an index other than 0 on a hinge
   // "0507", other than 0 or 1 on a universal joint "0508", a ball joint axis other than the unit
-  // vector of its index "0540: invalid 3-dof joint axis".
+  // vector of its index "0540: invalid 3-dof joint axis", a hinge or universal axis that is zero
+  // (or too short to normalise) "0892", naming the joint.
   void SetAxis(const unsigned& idx, double* axis);
   void SetAxisNames(const unsigned& idx, const char* positiveName, const char* negativeName);
   // Radians within [-pi, pi] (else fatal "0530"); the rigid-body stop is set one degree beyond.
@@ -220,6 +221,8 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   void setStop(const unsigned& idx, int parameter, double value);
   void getAxisComponents(double a, double b, double c, double* out) const;
 
+  // Fatal "0892" for a normalised hinge or universal axis that is zero.
+  void refuseAxisWithoutDirection(unsigned idx, const double* axis) const;
   std::string m_name;
   JID m_id;
   Type m_type;

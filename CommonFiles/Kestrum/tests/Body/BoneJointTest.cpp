@@ -246,6 +246,8 @@ TEST(BoneJoint, SetUpMistakesAreFatal) {
   Arm arm;
   double badBall[3] = {0, 0.2, 1};
   double unitX[3] = {1, 0, 0};
+  double zero[3] = {0, 0, 0};
+  double tiny[3] = {1e-200, 0, 0};
   struct Case {
     std::function<void()> call;
     std::string code;
@@ -260,6 +262,11 @@ TEST(BoneJoint, SetUpMistakesAreFatal) {
       {[&] { arm.shoulder->SetAxis(2, badBall); }, "0540: invalid 3-dof joint axis"},
       {[&] { arm.shoulder->SetAxis(1, unitX); }, "0540"},
       {[&] { arm.elbow->SetAxis(0, nullptr); }, "0506: null pointer for joint axis."},
+      // An axis without direction (one too short to normalise counts as zero).
+      {[&] { arm.elbow->SetAxis(0, zero); },
+       "0892: the axis of dof 0 of the joint \"LeftElbow_joint\" has no direction."},
+      {[&] { arm.wrist->SetAxis(1, zero); }, "0892: the axis of dof 1"},
+      {[&] { arm.wrist->SetAxis(0, tiny); }, "0892: the axis of dof 0"},
       {[&] { arm.elbow->SetPosAnchorInit(nullptr); }, "0505: null pointer for joint anchor"},
   };
   for (const Case& c : cases) EXPECT_TRUE(StopsWith(c.call, c.code)) << c.code;

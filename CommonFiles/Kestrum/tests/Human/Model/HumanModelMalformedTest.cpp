@@ -62,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "angleMin=\"-90.01\" angleMax=\"45\"", "0524"},
         MalformedCase{"MiddleAxisNotCrossProduct", "axisRel=\"0,1,0\" moveNeg=\"Abduction\"",
                       "axisRel=\"0,-1,0\" moveNeg=\"Abduction\"", "0525"},
+        // The rigid-body library aborted the process on a hinge axis without direction.
+        MalformedCase{"HingeAxisZero", "axisRel=\"1,0,0\" moveNeg=\"HyperExtension\"",
+                      "axisRel=\"0,0,0\" moveNeg=\"HyperExtension\"", "0892"},
         MalformedCase{"JointWithoutDof",
                       "<dof angleMin=\"0\" angleMax=\"50\" angleComfort=\"0\" axisRel=\"1,0,0\" "
                       "moveNeg=\"Extension\" movePos=\"Flexion\"/>",
