@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -225,6 +228,37 @@ DOMElement* GetXmlFileRootElement(XercesDOMParser& parser, std::string path, uns
   DOMElement* root = document->getDocumentElement();
   for (unsigned i = 0; i < steps && root; ++i) root = root->getNextElementSibling();
   return root;
+}
+
+std::shared_ptr<const KeptXmlFile> GetKeptXmlFile(const std::string& path) {
+  // The library stays initialised while documents are kept, whatever readers terminate.
+  InitializeXml();
+  // Kept until the process ends, past the library's own static objects.
+  static auto* kept = new std::map<std::string, std::shared_ptr<const KeptXmlFile>>();
+  // The bytes now in the file; none for a folder or a file that cannot be read (the parse below
+  // then reports it).
+  std::string bytes;
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(path, ignored)) {
+    try {
+      std::ifstream file(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+      bytes.clear();
+    }
+  }
+  const auto found = kept->find(path);
+  if (found != kept->end() && !bytes.empty() && found->second->bytes == bytes) return found->second;
+  auto read = std::make_shared<KeptXmlFile>();
+  read->parser = std::make_unique<XercesDOMParser>();
+  read->root = GetXmlFileRootElement(*read->parser, path, 0);
+  if (!read->root) {
+    if (found != kept->end()) kept->erase(found);
+    return nullptr;
+  }
+  read->bytes = std::move(bytes);
+  (*kept)[path] = read;
+  return read;
 }
 
 DOMElement* GetSubElement(DOMNode* parent, const std::string& tag, unsigned index) {

@@ -14,6 +14,7 @@
 //   if (!root) SimLogError("0303");                // missing, unreadable or malformed file
 //
 // Elements handed out belong to the parser's document and stay valid while the parser lives.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,20 @@ void InitializeXml();
 // released at once.
 xercesc::DOMElement* GetXmlFileRootElement(xercesc::XercesDOMParser& parser, std::string path,
                                            unsigned steps);
+
+// A file read again and again by readers that never change its document (the humanoid file is
+// read twice for every human built): its document is parsed once, as GetXmlFileRootElement
+// parses it, and kept with the file's bytes; a later read is given the same document while the
+// file holds the same bytes, and a new one once it holds others. A holder keeps its document
+// alive, also after a changed file replaced it. Null, with the reason logged as
+// GetXmlFileRootElement logs it, for a file that cannot be read or parsed (nothing is kept
+// then). The document must not be changed; one thread at a time.
+struct KeptXmlFile {
+  std::string bytes;
+  std::unique_ptr<xercesc::XercesDOMParser> parser;
+  xercesc::DOMElement* root = nullptr;
+};
+std::shared_ptr<const KeptXmlFile> GetKeptXmlFile(const std::string& path);
 
 // The index-th child element named `tag` (counting from 0; elements of other names are not
 // counted), or null. `parent` must not be null.

@@ -46,8 +46,8 @@ void HumanModel::parseDynamicsTrainer(const std::string& file) {
 }
 
 void HumanModel::parseIKAndModules(const std::string& humanoidFile) {
-  xercesc::XercesDOMParser parser;
-  DOMElement* root = SimXml::GetXmlFileRootElement(parser, humanoidFile, 0);
+  const std::shared_ptr<const SimXml::KeptXmlFile> document = SimXml::GetKeptXmlFile(humanoidFile);
+  DOMElement* root = document ? document->root : nullptr;
   if (!root) SimLogError("0294");
   if (SimXml::GetNodeName(root) != "humanoid") SimLogError("0295");
 

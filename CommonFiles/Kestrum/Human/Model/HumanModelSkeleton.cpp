@@ -73,8 +73,8 @@ void HumanModel::parseAvatar(const std::string& file) {
 
 void HumanModel::parseSkeleton(const std::string& file) {
   SimLog("Parsing humanoid file \"" + file + "\"...\n");
-  xercesc::XercesDOMParser parser;
-  DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
+  const std::shared_ptr<const SimXml::KeptXmlFile> document = SimXml::GetKeptXmlFile(file);
+  DOMElement* root = document ? document->root : nullptr;
   if (!root) SimLogError("0294");
   if (SimXml::GetNodeName(root) != "humanoid") SimLogError("0295");
 

@@ -407,3 +407,36 @@ TEST(SimXmlFile, InitializationSurvivesBalancedReaderPairs) {
 }
 
 }  // namespace
+
+// A kept file gives one document while the file holds the same bytes, a new one when it holds
+// others (a holder's document stays whole), and nothing, with nothing kept, for a file that
+// cannot be read or parsed; the library survives readers that terminate it in pairs.
+TEST(SimXmlFile, AKeptFileIsParsedOnceWhileItsBytesStayTheSame) {
+  vantor::test::ScopedWorkDir dir;
+  std::ofstream("kept.xml") << "<r v=\"1\"><c/></r>";
+  const std::shared_ptr<const SimXml::KeptXmlFile> first = SimXml::GetKeptXmlFile("kept.xml");
+  ASSERT_NE(first, nullptr);
+  xercesc::XMLPlatformUtils::Initialize();
+  xercesc::XMLPlatformUtils::Terminate();
+  EXPECT_EQ(SimXml::GetKeptXmlFile("kept.xml"), first);
+  EXPECT_EQ(SimXml::GetElementAttribute(first->root, "v"), "1");
+
+  // Same length, other bytes: read anew; the first holder keeps its document.
+  std::ofstream("kept.xml") << "<r v=\"2\"><c/></r>";
+  const std::shared_ptr<const SimXml::KeptXmlFile> second = SimXml::GetKeptXmlFile("kept.xml");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(SimXml::GetElementAttribute(second->root, "v"), "2");
+  EXPECT_EQ(SimXml::GetElementAttribute(first->root, "v"), "1");
+  EXPECT_EQ(SimXml::GetNodeName(SimXml::GetSubElement(first->root, "c", 0)), "c");
+
+  // A broken file gives nothing and drops what was kept; the same bytes again are parsed again.
+  std::ofstream("kept.xml") << "<r v=\"2\"><c></r>";
+  EXPECT_EQ(SimXml::GetKeptXmlFile("kept.xml"), nullptr);
+  std::ofstream("kept.xml") << "<r v=\"2\"><c/></r>";
+  const std::shared_ptr<const SimXml::KeptXmlFile> third = SimXml::GetKeptXmlFile("kept.xml");
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third, second);
+  EXPECT_EQ(SimXml::GetKeptXmlFile("missing.xml"), nullptr);
+  EXPECT_EQ(SimXml::GetKeptXmlFile("."), nullptr);
+}
