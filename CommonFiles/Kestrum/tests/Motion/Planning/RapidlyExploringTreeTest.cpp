@@ -1,6 +1,10 @@
 // Random trees on the arm of the planning fixture: the root, connecting poses with their
 // intermediate nodes, isolation distances, expansion and the failures.
+#include <memory>
+
 #include <gtest/gtest.h>
+#include <osg/Drawable>
+#include <osg/NodeVisitor>
 
 #include "Foundation/SimRandom.h"
 #include "Motion/Planning/RapidlyExploringTree.h"
@@ -77,6 +81,69 @@ TEST(RapidlyExploringTree, Failures) {
   EXPECT_TRUE(
       StopsWith([&] { RapidlyExploringTree none(&t.scene, nullptr, osg::Vec4d()); }, "0215"));
   EXPECT_TRUE(StopsWith([&] { t.tree.GetRoot()->AddChild(nullptr, 0.0); }, "0211"));
+}
+
+// Counts the drawables below a node, hidden ones included.
+struct DrawableCount : osg::NodeVisitor {
+  DrawableCount() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+  void apply(osg::Drawable&) override { ++count; }
+  unsigned count = 0;
+};
+
+unsigned DrawablesBelow(osg::Node* node) {
+  DrawableCount counter;
+  node->accept(counter);
+  return counter.count;
+}
+
+// Visits what a view would cull: shown nodes only, through their cull callbacks.
+struct Cull : osg::NodeVisitor {
+  Cull() : osg::NodeVisitor(CULL_VISITOR, TRAVERSE_ACTIVE_CHILDREN) {}
+  void apply(osg::Node& node) override {
+    if (osg::Callback* callback = node.getCullCallback())
+      callback->run(&node, this);
+    else
+      traverse(node);
+  }
+};
+
+// A grown tree holds no shapes until a view culls its drawing: then each shown node gets its
+// pose's shapes once, a hidden node none, and a drawing kept after its tree is gone stays as it
+// was.
+TEST(RapidlyExploringTree, NodeShapesAreBuiltWhenFirstCulled) {
+  Tree t;
+  SimRandom::Seed(11);
+  t.tree.InsertRoot(t.Pose({0, -0.5, 0}, 0.3));
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(t.tree.Expand_GenerateNew(RapidlyExploringTree::GM_Random));
+  osg::ref_ptr<osg::Group> drawing = t.tree.GetOsgGraphics();
+  ASSERT_EQ(drawing->getNumChildren(), t.tree.GetNumNodes());
+  EXPECT_EQ(DrawablesBelow(drawing.get()), 0u);
+
+  RapidlyExploringTreeNode* hidden = t.tree.GetNode(1);
+  hidden->SetVisible(false);
+  Cull cull;
+  drawing->accept(cull);
+  const unsigned built = DrawablesBelow(drawing.get());
+  EXPECT_EQ(DrawablesBelow(hidden->GetOsgRepresentation()), 0u);
+  for (unsigned i = 0; i < t.tree.GetNumNodes(); ++i)
+    if (i != 1) {
+      EXPECT_GT(DrawablesBelow(t.tree.GetNode(i)->GetOsgRepresentation()), 0u) << i;
+    }
+  // A node's shapes are those of its pose's own drawing.
+  RapidlyExploringTreeNode* root = t.tree.GetRoot();
+  EXPECT_EQ(DrawablesBelow(root->GetOsgRepresentation()),
+            DrawablesBelow(root->GetData()->CreateDrawing(osg::Vec4d(1, 1, 0, 1), 0.01).get()));
+  drawing->accept(cull);
+  EXPECT_EQ(DrawablesBelow(drawing.get()), built);
+
+  hidden->SetVisible(true);
+  auto gone = std::make_unique<RapidlyExploringTree>(&t.scene, t.chain, osg::Vec4d(1, 0, 0, 1));
+  gone->InsertRoot(t.Pose({0, -0.5, 0}, 0.3));
+  osg::ref_ptr<osg::Group> kept = gone->GetOsgGraphics();
+  gone.reset();
+  kept->accept(cull);
+  EXPECT_EQ(DrawablesBelow(kept.get()), 0u);
 }
 
 }  // namespace treetest

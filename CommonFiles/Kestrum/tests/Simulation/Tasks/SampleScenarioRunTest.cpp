@@ -4,6 +4,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <osg/Drawable>
+#include <osg/NodeVisitor>
 
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "ScenarioFixture.h"
@@ -20,6 +22,13 @@ struct SampleRun {
 };
 
 void PrintTo(const SampleRun& run, std::ostream* out) { *out << run.scenario; }
+
+// Counts the drawables below a node, hidden ones included.
+struct DrawableCount : osg::NodeVisitor {
+  DrawableCount() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+  void apply(osg::Drawable&) override { ++count; }
+  unsigned count = 0;
+};
 
 class SampleScenarioRun : public ::testing::TestWithParam<SampleRun> {};
 
@@ -40,6 +49,10 @@ TEST_P(SampleScenarioRun, RunsToItsEndWithinItsTimeLimit) {
   EXPECT_LE(KestrumObject::GetGlobalTime(), run.timeLimit + 0.1);
   EXPECT_EQ(f.Manager()->GetCurrentFeedback().rfind(run.feedback, 0), 0u)
       << f.Manager()->GetCurrentFeedback();
+  // Nothing drew the path search's trees, so their thousands of poses hold no shapes.
+  DrawableCount shapes;
+  f.sim->GetCollisionManager()->GetOsgGraphics()->accept(shapes);
+  EXPECT_EQ(shapes.count, 0u);
 }
 
 // Reaches allow 10 s, pulling 15 s more, walking 30 s; the far reach gives up after 3 s. The
