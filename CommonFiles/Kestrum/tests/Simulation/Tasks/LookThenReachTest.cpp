@@ -10,6 +10,7 @@
 #include "Body/DataKinematicSequence.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/MotionManager.h"
+#include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "ScenarioFixture.h"
 
 namespace {
@@ -87,24 +88,26 @@ ShelfRun RunScenario(KitchenSimulation& f) {
   return run;
 }
 
-// Kinematically: after the look the reach succeeds in the time the reach alone takes, and no
-// motion is left failed. (Collision avoidance is left off: its path search for this reach holds
-// several gigabytes, and it queues its motions as the plain reach does.)
+// Kinematically, with and without collision avoidance: after the look the reach succeeds in the
+// time the reach alone takes, and no motion is left failed.
 TEST(LookThenReach, TheArmReachesAsItDoesWithoutTheLook) {
-  ShelfRun runs[2];
-  for (bool look : {false, true}) {
-    KitchenSimulation f;
-    KestrumObject::SetSimulationLevel(1);
-    KestrumObject::SetParam(KestrumObject::SP_CollisionAvoidance, 0.0);
-    const std::string name = look ? "LookThenReach" : "ReachAlone";
-    WriteScenario(name, look);
-    ASSERT_TRUE(f.Load(name + ".xml"));
-    runs[look] = RunScenario(f);
-    EXPECT_EQ(runs[look].end, TaskManager::Succeeded)
-        << name << ": " << f.Manager()->GetCurrentFeedback();
-    EXPECT_EQ(runs[look].failedMotions, 0u) << name;
+  for (double avoidance : {0.0, 1.0}) {
+    ShelfRun runs[2];
+    for (bool look : {false, true}) {
+      KitchenSimulation f;
+      KestrumObject::SetSimulationLevel(1);
+      KestrumObject::SetParam(KestrumObject::SP_CollisionAvoidance, avoidance);
+      f.sim->GetCollisionManager()->SetRandomSeed(7);
+      const std::string name = look ? "LookThenReach" : "ReachAlone";
+      WriteScenario(name, look);
+      ASSERT_TRUE(f.Load(name + ".xml"));
+      runs[look] = RunScenario(f);
+      EXPECT_EQ(runs[look].end, TaskManager::Succeeded)
+          << name << " avoidance " << avoidance << ": " << f.Manager()->GetCurrentFeedback();
+      EXPECT_EQ(runs[look].failedMotions, 0u) << name << " avoidance " << avoidance;
+    }
+    EXPECT_NEAR(runs[1].reachTime, runs[0].reachTime, 0.25) << "avoidance " << avoidance;
   }
-  EXPECT_NEAR(runs[1].reachTime, runs[0].reachTime, 0.25);
 }
 
 }  // namespace
