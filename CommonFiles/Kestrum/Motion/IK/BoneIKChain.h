@@ -195,6 +195,7 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   void updateRootMatrix();
   // The start of both ComputeIK forms: root matrix and tree base, and the best distance to beat.
   double beginCompute(const unsigned& iterations, bool reset);
+  bool repeatsFromHere(unsigned done, unsigned iterations);
   bool areSpacesColliding(dSpaceID a, dSpaceID b);
   bool isCollidingWithScene(BoneGroup* group);
   void removeNode(KestrumNode* node);

@@ -76,6 +76,16 @@ double BoneIKChain::beginCompute(const unsigned& iterations, bool reset) {
   return m_avgDist;
 }
 
+// Step `done` of a run of `iterations` gave no better distance. If the solver's tree was placed
+// by its own previous step (done > 0: nothing between the steps of a run touches it) and the step
+// ended where it began, every step left would repeat it and give the same distance, which is no
+// better either: those steps are booked with the solver instead of computed.
+bool BoneIKChain::repeatsFromHere(unsigned done, unsigned iterations) {
+  if (done == 0 || !m_solver->LastStepChangedNothing()) return false;
+  m_solver->SkipRepeatedSteps(iterations - done - 1);
+  return true;
+}
+
 const double& BoneIKChain::ComputeIK(const unsigned& iterations, bool reset) {
   double best = beginCompute(iterations, reset);
   if (iterations > 0) {
@@ -84,6 +94,8 @@ const double& BoneIKChain::ComputeIK(const unsigned& iterations, bool reset) {
       if (d < best) {
         best = d;
         GetRoot()->UpdateGlobalMatrixRecursive();
+      } else if (repeatsFromHere(n, iterations)) {
+        break;
       }
     }
     m_avgDist = best;
@@ -107,6 +119,8 @@ const double& BoneIKChain::ComputeIK(const unsigned& iterations, const double& t
         best = d;
         GetRoot()->UpdateGlobalMatrixRecursive();
         if (threshold >= best) break;
+      } else if (repeatsFromHere(n, iterations)) {
+        break;
       }
     }
     m_avgDist = best;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include <opencv2/core.hpp>
@@ -48,6 +49,10 @@ IKJacobian::IKJacobian(IKTree* tree, const Type& type)
   m_e = cv::Mat::zeros(m, 1, CV_64FC1);
   m_x = cv::Mat::zeros(m, 1, CV_64FC1);
   m_dTheta = cv::Mat::zeros(n, 1, CV_64FC1);
+  m_startAngles.resize(n);
+  m_endAngles.resize(n);
+  m_startTowardComfort.resize(n);
+  m_endTowardComfort.resize(n);
   refillHistory();
 }
 
@@ -64,7 +69,17 @@ void IKJacobian::SetRandomSeed(unsigned seed) {
   m_currentDistance = 0.8;
 }
 
+void IKJacobian::takeJointState(std::vector<double>& angles,
+                                std::vector<char>& towardComfort) const {
+  for (unsigned i = 0; i < m_tree->GetNumJoints(); ++i) {
+    const IKNode* joint = m_tree->GetJoint(i);
+    angles[i] = joint->GetTheta();
+    towardComfort[i] = joint->IsMovingTowardComfort();
+  }
+}
+
 const double& IKJacobian::Compute() {
+  if (!m_randomize) takeJointState(m_startAngles, m_startTowardComfort);
   if (m_randomize) {
     double sum = 0.0;
     for (double h : m_history) sum += h;
@@ -85,7 +100,30 @@ const double& IKJacobian::Compute() {
       (m_currentDistance - m_previousDistance) * static_cast<double>(m_tree->GetNumEffectors());
   m_historyIndex = (m_historyIndex + 1) % kHistoryLength;
   ++m_numSteps;
+  // Compared bit for bit: a step repeats only from exactly the same numbers (-0 is not +0).
+  m_lastStepChangedNothing = false;
+  if (!m_randomize) {
+    takeJointState(m_endAngles, m_endTowardComfort);
+    m_lastStepChangedNothing =
+        m_startTowardComfort == m_endTowardComfort &&
+        (m_startAngles.empty() || std::memcmp(m_startAngles.data(), m_endAngles.data(),
+                                              m_startAngles.size() * sizeof(double)) == 0);
+  }
   return m_currentDistance;
+}
+
+void IKJacobian::SkipRepeatedSteps(unsigned long count) {
+  if (count == 0) return;
+  // Each booked step measures the distance of the last one again.
+  m_previousDistance = m_currentDistance;
+  const double entry =
+      (m_currentDistance - m_previousDistance) * static_cast<double>(m_tree->GetNumEffectors());
+  const unsigned long writes = std::min<unsigned long>(count, kHistoryLength);
+  for (unsigned long i = 0; i < writes; ++i)
+    m_history[(m_historyIndex + i) % kHistoryLength] = entry;
+  m_historyIndex =
+      static_cast<unsigned>((m_historyIndex + count % kHistoryLength) % kHistoryLength);
+  m_numSteps += count;
 }
 
 void IKJacobian::fillStructures() {

@@ -5,11 +5,17 @@
 // of the progress re-picks the joint angles at random around their comfort angles when the
 // distance has stalled.
 //
+// A step is a function of the joints' angles and comfort directions, the tree placed from them
+// and what stays fixed over a run of steps (targets, base, locks, weights). When a step ends on
+// the angles and directions it started from, with randomizing off, every further step of that run
+// would repeat it bit for bit; the caller may then book the rest without computing them.
+//
 // The matrices are sized once, when the solver is made over a finished tree, and a step allocates
 // nothing. The solver owns its random source, seeded from the library's generator; SetRandomSeed
 // makes a run repeat. The tree is not owned. An effector of the wrong kind for the type is fatal
 // "0435".
 #include <string>
+#include <vector>
 
 #include <opencv2/core/mat.hpp>
 
@@ -36,7 +42,15 @@ class IKJacobian {
   // Restarts the random source from the seed and refills the history from it, as a new solver
   // does: the steps that follow repeat for equal seeds, angles and targets.
   void SetRandomSeed(unsigned seed);
-  // Steps computed since the solver was made.
+  // Whether the last step ended on the angles and comfort directions it started from, with
+  // randomizing off. Only the caller knows whether the tree was placed from those angles when the
+  // step began (its previous step was this solver's, and nothing changed since): then each further
+  // step would repeat the last one exactly.
+  bool LastStepChangedNothing() const { return m_lastStepChangedNothing; }
+  // Books `count` steps that each repeat the last one: the step count, the distances and the
+  // history move on as those steps would have moved them; angles and matrices stay as they are.
+  void SkipRepeatedSteps(unsigned long count);
+  // Steps computed or booked since the solver was made.
   unsigned long GetNumSteps() const { return m_numSteps; }
   const cv::Mat& GetJacobianMatrix() const { return m_J; }
   const cv::Mat& GetDeltaTheta() const { return m_dTheta; }
@@ -53,6 +67,7 @@ class IKJacobian {
   void solveSystem();
   void rescaleDeltaVector();
   void refillHistory();
+  void takeJointState(std::vector<double>& angles, std::vector<char>& towardComfort) const;
 
   IKTree* m_tree;
   Type m_type;
@@ -74,4 +89,8 @@ class IKJacobian {
   double m_currentDistance;
   unsigned long m_numSteps;
   IKRandom m_random;
+  // The joints' angles and comfort directions when the last step began and when it ended.
+  std::vector<double> m_startAngles, m_endAngles;
+  std::vector<char> m_startTowardComfort, m_endTowardComfort;
+  bool m_lastStepChangedNothing = false;
 };

@@ -2,12 +2,14 @@
 // the one-degree step cap, limits, locks, orientation effectors, the stall re-randomisation and
 // its seed, and the tree's insertion checks.
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 #include <osg/Matrixd>
 
 #include "Foundation/KestrumObject.h"
@@ -272,6 +274,118 @@ TEST(IKJacobian, StallRepicksAtRandomAndASeedRepeatsTheRun) {
   EXPECT_EQ(run(11, true, &jumpE, true), d);
   EXPECT_NE(run(12, true, &jumpF, true), d);
   EXPECT_GE(jumpD, 10);
+}
+
+// A run of steps that reaches a step ending where it began may book the rest instead of computing
+// them: angles, Jacobian, distance and step count are those of every step computed, and so is the
+// history the stall check reads once randomizing is switched on (a stale history entry would make
+// the two runs pick differently, or at another step).
+TEST(IKJacobian, StepsBookedAfterAStepThatChangedNothingEndAsIfComputed) {
+  const struct {
+    const char* name;
+    osg::Vec3d target;
+    double limit;  // of every joint, either way
+    int locked;    // joint index, or -1
+    int links;
+    IKJacobian::Type type;
+    bool repeats;  // whether some step comes back to where it began
+  } cases[] = {
+      {"limits reached short of the target",
+       {0, 3, 0},
+       20 * kDeg,
+       -1,
+       2,
+       IKJacobian::Position,
+       true},
+      {"on the target from the start", {3, 0, 0}, 180 * kDeg, -1, 3, IKJacobian::Position, true},
+      {"a locked joint and the limits", {-1, 2, 0}, 30 * kDeg, 1, 3, IKJacobian::Position, true},
+      {"strict orientation", {0, 3, 0}, 15 * kDeg, -1, 2, IKJacobian::StrictOrientation, true},
+      // Stretched towards the target, the last bits of the angles keep moving.
+      {"beyond reach, no limits", {4, 4, 0}, 180 * kDeg, -1, 2, IKJacobian::Position, false},
+  };
+  const unsigned long kSteps = 3000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const IKNode::Kind kind = c.type == IKJacobian::Position ? IKNode::EffectorPosition
+                                                             : IKNode::EffectorStrictOrientation;
+    Planar computed(c.links, kind), booked(c.links, kind);
+    std::unique_ptr<IKJacobian> solvers[2];
+    Planar* arms[2] = {&computed, &booked};
+    for (int k = 0; k < 2; ++k) {
+      for (IKNode* joint : arms[k]->joints) {
+        joint->SetMinTheta(-c.limit);
+        joint->SetMaxTheta(c.limit);
+      }
+      if (c.locked >= 0) {
+        arms[k]->joints[c.locked]->SetTheta(0.25);
+        arms[k]->joints[c.locked]->SetLocked(true);
+        arms[k]->tree.Compute();
+      }
+      arms[k]->Target(c.target.x(), c.target.y(), c.target.z());
+      solvers[k].reset(new IKJacobian(&arms[k]->tree, c.type));
+      solvers[k]->SetRandomSeed(5);
+      solvers[k]->SetRandomize(false);
+    }
+    double lastComputed = 0.0;
+    for (unsigned long n = 0; n < kSteps; ++n) lastComputed = solvers[0]->Compute();
+
+    unsigned long stepsRun = 0;
+    double lastBooked = 0.0;
+    for (unsigned long n = 0; n < kSteps; ++n) {
+      lastBooked = solvers[1]->Compute();
+      ++stepsRun;
+      if (n > 0 && solvers[1]->LastStepChangedNothing()) {
+        solvers[1]->SkipRepeatedSteps(kSteps - n - 1);
+        break;
+      }
+    }
+    if (c.repeats)
+      EXPECT_LT(stepsRun, kSteps / 2);
+    else
+      EXPECT_EQ(stepsRun, kSteps);
+    EXPECT_EQ(solvers[1]->GetNumSteps(), solvers[0]->GetNumSteps());
+    EXPECT_EQ(std::memcmp(&lastBooked, &lastComputed, sizeof(double)), 0);
+    EXPECT_EQ(booked.Angles(), computed.Angles());
+    EXPECT_EQ(
+        cv::norm(solvers[1]->GetJacobianMatrix(), solvers[0]->GetJacobianMatrix(), cv::NORM_INF),
+        0.0);
+
+    // With randomizing on, each run goes on from its history: picks come at the same steps and
+    // land on the same angles, bit for bit.
+    for (int k = 0; k < 2; ++k) solvers[k]->SetRandomize(true);
+    for (int n = 0; n < 300; ++n) {
+      const double a = solvers[0]->Compute(), b = solvers[1]->Compute();
+      ASSERT_EQ(std::memcmp(&a, &b, sizeof(double)), 0) << "step " << n;
+      ASSERT_EQ(booked.Angles(), computed.Angles()) << "step " << n;
+      // Randomizing draws: no step can be claimed to repeat.
+      ASSERT_FALSE(solvers[1]->LastStepChangedNothing());
+    }
+  }
+}
+
+// A joint without range (its limits equal) never turns, but a step may still turn its comfort
+// direction, and with it the scale of its Jacobian column in the next step: such a step changed
+// something.
+TEST(IKJacobian, AStepThatTurnsOnlyAComfortDirectionChangedSomething) {
+  Planar arm(1);
+  IKNode* joint = arm.joints[0];
+  joint->SetMinTheta(0.0);
+  joint->SetMaxTheta(0.0);
+  joint->SetComfortTheta(0.5);
+  joint->SetAgilityFactor(0.25);
+  joint->AddToTheta(-1.0);  // held at 0, last turned away from comfort
+  ASSERT_FALSE(joint->IsMovingTowardComfort());
+  arm.Target(0, 1, 0);  // upwards: a positive step, towards comfort
+  IKJacobian solver(&arm.tree, IKJacobian::Position);
+  solver.SetRandomize(false);
+  solver.Compute();
+  EXPECT_EQ(joint->GetTheta(), 0.0);
+  EXPECT_TRUE(joint->IsMovingTowardComfort());
+  EXPECT_FALSE(solver.LastStepChangedNothing());
+  const double scaled = solver.GetJacobianMatrix().at<double>(1, 0);
+  solver.Compute();
+  EXPECT_EQ(solver.GetJacobianMatrix().at<double>(1, 0), 4 * scaled);
+  EXPECT_TRUE(solver.LastStepChangedNothing());
 }
 
 TEST(IKJacobian, EffectorOfTheWrongKindIsRefused) {
