@@ -24,19 +24,18 @@ DataJointStatsSeries::DataJointStatsSeries(const std::string& jointName)
     : m_name(jointName), m_duration(0.0), m_sessionStats{0, 0, 0, 0, 0, 0, 0} {}
 
 DataJointStatsSeries::DataJointStatsSeries(const DataJointStatsSeries* other)
-    : m_name(other->m_name), m_duration(other->m_duration) {
+    : m_name(other->m_name), m_duration(other->m_duration), m_samples(other->m_samples) {
   std::copy(other->m_sessionStats, other->m_sessionStats + NumSStats, m_sessionStats);
-  m_samples.reserve(other->m_samples.size());
-  for (const DataJointStats* sample : other->m_samples)
-    m_samples.push_back(new DataJointStats(sample));
 }
 
-DataJointStatsSeries::~DataJointStatsSeries() {
-  for (DataJointStats* sample : m_samples) delete sample;
+void DataJointStatsSeries::AddNewStats(DataJointStats* sample) {
+  m_samples.push_back(*sample);
+  delete sample;
 }
 
 void DataJointStatsSeries::AddNewStatsFrom(const BoneJoint* joint) {
-  DataJointStats* sample = new DataJointStats();
+  m_samples.emplace_back();
+  DataJointStats* sample = &m_samples.back();
   sample->SetTime(KestrumObject::GetGlobalTime());
 
   double torque[3];
@@ -57,7 +56,6 @@ void DataJointStatsSeries::AddNewStatsFrom(const BoneJoint* joint) {
   joint->ComputeRoMComfortFactor(comfort);
   sample->SetStat(DataJointStats::ComfortFactor, comfort);
   sample->SetStat(DataJointStats::AntiComfortTorqueFactor, (1.0 - comfort) * netTorque);
-  m_samples.push_back(sample);
 }
 
 void DataJointStatsSeries::ComputeSessionStats() {
@@ -65,7 +63,7 @@ void DataJointStatsSeries::ComputeSessionStats() {
   m_duration = 0.0;
   if (m_samples.empty()) return;
   const double n = static_cast<double>(m_samples.size());
-  m_duration = m_samples.back()->GetTime() - m_samples.front()->GetTime();
+  m_duration = m_samples.back().GetTime() - m_samples.front().GetTime();
 
   const double meanTorque = ComputeSumValue(DataJointStats::NetTorque) / n;
   m_sessionStats[MeanTorque] = meanTorque;
@@ -111,10 +109,10 @@ void DataJointStatsSeries::applyFilter(const unsigned& window, bool median) {
   const int w = static_cast<int>(std::min<unsigned>(window, INT_MAX));
   std::vector<double> values(m_samples.size());
   for (int stat = 0; stat < DataJointStats::NumStats; ++stat) {
-    for (int i = 0; i < n; ++i) values[i] = m_samples[i]->GetStat(stat);
+    for (int i = 0; i < n; ++i) values[i] = m_samples[i].GetStat(stat);
     double* filtered =
         median ? SimMath::GetMedian(values.data(), n, w) : SimMath::GetSmooth(values.data(), n, w);
-    for (int i = 0; i < n; ++i) m_samples[i]->SetStat(stat, filtered[i]);
+    for (int i = 0; i < n; ++i) m_samples[i].SetStat(stat, filtered[i]);
     delete[] filtered;
   }
 }
@@ -126,13 +124,13 @@ double DataJointStatsSeries::ComputeAvgValue(const DataJointStats::Stat& stat) c
 
 double DataJointStatsSeries::ComputeSumValue(const DataJointStats::Stat& stat) const {
   double sum = 0.0;
-  for (const DataJointStats* sample : m_samples) sum += sample->GetStat(stat);
+  for (const DataJointStats& sample : m_samples) sum += sample.GetStat(stat);
   return sum;
 }
 
 double DataJointStatsSeries::ComputeMaxValue(const DataJointStats::Stat& stat) const {
   double largest = 0.0;
-  for (const DataJointStats* sample : m_samples) largest = std::max(largest, sample->GetStat(stat));
+  for (const DataJointStats& sample : m_samples) largest = std::max(largest, sample.GetStat(stat));
   return largest;
 }
 
@@ -140,5 +138,5 @@ void DataJointStatsSeries::WriteToFile(std::ostream& out) const {
   if (m_samples.empty()) return;
   out << "#JOINT=" << m_name << "\n";
   out << "#NUM_JOINT_DATA=" << m_samples.size() - 1 << "\n";
-  for (std::size_t i = 1; i < m_samples.size(); ++i) m_samples[i]->WriteToFile(out);
+  for (std::size_t i = 1; i < m_samples.size(); ++i) m_samples[i].WriteToFile(out);
 }

@@ -5,8 +5,9 @@
 // mechanical energies summed over the session. Offers moving median and average filters,
 // averaging over the series of several users and a text writer.
 //
-// Ownership: the series owns its samples and deletes them. It is not copied implicitly; the
-// constructor taking a pointer makes a deep copy.
+// Ownership: the series holds its samples by value, side by side (a report keeps the samples of
+// every joint of every user until it is written). It is not copied implicitly; the constructor
+// taking a pointer makes a deep copy.
 //
 // Numbered messages: SetAsAverageFrom stops with fatal 0594 for an empty list and 0595 for a
 // series of another joint.
@@ -37,7 +38,7 @@ class DataJointStatsSeries {
   // Deep copy: name, duration, session statistics and a copy of every sample.
   explicit DataJointStatsSeries(const DataJointStatsSeries* other);
   VANTOR_NO_COPY_NO_MOVE(DataJointStatsSeries);
-  ~DataJointStatsSeries();
+  ~DataJointStatsSeries() = default;
 
   const std::string& GetName() const { return m_name; }
   const double& GetDuration() const { return m_duration; }
@@ -45,9 +46,15 @@ class DataJointStatsSeries {
   const double& GetSessionStat(const SStat& stat) const { return m_sessionStats[stat]; }
   void SetSessionStat(const SStat& stat, const double& value) { m_sessionStats[stat] = value; }
   unsigned GetNumJointStatStructures() const { return static_cast<unsigned>(m_samples.size()); }
-  DataJointStats* GetJointStatStructure(const unsigned& index) const { return m_samples[index]; }
-  // Appends the sample; the series takes it.
-  void AddNewStats(DataJointStats* sample) { m_samples.push_back(sample); }
+  // The sample at that position; it stays where it is until a sample is added.
+  DataJointStats* GetJointStatStructure(const unsigned& index) { return &m_samples[index]; }
+  const DataJointStats* GetJointStatStructure(const unsigned& index) const {
+    return &m_samples[index];
+  }
+  // Appends a copy of the sample and deletes it: the series takes it.
+  void AddNewStats(DataJointStats* sample);
+  // Gives back the room kept for samples not yet added.
+  void ShrinkToFit() { m_samples.shrink_to_fit(); }
 
   // Appends a sample of the joint as it is now: the torque on its child bone, the comfort of its
   // angles and the energies of the child bone over the last time step, at the global time.
@@ -79,5 +86,5 @@ class DataJointStatsSeries {
   std::string m_name;
   double m_duration;
   double m_sessionStats[NumSStats];
-  std::vector<DataJointStats*> m_samples;
+  std::vector<DataJointStats> m_samples;
 };

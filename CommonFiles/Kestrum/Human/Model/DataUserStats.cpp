@@ -66,6 +66,10 @@ void DataUserStats::computeSessionDuration() {
   m_sessionDuration = first;
 }
 
+void DataUserStats::ShrinkToFit() {
+  for (DataJointStatsSeries* series : m_series) series->ShrinkToFit();
+}
+
 void DataUserStats::SetAsAverageFrom(const std::vector<DataUserStats*>& users) {
   if (users.empty()) KestrumObject::SimLogError("0596");
   const unsigned count = users[0]->GetNumJointSeries();

@@ -44,6 +44,8 @@ class DataUserStats {
   void AddCurrentStats(const HumanModel* human);
   // Session statistics of every series, then the session duration.
   void Finalize();
+  // Every series gives back the room kept for samples not yet added.
+  void ShrinkToFit();
   // This object := the average of the users: per series of the first user, a new series set
   // as the average of that series of every user; then the session duration.
   void SetAsAverageFrom(const std::vector<DataUserStats*>& users);

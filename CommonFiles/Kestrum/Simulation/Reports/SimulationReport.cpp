@@ -36,7 +36,12 @@ void SimulationReport::clear() {
   m_average = nullptr;
 }
 
-void SimulationReport::AddUserStats(DataUserStats* user) { m_users.push_back(user); }
+// A user is added when its session has ended; the report may hold hundreds of them until it is
+// written, so their series keep no spare room.
+void SimulationReport::AddUserStats(DataUserStats* user) {
+  user->ShrinkToFit();
+  m_users.push_back(user);
+}
 
 void SimulationReport::Finalize() {
   for (DataUserStats* user : m_users) user->Finalize();
