@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 
 #include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
@@ -41,9 +41,10 @@ DynamicsTest::Weight* DynamicsTrainer::GetWeight(const std::string& name) const 
 }
 
 void DynamicsTrainer::AddStructuresFromXml(const char* path) {
-  SimXml::InitializeXml();
-  xercesc::XercesDOMParser parser;
-  DOMElement* root = SimXml::GetXmlFileRootElement(parser, path ? path : "", 0);
+  // Every human of a batch reads the same file: its document is parsed once while its bytes stay.
+  const std::shared_ptr<const SimXml::KeptXmlFile> document =
+      SimXml::GetKeptXmlFile(path ? path : "");
+  DOMElement* root = document ? document->root : nullptr;
   if (!root) SimLogError("0387");
 
   // The named poses; a name gives its first element.
