@@ -323,6 +323,42 @@ TEST(BoneIKChain, ComputeIKKeepsTheBestStepAndStopsAtTheThreshold) {
             elbow);
 }
 
+// A run begins from the chain's solver tree as the last run left it, placed for where the human
+// stood then. A first step that changes no angle there and is no better than that run's best says
+// nothing of the steps after it, which start from the tree placed where the human stands now:
+// such a run still follows the target.
+TEST(BoneIKChain, ARunAfterTheHumanMovedFollowsTheTargetFromWhereItStandsNow) {
+  Human human;
+  BoneIKChain* chain = human.Chain(HandChain());
+  chain->GetJacobian()->SetRandomize(false);
+  chain->ApplyConfiguration(human.body.joints->GetDataConfiguration());
+  const osg::Vec3d hand = EffectorAt(chain);
+  osg::Vec3d out = hand - Pos(human.body.upper);
+  out.normalize();
+  // Just beyond reach of the straight arm: the run ends short of it, on a step that repeats.
+  const osg::Vec3d target = hand + out * 0.05;
+  chain->SetTarget(0u, target.ptr());
+  const double before = chain->ComputeIK(20000, 1e-4, false);
+  ASSERT_NEAR(before, 0.05, 0.01);
+  ASSERT_TRUE(chain->GetJacobian()->LastStepChangedNothing());
+
+  // The human steps aside and a little towards the target, which is now within reach; from
+  // where the hand is carried, the target is further than the last run's best.
+  osg::Vec3d side = out ^ osg::Vec3d(0, 0, 1);
+  if (side.length() < 0.5) side = out ^ osg::Vec3d(1, 0, 0);
+  side.normalize();
+  const osg::Vec3d step = out * 0.1 + side * 0.2;
+  for (Bone* bone : human.body.Bones()) {
+    const dReal* p = dBodyGetPosition(bone->GetOdeBody());
+    dBodySetPosition(bone->GetOdeBody(), p[0] + step.x(), p[1] + step.y(), p[2] + step.z());
+  }
+  for (Bone* bone : human.body.Bones()) bone->Update();
+  human.body.joints->Update();
+  const double after = chain->ComputeIK(20000, 1e-3, false);
+  EXPECT_LE(after, 1e-3);
+  EXPECT_LE((EffectorAt(chain) - target).length(), 1e-3 + 1e-9);
+}
+
 TEST(BoneIKChain, PathConfigurationsOnePosePerPoint) {
   Human human;
   BoneIKChain* chain = human.Chain(HandChain());
