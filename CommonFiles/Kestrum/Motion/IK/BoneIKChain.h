@@ -151,7 +151,9 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
 
   // Up to `iterations` solver steps, keeping the best; the average distance (the best found).
   // reset: the first step is accepted whatever its distance. Zero iterations re-place the chain
-  // from the tree's angles and return the distance measured before that.
+  // from the tree's angles and return the distance measured before that. Once a step after the
+  // first ends exactly where it began (randomizing off), the steps left would all repeat it: they
+  // are booked with the solver, not computed.
   const double& ComputeIK(const unsigned& iterations, bool reset);
   // The same, stopping after the first improvement that reaches the threshold.
   const double& ComputeIK(const unsigned& iterations, const double& threshold, bool reset);
