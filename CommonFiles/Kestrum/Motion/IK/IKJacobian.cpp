@@ -50,9 +50,7 @@ IKJacobian::IKJacobian(IKTree* tree, const Type& type)
   m_x = cv::Mat::zeros(m, 1, CV_64FC1);
   m_dTheta = cv::Mat::zeros(n, 1, CV_64FC1);
   m_startAngles.resize(n);
-  m_endAngles.resize(n);
   m_startTowardComfort.resize(n);
-  m_endTowardComfort.resize(n);
   refillHistory();
 }
 
@@ -69,17 +67,27 @@ void IKJacobian::SetRandomSeed(unsigned seed) {
   m_currentDistance = 0.8;
 }
 
-void IKJacobian::takeJointState(std::vector<double>& angles,
-                                std::vector<char>& towardComfort) const {
+void IKJacobian::takeStartState() {
   for (unsigned i = 0; i < m_tree->GetNumJoints(); ++i) {
     const IKNode* joint = m_tree->GetJoint(i);
-    angles[i] = joint->GetTheta();
-    towardComfort[i] = joint->IsMovingTowardComfort();
+    m_startAngles[i] = joint->GetTheta();
+    m_startTowardComfort[i] = joint->IsMovingTowardComfort();
   }
 }
 
+// Compared bit for bit: a step repeats only from exactly the same numbers (-0 is not +0).
+bool IKJacobian::jointsAsAtStart() const {
+  for (unsigned i = 0; i < m_tree->GetNumJoints(); ++i) {
+    const IKNode* joint = m_tree->GetJoint(i);
+    if (std::memcmp(&m_startAngles[i], &joint->GetTheta(), sizeof(double)) != 0 ||
+        m_startTowardComfort[i] != joint->IsMovingTowardComfort())
+      return false;
+  }
+  return true;
+}
+
 const double& IKJacobian::Compute() {
-  if (!m_randomize) takeJointState(m_startAngles, m_startTowardComfort);
+  if (!m_randomize) takeStartState();
   if (m_randomize) {
     double sum = 0.0;
     for (double h : m_history) sum += h;
@@ -100,15 +108,7 @@ const double& IKJacobian::Compute() {
       (m_currentDistance - m_previousDistance) * static_cast<double>(m_tree->GetNumEffectors());
   m_historyIndex = (m_historyIndex + 1) % kHistoryLength;
   ++m_numSteps;
-  // Compared bit for bit: a step repeats only from exactly the same numbers (-0 is not +0).
-  m_lastStepChangedNothing = false;
-  if (!m_randomize) {
-    takeJointState(m_endAngles, m_endTowardComfort);
-    m_lastStepChangedNothing =
-        m_startTowardComfort == m_endTowardComfort &&
-        (m_startAngles.empty() || std::memcmp(m_startAngles.data(), m_endAngles.data(),
-                                              m_startAngles.size() * sizeof(double)) == 0);
-  }
+  m_lastStepChangedNothing = !m_randomize && jointsAsAtStart();
   return m_currentDistance;
 }
 

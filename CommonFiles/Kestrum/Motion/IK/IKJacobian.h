@@ -67,7 +67,8 @@ class IKJacobian {
   void solveSystem();
   void rescaleDeltaVector();
   void refillHistory();
-  void takeJointState(std::vector<double>& angles, std::vector<char>& towardComfort) const;
+  void takeStartState();
+  bool jointsAsAtStart() const;
 
   IKTree* m_tree;
   Type m_type;
@@ -89,8 +90,8 @@ class IKJacobian {
   double m_currentDistance;
   unsigned long m_numSteps;
   IKRandom m_random;
-  // The joints' angles and comfort directions when the last step began and when it ended.
-  std::vector<double> m_startAngles, m_endAngles;
-  std::vector<char> m_startTowardComfort, m_endTowardComfort;
+  // The joints' angles and comfort directions when the last step began.
+  std::vector<double> m_startAngles;
+  std::vector<char> m_startTowardComfort;
   bool m_lastStepChangedNothing = false;
 };
