@@ -3,8 +3,9 @@
 //
 // Usage: KIVENRecord <sign-sentence file> <output folder> [base name]
 // Runs in a working folder that holds the player's files (see KIVEN/CMakeLists.txt), started
-// elsewhere in the build's (see RunFolder.h); needs an X display. Exits with 1 when the sentence
-// cannot be played.
+// elsewhere in the build's (see RunFolder.h); needs an X display. It plays no sound: the engine
+// starts without sound, so it records also where no sound output opens. Exits with 1 when the
+// sentence cannot be played.
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -42,7 +43,8 @@ int main(int argc, char** argv) {
   const std::string base = argc > 3 ? arguments[2] : "frame";
   try {
     std::filesystem::create_directories(folder);
-    KIVEN::KIVENPlayer player("");
+    std::cout << "KIVENRecord plays no sound: the engine starts without sound output." << std::endl;
+    KIVEN::KIVENPlayer player("", false);
     player.layoutForPCPlayer();
     player.loadSingleSentence(sentence);
     player.startFrameRecording(folder, base);

@@ -67,7 +67,9 @@ void KIVENPlayer::onEngine(const std::function<void()>& call) {
   }
 }
 
-KIVENPlayer::KIVENPlayer(const std::string& windowHandle)
+KIVENPlayer::KIVENPlayer(const std::string& windowHandle) : KIVENPlayer(windowHandle, true) {}
+
+KIVENPlayer::KIVENPlayer(const std::string& windowHandle, bool withSound)
     : state(STOPPED),
       avatar(nullptr),
       camera(nullptr),
@@ -80,7 +82,7 @@ KIVENPlayer::KIVENPlayer(const std::string& windowHandle)
   viewer.reset(new Pelmo::PelmoViewer());
   KIVEN::ProgressLine() << "viewer ok\n";
   try {
-    initEngine(windowHandle);
+    initEngine(windowHandle, withSound);
     buildMixer();
     signStore.reset(new AvatarSignStore(
         *avatar, [this](const std::function<void()>& call) { onEngine(call); }));
@@ -93,8 +95,9 @@ KIVENPlayer::KIVENPlayer(const std::string& windowHandle)
   }
 }
 
-void KIVENPlayer::initEngine(const std::string& windowHandle) {
+void KIVENPlayer::initEngine(const std::string& windowHandle, bool withSound) {
   try {
+    viewer->setSoundEnabled(withSound);
     KIVEN::ProgressLine() << "start rendering...";
     if (windowHandle.empty()) {
       KIVEN::ProgressLine() << "on default window.";

@@ -62,8 +62,11 @@ class KIVENPlayer {
   static const char* const SCENE_FILE;
 
   // An empty handle opens a window of the engine's own; any other text names the window to draw
-  // into.
+  // into. The engine starts with sound; without a sound output that opens, construction fails.
   explicit KIVENPlayer(const std::string& windowHandle);
+  // The same; withSound false starts the engine without sound (a player that only records its
+  // frames needs none), so it starts where no sound output opens.
+  KIVENPlayer(const std::string& windowHandle, bool withSound);
   // Stops, detaches the track tree from the avatar, stops the engine and deletes what it owns.
   virtual ~KIVENPlayer();
 
@@ -107,7 +110,7 @@ class KIVENPlayer {
  private:
   friend class Sequencer;
 
-  void initEngine(const std::string& windowHandle);
+  void initEngine(const std::string& windowHandle, bool withSound);
   void buildMixer();
   void shutdownEngine();
   // Stops what plays and loads the list made by `build` (see load).

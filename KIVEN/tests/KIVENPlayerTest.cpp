@@ -3,8 +3,11 @@
 // of several sentences, and the sign and non-manual channels of the mixer.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <regex>
@@ -369,6 +372,38 @@ TEST(PlayerStart, ProgressAndEngineMessagesGoToTheirLogFilesNotTheTerminal) {
   EXPECT_NE(progress.find("player init ok..."), std::string::npos) << progress;
   EXPECT_NE(vantor::test::ReadFile(dir.file("pelmo.log")).find("Initializing Pelmo4D subsystem"),
             std::string::npos);
+}
+
+// Where no sound output opens, a player with sound fails to start with the engine's reason, and
+// one without sound starts and plays a sentence to its end. KIVENRecord, which plays no sound,
+// records the sentence there, says so, and ends with status 0.
+TEST(PlayerStart, WithoutASoundOutputOnlyAPlayerWithoutSoundStartsAndKIVENRecordRecords) {
+  vantortest::PrivateDisplay display;
+  if (!display.Started()) GTEST_SKIP() << "Xvfb cannot be started";
+  kiven_test::PlayerWorkDir dir;
+  setenv("ALSOFT_DRIVERS", "bogus", 1);
+  EXPECT_EQ(kiven_test::reasonOf([] { KIVENPlayer player(""); }),
+            "Exception initializing the Player: Sound Manager initilization failed!!!");
+  {
+    KIVENPlayer player("", false);
+    player.layoutForPCPlayer();
+    player.loadSingleSentence(kWhereWater);
+    player.play(0);
+    EXPECT_GT(playToEnd(player), 1500);
+  }
+
+  const std::string command = std::string(KIVEN_RECORD_PROGRAM) +
+                              " project/kiven/sentences/hello_friend.xml frames take > record.txt" +
+                              " 2>&1";
+  const int status = std::system(command.c_str());
+  const std::string output = vantor::test::ReadFile(dir.file("record.txt"));
+  ASSERT_TRUE(WIFEXITED(status)) << output;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+  EXPECT_NE(output.find("KIVENRecord plays no sound"), std::string::npos) << output;
+  int frames = 0;
+  for (const auto& entry : fs::directory_iterator(dir.file("frames")))
+    if (entry.path().extension() == ".png") ++frames;
+  EXPECT_GT(frames, 25) << output;
 }
 
 TEST(PlayerStart, AMissingSceneFailsConstructionCleanly) {

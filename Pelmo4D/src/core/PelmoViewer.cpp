@@ -113,6 +113,7 @@ PelmoViewer::PelmoViewer()
       recordingExtension("png"),
       lastTime(-1.0f),
       simulationTime(0.0f),
+      soundEnabled(true),
       staticSourceCount(0),
       movingSourceCount(0),
       gateMask(nullptr),
@@ -153,7 +154,7 @@ PelmoViewer::PelmoViewer()
 
 PelmoViewer::~PelmoViewer() {
   stopRendering();  // a thread that still runs shuts the viewer down
-  if (isInitialized()) shutdown();
+  shutdown();       // a viewer driven by its host, or one whose start failed half-way
   context.reset();
   renderThread.reset();
   root.reset();
@@ -409,7 +410,10 @@ void PelmoViewer::clear() {
 
 bool PelmoViewer::shutdown() {
   renderThread->closeQueue("The render thread has stopped");
-  if (sceneManager == nullptr) return true;  // never initialised, or shut down before
+  // Whatever a start built goes, also when the start failed half-way (init leaves in place what
+  // it built before its error): no overlay, camera, sound or scene manager may be assumed.
+  if (!root->isInitialised() && sceneManager == nullptr && overlaySystem == nullptr)
+    return true;  // never started, or shut down before
   logPrint("Shutting down...");
   clear();
   shutdownSound();
@@ -425,7 +429,7 @@ bool PelmoViewer::shutdown() {
   grid = gridXLine = gridZLine = nullptr;
   gateMask = safeActionMask = nullptr;
   if (renderWindow != nullptr) OgreBites::WindowEventUtilities::_removeRenderWindow(renderWindow);
-  sceneManager->removeListener(spotLightWatch.get());
+  if (sceneManager != nullptr) sceneManager->removeListener(spotLightWatch.get());
   root->shutdown();
   delete overlaySystem;
   overlaySystem = nullptr;
@@ -638,20 +642,15 @@ void PelmoViewer::useCamera(CameraObject* camera) {
   viewport->setCamera(camera->getOgreCamera());
   viewport->_updateDimensions();
   context->setActiveCamera(camera);
-  if (camera->getGateEnabled()) {
-    gateMask->show();
+  enableGateMask(camera->getGateEnabled());
+  if (camera->getGateEnabled())
     updateGateMask(static_cast<int>(viewport->getActualHeight() * camera->getGateHeight()),
                    camera->getGateAspectRatio());
-  } else {
-    gateMask->hide();
-  }
+  enableSafeActionMask(camera->getSafeActionEnabled());
   if (camera->getSafeActionEnabled()) {
-    safeActionMask->show();
     float w = 0.0f, h = 0.0f;
     camera->getSafeActionSize(w, h);
     updateSafeActionMask(w, h);
-  } else {
-    safeActionMask->hide();
   }
 }
 

@@ -165,6 +165,11 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   void keyReleased(int key) override;
 
   // Sound. Problems are printed or logged, never thrown.
+  // Whether the next init starts sound (on by default). Without sound the engine opens no sound
+  // output and makes no sources: playing then only logs that no source is free. For hosts that
+  // play nothing, such as a recording, which so also runs where no sound output opens.
+  void setSoundEnabled(bool enabled) { soundEnabled = enabled; }
+  bool isSoundEnabled() const { return soundEnabled; }
   // Plays the file on the first free static source; with none free, logs a warning.
   void playSound(const AudioFile& file, bool loop);
   void playSound(const std::string& file, AudioFile::AudioLoadMode mode, bool loop);
@@ -281,6 +286,7 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   std::atomic<float> simulationTime;
 
   std::unique_ptr<SoundManager> soundManager;
+  bool soundEnabled;
   int staticSourceCount;
   int movingSourceCount;
   std::vector<AudioSource*> staticSources;

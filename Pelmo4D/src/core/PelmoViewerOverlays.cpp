@@ -113,7 +113,11 @@ void PelmoViewer::showGrid(bool visible) {
 
 bool PelmoViewer::isGridVisible() const { return grid != nullptr && grid->getVisible(); }
 
+// The masks exist from the end of a successful init to shutdown; without them (a start that
+// failed, a viewer shut down) the mask operations do nothing.
+
 void PelmoViewer::enableGateMask(bool enable) {
+  if (gateMask == nullptr) return;
   if (enable)
     gateMask->show();
   else
@@ -121,6 +125,7 @@ void PelmoViewer::enableGateMask(bool enable) {
 }
 
 void PelmoViewer::enableSafeActionMask(bool enable) {
+  if (safeActionMask == nullptr) return;
   if (enable)
     safeActionMask->show();
   else
@@ -128,6 +133,7 @@ void PelmoViewer::enableSafeActionMask(bool enable) {
 }
 
 void PelmoViewer::obscureGateMask(bool obscure) {
+  if (gateMask == nullptr) return;
   Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
   for (const char* panel : kPanels)
     overlays.getOverlayElement(panel)->setMaterialName(obscure ? "GateMask/PanelMaterial_Black"
@@ -138,6 +144,7 @@ void PelmoViewer::obscureGateMask(bool obscure) {
 }
 
 void PelmoViewer::updateGateMask(int a, float r) {
+  if (gateMask == nullptr) return;
   int width = 0, height = 0;
   getSize(width, height);
   const float W = static_cast<float>(width);
@@ -156,12 +163,14 @@ void PelmoViewer::updateGateMask(int a, float r) {
 }
 
 void PelmoViewer::updateGateMask(float, float r) {
+  if (gateMask == nullptr || getActiveCamera() == nullptr) return;
   int width = 0, height = 0;
   getSize(width, height);
   updateGateMask(static_cast<int>(height * getActiveCamera()->getGateHeight()), r);
 }
 
 void PelmoViewer::updateSafeActionMask(float fw, float fh) {
+  if (safeActionMask == nullptr || getActiveCamera() == nullptr) return;
   int width = 0, height = 0;
   getSize(width, height);
   const float gh = getActiveCamera()->getGateHeight() * height;

@@ -13,6 +13,10 @@
 namespace Pelmo {
 
 void PelmoViewer::initSound() {
+  if (!soundEnabled) {
+    logPrint("Sound is off: the engine starts without sound output.");
+    return;
+  }
   logPrint("Initializing sound...");
   if (!soundManager->init()) {
     logPrint("Sound Manager initilization failed!!!");
@@ -102,6 +106,7 @@ void PelmoViewer::stopAllSounds() {
 }
 
 void PelmoViewer::setAudioGain(float gain) {
+  if (!soundManager->isInitialised()) return;  // no listener without sound
   alListenerf(AL_GAIN, gain);
   checkALError("alListenerf(AL_GAIN, lGain);");
 }

@@ -37,6 +37,7 @@ bool SoundManager::init() {
 
   if (alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT") != ALC_TRUE) {
     std::cout << "\nError initializing SoundManager: ALC_ENUMERATION_EXT not found!\n";
+    alutExit();
     return false;
   }
   const ALCchar* names = alcGetString(nullptr, ALC_DEVICE_SPECIFIER);
@@ -50,6 +51,7 @@ bool SoundManager::init() {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) {
     std::cout << "\nError initializing SoundManager: default device not found!\n";
+    alutExit();
     return false;
   }
   progress(std::string("Default device '") + alcGetString(device, ALC_DEVICE_SPECIFIER) +
@@ -59,6 +61,7 @@ bool SoundManager::init() {
   if (context == nullptr) {
     std::cout << "Cannot create context!\n";
     alcCloseDevice(device);
+    alutExit();
     return false;
   }
   progress("Context created.");

@@ -16,7 +16,7 @@ class SoundManager {
   ~SoundManager();
 
   // Opens the library, the default device and a context; false (with a printed reason) when any
-  // of them fails.
+  // of them fails, with the library closed again.
   bool init();
   bool isInitialised() const { return initialised; }
   // Deletes every source and closes context, device and library.

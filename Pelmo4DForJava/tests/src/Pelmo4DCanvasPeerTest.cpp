@@ -137,4 +137,19 @@ TEST_F(CanvasPeerTest, AFailedStartSkipsTheFrameAndIsRetriedAtTheNextPaint) {
   }
 }
 
+// A start that fails part-way, in the sound start after camera and viewport were made: the paint
+// reports the reason, and the peer deletes its viewer without a crash.
+TEST_F(CanvasPeerTest, WithoutASoundOutputTheStartFailsWithItsReasonAndThePeerGoesCleanly) {
+  ASSERT_NE(nullptr, display);
+  setenv("ALSOFT_DRIVERS", "bogus", 1);  // no sound output opens
+  const std::string text = paint(window(100, 100), 100, 100, 1.0f, false);
+  EXPECT_NE(
+      std::string::npos,
+      text.find("Exception initializing PelmoViewer: Sound Manager initilization failed!!!\n"))
+      << text;
+  peer.reset();
+  EXPECT_NE(std::string::npos,
+            vantor::test::ReadFile(dir.File("pelmo.log")).find("Shutting down..."));
+}
+
 }  // namespace

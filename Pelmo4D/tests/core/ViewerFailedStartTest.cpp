@@ -1,0 +1,144 @@
+// Start-ups that fail part-way, on a machine without a sound output (OpenAL's drivers set to one
+// that does not exist): before the camera, in the sound start after camera and viewport, at the
+// overlays after everything else, and at the renderer's resource file. Whether the host drives
+// the viewer or the render thread does, the error reaches the caller with its reason, and what the
+// start left behind is used and torn down without a crash. A viewer told to start without sound
+// starts there. Needs an X display.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "core/PelmoException.h"
+#include "core/PelmoViewer.h"
+#include "scene/CameraObject.h"
+#include "support/EngineTestSupport.h"
+
+using namespace Pelmo;
+
+namespace {
+
+// The text of whatever the call throws: the engine's reason or the renderer's message.
+std::string failureOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const PelmoException& e) {
+    return e.getReason();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "<nothing thrown>";
+}
+
+// What a host may still do with a viewer whose start failed: every mask, camera and sound
+// operation, the frame update, clear, and shutdown (twice), then the destructor.
+void useAndTearDown(PelmoViewer& viewer) {
+  if (CameraObject* camera = viewer.getActiveCamera()) {
+    camera->setGateEnabled(true);
+    camera->setSafeActionEnabled(true);
+  }
+  viewer.useDefaultCamera();
+  viewer.enableGateMask(true);
+  viewer.obscureGateMask(true);
+  viewer.updateGateMask(100, 1.5f);
+  viewer.updateGateMask(0.0f, 1.5f);
+  viewer.enableSafeActionMask(true);
+  viewer.updateSafeActionMask(0.9f, 0.9f);
+  viewer.resize(320, 240);
+  viewer.setAudioGain(0.5f);
+  viewer.stopAllSounds();
+  viewer.playSound("media/sounds/tone_440.wav", AudioFile::STATIC, false);
+  viewer.update(0.0f);
+  viewer.update(0.04f);
+  viewer.clear();
+  EXPECT_TRUE(viewer.shutdown());
+  EXPECT_FALSE(viewer.isInitialized());
+  EXPECT_TRUE(viewer.shutdown());
+}
+
+struct FailedStart {
+  const char* what;
+  const char* file;  // the working folder's file that the case writes
+  const char* content;
+  bool sound;
+  const char* reason;  // contained in the error's text
+  bool logged;         // the engine's own error, written to "pelmo.log" first
+};
+
+TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
+  pelmo_test::EngineWorkDir dir;
+  setenv("ALSOFT_DRIVERS", "bogus", 1);  // no sound output opens
+  const FailedStart cases[] = {
+      {"an unknown shadow technique, before the camera", "pelmo.cfg",
+       "[Ogre]\nshadow_technique=none\n", true,
+       "Error loading pelmo.cfg. Undefined shadow_technique 'none'", true},
+      {"no sound output, after camera and viewport", nullptr, nullptr, true,
+       "Sound Manager initilization failed!!!", true},
+      {"no overlays, after everything else", "resources.cfg",
+       "[Pelmo]\nFileSystem=media/materials\n", false, "GateMask", false},
+      {"no resources.cfg, after the window", "resources.cfg", nullptr, true, "resources.cfg",
+       false},
+  };
+  const std::string resources = vantor::test::ReadFile(dir.file("resources.cfg"));
+  const std::string config = vantor::test::ReadFile(dir.file("pelmo.cfg"));
+  for (const FailedStart& failed : cases) {
+    SCOPED_TRACE(failed.what);
+    dir.writeFile("resources.cfg", resources);
+    dir.writeFile("pelmo.cfg", config);
+    if (failed.file != nullptr && failed.content != nullptr)
+      dir.writeFile(failed.file, failed.content);
+    else if (failed.file != nullptr)
+      std::remove(dir.file(failed.file).c_str());
+
+    {  // driven by the host, which is the render thread
+      PelmoViewer viewer;
+      viewer.setSoundEnabled(failed.sound);
+      EXPECT_NE(failureOf([&] { viewer.init(true, ""); }).find(failed.reason), std::string::npos);
+      useAndTearDown(viewer);
+    }
+    {  // driven by the engine's render thread
+      PelmoViewer viewer;
+      viewer.setSoundEnabled(failed.sound);
+      EXPECT_NE(failureOf([&] { viewer.startRendering(true); }).find(failed.reason),
+                std::string::npos);
+      EXPECT_FALSE(viewer.isInitialized());
+      EXPECT_NE(failureOf([&] { viewer.getSceneCountTS(); }), "<nothing thrown>");
+      viewer.stopRendering();
+    }
+    if (failed.logged) {
+      EXPECT_NE(vantor::test::ReadFile(dir.file("pelmo.log")).find(failed.reason),
+                std::string::npos);
+    }
+  }
+}
+
+// Without sound the engine starts where no sound output opens: it draws, has no sources, and
+// playing only logs that no source is free.
+TEST(ViewerFailedStartTest, AViewerWithoutSoundStartsWhereNoSoundOutputOpens) {
+  pelmo_test::EngineWorkDir dir;
+  setenv("ALSOFT_DRIVERS", "bogus", 1);
+  PelmoViewer viewer;
+  EXPECT_TRUE(viewer.isSoundEnabled());
+  viewer.setSoundEnabled(false);
+  viewer.startRendering(true);
+  EXPECT_TRUE(viewer.isInitialized());
+  viewer.createSceneTS("silent");
+  viewer.showSceneTS(0);
+  viewer.playSoundTS("media/sounds/tone_440.wav", AudioFile::STATIC, false);
+  viewer.setAudioGainTS(0.5f);
+  viewer.saveRenderToFileTS(dir.file("silent"));
+  EXPECT_TRUE(viewer.getStaticSources().empty());
+  EXPECT_TRUE(viewer.getMovingSources().empty());
+  viewer.stopRendering();
+  const std::string log = vantor::test::ReadFile(dir.file("pelmo.log"));
+  EXPECT_NE(log.find("Sound is off: the engine starts without sound output."), std::string::npos);
+  EXPECT_NE(log.find("There are no free Audio Sources to play file 'media/sounds/tone_440.wav'"),
+            std::string::npos);
+  EXPECT_EQ(log.find("Initializing sound..."), std::string::npos);
+  EXPECT_FALSE(vantor::test::ReadFile(dir.file("silent.png")).empty());
+}
+
+}  // namespace
