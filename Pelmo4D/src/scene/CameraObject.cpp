@@ -46,7 +46,7 @@ CameraObject::CameraObject(EngineContext* context_, const std::string& name_)
   headLight->setSpecularColour(1.0f, 1.0f, 1.0f);
   headLight->setVisible(false);
   // The head light lights for whoever looks through the camera, which may hang outside the scene.
-  if (auto* light = dynamic_cast<SceneLight*>(headLight)) light->setBoundToSceneGraph(false);
+  if (auto* light = dynamic_cast<SceneLight*>(headLight)) light->setHiddenWithItsScene(false);
   setLookingDirection(Vect3(0.0f, 0.0f, -1.0f));
   setNavigationMode(NavigationController::NONE);
 }

@@ -8,6 +8,7 @@
 #include "core/PelmoException.h"
 #include "physics/ScenePhysicalInfo.h"
 #include "scene/CameraObject.h"
+#include "scene/SceneLight.h"
 #include "scene/SceneObject.h"
 #include "threading/RenderThread.h"
 
@@ -24,6 +25,8 @@ PelmoScene::PelmoScene(EngineContext* context_)
       root(nullptr) {
   Ogre::SceneManager* manager = context->getSceneManager();
   sceneNode = manager->createSceneNode();
+  // The scene's lights light nothing while the scene is hidden.
+  SceneLight::markSceneNode(sceneNode);
   SceneObject* newRoot = context->createObject("root");
   sceneNode->addChild(newRoot->getHighestAttachNode());
   root = newRoot;

@@ -3,26 +3,37 @@
 
 #include "Support/CopyPolicy.h"
 
+namespace Ogre {
+class Node;
+class SceneNode;
+}  // namespace Ogre
+
 namespace Pelmo {
 
 // The renderer light of the engine's lights (light objects, scenes' suns, cameras' head lights):
-// it lights only while its node is in the scene graph. The renderer lights the shown scene with
-// every light that is switched on, wherever its node hangs; a light of a hidden scene, or of an
-// object outside any scene, would light the scene on show. The switch itself (getVisible) keeps
-// what the engine set. A light made free of the graph lights wherever it hangs, as the renderer's
-// own. Raises nothing.
+// while it hangs in the tree of a hidden scene it lights nothing. The renderer lights the shown
+// scene with every light that is switched on, wherever its node hangs, so a light of a hidden
+// scene would light the scene on show. A light in the shown scene, and one in no scene at all (an
+// object made by the viewer and put in no scene, or taken out of its scene), lights while it is
+// switched on. The switch itself (getVisible) keeps what the engine set. A light made free of its
+// scene lights wherever it hangs, as the renderer's own. Raises nothing.
 class SceneLight : public Ogre::Light {
  public:
   VANTOR_NO_COPY_NO_MOVE(SceneLight);
   explicit SceneLight(const Ogre::String& name) : Ogre::Light(name) {}
 
-  bool isVisible() const override {
-    return Ogre::Light::isVisible() && (!boundToSceneGraph || isInScene());
-  }
-  void setBoundToSceneGraph(bool bound) { boundToSceneGraph = bound; }
+  bool isVisible() const override;
+  void setHiddenWithItsScene(bool hidden) { hiddenWithItsScene = hidden; }
+
+  // Marks the node as a scene's own node, the top of the scene's tree: lights below it light
+  // nothing while the node is out of the scene graph.
+  static void markSceneNode(Ogre::SceneNode* node);
 
  private:
-  bool boundToSceneGraph = true;
+  // Whether the node was marked as a scene's own node.
+  static bool isSceneNode(const Ogre::Node* node);
+
+  bool hiddenWithItsScene = true;
 };
 
 // Makes SceneLights in place of the renderer's own lights; the viewer registers it with the

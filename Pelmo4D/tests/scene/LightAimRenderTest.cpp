@@ -387,11 +387,12 @@ TEST_F(LightAimRenderTest, LightsOfASceneFileLightTheBoxAsTheirAttributesSayAndS
   }
 }
 
-// Only lights in the shown scene's tree light it. Lights switched on elsewhere, in a hidden scene
-// (made there, loaded there from a file, or its sun) or on an object outside any scene, leave the
-// box black while they keep their switch; attaching such a light to the shown scene lights the
-// box, and taking it out again leaves it black. A camera's head light is the exception.
-TEST_F(LightAimRenderTest, OnlyLightsInTheShownSceneLightIt) {
+// Lights switched on in a hidden scene (made there, loaded there from a file, or its sun) leave
+// the box black while they keep their switch. A light in no scene (made by the viewer, below an
+// object of the viewer's, or taken out of its scene) lights what is shown, as does one in the
+// shown scene; moved into a hidden scene it goes dark. A camera's head light lights for whoever
+// looks through the camera.
+TEST_F(LightAimRenderTest, HiddenScenesLightNothingLightsInTheShownSceneOrInNoSceneLight) {
   PelmoScene* hidden = viewer->createScene("hidden");
   const auto lampInFront = [](LightObject* light) {
     light->setTranslation(kOnAxis.x, kOnAxis.y, kOnAxis.z);
@@ -420,16 +421,30 @@ TEST_F(LightAimRenderTest, OnlyLightsInTheShownSceneLightIt) {
   hidden->setSunLightEnabled(false);
 
   LightObject* loose = lampInFront(viewer->createLight("loose"));
-  expectSeen("a light outside any scene", Seen::Dark, drawn());
+  expectSeen("a light outside any scene", Seen::LitOnAxis, drawn());
+  loose->setEnabled(false);
+  expectSeen("that light switched off", Seen::Dark, drawn());
+  loose->setEnabled(true);
   scene->attachObject(loose);
   expectSeen("that light attached to the shown scene", Seen::LitOnAxis, drawn());
   scene->detachObject(loose);
-  expectSeen("that light taken out again", Seen::Dark, drawn());
+  expectSeen("that light taken out again", Seen::LitOnAxis, drawn());
+  hidden->attachObject(loose);
+  expectSeen("that light attached to a hidden scene", Seen::Dark, drawn());
+  hidden->detachObject(loose);
   scene->attachObject(loose);
   viewer->hideCurrentScene();
   viewer->showScene(scene);
   expectSeen("that light attached again, its scene hidden and shown", Seen::LitOnAxis, drawn());
   scene->destroyObject(loose);
+
+  SceneObject* holder = viewer->createObject("holder");
+  LightObject* below = viewer->createLight("below");
+  holder->addChild(below);
+  lampInFront(below);
+  expectSeen("a light below an object outside any scene", Seen::LitOnAxis, drawn());
+  viewer->destroyObject(holder);
+  expectSeen("that object destroyed with its light", Seen::Dark, drawn());
 
   // A head light lights for the camera looked through, even one outside any scene.
   CameraObject* outside = viewer->createCamera("outside", NavigationController::NONE);
