@@ -2,6 +2,7 @@
 // every recorded event of a scenario becomes generated rules, conditions and results that replay
 // it, timed by Fitts' law from the user model.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +37,19 @@ std::string requiredText(xercesc::DOMElement* root, const char* name, const char
   const std::string text = SimXml::GetElementAttribute(root, name);
   if (text.empty()) KestrumObject::SimLogError(message);
   return text;
+}
+
+// The screen diagonal in inches, held as a float. The pixel size is computed from it and divides
+// the pointer's moves when a path is roughened, so it must be a finite number above 0 (also as a
+// float: no larger than the largest float, not so small that it becomes 0); else fatal 0896.
+float readDiagonal(const std::string& text) {
+  const double value = SimXml::IsNotFiniteNumber(text) ? 0.0 : SimXml::ParseDoubleParameter(text);
+  const float inches = value > 0.0 && value <= FLT_MAX ? static_cast<float>(value) : 0.0f;
+  if (!(inches > 0.0f))
+    KestrumObject::SimLogError(
+        "0896: \"diag\" of \"scenario\" in the interface-use scenario is \"" + text +
+        "\", which is no screen diagonal: a finite number of inches above 0.");
+  return inches;
 }
 
 // The task-rule element at the index: "taskRule" elements, or "taskrule" ones when none.
@@ -97,7 +111,7 @@ bool GUITaskManager::readScenarioRoot(xercesc::DOMElement* root) {
   const std::string diag = SimXml::GetElementAttribute(root, "diag");
   if (diag.empty())
     KestrumObject::SimLogError("1492: could not locate \"diag\" inside \"scenario\"");
-  m_screenDiagonal = static_cast<float>(SimXml::ParseDoubleOf(root, "diag", diag));
+  m_screenDiagonal = readDiagonal(diag);
   m_aspect = static_cast<double>(m_resw) / m_resh;
   const double heightMm =
       std::sqrt(m_screenDiagonal * m_screenDiagonal / (m_aspect * m_aspect + 1.0)) * 25.4;

@@ -47,6 +47,15 @@ void resultArraySizes(GUITaskRuleResult::Type type, unsigned& elements, unsigned
 
 int truncate(double v) { return static_cast<int>(v); }
 
+// No screen is a million pixels wide or high.
+constexpr double kFarthestMove = 1000000.0;
+
+// A roughening move in whole pixels, truncated toward zero. A pixel far smaller than any screen's
+// (from a tiny screen diagonal) makes the move huge: it ends where every screen has ended.
+int pixelMove(double pixels) {
+  return truncate(std::max(-kFarthestMove, std::min(pixels, kFarthestMove)));
+}
+
 }  // namespace
 
 GUITaskRuleResult::GUITaskRuleResult(const Type& type)
@@ -243,8 +252,8 @@ void GUITaskRuleResult::roughenPath(GUIEvent& event) {
   Simulation* simulation = KestrumObject::GetSimulationPointer();
   for (std::size_t i = 0; i < n; ++i) {
     const double amplitude = (i < 0.1 * n || i > 0.9 * n) ? 20.0 : 5.0;
-    path[i].x += truncate(amplitude * noiseX[i] / mmPerPixelX);
-    path[i].y += truncate(amplitude * noiseY[i] / mmPerPixelY);
+    path[i].x += pixelMove(amplitude * noiseX[i] / mmPerPixelX);
+    path[i].y += pixelMove(amplitude * noiseY[i] / mmPerPixelY);
     if (simulation) simulation->addPathDeviation(event.getPathDeviation(path[i]));
   }
   event.SetMousePath(path);

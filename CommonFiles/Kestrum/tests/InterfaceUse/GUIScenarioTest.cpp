@@ -109,6 +109,33 @@ TEST_F(GUIScenarioTest, MalformedScenariosEndWithTheirNumberedMessage) {
   EXPECT_EQ(LoadMessage("").rfind("ERROR 0584", 0), 0u);
 }
 
+// A scenario root around the click, with the screen diagonal given.
+std::string RootWithDiagonal(const std::string& diag) {
+  return "<scenario x=\"100\" y=\"100\" w=\"400\" h=\"300\" resw=\"1280\" resh=\"1024\" "
+         "diag=\"" +
+         diag + "\" path=\"tasks.usi\">";
+}
+
+// The pixel size comes from the screen diagonal: a diagonal that is no size (which gave pixels of
+// no size or none at all, and pointers of 2^31 pixels) ends the load, naming what it was.
+TEST_F(GUIScenarioTest, AScreenDiagonalThatIsNoSizeIsFatal) {
+  for (const char* diag : {"0", "-19", "abc", "nan", "inf", "-inf", "1e39", "1e-50"}) {
+    SCOPED_TRACE(diag);
+    const std::string message =
+        std::string("ERROR 0896: \"diag\" of \"scenario\" in the interface-use scenario is \"") +
+        diag + "\"";
+    const std::string path = WriteScenario(kClick, ".", RootWithDiagonal(diag));
+    EXPECT_EQ(LoadMessage(path).rfind(message, 0), 0u) << LoadMessage(path);
+  }
+  // The smallest float and nearly the largest are sizes, however odd.
+  for (const char* diag : {"1e-44", "3.4e38", "19"}) {
+    SCOPED_TRACE(diag);
+    OwnedManager manager;
+    EXPECT_TRUE(manager->LoadGuiScenarioFile(WriteScenario(kClick, ".", RootWithDiagonal(diag))));
+    EXPECT_GT(manager->GetScreenDiagonal(), 0.0f);
+  }
+}
+
 // Corners at the screen limit, reversed, and recording times at both ends of an int: the target
 // and its sizes come out whole (an int difference of these overflowed).
 TEST_F(GUIScenarioTest, TargetsAtTheLimitOfAScreenKeepTheirSize) {

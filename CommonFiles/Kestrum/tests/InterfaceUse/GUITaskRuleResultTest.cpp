@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "GUITestSupport.h"
@@ -207,6 +209,40 @@ TEST_F(GUIResultTest, APathOfThreePointsIsRoughenedAndAMissRecalculatesIt) {
   ASSERT_FALSE(event->GetMousePath().empty());
   EXPECT_EQ(event->GetMousePath().front(), cv::Point(20, 20));
   EXPECT_EQ(task->GetCurrentMouseX(), 30);
+}
+
+// Roughening moves the points by millimetres of noise turned into pixels: with pixels far smaller
+// than any screen's (a tiny diagonal) the moves stop where every screen has ended, instead of
+// leaving the int range; on a real screen they stay a few pixels.
+TEST_F(GUIResultTest, RougheningMovesStayWithinAnyScreen) {
+  for (const float diagonal : {1e-30f, 19.0f}) {
+    SCOPED_TRACE(diagonal);
+    GUITaskRuleResult* path = Make(GUITaskRuleResult::GUI_MoveMouseToPath, 0);
+    path->setScreenDiagonal(diagonal);
+    path->setCascadeMode(true);
+    rule->setCascadeMode(true);
+    InterfaceUseParameters user;
+    user.SetGUIParam_HTF(InterfaceUseParameters::HTF_WP, 0.5);
+    user.SetGUIParam_HTF(InterfaceUseParameters::HTF_Csi, 0.5);
+    user.SetGUIParam_HTF(InterfaceUseParameters::HTF_Rms, 1.0);
+    event->Reset();
+    event->SetUserParameters(user);
+    const MousePath straight = {cv::Point(10, 10), cv::Point(20, 20), cv::Point(30, 30),
+                                cv::Point(40, 40), cv::Point(50, 50), cv::Point(60, 60)};
+    event->SetMousePath(straight);
+    event->SetNumMouseSteps(6);
+    event->SetOptimalMousePath(straight);
+    event->SetOptimalNumMouseSteps(6);
+    rule->ApplyResults();
+    const MousePath& roughened = event->GetMousePath();
+    ASSERT_EQ(roughened.size(), straight.size());
+    long long largest = 0;
+    for (std::size_t i = 0; i < straight.size(); ++i)
+      largest = std::max({largest, std::llabs(0LL + roughened[i].x - straight[i].x),
+                          std::llabs(0LL + roughened[i].y - straight[i].y)});
+    EXPECT_LE(largest, diagonal < 1 ? 1000000 : 100);
+    EXPECT_GT(largest, 0);
+  }
 }
 
 }  // namespace
