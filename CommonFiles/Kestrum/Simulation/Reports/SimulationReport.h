@@ -10,9 +10,11 @@
 //
 // Numbered messages: LoadFromXmlFile warns with "0598" (a report without a name, the load goes
 // on), "0599" (the user count differs from the UserStats elements), "0600: incompatible report
-// xml file parameters" (a sample width other than 7) and "0759" (more samples announced than the
-// sample text can hold); SaveToXmlFile warns with "0758" when the file cannot be written;
-// GenerateDummyData is fatal "0588" without a current simulation that has a human model.
+// xml file parameters" (a sample width other than 7), "0759" (more samples announced than the
+// sample text can hold) and "0897" (a joint count other than that of the user's joint sessions;
+// counts are read wide, so that none beyond an int wraps into another); SaveToXmlFile warns with
+// "0758" when the file cannot be written; GenerateDummyData is fatal "0588" without a current
+// simulation that has a human model.
 // Finalize raises the averaging messages of DataUserStats.
 #include <string>
 #include <vector>

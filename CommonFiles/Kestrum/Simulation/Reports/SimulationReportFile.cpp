@@ -1,6 +1,8 @@
 // The simulation report's XML file: the exact writer and the tolerant reader.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -116,6 +118,12 @@ void readSamples(xercesc::DOMElement* data, const std::string& text, int count,
   }
 }
 
+// A count of the file, read as "%d" reads it (blanks, a sign and the digits before anything else;
+// 0 without digits) but wide: a count beyond an int stays beyond it instead of wrapping into one.
+long long readCount(xercesc::DOMElement* element, const char* attribute) {
+  return std::strtoll(SimXml::GetElementAttribute(element, attribute).c_str(), nullptr, 10);
+}
+
 // One JointSession element into a new series of the user; false when it is malformed.
 bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
   DataJointStatsSeries* series =
@@ -130,7 +138,7 @@ bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
   }
   xercesc::DOMElement* data = SimXml::GetSubElement(element, "SessionData", 0);
   if (!data) return false;
-  const int count = SimXml::ParseIntParameter(SimXml::GetElementAttribute(data, "numData"));
+  const long long count = readCount(data, "numData");
   // The width counts as its integer part (7.9 is 7); compared as a number, so that a width far
   // outside the integers is refused as well.
   const double width = SimXml::GetDoubleAttribute(data, "numStatsPerData");
@@ -143,13 +151,13 @@ bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
   const std::string text = SimXml::GetElementValue(samples);
   // Every written sample takes more than one character: a larger count is not a report of ours,
   // and would only fill memory with zeros.
-  if (count > 0 && static_cast<std::size_t>(count) > text.size()) {
+  if (count > 0 && (count > INT_MAX || static_cast<unsigned long long>(count) > text.size())) {
     KestrumObject::SimLogWarning("0759: The report announces " + std::to_string(count) +
                                  " samples for the joint \"" + series->GetName() +
                                  "\", more than its data can hold.");
     return false;
   }
-  readSamples(samples, text, count, *series);
+  readSamples(samples, text, static_cast<int>(std::max(count, 0LL)), *series);
   return true;
 }
 
@@ -187,11 +195,19 @@ bool SimulationReport::readUser(xercesc::DOMElement* element) {
   user->SetSessionDuration(childNumber(element, "SimulationDuration", "sec"));
   xercesc::DOMElement* sessions = SimXml::GetSubElement(element, "JointSessions", 0);
   if (!sessions) return false;
-  const int joints = SimXml::ParseIntParameter(SimXml::GetElementAttribute(sessions, "numJoints"));
+  const long long joints = readCount(sessions, "numJoints");
   if (joints == 0) return false;
-  for (int j = 0; j < joints; ++j) {
-    xercesc::DOMElement* session =
-        SimXml::GetSubElement(sessions, "JointSession", static_cast<unsigned>(j));
+  // A user is saved with the count of its joint sessions: any other count (a negative one, one
+  // beyond an int, one that leaves sessions out) is not a report of ours.
+  const unsigned found = SimXml::GetNumSubElements(sessions, "JointSession");
+  if (joints != found) {
+    KestrumObject::SimLogWarning("0897: The user \"" + name + "\" of the report announces " +
+                                 SimXml::GetElementAttribute(sessions, "numJoints") +
+                                 " joint sessions and holds " + std::to_string(found) + ".");
+    return false;
+  }
+  for (unsigned j = 0; j < found; ++j) {
+    xercesc::DOMElement* session = SimXml::GetSubElement(sessions, "JointSession", j);
     if (!session || !readSeries(session, *user)) return false;
   }
   return true;
@@ -207,13 +223,14 @@ bool SimulationReport::LoadFromXmlFile(const char* path) {
   const std::string name = SimXml::GetElementAttribute(root, "name");
   if (name.empty()) KestrumObject::SimLogWarning("0598");
   m_name = name;
-  const int users = SimXml::ParseIntParameter(SimXml::GetElementAttribute(root, "numUsers"));
+  const long long users = readCount(root, "numUsers");
   if (users == 0) return false;
-  if (static_cast<int>(SimXml::GetNumSubElements(root, "UserStats")) != users) {
+  const unsigned found = SimXml::GetNumSubElements(root, "UserStats");
+  if (users != found) {
     KestrumObject::SimLogWarning("0599");
     return false;
   }
-  for (int i = 0; i < users; ++i)
-    if (!readUser(SimXml::GetSubElement(root, "UserStats", static_cast<unsigned>(i)))) return false;
+  for (unsigned i = 0; i < found; ++i)
+    if (!readUser(SimXml::GetSubElement(root, "UserStats", i))) return false;
   return true;
 }

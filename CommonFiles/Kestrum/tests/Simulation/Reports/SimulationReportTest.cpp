@@ -189,7 +189,20 @@ TEST(SimulationReport, MalformedReportsAreRefusedWithTheirMessages) {
       {"<SimulationReport name=\"r\" numUsers=\"1\"><UserStats user=\"u\"/></SimulationReport>",
        false, "", 1},
       {UserFile(Session(twoSamples), "0"), false, "", 1},
-      {UserFile(Session(twoSamples), "2"), false, "", 1},
+      // Joint counts that are no count of the sessions there (one beyond an int read as none,
+      // and a user without joints was saved that did not read back).
+      {UserFile(Session(twoSamples), "2"), false, "0897", 1},
+      {UserFile(Session(twoSamples) + Session(twoSamples), "1"), false, "0897", 1},
+      {UserFile(Session(twoSamples), "-1"), false, "0897", 1},
+      {UserFile(Session(twoSamples), "4294967297"), false, "0897", 1},
+      {UserFile(Session(twoSamples), "4444444444444444444444444444444444444444440"), false, "0897",
+       1},
+      {"<SimulationReport name=\"r\" numUsers=\"4294967297\"><UserStats/></SimulationReport>",
+       false, "0599", 0},
+      {"<SimulationReport name=\"r\" numUsers=\"-1\"><UserStats/></SimulationReport>", false,
+       "0599", 0},
+      {UserFile(Session(twoSamples, "4294967298")), false, "0759", 1},
+      {UserFile(Session(twoSamples, "-2")), true, "", 1},
       {UserFile("<JointSession jointName=\"neck\"/>"), false, "", 1},
       {UserFile(Session(twoSamples, "2", "6")), false,
        "0600: incompatible report xml file parameters", 1},
@@ -215,7 +228,7 @@ TEST(SimulationReport, MalformedReportsAreRefusedWithTheirMessages) {
       EXPECT_NE(log.find(c.message), std::string::npos) << log;
     }
     // No other message of the reader.
-    for (const char* code : {"0598", "0599", "0600", "0759"}) {
+    for (const char* code : {"0598", "0599", "0600", "0759", "0897"}) {
       if (std::string(c.message).rfind(code, 0) != 0) {
         EXPECT_EQ(log.find(code), std::string::npos) << code;
       }
