@@ -24,18 +24,56 @@ DataJointStatsSeries::DataJointStatsSeries(const std::string& jointName)
     : m_name(jointName), m_duration(0.0), m_sessionStats{0, 0, 0, 0, 0, 0, 0} {}
 
 DataJointStatsSeries::DataJointStatsSeries(const DataJointStatsSeries* other)
-    : m_name(other->m_name), m_duration(other->m_duration), m_samples(other->m_samples) {
+    : m_name(other->m_name), m_duration(other->m_duration) {
   std::copy(other->m_sessionStats, other->m_sessionStats + NumSStats, m_sessionStats);
+  const unsigned n = other->GetNumJointStatStructures();
+  m_fresh.reserve(n);
+  for (unsigned i = 0; i < n; ++i) m_fresh.push_back(*other->at(i));
+}
+
+DataJointStats* DataJointStatsSeries::at(unsigned index) const {
+  if (index >= m_numSettled) return &m_fresh[index - m_numSettled];
+  const auto run = std::upper_bound(m_settled.begin(), m_settled.end(), index,
+                                    [](unsigned i, const Settled& s) { return i < s.first; }) -
+                   1;
+  return run->made ? &run->made[index - run->first] : run->handed.get();
+}
+
+void DataJointStatsSeries::settle() const {
+  if (m_fresh.empty()) return;
+  const unsigned n = static_cast<unsigned>(m_fresh.size());
+  Settled run{m_numSettled, n, std::unique_ptr<DataJointStats[]>(new DataJointStats[n]), nullptr};
+  std::copy(m_fresh.begin(), m_fresh.end(), run.made.get());
+  m_settled.push_back(std::move(run));
+  m_numSettled += n;
+  std::vector<DataJointStats>().swap(m_fresh);
+}
+
+DataJointStats* DataJointStatsSeries::GetJointStatStructure(const unsigned& index) {
+  if (index >= m_numSettled) settle();
+  return at(index);
+}
+
+const DataJointStats* DataJointStatsSeries::GetJointStatStructure(const unsigned& index) const {
+  if (index >= m_numSettled) settle();
+  return at(index);
 }
 
 void DataJointStatsSeries::AddNewStats(DataJointStats* sample) {
-  m_samples.push_back(*sample);
-  delete sample;
+  // The fresh samples come before it.
+  settle();
+  m_settled.push_back(Settled{m_numSettled, 1, nullptr, std::unique_ptr<DataJointStats>(sample)});
+  ++m_numSettled;
+}
+
+void DataJointStatsSeries::ShrinkToFit() {
+  m_fresh.shrink_to_fit();
+  m_settled.shrink_to_fit();
 }
 
 void DataJointStatsSeries::AddNewStatsFrom(const BoneJoint* joint) {
-  m_samples.emplace_back();
-  DataJointStats* sample = &m_samples.back();
+  m_fresh.emplace_back();
+  DataJointStats* sample = &m_fresh.back();
   sample->SetTime(KestrumObject::GetGlobalTime());
 
   double torque[3];
@@ -61,9 +99,10 @@ void DataJointStatsSeries::AddNewStatsFrom(const BoneJoint* joint) {
 void DataJointStatsSeries::ComputeSessionStats() {
   std::fill(m_sessionStats, m_sessionStats + NumSStats, 0.0);
   m_duration = 0.0;
-  if (m_samples.empty()) return;
-  const double n = static_cast<double>(m_samples.size());
-  m_duration = m_samples.back().GetTime() - m_samples.front().GetTime();
+  const unsigned count = GetNumJointStatStructures();
+  if (count == 0) return;
+  const double n = static_cast<double>(count);
+  m_duration = at(count - 1)->GetTime() - at(0)->GetTime();
 
   const double meanTorque = ComputeSumValue(DataJointStats::NetTorque) / n;
   m_sessionStats[MeanTorque] = meanTorque;
@@ -104,39 +143,45 @@ void DataJointStatsSeries::ApplySmoothFilter(const unsigned& window) { applyFilt
 
 void DataJointStatsSeries::applyFilter(const unsigned& window, bool median) {
   // A window of no values has no mean (the average would divide by zero).
-  if (window == 0 || m_samples.empty()) return;
-  const int n = static_cast<int>(m_samples.size());
+  const unsigned count = GetNumJointStatStructures();
+  if (window == 0 || count == 0) return;
+  const int n = static_cast<int>(count);
   const int w = static_cast<int>(std::min<unsigned>(window, INT_MAX));
-  std::vector<double> values(m_samples.size());
+  std::vector<DataJointStats*> samples(count);
+  for (unsigned i = 0; i < count; ++i) samples[i] = at(i);
+  std::vector<double> values(count);
   for (int stat = 0; stat < DataJointStats::NumStats; ++stat) {
-    for (int i = 0; i < n; ++i) values[i] = m_samples[i].GetStat(stat);
+    for (int i = 0; i < n; ++i) values[i] = samples[i]->GetStat(stat);
     double* filtered =
         median ? SimMath::GetMedian(values.data(), n, w) : SimMath::GetSmooth(values.data(), n, w);
-    for (int i = 0; i < n; ++i) m_samples[i].SetStat(stat, filtered[i]);
+    for (int i = 0; i < n; ++i) samples[i]->SetStat(stat, filtered[i]);
     delete[] filtered;
   }
 }
 
 double DataJointStatsSeries::ComputeAvgValue(const DataJointStats::Stat& stat) const {
-  if (m_samples.empty()) return 0.0;
-  return ComputeSumValue(stat) / static_cast<double>(m_samples.size());
+  const unsigned count = GetNumJointStatStructures();
+  if (count == 0) return 0.0;
+  return ComputeSumValue(stat) / static_cast<double>(count);
 }
 
 double DataJointStatsSeries::ComputeSumValue(const DataJointStats::Stat& stat) const {
   double sum = 0.0;
-  for (const DataJointStats& sample : m_samples) sum += sample.GetStat(stat);
+  for (unsigned i = 0; i < GetNumJointStatStructures(); ++i) sum += at(i)->GetStat(stat);
   return sum;
 }
 
 double DataJointStatsSeries::ComputeMaxValue(const DataJointStats::Stat& stat) const {
   double largest = 0.0;
-  for (const DataJointStats& sample : m_samples) largest = std::max(largest, sample.GetStat(stat));
+  for (unsigned i = 0; i < GetNumJointStatStructures(); ++i)
+    largest = std::max(largest, at(i)->GetStat(stat));
   return largest;
 }
 
 void DataJointStatsSeries::WriteToFile(std::ostream& out) const {
-  if (m_samples.empty()) return;
+  const unsigned count = GetNumJointStatStructures();
+  if (count == 0) return;
   out << "#JOINT=" << m_name << "\n";
-  out << "#NUM_JOINT_DATA=" << m_samples.size() - 1 << "\n";
-  for (std::size_t i = 1; i < m_samples.size(); ++i) m_samples[i].WriteToFile(out);
+  out << "#NUM_JOINT_DATA=" << count - 1 << "\n";
+  for (unsigned i = 1; i < count; ++i) at(i)->WriteToFile(out);
 }

@@ -5,12 +5,19 @@
 // mechanical energies summed over the session. Offers moving median and average filters,
 // averaging over the series of several users and a text writer.
 //
-// Ownership: the series holds its samples by value, side by side (a report keeps the samples of
-// every joint of every user until it is written). It is not copied implicitly; the constructor
-// taking a pointer makes a deep copy.
+// Ownership: the series owns its samples and deletes them with itself. A sample handed to
+// AddNewStats is adopted as it is: that object is the series' sample. A sample stays where it is
+// from the moment a caller can know its address (it was handed to the series, or
+// GetJointStatStructure gave it out) until the series is destroyed, however many samples are
+// added after it. The samples the series makes itself are kept side by side (a report keeps the
+// samples of every joint of every user until it is written): while no caller has seen where
+// they are, their room may grow or be given back and they move with it; once seen, they are
+// settled. It is not copied implicitly; the constructor taking a pointer makes a deep copy.
+// Used on one thread: GetJointStatStructure settles samples even on a const series.
 //
 // Numbered messages: SetAsAverageFrom stops with fatal 0594 for an empty list and 0595 for a
 // series of another joint.
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,16 +52,17 @@ class DataJointStatsSeries {
   void SetDuration(const double& duration) { m_duration = duration; }
   const double& GetSessionStat(const SStat& stat) const { return m_sessionStats[stat]; }
   void SetSessionStat(const SStat& stat, const double& value) { m_sessionStats[stat] = value; }
-  unsigned GetNumJointStatStructures() const { return static_cast<unsigned>(m_samples.size()); }
-  // The sample at that position; it stays where it is until a sample is added.
-  DataJointStats* GetJointStatStructure(const unsigned& index) { return &m_samples[index]; }
-  const DataJointStats* GetJointStatStructure(const unsigned& index) const {
-    return &m_samples[index];
+  unsigned GetNumJointStatStructures() const {
+    return m_numSettled + static_cast<unsigned>(m_fresh.size());
   }
-  // Appends a copy of the sample and deletes it: the series takes it.
+  // The sample at that position (below GetNumJointStatStructures); it stays where it is until
+  // the series is destroyed.
+  DataJointStats* GetJointStatStructure(const unsigned& index);
+  const DataJointStats* GetJointStatStructure(const unsigned& index) const;
+  // Appends the sample: the series owns it from now on, and it is the series' sample.
   void AddNewStats(DataJointStats* sample);
   // Gives back the room kept for samples not yet added.
-  void ShrinkToFit() { m_samples.shrink_to_fit(); }
+  void ShrinkToFit();
 
   // Appends a sample of the joint as it is now: the torque on its child bone, the comfort of its
   // angles and the energies of the child bone over the last time step, at the global time.
@@ -81,10 +89,27 @@ class DataJointStatsSeries {
   static const char* const s_vStatToUnit[NumSStats];
 
  private:
+  // Samples whose place a caller may know, from position `first` on: `count` samples the series
+  // made, side by side, or the one sample handed to it.
+  struct Settled {
+    unsigned first;
+    unsigned count;
+    std::unique_ptr<DataJointStats[]> made;
+    std::unique_ptr<DataJointStats> handed;
+  };
+
   void applyFilter(const unsigned& window, bool median);
+  // The sample at the position, leaving it where it is.
+  DataJointStats* at(unsigned index) const;
+  // The fresh samples become settled: their places may be given out from now on.
+  void settle() const;
 
   std::string m_name;
   double m_duration;
   double m_sessionStats[NumSStats];
-  std::vector<DataJointStats> m_samples;
+  // In position order, before every fresh sample.
+  mutable std::vector<Settled> m_settled;
+  mutable unsigned m_numSettled = 0;
+  // The samples made last, whose places no caller has seen.
+  mutable std::vector<DataJointStats> m_fresh;
 };

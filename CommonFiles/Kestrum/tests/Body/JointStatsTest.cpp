@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -173,6 +174,74 @@ TEST(JointStats, SampleOfAJointHoldingItsForearm) {
   EXPECT_DOUBLE_EQ(s->GetStat(DataJointStats::ComfortFactor), comfort);
   EXPECT_DOUBLE_EQ(s->GetStat(DataJointStats::AntiComfortTorqueFactor),
                    (1 - comfort) * s->GetStat(DataJointStats::NetTorque));
+  KestrumObject::SetGlobalTime(0);
+}
+
+// The series owns the sample it is handed: the pointer is the series' own sample, a change made
+// through it is the series' change, and it stays valid while a thousand more are added.
+TEST(JointStats, AHandedSampleIsTheSeriesOwnAndStaysWhereItIs) {
+  DataJointStatsSeries series("LeftElbow_joint");
+  DataJointStats* first = Sample(0, 1, 0.5);
+  series.AddNewStats(first);
+  ASSERT_EQ(series.GetJointStatStructure(0), first);
+  first->SetStat(DataJointStats::NetTorque, 7);
+  EXPECT_EQ(series.GetJointStatStructure(0)->GetStat(DataJointStats::NetTorque), 7.0);
+  std::vector<const DataJointStats*> handed{first};
+  for (int i = 1; i <= 1000; ++i) {
+    DataJointStats* sample = Sample(0.005 * i, 1, 0.5);
+    series.AddNewStats(sample);
+    handed.push_back(sample);
+  }
+  ASSERT_EQ(series.GetNumJointStatStructures(), 1001u);
+  for (unsigned i = 0; i < handed.size(); ++i)
+    ASSERT_EQ(series.GetJointStatStructure(i), handed[i]);
+  EXPECT_EQ(first->GetStat(DataJointStats::NetTorque), 7.0);
+  series.ComputeSessionStats();
+  EXPECT_DOUBLE_EQ(series.GetSessionStat(DataJointStatsSeries::MeanTorque), 1007.0 / 1001);
+}
+
+// Samples the series makes itself and samples handed to it, mixed: a pointer the series gave out
+// stays valid and keeps its sample while more are added and when the series gives back its spare
+// room; filters change the samples where they are; a deep copy has samples of its own.
+TEST(JointStats, SamplesStayWhereTheyAreWhileMoreAreAdded) {
+  World world;
+  Arm arm;
+  KestrumObject::SetGlobalTime(0.5);
+  DataJointStatsSeries series("LeftElbow_joint");
+  series.AddNewStatsFrom(arm.elbow);
+  const DataJointStats* made = series.GetJointStatStructure(0);
+  const double torque = made->GetStat(DataJointStats::NetTorque);
+  std::vector<std::pair<unsigned, const DataJointStats*>> handed;
+  for (int i = 1; i <= 1000; ++i) {
+    KestrumObject::SetGlobalTime(0.5 + 0.005 * i);
+    if (i % 3 == 0) {
+      handed.emplace_back(series.GetNumJointStatStructures(), Sample(0.5 + 0.005 * i, 2, 0.5));
+      series.AddNewStats(const_cast<DataJointStats*>(handed.back().second));
+    } else {
+      series.AddNewStatsFrom(arm.elbow);
+    }
+    if (i == 500) series.ShrinkToFit();
+  }
+  series.ShrinkToFit();
+  ASSERT_EQ(series.GetNumJointStatStructures(), 1001u);
+  ASSERT_EQ(series.GetJointStatStructure(0), made);
+  EXPECT_EQ(made->GetTime(), 0.5);
+  EXPECT_EQ(made->GetStat(DataJointStats::NetTorque), torque);
+  for (const auto& h : handed) ASSERT_EQ(series.GetJointStatStructure(h.first), h.second);
+  for (unsigned i = 0; i < 1001; ++i)
+    ASSERT_DOUBLE_EQ(series.GetJointStatStructure(i)->GetTime(), 0.5 + 0.005 * i) << i;
+
+  const DataJointStatsSeries copy(&series);
+  ASSERT_EQ(copy.GetNumJointStatStructures(), 1001u);
+  EXPECT_NE(copy.GetJointStatStructure(0), made);
+  EXPECT_EQ(copy.GetJointStatStructure(999)->GetTime(),
+            series.GetJointStatStructure(999)->GetTime());
+
+  // Every third sample has torque 2, the others the arm's: the median of three is the arm's.
+  series.ApplyMedianFilter(3);
+  EXPECT_DOUBLE_EQ(handed[1].second->GetStat(DataJointStats::NetTorque), torque);
+  EXPECT_DOUBLE_EQ(copy.GetJointStatStructure(handed[1].first)->GetStat(DataJointStats::NetTorque),
+                   2.0);
   KestrumObject::SetGlobalTime(0);
 }
 
