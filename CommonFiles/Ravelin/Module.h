@@ -9,7 +9,8 @@
 // host) there is no group box and GetQtGroupBox returns null.
 //
 // The destructor logs "Terminating Module "<name>"" through the manager (standard output when
-// there is none). Module itself raises no numbered message; derived classes do, in their Parts.
+// there is none). Module itself raises no numbered message; the derived classes raise their own,
+// listed in each one's header.
 #include <string>
 
 #include "CopyPolicy.h"
