@@ -66,17 +66,23 @@ endfunction()
 
 # Checks that a program answers "--help" and "-h": its usage on standard output and status 0,
 # without a display (so it opens no window) and without writing anything into its working
-# folder (an empty one: it reads no data and starts no library).
+# folder (an empty one: it reads no data and starts no library). RESOURCE_LOCK names the lock of
+# the tests that end or look for running copies of the program machine-wide, so that the running
+# check is never taken for, or ended as, one of theirs.
 function(vantor_add_help_test program)
   if(NOT VANTOR_BUILD_TESTS)
     return()
   endif()
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "" ${ARGN})
   _vantor_program_check_folder(_wd help ${program})
   add_test(NAME Help.${program}
            COMMAND sh -c "rm -rf ./* ./.[!.]* 2> /dev/null; env -u DISPLAY -u WAYLAND_DISPLAY $<TARGET_FILE:${program}> --help; echo long-$?; env -u DISPLAY -u WAYLAND_DISPLAY $<TARGET_FILE:${program}> -h > short.txt; echo short-$?; grep -c . short.txt > /dev/null && rm short.txt; echo left-$(ls -A | wc -l)"
            WORKING_DIRECTORY ${_wd})
   set_tests_properties(Help.${program} PROPERTIES
     PASS_REGULAR_EXPRESSION "^[Uu]sage: [^\n]*\n(.*\n)?long-0\nshort-0\nleft-0\n$")
+  if(ARG_RESOURCE_LOCK)
+    set_tests_properties(Help.${program} PROPERTIES RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
 endfunction()
 
 # Checks that a program started outside its run folder from a copy of its executable that lies in

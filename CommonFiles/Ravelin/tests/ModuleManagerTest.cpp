@@ -251,6 +251,9 @@ TEST_F(RavelinModuleManager, AnUnwritableLogStillReachesStandardOutput) {
 }
 
 TEST_F(RavelinModuleManager, SampleToolsetCreatesTheRegisteredTypesAndListsEveryActiveModule) {
+  // The real magnifier module would end every running copy of the sample's magnifier on this
+  // machine, the copies of the tests that run it included: a recording one stands in for it.
+  Register(Module::ScreenMagnifier, {});
   ModuleManager manager("Data/Ravelin/ToolsetConfiguration.xml", m_log);
   ASSERT_EQ(manager.GetNumModules(), 7u);
   ASSERT_NE(manager.GetWiiHeadTrackingModule(0), nullptr);

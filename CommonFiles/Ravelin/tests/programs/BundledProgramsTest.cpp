@@ -65,6 +65,18 @@ std::string StatusOf(ProgramStatusLabel* label) {
   return label->text().toStdString();
 }
 
+// The page's status once it tells how the program ended: on a loaded machine a wrapper that
+// cannot find its program may still run when the start is checked, and the page shows it running
+// until it ends.
+std::string EndStatusOf(ProgramStatusLabel* label, const std::string& running) {
+  std::string status;
+  ravelintest::Eventually([&] {
+    status = StatusOf(label);
+    return !status.empty() && status != running;
+  });
+  return status;
+}
+
 class MagnifierWrapper : public ::testing::Test {
  protected:
   MagnifierWrapper() : folder("magnifier-wrapper"), module(Module::VirtualMagnifyingGlass_v35) {
@@ -79,16 +91,26 @@ class MagnifierWrapper : public ::testing::Test {
 };
 
 TEST_F(MagnifierWrapper, FindsTheBuiltMagnifierAndCopiesStartedThroughItAreEnded) {
-  const std::string built = RAVELIN_MAGNIFIER_PROGRAM;
-  if (built.rfind(std::string(RAVELIN_SOURCE_DIR) + "/build", 0) != 0)
-    GTEST_SKIP() << "the wrapper looks for the magnifier in build folders of the checkout";
-  // Not on the PATH: the wrapper finds the magnifier where the build put it.
-  ScopedPath path("/usr/bin:/bin");
+  const std::filesystem::path built = RAVELIN_MAGNIFIER_PROGRAM;
+  // Not on the PATH: a copy of the wrapper in a checkout finds the magnifier its build made.
+  const std::string checkout = folder / "checkout";
+  const std::string copiedWrapper = checkout + "/Data/Ravelin/ScreenMagnifier/sample-magnifier";
+  const std::string buildFolder = checkout + "/build/CommonFiles/Ravelin/tools/magnifier";
+  std::filesystem::create_directories(checkout + "/Data/Ravelin/ScreenMagnifier");
+  std::filesystem::create_directories(buildFolder);
+  std::filesystem::copy_file(kMagnifierWrapper, copiedWrapper);
+  std::filesystem::create_symlink(built, buildFolder + "/vantor-magnifier");
   platform::Process outside;
-  ASSERT_TRUE(outside.Start(kMagnifierWrapper, {folder / "lens.ini"}));
+  {
+    ScopedPath path("/usr/bin:/bin");
+    ASSERT_TRUE(outside.Start(copiedWrapper, {folder / "lens.ini"}));
+  }
   ASSERT_TRUE(ravelintest::Eventually([] { return CopiesOf("vantor-magnifier") == 1; }));
   EXPECT_TRUE(outside.IsRunning());
 
+  // The module runs the bundled wrapper, with the built magnifier on the PATH as a user has it,
+  // wherever the build folder is.
+  ScopedPath path(built.parent_path().string() + ":/usr/bin:/bin");
   // The copy runs as vantor-magnifier, not as the wrapper; starting up ends it all the same.
   module.SetExecutableFilePath(kMagnifierWrapper);
   module.Initialize();
@@ -124,12 +146,8 @@ TEST_F(MagnifierWrapper, AMagnifierThatCannotBeFoundIsShownOnThePage) {
 
   ravelintest::BoxRecorder boxes;
   page.GetStartButton()->click();
-  std::string status;
-  EXPECT_TRUE(ravelintest::Eventually([&] {
-    status = StatusOf(page.GetStatusLabel());
-    return !status.empty();
-  }));
-  EXPECT_EQ(status, wrapper + " ended: a program it runs was not found (exit status 127).");
+  EXPECT_EQ(EndStatusOf(page.GetStatusLabel(), "The magnifier is running."),
+            wrapper + " ended: a program it runs was not found (exit status 127).");
   EXPECT_EQ(page.GetStatusLabel()->styleSheet().toStdString(), "QLabel { color : red; }");
   EXPECT_FALSE(module.IsRunning());
   // Seen at once, the failure is also the module's warning.
@@ -185,12 +203,8 @@ TEST(ReaderWrapper, AMissingScreenReaderIsShownOnThePage) {
   page.GetStartButton()->click();
   if (!boxes.boxes.empty() && boxes.boxes[0].text.find("M0027") != std::string::npos)
     GTEST_SKIP() << "a screen reader started elsewhere on this machine meanwhile";
-  std::string status;
-  EXPECT_TRUE(ravelintest::Eventually([&] {
-    status = StatusOf(page.GetStatusLabel());
-    return !status.empty();
-  }));
-  EXPECT_EQ(status, kReaderWrapper + " ended with an error (exit status 1).");
+  EXPECT_EQ(EndStatusOf(page.GetStatusLabel(), "The screen reader is running."),
+            kReaderWrapper + " ended with an error (exit status 1).");
   for (const ravelintest::Box& box : boxes.boxes)
     EXPECT_EQ(box.text,
               "WARNING M0026: Failed to start the screen reader application. The NVDA process "
