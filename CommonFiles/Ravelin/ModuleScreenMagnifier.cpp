@@ -3,7 +3,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
+
+#include <QCryptographicHash>
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -20,15 +23,52 @@ std::string childText(XERCES_CPP_NAMESPACE::DOMElement* element, const char* nam
   return XmlTools::GetElementValue(XmlTools::GetSubElement(element, name, 0));
 }
 
-// The parameters file the module reads and writes for the configured one: a file of the same name
-// in the working folder, first copied from the configured one. Run-time files never go into the
-// data directory, which may be read-only or a checkout's data folder.
+// Lower-case hexadecimal SHA-1 digest of the bytes.
+std::string digestOf(const std::string& bytes) {
+  return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha1)
+      .toHex()
+      .toStdString();
+}
+
+// The bytes of the file; false when it cannot be read.
+bool readBytes(const std::string& path, std::string& bytes) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return !file.bad();
+}
+
+// The parameters file the module reads and writes for the configured one: a working copy in the
+// working folder, named after the configured file and a digest of its absolute path
+// ("magnifier-1a2b3c4d.ini"), so that configured files of one name in different folders have
+// copies of their own. Run-time files never go into the data directory, which may be read-only or
+// a checkout's data folder.
+// Beside the copy, "<copy>.source" records the configured file's path and the digest of what it
+// held when it was copied. While the configured file holds the same, the copy keeps what the
+// module saved into it; once the configured file has changed, it is copied again: its values win.
+// A configured file that cannot be read leaves the copy as it is.
 std::string workingCopyOf(const std::string& configured) {
   namespace fs = std::filesystem;
-  const fs::path copy = fs::absolute(fs::path(configured).filename());
   std::error_code error;
-  if (!fs::exists(copy, error) && fs::exists(configured, error))
-    fs::copy_file(configured, copy, error);
+  fs::path source = fs::weakly_canonical(fs::absolute(configured), error);
+  if (error) source = fs::absolute(configured).lexically_normal();
+  const fs::path name = source.filename();
+  const fs::path copy =
+      fs::absolute(name.stem().string() + "-" + digestOf(source.string()).substr(0, 8) +
+                   name.extension().string());
+  const std::string stampPath = copy.string() + ".source";
+
+  std::string contents, recorded;
+  if (!readBytes(source.string(), contents)) return copy.string();
+  const std::string stamp = source.string() + "\n" + digestOf(contents) + "\n";
+  readBytes(stampPath, recorded);
+  if (fs::exists(copy, error) && recorded == stamp) return copy.string();
+  // The copy is the module's to write, even when the configured file is read-only.
+  fs::remove(copy, error);
+  if (!fs::copy_file(source, copy, error)) return copy.string();
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                  error);
+  std::ofstream(stampPath, std::ios::binary | std::ios::trunc) << stamp;
   return copy.string();
 }
 

@@ -6,9 +6,10 @@
 //
 // Owns the parameters and the handle of the process it started (copies share that handle). The
 // program is started with the parameters file's path as its one argument, so a magnifier can find
-// the file wherever it is. The manager configures a parameters file of the configured name in the
-// working folder, copied from the data directory's the first time (the data directory is never
-// written).
+// the file wherever it is. The manager configures a working copy of the configured parameters
+// file in the working folder, one per configured file ("magnifier-1a2b3c4d.ini" for a
+// "magnifier.ini", the digits from its path), copied again whenever the configured file has
+// changed since (the data directory is never written).
 // Running copies are sought under every name the program runs as: the configured file's and, when
 // that is a wrapper script, the names of the programs it execs (OutsidePrograms.h).
 // Messages: ShowError 0024 (executable or parameters file cannot be opened; the process ends),

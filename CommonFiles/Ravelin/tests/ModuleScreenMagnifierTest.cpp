@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,9 +262,9 @@ TEST_F(MagnifierFixture, MissingOrUnstartableProgramsAreReported) {
 TEST_F(MagnifierFixture, TheManagerConfiguresPathsAndTheDestructorStopsAndSaves) {
   // The configured parameters file is only read: the module works on a copy of it in the
   // working folder.
-  const std::string iniName = ravelintest::UniqueProgramName("lens") + ".ini";
-  const std::string workingCopy = std::filesystem::absolute(iniName).string();
-  std::filesystem::remove(workingCopy);
+  const std::string stem = ravelintest::UniqueProgramName("lens");
+  const std::string iniName = stem + ".ini";
+  ravelintest::RemoveMagnifierWorkingFiles(".", stem);
   std::filesystem::copy_file(iniPath, folder / iniName);
   ravelintest::WriteFile(folder / "toolset.xml",
                          "<toolset><module name=\"Lens\"><type>ScreenMagnifier</type>"
@@ -270,13 +272,16 @@ TEST_F(MagnifierFixture, TheManagerConfiguresPathsAndTheDestructorStopsAndSaves)
                          "<executable>" +
                              programName + "</executable><parameters>" + iniName +
                              "</parameters></module></toolset>");
+  std::string workingCopy;
   {
     Ravelix::ModuleManager manager(folder / "toolset.xml", folder / "log.txt");
     ASSERT_EQ(manager.GetNumModules(), 1u);
     ModuleScreenMagnifier* lens = manager.GetModule(0)->AsScreenMagnifierModule();
     ASSERT_NE(lens, nullptr);
     EXPECT_EQ(lens->GetExecutableFilePath(), folder.path() + "/./" + programName);
-    EXPECT_EQ(lens->GetParametersFilePath(), workingCopy);
+    workingCopy = lens->GetParametersFilePath();
+    EXPECT_EQ(std::filesystem::path(workingCopy).parent_path(), std::filesystem::current_path());
+    EXPECT_EQ(std::filesystem::path(workingCopy).extension(), ".ini");
     EXPECT_EQ(lens->GetParams()->GetWidth(), 128);  // what the configured file holds
     lens->GetParams()->SetWidth(1600);
     lens->Start();
@@ -291,7 +296,74 @@ TEST_F(MagnifierFixture, TheManagerConfiguresPathsAndTheDestructorStopsAndSaves)
     Ravelix::ModuleManager manager(folder / "toolset.xml", folder / "log.txt");
     EXPECT_EQ(manager.GetModule(0)->AsScreenMagnifierModule()->GetParams()->GetWidth(), 1600);
   }
-  std::filesystem::remove(workingCopy);
+  ravelintest::RemoveMagnifierWorkingFiles(".", stem);
+}
+
+// Configurations whose parameters files share a file name, each run through a manager; the
+// settings a run starts with, and what it leaves, follow the configured file it names.
+TEST_F(MagnifierFixture, EachConfiguredFileHasItsOwnCopyAndAChangedOneWins) {
+  namespace fs = std::filesystem;
+  const std::string stem = ravelintest::UniqueProgramName("shared");
+  ravelintest::RemoveMagnifierWorkingFiles(".", stem);
+  // Two data folders with a parameters file of one name; the second is read-only, as a data
+  // folder may be.
+  for (const char* data : {"first", "second"}) {
+    fs::create_directories(folder / data);
+    fs::copy_file(program, folder / (std::string(data) + "/" + programName));
+    ravelintest::WriteFile(folder / (std::string(data) + "/toolset.xml"),
+                           "<toolset><module name=\"Lens\"><type>ScreenMagnifier</type>"
+                           "<dataDirectory>.</dataDirectory><executable>" +
+                               programName + "</executable><parameters>" + stem +
+                               ".ini</parameters></module></toolset>");
+  }
+  const std::string first = folder / ("first/" + stem + ".ini");
+  const std::string second = folder / ("second/" + stem + ".ini");
+  ravelintest::WriteFile(first, "[General]\nxSquare=4\n");
+  ravelintest::WriteFile(second, "[General]\nxSquare=6\n");
+  fs::permissions(second, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+  // Runs the configuration in that data folder: the lens width it starts with. A width given is
+  // set and the magnifier started, which saves it; edit (when given) runs after that, while the
+  // module holds its copy.
+  std::vector<std::string> copies;
+  auto run = [&](const char* data, int setWidth = 0, const std::function<void()>& edit = nullptr) {
+    Ravelix::ModuleManager manager(folder / (std::string(data) + "/toolset.xml"),
+                                   folder / "log.txt");
+    ModuleScreenMagnifier* lens = manager.GetModule(0)->AsScreenMagnifierModule();
+    copies.push_back(lens->GetParametersFilePath());
+    const int width = lens->GetParams()->GetWidth();
+    if (setWidth) {
+      lens->GetParams()->SetWidth(setWidth);
+      lens->Start();
+    }
+    if (edit) edit();
+    return width;
+  };
+
+  EXPECT_EQ(run("first", 1600), 128);
+  EXPECT_EQ(run("second", 640), 192);  // its own file's value, not the first copy's
+  EXPECT_EQ(run("first"), 1600);       // unchanged configured files: the copies as left
+  EXPECT_EQ(run("second"), 640);
+  ASSERT_EQ(copies.size(), 4u);
+  EXPECT_NE(copies[0], copies[1]);
+  EXPECT_EQ(copies[0], copies[2]);
+  EXPECT_EQ(copies[1], copies[3]);
+  // The module can write its copy of a read-only file.
+  EXPECT_NE(fs::status(copies[1]).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_NE(ravelintest::ReadFile(copies[1]).find("xSquare=20\n"), std::string::npos);
+
+  // An edit of the configured file wins over the copy, even one made while a run held the copy
+  // and saved into it afterwards.
+  ravelintest::WriteFile(first, "[General]\nxSquare=9\n");
+  EXPECT_EQ(run("first", 1024), 288);
+  EXPECT_EQ(run("first", 1280, [&] { ravelintest::WriteFile(first, "[General]\nxSquare=3\n"); }),
+            1024);
+  EXPECT_EQ(run("first"), 96);
+  EXPECT_EQ(run("second"), 640);
+  // The configured files are only read.
+  EXPECT_EQ(ravelintest::ReadFile(first), "[General]\nxSquare=3\n");
+  EXPECT_EQ(ravelintest::ReadFile(second), "[General]\nxSquare=6\n");
+  ravelintest::RemoveMagnifierWorkingFiles(".", stem);
 }
 
 TEST_F(MagnifierFixture, PageSetsTheLensParametersAndStartsTheProgram) {

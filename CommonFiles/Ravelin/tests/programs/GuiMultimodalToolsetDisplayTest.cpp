@@ -25,6 +25,7 @@
 #include "PrivateDisplay.h"
 #include "WiiGlWidget.h"
 #include "WiiRemote/WiiRemote.h"
+#include "support/ProgramFiles.h"
 #include "support/RavelinTestSupport.h"
 #include "support/ScreenGrab.h"
 
@@ -57,7 +58,7 @@ class SampleToolsetFixture : public ::testing::Test {
     testing::internal::GetCapturedStdout();
     // The run-time files are written into the working folder, never beside the configuration.
     fs::remove("ToolsetConfiguration.log");
-    fs::remove("magnifier.ini");
+    ravelintest::RemoveMagnifierWorkingFiles(".", "magnifier");
     fs::current_path(previousFolder);
   }
   // Lets the event loop run for the milliseconds.

@@ -202,7 +202,7 @@ TEST_F(ToolsetProgramFixture, ShowsEveryConfiguredPageAndTheirButtonsWorkWithout
   // The sign player reads its scene from the working folder; the toolset's run-time files go there.
   ScopedWorkingFolder runtime(RAVELIN_KIVEN_RUNTIME_DIR);
   fs::remove("ToolsetConfiguration.log");
-  fs::remove("magnifier.ini");
+  ravelintest::RemoveMagnifierWorkingFiles(".", "magnifier");
 
   platform::DisconnectAllHapticDevices();
   GuiMultimodalTool_ScreenReader::SetTextEditorProgram(
@@ -250,10 +250,11 @@ TEST_F(ToolsetProgramFixture, ShowsEveryConfiguredPageAndTheirButtonsWorkWithout
   EXPECT_NE(log.find("#0 - simulated 3-dof grip"), std::string::npos) << log;
   EXPECT_EQ(log.find("ERROR 032"), std::string::npos) << log;
   EXPECT_EQ(output.find('\b'), std::string::npos);
-  EXPECT_TRUE(fs::exists("magnifier.ini"));
+  // The magnifier's working copy of its parameters file, with the record of its source.
+  EXPECT_EQ(ravelintest::MagnifierWorkingFiles(".", "magnifier").size(), 2u);
   EXPECT_EQ(Snapshot(kDataFolder), dataBefore);
   fs::remove("ToolsetConfiguration.log");
-  fs::remove("magnifier.ini");
+  ravelintest::RemoveMagnifierWorkingFiles(".", "magnifier");
 }
 
 TEST_F(ToolsetProgramFixture, TheProgramStartsQuietlyWritesNothingIntoDataAndClosesCleanly) {
@@ -296,7 +297,7 @@ TEST_F(ToolsetProgramFixture, TheProgramStartsQuietlyWritesNothingIntoDataAndClo
   EXPECT_NE(output.find("Terminating Module"), std::string::npos) << output;
   // Its log and the magnifier's parameters are in the working folder, and Data/ is unchanged.
   EXPECT_TRUE(fs::exists(folder / "ToolsetConfiguration.log"));
-  EXPECT_TRUE(fs::exists(folder / "magnifier.ini"));
+  EXPECT_EQ(ravelintest::MagnifierWorkingFiles(folder.path(), "magnifier").size(), 2u);
   EXPECT_EQ(Snapshot(kDataFolder), dataBefore);
 }
 

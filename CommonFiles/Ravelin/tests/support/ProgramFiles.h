@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Process/Process.h"
 
@@ -58,6 +59,23 @@ bool Eventually(Condition condition) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
+}
+
+// The files the magnifier module keeps in the folder for configured parameters files named
+// "<stem>.ini": their working copies ("<stem>-<digits>.ini") and the records beside them.
+inline std::vector<std::string> MagnifierWorkingFiles(const std::string& folder,
+                                                      const std::string& stem) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(stem + "-", 0) == 0 && name.find(".ini") != std::string::npos)
+      files.push_back(entry.path().string());
+  }
+  return files;
+}
+
+inline void RemoveMagnifierWorkingFiles(const std::string& folder, const std::string& stem) {
+  for (const std::string& file : MagnifierWorkingFiles(folder, stem)) std::filesystem::remove(file);
 }
 
 inline bool ProgramRuns(const std::string& fileName) {
