@@ -439,6 +439,39 @@ TEST(MagnifierProgram, LensFollowsTheParametersFile) {
   }
 }
 
+// Values outside what a screen can have end the program before it shows or writes anything,
+// with a sentence naming the value on standard error.
+TEST(MagnifierProgram, RefusesValuesOutsideWhatAScreenCanHave) {
+  ravelintest::TempFolder folder("magnifier-refusals");
+  const std::string magnifierProgram = PrivateMagnifier(folder);
+  ravelintest::WriteFile(folder / "plain.ini", "[General]\nxSquare=4\n");
+  ravelintest::WriteFile(folder / "zoom.ini", "[General]\niMagnification=1e11\n");
+  ravelintest::WriteFile(folder / "size.ini", "[General]\nxSquare=4\nSquare=-5\n");
+  struct Case {
+    const char* ini;
+    const char* x;
+    const char* y;
+    const char* named;
+  } const cases[] = {
+      {"plain.ini", "99999999999", "-5", "the pointer's X \"99999999999\""},
+      {"plain.ini", "100", "-5", "the pointer's Y \"-5\""},
+      {"zoom.ini", "100", "100", "iMagnification \"1e11\""},
+      {"size.ini", "100", "100", "Square \"-5\""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder / "lens.png");
+    platform::Process magnifier;
+    ASSERT_TRUE(
+        magnifier.Start("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>\"$1.errors\"", magnifierProgram,
+                                    folder / c.ini, "--snapshot", c.x, c.y, folder / "lens.png"}));
+    EXPECT_EQ(magnifier.WaitForExit(), 1) << c.named;
+    const std::string errors = ravelintest::ReadFile(folder / (std::string(c.ini) + ".errors"));
+    EXPECT_EQ(errors.rfind("vantor-magnifier: ", 0), 0u) << errors;
+    EXPECT_NE(errors.substr(0, errors.find('\n')).find(c.named), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(folder / "lens.png")) << c.named;
+  }
+}
+
 // On the display: the lens follows the pointer and shows what lies around it, magnified.
 TEST(MagnifierProgram, LensShowsTheScreenAroundThePointerMagnified) {
   vantortest::PrivateDisplay display;  // nobody else moves this pointer

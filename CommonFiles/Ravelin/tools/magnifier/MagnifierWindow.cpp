@@ -7,21 +7,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 
 #include "LensPlacement.h"
-
-MagnifierSettings MagnifierSettings::FromIniFile(const QString& path) {
-  MagnifierSettings settings;
-  // Keys of the INI file's [General] section are the top-level keys here.
-  QSettings ini(path, QSettings::IniFormat);
-  settings.zoom = std::max(1.0, ini.value("iMagnification", settings.zoom).toDouble());
-  settings.width = std::max(32, ini.value("xSquare", 10).toInt() * 32);
-  settings.height = std::max(32, ini.value("Square", 7).toInt() * 32);
-  settings.invert = ini.value("InvertColors", "0").toString() != "0";
-  return settings;
-}
 
 MagnifierWindow::MagnifierWindow(const MagnifierSettings& settings)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),

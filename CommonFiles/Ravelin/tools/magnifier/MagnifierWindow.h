@@ -1,25 +1,15 @@
 #pragma once
 // The lens of our screen magnifier: a frameless window that stays on top, follows the pointer and
 // shows the screen around it magnified by the zoom, in the lens size, optionally with inverted
-// colours. The settings come from the magnifier's INI file (keys iMagnification, xSquare and
-// Square in squares of 32 pixels, InvertColors).
+// colours. The settings come from the magnifier's INI file (MagnifierSettings.h).
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
 #include "CopyPolicy.h"
+#include "MagnifierSettings.h"
 
 class QTimer;
-
-struct MagnifierSettings {
-  double zoom = 2.0;
-  int width = 320;
-  int height = 224;
-  bool invert = false;
-
-  // The settings of the INI file; defaults for keys that are missing.
-  static MagnifierSettings FromIniFile(const QString& path);
-};
 
 class MagnifierWindow : public QWidget {
   Q_OBJECT
