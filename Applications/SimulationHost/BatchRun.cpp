@@ -19,7 +19,9 @@
 #include "Foundation/SimRandom.h"
 #include "Foundation/SimXml.h"
 #include "HostErrors.h"
-#include "QuietLibraryConsole.h"
+#include "HostOutputs.h"
+#include "LibraryConsole.h"
+#include "NumberArguments.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
@@ -41,8 +43,8 @@ struct BatchOptions {
   double limit = 0.0;
   int level = 1;
   bool avoidance = false;
-  std::string reportFile = "SimulationReport.xml";
-  std::string designFile = "DesignReport.xml";
+  std::string reportFile;
+  std::string designFile;
   std::string designName;
   bool verbose = false;
 };
@@ -109,11 +111,11 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--limit" && hasValue) {
-      options.limit = std::atof(argv[++i]);
-      if (!(options.limit > 0.0)) return false;
+      if (!host::ParsePositiveNumber(argv[++i], options.limit)) return false;
     } else if (arg == "--level" && hasValue) {
-      options.level = std::atoi(argv[++i]);
-      if (options.level != 1 && options.level != 2) return false;
+      unsigned long level = 0;
+      if (!host::ParseWholeNumber(argv[++i], 2, level) || level < 1) return false;
+      options.level = static_cast<int>(level);
     } else if (arg == "--report" && hasValue) {
       options.reportFile = argv[++i];
     } else if (arg == "--design" && hasValue) {
@@ -133,6 +135,34 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
   if (options.users.empty()) options.users = bundledUserModels();
   if (options.designName.empty()) options.designName = SimulationCascade::UserName(options.scene);
   return !options.users.empty() && distinctUsers(options.users);
+}
+
+// A file the batch run reads or writes, with what it is for the messages.
+struct RunFile {
+  std::string what;
+  std::string path;
+};
+
+// False, with the message, when an output would overwrite another output or a file the run
+// reads: the files of the command line and the default human the library builds first.
+bool outputsOverwriteNothing(const BatchOptions& options, std::string& message) {
+  std::vector<RunFile> files = {{"the humanoid file", kHumanoidFile},
+                                {"the user model", kDefaultUserModel},
+                                {"the scene file", options.scene},
+                                {"the scenario file", options.scenario}};
+  for (const std::string& user : options.users) files.push_back({"the user model", user});
+  const RunFile outputs[] = {{"simulation report", options.reportFile},
+                             {"design report", options.designFile}};
+  for (const RunFile& output : outputs) {
+    for (const RunFile& file : files)
+      if (host::Overwrites(output.path, file.path)) {
+        message = "The " + output.what + " " + output.path + " would overwrite " + file.what + " " +
+                  file.path + ": name another file.";
+        return false;
+      }
+    files.push_back({"the " + output.what, output.path});
+  }
+  return true;
 }
 
 const char* stateText(SimulationCascade::State state) {
@@ -246,17 +276,31 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, std:
 
 }  // namespace
 
-int RunBatch(int argc, char** argv) {
+int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   BatchOptions options;
+  options.reportFile = host::OutputPath(outputFolder, "SimulationReport.xml");
+  options.designFile = host::OutputPath(outputFolder, "DesignReport.xml");
   if (!parseBatch(argc, argv, options)) {
     std::cerr << "usage: vantor-sim --batch scene scenario [user model ...] [--limit seconds]"
                  " [--level 1|2] [--avoidance] [--report file] [--design file]"
                  " [--design-name name] [--seed N] [--verbose]\n";
     return 2;
   }
-  // The terminal shows the progress; the library's log stays in its file unless verbose.
-  QuietLibraryConsole quiet(!options.verbose);
-  std::ostream terminal(quiet.Terminal());
+  std::string overwrite;
+  if (!outputsOverwriteNothing(options, overwrite)) {
+    std::cerr << overwrite << "\n";
+    return 2;
+  }
+  // The terminal shows the progress and the library's warnings; the rest of the library's log
+  // stays in its file unless verbose. So do the warnings that taking one user's run apart before
+  // the next raises (a rule, task, scene object, poi-set or dof chain left empty as its parts are
+  // removed) and those of a user the progress lines already report as failed (stopped at the
+  // time limit, a human that cannot be built).
+  LibraryConsole console(
+      options.verbose ? LibraryConsole::Shows::Everything : LibraryConsole::Shows::WarningsOnce,
+      "vantor-sim",
+      {"0446", "0463", "0464", "0465", "0472", "0474", "0476", "0479", "0760", "0761"});
+  std::ostream terminal(console.Terminal());
   CVantorLibrary facade;
   host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
   host::SetInput(host::InputKind::UserModel, kDefaultUserModel);

@@ -15,7 +15,8 @@
 // with every user's time or "Failed", default "DesignReport.xml"). The banner line and the
 // library's log name the seed of the random generator (main takes "--seed N"): two runs with one
 // seed write the same reports, byte for byte. The library's log goes to its file only
-// ("Kestrum.log"), and to the terminal as well with --verbose. A user model given again
+// ("Kestrum.log"), but for its warnings, and to the terminal as well with --verbose. A user
+// model given again
 // (the same file) runs once; two files of one user name are a wrong command line, since the
 // reports know a user by that name.
 //
@@ -25,7 +26,19 @@
 // report, "no user succeeded" where there is none; then the fastest and slowest over all. With
 // --verbose the reports' raw trees follow.
 //
+// The reports the command line names no path for go to the output folder (HostOutputs.h), the
+// folder the host was started in; an output that would overwrite the other output or a file the
+// run reads (the scene, the scenario, a user model, the default human's files: the same file,
+// however it is spelled) is refused before anything runs. The library's warnings are shown on the
+// terminal, each once (LibraryConsole.h), but for those that taking one user's run apart raises
+// and those of the outcomes the progress lines report. Numbers with junk ("--limit 10x") are a
+// wrong command line.
+//
 // Both return the process's exit status: 0 when the batch ran or both reports were read, 1 when
-// the scenario did not load or a report could not be read or written, 2 for a wrong command line.
-int RunBatch(int argc, char** argv);
+// the scenario did not load or a report could not be read or written, 2 for a wrong command line
+// or an output that would overwrite a file.
+
+#include <string>
+
+int RunBatch(int argc, char** argv, const std::string& outputFolder);
 int CompareDesigns(int argc, char** argv);

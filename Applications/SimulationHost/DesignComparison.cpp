@@ -10,7 +10,7 @@
 #include "BatchRun.h"
 #include "Foundation/KestrumObject.h"
 #include "HostErrors.h"
-#include "QuietLibraryConsole.h"
+#include "LibraryConsole.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/DesignReporter.h"
 #include "Simulation/Reports/ScenarioReport.h"
@@ -147,9 +147,9 @@ int CompareDesigns(int argc, char** argv) {
     std::cerr << "usage: vantor-sim --compare design-report design-report [...] [--verbose]\n";
     return 2;
   }
-  // The library's log stays in its file.
-  QuietLibraryConsole quiet(true);
-  std::ostream out(quiet.Terminal());
+  // The library's log stays in its file, but for its warnings about the reports.
+  LibraryConsole console(LibraryConsole::Shows::WarningsOnce, "vantor-sim");
+  std::ostream out(console.Terminal());
   KestrumObject::Initialize();
   // Each file is read on its own, so that reports of one design name (two runs of one scene)
   // can be compared; the columns are named after the files.

@@ -8,8 +8,10 @@
 // works at 44100 Hz: a sound sampled at another rate is resampled to it and the heard sound back
 // to the sound's own rate (libsamplerate), which the tool says; a stereo sound gives each ear its
 // own channel, a mono sound both. Blind
-// spots are placed from a fixed seed, so a run is repeatable. Exit status 1 on any error (the
-// user model's numbered errors 0293 and 0294 through the library's fatal-error path).
+// spots are placed from a fixed seed, so a run is repeatable. The library's log stays in its
+// file but for its warnings, which the terminal shows once each (LibraryConsole.h). Exit status
+// 1 on any error (the user model's numbered errors 0293 and 0294 through the library's
+// fatal-error path).
 #include <samplerate.h>
 #include <sndfile.h>
 
@@ -31,6 +33,7 @@
 #include "Human/Senses/HearingModel.h"
 #include "Human/Senses/UserModelSenses.h"
 #include "Human/Senses/VisionModel.h"
+#include "LibraryConsole.h"
 
 namespace {
 
@@ -125,7 +128,8 @@ bool resample(std::vector<float>& samples, int from, int to) {
   return true;
 }
 
-bool filterSound(HearingModel& hearing, const fs::path& input, const fs::path& folder) {
+bool filterSound(HearingModel& hearing, const fs::path& input, const fs::path& folder,
+                 std::ostream& terminal) {
   SF_INFO info{};
   SNDFILE* in = sf_open(input.string().c_str(), SFM_READ, &info);
   if (!in) {
@@ -138,9 +142,9 @@ bool filterSound(HearingModel& hearing, const fs::path& input, const fs::path& f
     return false;
   }
   if (info.samplerate != kModelRate)
-    std::cout << "The sound " << input << " is sampled at " << info.samplerate
-              << " Hz: resampled to the hearing model's " << kModelRate
-              << " Hz and the heard sound back to " << info.samplerate << " Hz.\n";
+    terminal << "The sound " << input << " is sampled at " << info.samplerate
+             << " Hz: resampled to the hearing model's " << kModelRate
+             << " Hz and the heard sound back to " << info.samplerate << " Hz.\n";
   std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
   const sf_count_t frames = sf_readf_float(in, interleaved.data(), info.frames);
   sf_close(in);
@@ -190,6 +194,8 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 1;
   }
+  LibraryConsole console(LibraryConsole::Shows::WarningsOnce, "vantor-senses");
+  std::ostream terminal(console.Terminal());
   KestrumObject::Initialize();
   VisionModel vision;
   HearingModel hearing;
@@ -197,7 +203,8 @@ int main(int argc, char** argv) {
   const fs::path folder = argv[4];
   std::error_code error;
   fs::create_directories(folder, error);
-  const bool ok = filterImage(vision, argv[2], folder) && filterSound(hearing, argv[3], folder);
+  const bool ok =
+      filterImage(vision, argv[2], folder) && filterSound(hearing, argv[3], folder, terminal);
   KestrumObject::EndSimulation();
   return ok ? 0 : 1;
 }

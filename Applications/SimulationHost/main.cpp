@@ -23,10 +23,12 @@
 // (simulation mode 2, the default human or the given user model): "cascade" replays it without
 // real input, "input" moves the real pointer and presses real keys of the X display. It prints
 // the feedback, every task's outcome and simulated time as the batch run does (with the reason
-// of a failed task) and the path of the log it writes under SimulationReports;
+// of a failed task) and the path of the log it writes under SimulationReports (in the folder it
+// was started in, HostOutputs.h);
 // status 0 when all tasks completed, 3 when one failed or the run did not end within ten minutes
 // of simulated time. A malformed file ends the host with its numbered error and status 1.
 #include <cstdlib>
+#include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <string>
@@ -35,15 +37,18 @@
 #include "BatchRun.h"
 #include "Body/BoneJointManager.h"
 #include "CommandLineHelp.h"
+#include "CopyPolicy.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimRandom.h"
 #include "HostErrors.h"
+#include "HostOutputs.h"
 #include "Human/Model/HumanModel.h"
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskManager.h"
 #include "InterfaceUse/GUITaskRule.h"
 #include "Motion/IK/BoneIKManager.h"
+#include "NumberArguments.h"
 #include "RunFolder/RunFolder.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
@@ -150,8 +155,8 @@ int buildHuman(int argc, char** argv) {
 
 // Runs the default human (and the configured set-up) for the given simulated time.
 int runSteps(int argc, char** argv) {
-  const double seconds = argc > 2 ? std::atof(argv[2]) : 0.0;
-  if (!(seconds > 0.0)) {
+  double seconds = 0.0;
+  if (argc < 3 || !host::ParsePositiveNumber(argv[2], seconds)) {
     std::cerr << "usage: vantor-sim --run seconds [3-D configuration file]\n";
     return 2;
   }
@@ -235,8 +240,36 @@ void printInterfaceTasks(GUITaskManager* manager, const std::vector<InterfaceTas
   }
 }
 
-// Replays an interface-use scenario and writes its log.
-int runInterfaceUse(int argc, char** argv) {
+// While it lives, the working folder is the folder given (an empty one: it stays where it is),
+// then the one before.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code error;
+    m_previous = std::filesystem::current_path(error);
+    if (!error) std::filesystem::current_path(folder, error);
+    m_entered = !error;
+    if (error) m_previous.clear();
+  }
+  ~InFolder() {
+    std::error_code error;
+    if (!m_previous.empty()) std::filesystem::current_path(m_previous, error);
+  }
+  VANTOR_NO_COPY_NO_MOVE(InFolder);
+
+  // False when the folder could not be entered.
+  bool Entered() const { return m_entered; }
+
+ private:
+  std::filesystem::path m_previous;
+  bool m_entered = true;
+};
+
+// Replays an interface-use scenario and writes its log under "SimulationReports" in the output
+// folder: the library makes that folder and names the log relative to the working folder, so the
+// host enters the output folder while the log is named and while it is written.
+int runInterfaceUse(int argc, char** argv, const std::string& outputFolder) {
   const std::string how = argc > 2 ? argv[2] : "";
   if (argc < 4 || (how != "cascade" && how != "input")) {
     std::cerr << "usage: vantor-sim --interface (cascade|input) scenario file [user model file]\n";
@@ -271,8 +304,14 @@ int runInterfaceUse(int argc, char** argv) {
   }
   simulation->SetCascadeMode(how == "cascade");
   simulation->setScreenDiagonal(manager->GetScreenDiagonal());
-  if (!simulation->InitializeLogFile()) {
-    std::cerr << "The folder SimulationReports cannot be made.\n";
+  bool named = false;
+  {
+    InFolder output(outputFolder);
+    named = output.Entered() && simulation->InitializeLogFile();
+  }
+  if (!named) {
+    std::cerr << "The folder " << host::OutputPath(outputFolder, "SimulationReports")
+              << " cannot be made.\n";
     return 1;
   }
   manager->SetCurrentState(GUITaskManager::Running);
@@ -285,11 +324,16 @@ int runInterfaceUse(int argc, char** argv) {
   }
   const bool stopped = manager->GetCurrentState() == GUITaskManager::Running;
   simulation->simulationEnded();
-  const bool saved = simulation->saveLogToFile();
+  bool saved = false;
+  {
+    InFolder output(outputFolder);
+    saved = output.Entered() && simulation->saveLogToFile();
+  }
   simulation->UninitializeLogFile();
   std::cout << "Feedback: " << manager->GetCurrentFeedback() << "\n";
   printInterfaceTasks(manager, ends, stopped, std::cout);
-  if (saved) std::cout << "Log: " << simulation->GetLogFilePath() << "\n";
+  if (saved)
+    std::cout << "Log: " << host::OutputPath(outputFolder, simulation->GetLogFilePath()) << "\n";
   return manager->GetCurrentState() == GUITaskManager::Succeeded && saved ? 0 : 3;
 }
 
@@ -299,10 +343,7 @@ bool takeSeed(int& argc, char** argv) {
   unsigned long seed = SimRandom::kDefaultSeed;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) != "--seed") continue;
-    char* end = nullptr;
-    const char* text = i + 1 < argc ? argv[i + 1] : "";
-    seed = std::strtoul(text, &end, 10);
-    if (*text < '0' || *text > '9' || *end != '\0' || seed > 0xFFFFFFFFul) return false;
+    if (i + 1 >= argc || !host::ParseWholeNumber(argv[i + 1], 0xFFFFFFFFul, seed)) return false;
     for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
     argc -= 2;
     break;
@@ -329,13 +370,17 @@ const char* const kUsage =
     "Every form takes --seed N: the random generator's seed (default 1); two runs with one seed\n"
     "give the same results. -h or --help prints this.\n"
     "The host reads Data/ from its working folder; started elsewhere it runs in the run folder\n"
-    "of the build named by VANTOR_BUILD, or else of the build it lies in (build/run).\n";
+    "of the build named by VANTOR_BUILD, or else of the build it lies in (build/run), and writes\n"
+    "the reports and the interface-use log that no path is given for where it was started.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (platform::AnswerHelp(argc, argv, kUsage)) return 0;
-  // Started outside a folder holding Data/, the host runs in the build's run folder.
+  // Started outside a folder holding Data/, the host runs in the build's run folder, and writes
+  // the outputs its command line names no path for where it was started (the output folder).
+  std::error_code error;
+  const std::filesystem::path started = std::filesystem::current_path(error);
   std::vector<std::string> arguments = platform::ArgumentsOf(argc, argv);
   std::vector<std::size_t> outputs;
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
@@ -346,6 +391,8 @@ int main(int argc, char** argv) {
     std::cerr << message << "\n";
     return 1;
   }
+  const std::string outputFolder =
+      std::filesystem::current_path(error) == started ? std::string() : started.string();
   std::vector<char*> args = platform::ArgvOver(argv[0], arguments);
   argc = static_cast<int>(args.size()) - 1;
   argv = args.data();
@@ -355,9 +402,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (argc > 1 && std::string(argv[1]) == "--run") return runSteps(argc, argv);
-  if (argc > 1 && std::string(argv[1]) == "--batch") return RunBatch(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--batch") return RunBatch(argc, argv, outputFolder);
   if (argc > 1 && std::string(argv[1]) == "--compare") return CompareDesigns(argc, argv);
-  if (argc > 1 && std::string(argv[1]) == "--interface") return runInterfaceUse(argc, argv);
+  if (argc > 1 && std::string(argv[1]) == "--interface")
+    return runInterfaceUse(argc, argv, outputFolder);
   KestrumObject::Initialize();
   Simulation* simulation = new Simulation("MySim", 0);
   KestrumObject::SetSimulationLevel(1);

@@ -83,6 +83,11 @@ double MaxDifference(const std::vector<float>& a, const std::vector<float>& b, s
   return worst;
 }
 
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 double Energy(const std::vector<float>& samples) {
   double sum = 0.0;
   for (float v : samples) sum += double(v) * v;
@@ -99,12 +104,17 @@ class SensesTool : public testing::Test {
     ASSERT_TRUE(cv::imwrite((m_folder / "scene.png").string(), SampleImage()));
     WriteWav(m_folder / "tones.wav", SampleSound());
   }
-  // Runs the tool for the user model, its standard output to the log; its exit status.
+  // Runs the tool for the bundled user model, its standard output to the log; its exit status.
   int Run(const std::string& userModel, const fs::path& output, const fs::path& log = "/dev/null") {
-    const std::string command = std::string("\"") + SENSES_TOOL + "\" \"Data/UserModels/" +
-                                userModel + "\" \"" + (m_folder / "scene.png").string() + "\" \"" +
+    return RunFor(fs::path("Data/UserModels") / userModel, output, log);
+  }
+  // The same for the user model file at the path, its standard error to the second file.
+  int RunFor(const fs::path& userModel, const fs::path& output, const fs::path& log,
+             const fs::path& errors = "/dev/null") {
+    const std::string command = std::string("\"") + SENSES_TOOL + "\" \"" + userModel.string() +
+                                "\" \"" + (m_folder / "scene.png").string() + "\" \"" +
                                 (m_folder / "tones.wav").string() + "\" \"" + output.string() +
-                                "\" > \"" + log.string() + "\"";
+                                "\" > \"" + log.string() + "\" 2> \"" + errors.string() + "\"";
     return std::system(command.c_str());
   }
   fs::path m_folder;
@@ -173,6 +183,29 @@ TEST_F(SensesTool, ASoundAtAnotherRateIsResampledForTheModelAndBack) {
   ASSERT_EQ(filtered.size(), input_sound.size());
   EXPECT_LT(Energy(filtered), 0.05 * Energy(input_sound));
   EXPECT_GT(Energy(filtered), 0.0);
+}
+
+// A hearing threshold that is not a finite number reads as 0 with the library's warning 0891: the
+// terminal shows it, once, on standard error; the library's other lines stay in its log file.
+TEST_F(SensesTool, AWarningAboutTheUserModelIsShownOnTheTerminal) {
+  std::string user = ReadText("Data/UserModels/UserModel9 - Hearing Loss.usi");
+  const std::string threshold = "<hearingThreshold1 value=\"";
+  const std::size_t at = user.find(threshold);
+  ASSERT_NE(at, std::string::npos);
+  user.replace(at + threshold.size(), user.find('"', at + threshold.size()) - at - threshold.size(),
+               "inf");
+  std::ofstream(m_folder / "Odd.usi") << user;
+  ASSERT_EQ(
+      RunFor(m_folder / "Odd.usi", m_folder / "odd", m_folder / "out.txt", m_folder / "err.txt"),
+      0);
+  const std::string errors = ReadText(m_folder / "err.txt");
+  EXPECT_EQ(errors.find("WARNING 0891: \""), errors.rfind("WARNING 0891: \"")) << errors;
+  EXPECT_NE(errors.find("Odd.usi\": the attribute \""), std::string::npos) << errors;
+  EXPECT_NE(errors.find("hearingThreshold1?value\" of the element \"hearing\" holds \"inf\""),
+            std::string::npos)
+      << errors;
+  const std::string said = ReadText(m_folder / "out.txt");
+  EXPECT_EQ(said.find("Simulation Start."), std::string::npos) << said;
 }
 
 TEST_F(SensesTool, MissingUserModelOrSoundFails) {

@@ -1,0 +1,31 @@
+#include "LibraryConsole.h"
+
+LibraryConsole::LibraryConsole(Shows shows, const std::string& program,
+                               const std::set<std::string>& logOnly)
+    : m_terminal(std::cout.rdbuf()),
+      m_warnings(program, logOnly),
+      m_swapped(shows == Shows::WarningsOnce) {
+  if (m_swapped) std::cout.rdbuf(&m_warnings);
+}
+
+LibraryConsole::~LibraryConsole() {
+  if (!m_swapped) return;
+  std::cout.rdbuf(m_terminal);
+  std::cout.clear();
+}
+
+std::streamsize LibraryConsole::Warnings::xsputn(const char* text, std::streamsize count) {
+  static const std::string kWarning = "WARNING ";
+  std::string warning(text, static_cast<std::size_t>(count));
+  if (warning.compare(0, kWarning.size(), kWarning) != 0 ||
+      m_logOnly.count(warning.substr(kWarning.size(), 4)))
+    return count;
+  while (!warning.empty() && warning.back() == '\n') warning.pop_back();
+  if (m_shown.insert(warning).second) std::cerr << m_program << ": " << warning << std::endl;
+  return count;
+}
+
+// A single character is never a warning of its own.
+LibraryConsole::Warnings::int_type LibraryConsole::Warnings::overflow(int_type c) {
+  return traits_type::not_eof(c);
+}

@@ -1,0 +1,227 @@
+// The simulation host's command line as a user meets it: where the outputs go when the host is
+// started outside its run folder, outputs that would overwrite another output or an input, numbers
+// with junk, and the warnings about the files a batch run reads.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vantor::test::ReadFile;
+using vantor::test::ScopedWorkDir;
+using vantor::test::SourceDir;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the host with the arguments (shell words) in the folder, its outputs caught in files of
+// the folder `caught`; the environment assignments go in front.
+Outcome RunHost(const std::string& arguments, const fs::path& folder, const fs::path& caught,
+                const std::string& environment = "") {
+  const fs::path out = caught / "host-out.txt";
+  const fs::path err = caught / "host-err.txt";
+  const std::string command = "cd '" + folder.string() + "' && " + environment + " '" +
+                              SIMULATION_HOST + "' " + arguments + " > '" + out.string() +
+                              "' 2> '" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  Outcome outcome;
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = ReadFile(out.string());
+  outcome.err = ReadFile(err.string());
+  fs::remove(out);
+  fs::remove(err);
+  return outcome;
+}
+
+// How often the text stands in the other.
+int Count(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The sample scenario where a user looks at the kitchen's cabinet, copied into the folder with its
+// task model; `replace` and `with` change one text of the scenario.
+void CopyLookScenario(const fs::path& folder, const std::string& replace = "",
+                      const std::string& with = "") {
+  fs::create_directories(folder);
+  const fs::path scenarios = fs::path(SourceDir()) / "Data" / "Scenarios";
+  fs::copy_file(scenarios / "LookAtObject.usi", folder / "LookAtObject.usi");
+  std::string text = ReadFile((scenarios / "LookAtObject.xml").string());
+  if (!replace.empty()) {
+    const std::size_t at = text.find(replace);
+    ASSERT_NE(at, std::string::npos) << replace;
+    text.replace(at, replace.size(), with);
+  }
+  std::ofstream(folder / "Look.xml") << text;
+}
+
+const char* const kKitchen = "Data/SceneModels/Kitchen.xml";
+const char* const kDefaultUser = "'Data/UserModels/UserModel6 - Default.usi'";
+
+// Started in a folder without Data/, the host runs in the run folder of the build VANTOR_BUILD
+// names, but the reports it writes without a path given, and the interface-use log, go where it
+// was started, and it prints the paths it wrote. Nothing of them lands in the run folder.
+TEST(SimulationHost, OutputsWithoutAPathAreWrittenWhereTheHostWasStarted) {
+  ScopedWorkDir work;
+  const fs::path root = fs::canonical(work.Path());
+  const fs::path run = root / "build" / "run";
+  const fs::path started = root / "started";
+  fs::create_directories(run);
+  fs::create_directories(started);
+  fs::create_directory_symlink(fs::path(SourceDir()) / "Data", run / "Data");
+  const std::string build = "VANTOR_BUILD='" + (root / "build").string() + "'";
+
+  const Outcome batch = RunHost(std::string("--batch ") + kKitchen +
+                                    " Data/Scenarios/LookAtObject.xml " + kDefaultUser,
+                                started, root, build);
+  EXPECT_EQ(batch.status, 0) << batch.err;
+  EXPECT_NE(batch.out.find("Simulation report: " + (started / "SimulationReport.xml").string() +
+                           "\nDesign report: " + (started / "DesignReport.xml").string() + "\n"),
+            std::string::npos)
+      << batch.out;
+  EXPECT_NE(ReadFile((started / "SimulationReport.xml").string()).find("<SimulationReport "),
+            std::string::npos);
+  EXPECT_NE(ReadFile((started / "DesignReport.xml").string()).find("<DesignReport "),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(run / "SimulationReport.xml"));
+  EXPECT_FALSE(fs::exists(run / "DesignReport.xml"));
+  EXPECT_TRUE(fs::exists(run / "Kestrum.log"));
+
+  const Outcome form = RunHost(
+      "--interface cascade Data/Scenarios/FormEntry.xml Data/Scenarios/FormEntryUser.usi", started,
+      root, build);
+  EXPECT_EQ(form.status, 0) << form.err;
+  const std::string logLine = "Log: " + (started / "SimulationReports").string() + "/";
+  const std::size_t at = form.out.find(logLine);
+  ASSERT_NE(at, std::string::npos) << form.out;
+  const std::string log = form.out.substr(at + 5, form.out.find('\n', at) - at - 5);
+  EXPECT_NE(ReadFile(log).find("<scenario "), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(fs::path(log).replace_extension(".png"))) << log;
+  EXPECT_FALSE(fs::exists(run / "SimulationReports"));
+}
+
+// An output that is another output or one of the files the run reads is refused before anything
+// runs, with status 2 and a message that names both; "the same file" is the same file, however
+// it is spelled. Outputs that are devices, and outputs apart from every input, pass (the missing
+// scenario then ends the run with its numbered error).
+TEST(SimulationHost, OutputsThatWouldOverwriteAFileAreRefused) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  CopyLookScenario(folder / "mine");
+  const fs::path user = fs::path(SourceDir()) / "Data" / "UserModels" / "UserModel6 - Default.usi";
+  fs::copy_file(user, folder / "Me.usi");
+  fs::create_hard_link(folder / "Me.usi", folder / "MeToo.usi");
+  fs::copy_file(user, folder / "DesignReport.xml");
+  const std::string scenario = ReadFile((folder / "mine" / "Look.xml").string());
+  const std::string me = ReadFile((folder / "Me.usi").string());
+
+  struct Case {
+    const char* arguments;  // after "--batch <kitchen>"
+    int status;
+    std::vector<std::string> named;  // what the message names
+  };
+  const std::vector<Case> cases = {
+      {"mine/Look.xml Me.usi --report same.xml --design same.xml", 2, {"same.xml"}},
+      {"mine/Look.xml Me.usi --report ./same.xml --design same.xml", 2, {"./same.xml", "same.xml"}},
+      {"mine/Look.xml Me.usi --report mine/Look.xml", 2, {"mine/Look.xml"}},
+      {"mine/Look.xml Me.usi --report mine/../mine/Look.xml", 2, {"mine/../mine/Look.xml"}},
+      {"mine/Look.xml Me.usi --design Me.usi", 2, {"Me.usi"}},
+      {"mine/Look.xml Me.usi --design MeToo.usi", 2, {"MeToo.usi", "Me.usi"}},
+      {"mine/Look.xml DesignReport.xml", 2, {"DesignReport.xml"}},
+      {"nothere.xml Me.usi --report Data/SceneModels/Kitchen.xml", 2, {"Kitchen.xml"}},
+      {"nothere.xml --design 'Data/UserModels/UserModel7 - Older Adult.usi'",
+       2,
+       {"UserModel7 - Older Adult.usi"}},
+      {"nothere.xml Me.usi --report Data/Humanoid.xml", 2, {"Data/Humanoid.xml"}},
+      {"nothere.xml Me.usi --report /dev/null --design /dev/null", 1, {"ERROR 0328"}},
+      {"nothere.xml Me.usi --report r.xml --design d.xml", 1, {"ERROR 0328"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome =
+        RunHost(std::string("--batch ") + kKitchen + " " + c.arguments, folder, folder);
+    EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.out << outcome.err;
+    for (const std::string& name : c.named)
+      EXPECT_NE(outcome.err.find(name), std::string::npos) << c.arguments << "\n" << outcome.err;
+    if (c.status == 2) {
+      EXPECT_NE(outcome.err.find("would overwrite"), std::string::npos) << outcome.err;
+      EXPECT_EQ(outcome.out.find("Batch:"), std::string::npos) << c.arguments;
+    }
+  }
+  EXPECT_EQ(ReadFile((folder / "mine" / "Look.xml").string()), scenario);
+  EXPECT_EQ(ReadFile((folder / "Me.usi").string()), me);
+  EXPECT_EQ(ReadFile((folder / "DesignReport.xml").string()), me);
+  EXPECT_FALSE(fs::exists(folder / "same.xml"));
+}
+
+// Every number of the command line is the whole text of its argument: junk after it, a blank in
+// front, nothing, or a value out of range is a wrong command line (status 2 with the usage);
+// good numbers pass (the missing scenario then ends the run with its numbered error).
+TEST(SimulationHost, NumbersWithJunkAreRefused) {
+  ScopedWorkDir work;
+  const std::string batch = std::string("--batch ") + kKitchen + " nothere.xml " + kDefaultUser;
+  struct Case {
+    std::string arguments;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {batch + " --limit 10x", 2},      {batch + " --limit x", 2},
+      {batch + " --limit ''", 2},       {batch + " --limit ' 10'", 2},
+      {batch + " --limit 1e999", 2},    {batch + " --limit 0", 2},
+      {batch + " --limit -1", 2},       {batch + " --limit nan", 2},
+      {batch + " --level 2x", 2},       {batch + " --level 1.5", 2},
+      {batch + " --level 3", 2},        {batch + " --level ''", 2},
+      {batch + " --seed 7x", 2},        {batch + " --seed -1", 2},
+      {batch + " --seed 4294967296", 2}, {"--run 2x", 2},
+      {"--run x", 2},                   {"--run 0", 2},
+      {batch + " --limit 10", 1},       {batch + " --limit 2.5", 1},
+      {batch + " --limit 1e1", 1},      {batch + " --level 2", 1},
+      {batch + " --seed 4294967295", 1}, {"--run 0.01", 0},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunHost(c.arguments, work.Path(), work.Path());
+    EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.err;
+    const char* said = c.status == 2 ? "usage:" : c.status == 1 ? "ERROR 0328" : "steps in";
+    EXPECT_NE((outcome.err + outcome.out).find(said), std::string::npos) << c.arguments;
+  }
+}
+
+// A number that is not finite in a file the batch run reads is read as 0 with the warning 0891:
+// the terminal shows that warning once, although the scenario is read again for the user, while
+// the library's other lines stay in its log; with --verbose the log is shown as before.
+TEST(SimulationHost, BatchRunShowsTheWarningsAboutItsFilesOnce) {
+  ScopedWorkDir work;
+  CopyLookScenario(fs::path(work.Path()) / "mine",
+                   "<joint name=\"Head_joint\" Flexion=\"0\" />",
+                   "<joint name=\"Head_joint\" Flexion=\"inf\" />");
+  const std::string run = std::string("--batch ") + kKitchen + " mine/Look.xml " + kDefaultUser;
+  const Outcome quiet = RunHost(run, work.Path(), work.Path());
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  const std::string terminal = quiet.out + quiet.err;
+  EXPECT_EQ(Count(terminal, "WARNING 0891: \""), 1) << terminal;
+  EXPECT_NE(terminal.find("mine/Look.xml\": the attribute \"Flexion\""), std::string::npos)
+      << terminal;
+  EXPECT_EQ(terminal.find("Starting cascading"), std::string::npos) << terminal;
+  const std::string log = ReadFile(work.File("Kestrum.log"));
+  EXPECT_GE(Count(log, "WARNING 0891: \""), 2) << log;
+
+  const Outcome verbose = RunHost(run + " --verbose", work.Path(), work.Path());
+  EXPECT_EQ(verbose.status, 0) << verbose.err;
+  EXPECT_NE(verbose.out.find("Starting cascading"), std::string::npos);
+  EXPECT_EQ(Count(verbose.out + verbose.err, "WARNING 0891: \""),
+            Count(ReadFile(work.File("Kestrum.log")), "WARNING 0891: \""));
+}
+
+}  // namespace
