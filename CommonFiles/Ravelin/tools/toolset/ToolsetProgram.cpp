@@ -1,6 +1,8 @@
 #include "ToolsetProgram.h"
 
+#include <exception>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -33,5 +35,12 @@ int RunToolset(int argc, char** argv) {
   GuiMultimodalToolsetDialog dialog(nullptr);
   if (argc > 1) dialog.LoadConfiguration(std::filesystem::absolute(argv[1]).string());
   dialog.show();
-  return QApplication::exec();
+  // An error that a page lets through (a sign player that cannot start, say) ends the program
+  // with its reason rather than through an uncaught exception.
+  try {
+    return QApplication::exec();
+  } catch (const std::exception& e) {
+    std::cerr << "vantor-toolset: " << e.what() << std::endl;
+    return 1;
+  }
 }

@@ -8,5 +8,6 @@
 //
 // Uses the running Qt application when there is one. Raises no numbered message of its own.
 
-// Runs the program until its window is closed; returns the application's exit status.
+// Runs the program until its window is closed; returns the application's exit status, or 1
+// after writing the reason to standard error when an error leaves the event loop.
 int RunToolset(int argc, char** argv);
