@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -78,8 +77,6 @@ void MatrixPanel::createControls(const wxString& caption) {
   SetSizer(top);
   m_title = nodepanels::MakeTitle(this, caption, wxID_STATIC);
   top->Add(m_title, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
-  m_placement = new wxStaticText(this, wxID_STATIC, wxEmptyString);
-  top->Add(m_placement, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT, 5);
 
   auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
   top->Add(nameRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 2);
@@ -112,7 +109,7 @@ void MatrixPanel::createControls(const wxString& caption) {
     wxWindowID plus;
     wxWindowID minus;
   };
-  // The rows are steps applied by "+" and "-", labelled so: the placement is the line above.
+  // The rows are steps applied by "+" and "-", labelled so.
   const Row rows[3] = {{"Move by (m)", "0", ID_MATRIX_TRANSLATE_PLUS, ID_MATRIX_TRANSLATE_MINUS},
                        {"Turn by (deg)", "0", ID_MATRIX_ROTATE_PLUS, ID_MATRIX_ROTATE_MINUS},
                        {"Scale by", "1", ID_MATRIX_SCALE_PLUS, ID_MATRIX_SCALE_MINUS}};
@@ -150,7 +147,6 @@ void MatrixPanel::SetMatrixTransform(osg::MatrixTransform* transform) {
   m_nameField->SetValue(modeledits::FromModelName(transform->getName()));
   m_visibleCheck->SetValue(transform->getNodeMask() != 0);
   showKind(true, false);
-  showPlacement();
 }
 
 void MatrixPanel::SetStaticObject(StaticObject* object) {
@@ -160,7 +156,6 @@ void MatrixPanel::SetStaticObject(StaticObject* object) {
   if (!object) return;
   m_nameField->SetValue(modeledits::FromModelName(object->GetName()));
   showKind(false, false);
-  showPlacement();
 }
 
 void MatrixPanel::SetMoveableObject(MoveableObject* object) {
@@ -171,38 +166,6 @@ void MatrixPanel::SetMoveableObject(MoveableObject* object) {
   m_nameField->SetValue(modeledits::FromModelName(object->GetName()));
   m_massField->SetValue(wxString::Format("%3.3f", object->GetMass()));
   showKind(false, true);
-  showPlacement();
-}
-
-wxString MatrixPanel::PlacementText(const double* position, const double* axisAngle) {
-  const auto shown = [](double value) {
-    const std::vector<wxString> texts = modeledits::ValueTexts(value);
-    return texts.size() > 1 ? texts[1] : texts[0];
-  };
-  return "Position (m): " + shown(position[0]) + ", " + shown(position[1]) + ", " +
-         shown(position[2]) +
-         "\nRotation (deg): " + shown(axisAngle[0] * modeledits::kDegreesPerRadian) + " about " +
-         shown(axisAngle[1]) + ", " + shown(axisAngle[2]) + ", " + shown(axisAngle[3]);
-}
-
-void MatrixPanel::showPlacement() {
-  double position[3] = {0, 0, 0};
-  double rotation[4] = {0, 1, 0, 0};
-  if (StaticObject* target = object()) {
-    target->GetPosition(position);
-    for (int i = 0; i < 4; ++i) rotation[i] = target->GetRotAbsPtr()[i];
-  } else if (m_transform) {
-    const osg::Vec3d t = m_transform->getMatrix().getTrans();
-    for (int i = 0; i < 3; ++i) position[i] = t[i];
-    double turned[4];
-    TurnAxisAngle(m_transform->getMatrix().getRotate(), rotation, turned);
-    for (int i = 0; i < 4; ++i) rotation[i] = turned[i];
-  } else {
-    m_placement->SetLabel(wxEmptyString);
-    return;
-  }
-  m_placement->SetLabel(PlacementText(position, rotation));
-  Layout();
 }
 
 StaticObject* MatrixPanel::object() const {
@@ -282,7 +245,6 @@ void MatrixPanel::translate(double sign) {
   } else if (m_transform) {
     m_transform->postMult(osg::Matrixd::translate(t[0], t[1], t[2]));
   }
-  showPlacement();
 }
 
 void MatrixPanel::TurnAxisAngle(const osg::Quat& q, const double* axisAngle, double* out) {
@@ -330,7 +292,6 @@ void MatrixPanel::rotate(double sign) {
   } else if (m_transform) {
     m_transform->preMult(increment);
   }
-  showPlacement();
 }
 
 void MatrixPanel::scale(bool up) {
@@ -344,7 +305,6 @@ void MatrixPanel::scale(bool up) {
     for (double& v : s) v = 1.0 / v;
   }
   m_transform->postMult(osg::Matrixd::scale(s[0], s[1], s[2]));
-  showPlacement();
 }
 
 void MatrixPanel::OnTranslatePlus(wxCommandEvent&) { translate(1.0); }
@@ -356,7 +316,6 @@ void MatrixPanel::OnScaleMinus(wxCommandEvent&) { scale(false); }
 
 void MatrixPanel::OnClear(wxCommandEvent&) {
   if (m_transform) m_transform->setMatrix(osg::Matrixd::identity());
-  showPlacement();
 }
 
 void MatrixPanel::OnSetMass(wxCommandEvent&) {

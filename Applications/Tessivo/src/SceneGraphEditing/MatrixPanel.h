@@ -2,13 +2,11 @@
 // The property panel of a transform: a matrix transform of the scene graph, or the pose of a
 // static or moveable scene object. It renames its target, moves it by the typed step, turns it by
 // the typed angles in degrees about its own axes, scales or clears a plain transform, switches a
-// plain transform's visibility and sets a moveable object's mass. Under its title it shows where
-// the target is: a scene object's position and rotation as the scene file gives them (posAbs,
-// rotAbs), a plain transform's translation and rotation; the rows below are steps ("Move by",
-// "Turn by", "Scale by"), not the placement. A scene object is changed
-// through its own position and rotation and then updates itself, so that its graphics, points of
-// interest and rigid body follow. The panel holds its target without owning it; a child window of
-// the property window.
+// plain transform's visibility and sets a moveable object's mass. Its value rows are steps ("Move
+// by", "Turn by", "Scale by") that keep what was typed: the panel never shows where the target
+// is. A scene object is changed through its own position and rotation and then updates itself,
+// so that its graphics, points of interest and rigid body follow. The panel holds its target
+// without owning it; a child window of the property window.
 //
 // Numbered messages: "Set Name" on a scene object that has no node in the scene tree's map ends
 // the process with "0745".
@@ -53,10 +51,6 @@ class MatrixPanel : public wxPanel {
   wxTextCtrl* GetMassField() const { return m_massField; }
   // Row 0 translate, 1 rotate, 2 scale; column 0 to 2 for x, y, z.
   wxTextCtrl* GetValueField(int row, int column) const { return m_values[row][column]; }
-  // The placement shown: "Position (m): x, y, z" and "Rotation (deg): angle about x, y, z".
-  wxStaticText* GetPlacement() const { return m_placement; }
-  // The placement text of a position and an angle-axis rotation (angle in radians).
-  static wxString PlacementText(const double* position, const double* axisAngle);
 
   // The rotation c (as an angle in radians about an axis) turned first by q: q * c in the
   // scene-graph library's product. The angle comes out finite and within [0, pi] however rounding
@@ -88,11 +82,8 @@ class MatrixPanel : public wxPanel {
   void scale(bool up);
   // After a change of an object's pose: the object (and a moveable one's body) follows.
   void objectMoved();
-  // Shows the target's placement under the title.
-  void showPlacement();
 
   wxStaticText* m_title = nullptr;
-  wxStaticText* m_placement = nullptr;
   wxTextCtrl* m_nameField = nullptr;
   wxCheckBox* m_visibleCheck = nullptr;
   wxButton* m_massButton = nullptr;

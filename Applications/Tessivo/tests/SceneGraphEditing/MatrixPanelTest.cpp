@@ -1,10 +1,12 @@
 // The transform panel: steps typed into its fields move, turn, scale and clear a plain transform,
 // and move and turn the kitchen's objects so that their points of interest follow; renaming and
 // the mass field of a moveable object.
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -77,11 +79,6 @@ TEST(MatrixPanel, StepsMoveTurnScaleAndClearAPlainTransform) {
   EXPECT_EQ(panel->GetTitle()->GetLabel(), "MatrixTransform");
   osg::ref_ptr<osg::MatrixTransform> node = new osg::MatrixTransform;
   node->setName("lamp");
-  node->setMatrix(osg::Matrixd::translate(1, 2, 3));
-  panel->SetMatrixTransform(node.get());
-  EXPECT_EQ(panel->GetPlacement()->GetLabel(),
-            "Position (m): 1, 2, 3\nRotation (deg): 0 about 1, 0, 0");
-  node->setMatrix(osg::Matrixd::identity());
   panel->SetMatrixTransform(node.get());
   EXPECT_EQ(panel->GetNameField()->GetValue(), "lamp");
   EXPECT_TRUE(panel->GetVisibleCheck()->IsShown());
@@ -219,26 +216,61 @@ TEST_F(MatrixPanelObjects, StepsMoveAndTurnTheObjectAndItsPoisFollow) {
   }
 }
 
-// The panel shows where the object is, as the scene file places it; the rows are steps.
-TEST_F(MatrixPanelObjects, ThePlacementIsShownAsTheSceneFileGivesItAndTheRowsAreSteps) {
+// The texts the panel shows, sorted: its title, the grid's headers and the labels of its rows.
+std::vector<std::string> ShownTexts(MatrixPanel* panel) {
+  std::vector<std::string> texts;
+  for (wxWindow* child : panel->GetChildren()) {
+    auto* text = dynamic_cast<wxStaticText*>(child);
+    if (text && text->IsShown() && !text->GetLabel().empty())
+      texts.push_back(text->GetLabel().utf8_string());
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+std::vector<std::string> FieldTexts(MatrixPanel* panel) {
+  std::vector<std::string> texts;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      texts.push_back(panel->GetValueField(r, c)->GetValue().utf8_string());
+  return texts;
+}
+
+// The fields are steps: whatever the target and wherever it stands, the panel shows its title and
+// labels only, and the fields keep the typed steps across targets and presses.
+TEST_F(MatrixPanelObjects, ThePanelShowsStepsNeverTheTargetsPlacement) {
   MoveableObject* drawer = scene->GetMoveableObject("drawer");
-  ASSERT_NE(drawer, nullptr);
-  window->ShowMoveableObject(drawer);
-  // Kitchen.xml: posAbs="-2.7,1.5,0.7", no rotation.
-  EXPECT_EQ(panel->GetPlacement()->GetLabel().BeforeFirst('\n'), "Position (m): -2.7, 1.5, 0.7");
-  for (const char* label : {"Move by (m)", "Turn by (deg)", "Scale by"})
-    EXPECT_NE(wxWindow::FindWindowByLabel(label, panel), nullptr) << label;
-  Type(panel, 0, 0.5, 0, -0.2);
-  Press(panel, kTranslatePlus);
-  EXPECT_EQ(panel->GetPlacement()->GetLabel().BeforeFirst('\n'), "Position (m): -2.2, 1.5, 0.5");
-  // Another object shows its own placement; a turn shows at once.
   StaticObject* table = scene->GetStaticObject("table");
+  ASSERT_NE(drawer, nullptr);
   ASSERT_NE(table, nullptr);
-  window->ShowStaticObject(table);
-  EXPECT_EQ(panel->GetPlacement()->GetLabel().BeforeFirst('\n'), "Position (m): 1.5, 1, 0");
+  osg::ref_ptr<osg::MatrixTransform> lamp = new osg::MatrixTransform;
+  lamp->setMatrix(osg::Matrixd::rotate(0.7, osg::Z_AXIS) * osg::Matrixd::translate(1, 2, 3));
+  const struct {
+    const char* title;
+    std::function<void()> show;
+  } targets[] = {
+      {"Moveable Object", [&] { window->ShowMoveableObject(drawer); }},
+      {"Static Object", [&] { window->ShowStaticObject(table); }},
+      {"Matrix Transform", [&] { window->ShowMatrixTransform(lamp.get()); }},
+  };
+  Type(panel, 0, 0.5, 0, -0.2);
   Type(panel, 1, 0, 0, 90);
-  Press(panel, kRotatePlus);
-  EXPECT_EQ(panel->GetPlacement()->GetLabel().AfterFirst('\n'), "Rotation (deg): 90 about 0, 0, 1");
+  Type(panel, 2, 2, 1, 1);
+  const std::vector<std::string> typed = FieldTexts(panel);
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target.title);
+    target.show();
+    std::vector<std::string> expected = {target.title,    "X",       "Y", "Z", "Move by (m)",
+                                         "Turn by (deg)", "Scale by"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ShownTexts(panel), expected);
+    EXPECT_EQ(FieldTexts(panel), typed);
+    for (int id : {kTranslatePlus, kRotatePlus, kScalePlus}) {
+      Press(panel, id);
+      EXPECT_EQ(ShownTexts(panel), expected) << id;
+      EXPECT_EQ(FieldTexts(panel), typed) << id;
+    }
+  }
 }
 
 TEST_F(MatrixPanelObjects, MassAndNamesOfObjects) {
