@@ -68,7 +68,9 @@ class WheelchairPlanner {
   bool Solve(double time);
   // Whether the last solution reaches the goal region.
   bool IsSolutionApproximate() const { return (m_status & S_Approximate) != 0; }
-  // Seeds the planning library's random generators (before the first search of the process).
+  // Seeds the planning library's random generators. Only generators made afterwards follow the
+  // seed, and a planner makes its own when it is made: call it before the process's first
+  // wheelchair is loaded.
   static void SetRandomSeed(unsigned seed);
 
   void PlaySolutionStart();
