@@ -40,7 +40,7 @@ vantor_deliverable(CommonFiles/Platform TESTS
   PlatformCharacterLoaderTests PlatformDisplayTests PlatformHapticDeviceTests
   PlatformMessageBoxTests PlatformProcessTests PlatformSoundFileTests PlatformSyntheticInputTests
   PlatformThreadsTests PlatformWiiRemoteTests FuzzCharacterFile)
-vantor_deliverable(CommonFiles/TestSupport)
+vantor_deliverable(CommonFiles/TestSupport TESTS TestSupportTests)
 vantor_deliverable(Applications/CognitiveRunner TESTS CognitiveRunnerTests FuzzCognitiveModel)
 vantor_deliverable(Applications/SampleForm)
 vantor_deliverable(CommonFiles/Kestrum TESTS

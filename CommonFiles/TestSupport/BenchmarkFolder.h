@@ -4,10 +4,14 @@
 // never land in the build folder the benchmark is started from. The folder gets links to the
 // repository's Data folder and to the entries of the folders a benchmark reads its run-time files
 // from, logs left there excepted (a link would lead the new log back into that folder); it is
-// removed, links and logs with it, when the object goes.
+// removed, links and logs with it, when the object goes. A report file asked for with
+// "--benchmark_out=<file>" (or the BENCHMARK_OUT variable) is written where it was asked for: a
+// relative path is made absolute against the folder the program was started in before the
+// folder changes, so the report outlives the temporary folder.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -15,14 +19,33 @@
 
 namespace benchsupport {
 
+// Makes the file of every "--benchmark_out=<file>" among the arguments, and of the BENCHMARK_OUT
+// variable, absolute against the working folder. argv's rewritten entries point into texts that
+// live as long as the program.
+inline void AnchorBenchmarkOutput(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  static const std::string kFlag = "--benchmark_out=";
+  static std::deque<std::string> rewritten;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.compare(0, kFlag.size(), kFlag) != 0 || arg.size() == kFlag.size()) continue;
+    rewritten.push_back(kFlag + fs::absolute(arg.substr(kFlag.size())).string());
+    argv[i] = rewritten.back().data();
+  }
+  const char* variable = getenv("BENCHMARK_OUT");
+  if (variable && *variable) setenv("BENCHMARK_OUT", fs::absolute(variable).c_str(), 1);
+}
+
 class TemporaryRunFolder {
  public:
   // Makes <temporary folder>/<stem>-XXXXXX with "Data" linked to the repository's Data and a link
   // to every entry but the "*.log" files of each folder of linkEntriesOf, and makes it the working
-  // folder.
-  explicit TemporaryRunFolder(const std::string& stem,
-                              const std::vector<std::string>& linkEntriesOf = {}) {
+  // folder; first anchors the report file of the program's arguments (AnchorBenchmarkOutput).
+  // Comes before benchmark::Initialize, which reads the arguments.
+  TemporaryRunFolder(const std::string& stem, int argc, char** argv,
+                     const std::vector<std::string>& linkEntriesOf = {}) {
     namespace fs = std::filesystem;
+    AnchorBenchmarkOutput(argc, argv);
     std::string pattern = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + pattern);
     m_path = pattern;

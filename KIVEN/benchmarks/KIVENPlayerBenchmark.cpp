@@ -93,7 +93,7 @@ BENCHMARK(BM_EngineIdleAvatar)->UseRealTime()->Unit(benchmark::kMillisecond)->Mi
 int main(int argc, char** argv) {
   // The player reads its scene, avatar and catalogue relative to its working folder: a temporary
   // one with links to the run-time files, where the engine also writes its logs.
-  benchsupport::TemporaryRunFolder folder("kiven-benchmark", {KIVEN_RUNTIME_DIR});
+  benchsupport::TemporaryRunFolder folder("kiven-benchmark", argc, argv, {KIVEN_RUNTIME_DIR});
   setenv("ALSOFT_DRIVERS", "null", 0);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -122,7 +122,7 @@ BENCHMARK(BM_ArmTwoTrees)->Name("ArmPlan/TwoTrees")->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
   // The library's log goes to a temporary folder (BenchmarkFolder.h), not the build folder.
-  benchsupport::TemporaryRunFolder folder("kestrum-planning-benchmark");
+  benchsupport::TemporaryRunFolder folder("kestrum-planning-benchmark", argc, argv);
   // The arm's set-up starts the process state afresh, so it comes before the simulation.
   std::unique_ptr<planningtest::PlanningArm> arm(new planningtest::PlanningArm());
   g_arm = arm.get();

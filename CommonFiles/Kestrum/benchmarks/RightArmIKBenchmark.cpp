@@ -260,7 +260,7 @@ void registerRows(ReachArm& a, const std::string& chain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchsupport::TemporaryRunFolder folder("kestrum-ik-benchmark");
+  benchsupport::TemporaryRunFolder folder("kestrum-ik-benchmark", argc, argv);
   // "--seed N" starts the library's generator from N instead of kSeed, as the host's option does.
   unsigned seed = kSeed;
   for (int i = 1; i + 1 < argc; ++i)

@@ -1,9 +1,8 @@
 // Loading and tearing down a scene whose one object holds many box geometries (5k to 40k): both
 // should grow linearly with the number of boxes. Each iteration loads the scene file into the
-// simulation (timed as "load"), then replaces it by an empty scene (timed as "teardown").
+// simulation (timed as "load"), then replaces it by an empty scene (timed as "teardown"). The scene
+// files and the library's log are written in a temporary folder (BenchmarkFolder.h).
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <osg/Group>
 #include <osgDB/WriteFile>
 
+#include "BenchmarkFolder.h"
 #include "Foundation/KestrumObject.h"
 #include "Simulation/Simulation.h"
 
@@ -33,17 +33,8 @@ std::string writeScene(const std::string& folder, long boxes) {
   return path;
 }
 
-std::string workFolder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/scene-geometries-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
-  }();
-  return folder;
-}
-
 void BM_SceneOfManyBoxes(benchmark::State& state) {
-  const std::string folder = workFolder();
+  const std::string folder = ".";
   const std::string many = writeScene(folder, state.range(0));
   const std::string none = writeScene(folder, 0);
   KestrumObject::Initialize();
@@ -78,4 +69,11 @@ BENCHMARK(BM_SceneOfManyBoxes)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchsupport::TemporaryRunFolder folder("kestrum-scene-benchmark", argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -42,7 +42,7 @@ BENCHMARK(BM_KitchenStep)->Arg(1)->Arg(2)->ArgName("level")->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchsupport::TemporaryRunFolder folder("kestrum-step-benchmark");
+  benchsupport::TemporaryRunFolder folder("kestrum-step-benchmark", argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

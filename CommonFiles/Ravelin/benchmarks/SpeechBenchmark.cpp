@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -28,6 +27,7 @@
 #include "../tests/support/SpeechTestSupport.h"
 #include "AudioOutput/AudioOutput.h"
 #include "AudioSource/FileAudioSource.h"
+#include "BenchmarkFolder.h"
 #include "ModuleSpeechRecognition.h"
 #include "ModuleSpeechSynthesis.h"
 
@@ -239,12 +239,9 @@ void registerRows() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  benchsupport::TemporaryRunFolder folder("speech-benchmark", argc, argv);
   benchmark::Initialize(&argc, argv);
   registerRows();
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / "speech-benchmark-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return 1;
-  fs::current_path(pattern);
   speechtest::MakeRecogniserDataDir(
       "sr", {"open the window", "please open the window", "go to the kitchen", "stop"});
   speechtest::MakeFestivalDataDir("festival");
@@ -292,8 +289,5 @@ int main(int argc, char** argv) {
     g_fixture = nullptr;
   }
   std::cout.rdbuf(report.rdbuf());
-  std::error_code error;
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(pattern, error);
   return 0;
 }

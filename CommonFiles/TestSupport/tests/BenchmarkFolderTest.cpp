@@ -1,0 +1,79 @@
+// The benchmark programs' temporary working folder: the report file a benchmark is asked to write
+// must land where it was asked for, not in the folder that is removed when the program ends.
+#include "BenchmarkFolder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An argv over texts, as main receives it.
+struct Arguments {
+  explicit Arguments(std::vector<std::string> given) : texts(std::move(given)) {
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+  }
+  int argc() const { return static_cast<int>(texts.size()); }
+  std::vector<std::string> texts;
+  std::vector<char*> argv;
+};
+
+TEST(BenchmarkFolder, ReportFileOfTheArgumentsIsAnchoredWhereTheProgramStarted) {
+  vantor::test::ScopedWorkDir start;
+  const std::string here = fs::current_path().string();
+  struct Case {
+    std::string argument;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"--benchmark_out=out.json", "--benchmark_out=" + here + "/out.json"},
+      {"--benchmark_out=sub/../r.csv", "--benchmark_out=" + here + "/sub/../r.csv"},
+      {"--benchmark_out=/abs/out.json", "--benchmark_out=/abs/out.json"},
+      {"--benchmark_out=", "--benchmark_out="},
+      {"--benchmark_out_format=json", "--benchmark_out_format=json"},
+      {"out.json", "out.json"},
+  };
+  std::vector<std::string> texts = {"program"};
+  for (const Case& c : cases) texts.push_back(c.argument);
+  Arguments arguments(texts);
+  char* const program = arguments.argv[0];
+  {
+    benchsupport::TemporaryRunFolder folder("benchmark-folder-test", arguments.argc(),
+                                            arguments.argv.data());
+    EXPECT_NE(fs::current_path().string(), here);
+  }
+  EXPECT_EQ(fs::current_path().string(), here);
+  EXPECT_EQ(arguments.argv[0], program);
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(std::string(arguments.argv[i + 1]), cases[i].expected) << cases[i].argument;
+}
+
+TEST(BenchmarkFolder, ReportWrittenInsideTheFolderOutlivesIt) {
+  vantor::test::ScopedWorkDir start;
+  Arguments arguments({"program", "--benchmark_out=report.json"});
+  setenv("BENCHMARK_OUT", "env-report.json", 1);
+  fs::path folderPath;
+  {
+    benchsupport::TemporaryRunFolder folder("benchmark-folder-test", arguments.argc(),
+                                            arguments.argv.data());
+    folderPath = folder.Path();
+    const std::string flag = arguments.argv[1];
+    std::ofstream(flag.substr(flag.find('=') + 1)) << "{}";
+    std::ofstream(getenv("BENCHMARK_OUT")) << "{}";
+  }
+  unsetenv("BENCHMARK_OUT");
+  EXPECT_FALSE(fs::exists(folderPath));
+  EXPECT_TRUE(fs::exists(start.File("report.json")));
+  EXPECT_TRUE(fs::exists(start.File("env-report.json")));
+}
+
+}  // namespace
