@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "BenchmarkFolder.h"
+#include "BenchmarkMain.h"
 #include "Foundation/KestrumObject.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Reports/SimulationReport.h"
@@ -280,10 +280,5 @@ BENCHMARK(BM_MainJob)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchsupport::TemporaryRunFolder folder("kestrum-batch-benchmark", argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarksInTemporaryFolder("kestrum-batch-benchmark", argc, argv);
 }

@@ -12,7 +12,7 @@
 #include <osg/Group>
 #include <osgDB/WriteFile>
 
-#include "BenchmarkFolder.h"
+#include "BenchmarkMain.h"
 #include "Foundation/KestrumObject.h"
 #include "Simulation/Simulation.h"
 
@@ -70,10 +70,5 @@ BENCHMARK(BM_SceneOfManyBoxes)
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchsupport::TemporaryRunFolder folder("kestrum-scene-benchmark", argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarksInTemporaryFolder("kestrum-scene-benchmark", argc, argv);
 }

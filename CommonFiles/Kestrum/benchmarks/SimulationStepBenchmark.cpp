@@ -4,7 +4,7 @@
 // a temporary folder (BenchmarkFolder.h), where the library writes its log.
 #include <benchmark/benchmark.h>
 
-#include "BenchmarkFolder.h"
+#include "BenchmarkMain.h"
 #include "Foundation/KestrumObject.h"
 #include "Simulation/CVantorLibrary.h"
 
@@ -42,10 +42,5 @@ BENCHMARK(BM_KitchenStep)->Arg(1)->Arg(2)->ArgName("level")->Unit(benchmark::kMi
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchsupport::TemporaryRunFolder folder("kestrum-step-benchmark", argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::RunBenchmarksInTemporaryFolder("kestrum-step-benchmark", argc, argv);
 }

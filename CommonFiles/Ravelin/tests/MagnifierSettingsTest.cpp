@@ -94,8 +94,8 @@ TEST(MagnifierSettings, CommandLinePositionsOutsideTheScreenAreRefusedByName) {
   }
   MagnifierCommandLine line;
   QString problem;
-  ASSERT_TRUE(MagnifierCommandLine::Parse({"lens.ini", "--snapshot", "7", "9", "out.png"}, line,
-                                          problem));
+  ASSERT_TRUE(
+      MagnifierCommandLine::Parse({"lens.ini", "--snapshot", "7", "9", "out.png"}, line, problem));
   EXPECT_EQ(line.iniFile, "lens.ini");
   EXPECT_TRUE(line.snapshot);
   EXPECT_EQ(line.x, 7);

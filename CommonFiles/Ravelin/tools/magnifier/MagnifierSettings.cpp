@@ -30,9 +30,8 @@ bool wholeNumber(const QString& text, int low, int high, const QString& what, in
 bool lensSide(const QSettings& ini, const char* key, int defaultSquares, int& pixels,
               QString& problem) {
   int squares = defaultSquares;
-  if (ini.contains(key) &&
-      !wholeNumber(textOf(ini.value(key)), 0, MagnifierSettings::kMaxSquares,
-                   QString("the lens size ") + key, squares, problem))
+  if (ini.contains(key) && !wholeNumber(textOf(ini.value(key)), 0, MagnifierSettings::kMaxSquares,
+                                        QString("the lens size ") + key, squares, problem))
     return false;
   pixels = std::max(1, squares) * MagnifierSettings::kSquare;
   return true;
@@ -77,10 +76,10 @@ bool MagnifierCommandLine::Parse(const QStringList& arguments, MagnifierCommandL
         return false;
       }
       line.snapshot = true;
-      if (!wholeNumber(arguments[i + 1], 0, MagnifierSettings::kMaxCoordinate,
-                       "the pointer's X", line.x, problem) ||
-          !wholeNumber(arguments[i + 2], 0, MagnifierSettings::kMaxCoordinate,
-                       "the pointer's Y", line.y, problem))
+      if (!wholeNumber(arguments[i + 1], 0, MagnifierSettings::kMaxCoordinate, "the pointer's X",
+                       line.x, problem) ||
+          !wholeNumber(arguments[i + 2], 0, MagnifierSettings::kMaxCoordinate, "the pointer's Y",
+                       line.y, problem))
         return false;
       line.snapshotFile = arguments[i + 3];
       i += 3;
