@@ -151,14 +151,13 @@ void BM_BatchRun(benchmark::State& state) {
   std::vector<std::string> users;
   for (long c = 0; c < copies; ++c) users.insert(users.end(), bundled.begin(), bundled.end());
   if (copies == 1) {
-    // The base is measured warm: this unmeasured batch builds what every later batch reuses.
-    state.PauseTiming();
+    // The base is measured warm: this unmeasured batch (before the timed loop) builds what every
+    // later batch reuses.
     SimulationReport report("warm-up");
     SimulationCascade cascade(sim);
     setUp(cascade, "Data/Scenarios/LookAtObject.xml", users, withReport ? &report : nullptr);
     QuietConsole quiet;
     cascade.Run();
-    state.ResumeTiming();
   }
   double before = 0.0, peak = 0.0, seconds = 0.0, kept = 0.0;
   for (auto _ : state) {
