@@ -84,9 +84,9 @@ TEST(SimulationHost, OutputsWithoutAPathAreWrittenWhereTheHostWasStarted) {
   fs::create_directory_symlink(fs::path(SourceDir()) / "Data", run / "Data");
   const std::string build = "VANTOR_BUILD='" + (root / "build").string() + "'";
 
-  const Outcome batch = RunHost(std::string("--batch ") + kKitchen +
-                                    " Data/Scenarios/LookAtObject.xml " + kDefaultUser,
-                                started, root, build);
+  const Outcome batch = RunHost(
+      std::string("--batch ") + kKitchen + " Data/Scenarios/LookAtObject.xml " + kDefaultUser,
+      started, root, build);
   EXPECT_EQ(batch.status, 0) << batch.err;
   EXPECT_NE(batch.out.find("Simulation report: " + (started / "SimulationReport.xml").string() +
                            "\nDesign report: " + (started / "DesignReport.xml").string() + "\n"),
@@ -100,9 +100,9 @@ TEST(SimulationHost, OutputsWithoutAPathAreWrittenWhereTheHostWasStarted) {
   EXPECT_FALSE(fs::exists(run / "DesignReport.xml"));
   EXPECT_TRUE(fs::exists(run / "Kestrum.log"));
 
-  const Outcome form = RunHost(
-      "--interface cascade Data/Scenarios/FormEntry.xml Data/Scenarios/FormEntryUser.usi", started,
-      root, build);
+  const Outcome form =
+      RunHost("--interface cascade Data/Scenarios/FormEntry.xml Data/Scenarios/FormEntryUser.usi",
+              started, root, build);
   EXPECT_EQ(form.status, 0) << form.err;
   const std::string logLine = "Log: " + (started / "SimulationReports").string() + "/";
   const std::size_t at = form.out.find(logLine);
@@ -177,18 +177,30 @@ TEST(SimulationHost, NumbersWithJunkAreRefused) {
     int status;
   };
   const std::vector<Case> cases = {
-      {batch + " --limit 10x", 2},      {batch + " --limit x", 2},
-      {batch + " --limit ''", 2},       {batch + " --limit ' 10'", 2},
-      {batch + " --limit 1e999", 2},    {batch + " --limit 0", 2},
-      {batch + " --limit -1", 2},       {batch + " --limit nan", 2},
-      {batch + " --level 2x", 2},       {batch + " --level 1.5", 2},
-      {batch + " --level 3", 2},        {batch + " --level ''", 2},
-      {batch + " --seed 7x", 2},        {batch + " --seed -1", 2},
-      {batch + " --seed 4294967296", 2}, {"--run 2x", 2},
-      {"--run x", 2},                   {"--run 0", 2},
-      {batch + " --limit 10", 1},       {batch + " --limit 2.5", 1},
-      {batch + " --limit 1e1", 1},      {batch + " --level 2", 1},
-      {batch + " --seed 4294967295", 1}, {"--run 0.01", 0},
+      {batch + " --limit 10x", 2},
+      {batch + " --limit x", 2},
+      {batch + " --limit ''", 2},
+      {batch + " --limit ' 10'", 2},
+      {batch + " --limit 1e999", 2},
+      {batch + " --limit 0", 2},
+      {batch + " --limit -1", 2},
+      {batch + " --limit nan", 2},
+      {batch + " --level 2x", 2},
+      {batch + " --level 1.5", 2},
+      {batch + " --level 3", 2},
+      {batch + " --level ''", 2},
+      {batch + " --seed 7x", 2},
+      {batch + " --seed -1", 2},
+      {batch + " --seed 4294967296", 2},
+      {"--run 2x", 2},
+      {"--run x", 2},
+      {"--run 0", 2},
+      {batch + " --limit 10", 1},
+      {batch + " --limit 2.5", 1},
+      {batch + " --limit 1e1", 1},
+      {batch + " --level 2", 1},
+      {batch + " --seed 4294967295", 1},
+      {"--run 0.01", 0},
   };
   for (const Case& c : cases) {
     const Outcome outcome = RunHost(c.arguments, work.Path(), work.Path());
@@ -203,8 +215,7 @@ TEST(SimulationHost, NumbersWithJunkAreRefused) {
 // the library's other lines stay in its log; with --verbose the log is shown as before.
 TEST(SimulationHost, BatchRunShowsTheWarningsAboutItsFilesOnce) {
   ScopedWorkDir work;
-  CopyLookScenario(fs::path(work.Path()) / "mine",
-                   "<joint name=\"Head_joint\" Flexion=\"0\" />",
+  CopyLookScenario(fs::path(work.Path()) / "mine", "<joint name=\"Head_joint\" Flexion=\"0\" />",
                    "<joint name=\"Head_joint\" Flexion=\"inf\" />");
   const std::string run = std::string("--batch ") + kKitchen + " mine/Look.xml " + kDefaultUser;
   const Outcome quiet = RunHost(run, work.Path(), work.Path());
