@@ -110,9 +110,9 @@ void MatrixPanel::createControls(const wxString& caption) {
     wxWindowID minus;
   };
   // The rows are steps applied by "+" and "-", labelled so.
-  const Row rows[3] = {{"Move by (m)", "0", ID_MATRIX_TRANSLATE_PLUS, ID_MATRIX_TRANSLATE_MINUS},
-                       {"Turn by (deg)", "0", ID_MATRIX_ROTATE_PLUS, ID_MATRIX_ROTATE_MINUS},
-                       {"Scale by", "1", ID_MATRIX_SCALE_PLUS, ID_MATRIX_SCALE_MINUS}};
+  const Row rows[3] = {{"Translate (m)", "0", ID_MATRIX_TRANSLATE_PLUS, ID_MATRIX_TRANSLATE_MINUS},
+                       {"Rotate (deg)", "0", ID_MATRIX_ROTATE_PLUS, ID_MATRIX_ROTATE_MINUS},
+                       {"Scale", "1", ID_MATRIX_SCALE_PLUS, ID_MATRIX_SCALE_MINUS}};
   for (int r = 0; r < 3; ++r) {
     grid->Add(new wxStaticText(this, wxID_STATIC, rows[r].label), 0, wxALIGN_CENTER_VERTICAL);
     for (int c = 0; c < 3; ++c) {

@@ -2,11 +2,11 @@
 // The property panel of a transform: a matrix transform of the scene graph, or the pose of a
 // static or moveable scene object. It renames its target, moves it by the typed step, turns it by
 // the typed angles in degrees about its own axes, scales or clears a plain transform, switches a
-// plain transform's visibility and sets a moveable object's mass. Its value rows are steps ("Move
-// by", "Turn by", "Scale by") that keep what was typed: the panel never shows where the target
-// is. A scene object is changed through its own position and rotation and then updates itself,
-// so that its graphics, points of interest and rigid body follow. The panel holds its target
-// without owning it; a child window of the property window.
+// plain transform's visibility and sets a moveable object's mass. Its value rows ("Translate (m)",
+// "Rotate (deg)", "Scale") are steps that keep what was typed: the panel never shows where the
+// target is. A scene object is changed through its own position and rotation and then updates
+// itself, so that its graphics, points of interest and rigid body follow. The panel holds its
+// target without owning it; a child window of the property window.
 //
 // Numbered messages: "Set Name" on a scene object that has no node in the scene tree's map ends
 // the process with "0745".

@@ -260,8 +260,8 @@ TEST_F(MatrixPanelObjects, ThePanelShowsStepsNeverTheTargetsPlacement) {
   for (const auto& target : targets) {
     SCOPED_TRACE(target.title);
     target.show();
-    std::vector<std::string> expected = {target.title,    "X",       "Y", "Z", "Move by (m)",
-                                         "Turn by (deg)", "Scale by"};
+    std::vector<std::string> expected = {target.title,   "X",    "Y", "Z", "Translate (m)",
+                                         "Rotate (deg)", "Scale"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ShownTexts(panel), expected);
     EXPECT_EQ(FieldTexts(panel), typed);
