@@ -111,10 +111,17 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
     } else if (arg == "--verbose") {
       options.verbose = true;
     } else if (arg == "--limit" && hasValue) {
-      if (!host::ParsePositiveNumber(argv[++i], options.limit)) return false;
+      if (!host::ParsePositiveNumber(argv[++i], options.limit)) {
+        std::cerr << "vantor-sim: --limit \"" << argv[i]
+                  << "\" is not a number of seconds above 0\n";
+        return false;
+      }
     } else if (arg == "--level" && hasValue) {
       unsigned long level = 0;
-      if (!host::ParseWholeNumber(argv[++i], 2, level) || level < 1) return false;
+      if (!host::ParseWholeNumber(argv[++i], 2, level) || level < 1) {
+        std::cerr << "vantor-sim: --level \"" << argv[i] << "\" is neither 1 nor 2\n";
+        return false;
+      }
       options.level = static_cast<int>(level);
     } else if (arg == "--report" && hasValue) {
       options.reportFile = argv[++i];

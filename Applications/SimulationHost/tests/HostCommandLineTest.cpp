@@ -167,8 +167,9 @@ TEST(SimulationHost, OutputsThatWouldOverwriteAFileAreRefused) {
 }
 
 // Every number of the command line is the whole text of its argument: junk after it, a blank in
-// front, nothing, or a value out of range is a wrong command line (status 2 with the usage);
-// good numbers pass (the missing scenario then ends the run with its numbered error).
+// front, nothing, or a value out of range is a wrong command line (status 2 with the usage, and
+// for --limit and --level a line naming the text given); good numbers pass (the missing scenario
+// then ends the run with its numbered error).
 TEST(SimulationHost, NumbersWithJunkAreRefused) {
   ScopedWorkDir work;
   const std::string batch = std::string("--batch ") + kKitchen + " nothere.xml " + kDefaultUser;
@@ -207,6 +208,14 @@ TEST(SimulationHost, NumbersWithJunkAreRefused) {
     EXPECT_EQ(outcome.status, c.status) << c.arguments << "\n" << outcome.err;
     const char* said = c.status == 2 ? "usage:" : c.status == 1 ? "ERROR 0328" : "steps in";
     EXPECT_NE((outcome.err + outcome.out).find(said), std::string::npos) << c.arguments;
+    // A refused --limit or --level is named with the text given for it.
+    for (const char* option : {"--limit", "--level"}) {
+      const size_t at = c.arguments.find(std::string(" ") + option + " ");
+      if (c.status != 2 || at == std::string::npos) continue;
+      EXPECT_NE(outcome.err.find(std::string("vantor-sim: ") + option + " \""), std::string::npos)
+          << c.arguments << "\n"
+          << outcome.err;
+    }
   }
 }
 
