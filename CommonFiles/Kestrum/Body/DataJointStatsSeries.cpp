@@ -20,6 +20,20 @@ const char* const DataJointStatsSeries::s_vStatToStr[NumSStats] = {
 const char* const DataJointStatsSeries::s_vStatToUnit[NumSStats] = {
     "Nm", "Nm sec", "Comfort", "Comfort", "Joules", "Joules", "Joules"};
 
+void* DataJointStatsSeries::operator new(std::size_t size) {
+  return KeptMemory()->allocate(size, alignof(DataJointStatsSeries));
+}
+
+void DataJointStatsSeries::operator delete(void* object, std::size_t size) {
+  KeptMemory()->deallocate(object, size, alignof(DataJointStatsSeries));
+}
+
+std::pmr::memory_resource* DataJointStatsSeries::KeptMemory() {
+  // Never destroyed: a report may outlive every other static.
+  static std::pmr::memory_resource* const pools = new std::pmr::synchronized_pool_resource();
+  return pools;
+}
+
 DataJointStatsSeries::DataJointStatsSeries(const std::string& jointName)
     : m_name(jointName), m_duration(0.0), m_sessionStats{0, 0, 0, 0, 0, 0, 0} {}
 
@@ -36,17 +50,61 @@ DataJointStats* DataJointStatsSeries::at(unsigned index) const {
   const auto run = std::upper_bound(m_settled.begin(), m_settled.end(), index,
                                     [](unsigned i, const Settled& s) { return i < s.first; }) -
                    1;
-  return run->made ? &run->made[index - run->first] : run->handed.get();
+  return run->made ? run->made.get() + (index - run->first) : run->handed.get();
 }
+
+namespace {
+
+// Room for `count` samples in the memory a report keeps, shared by whoever holds a part of it and
+// given back with the last of them.
+std::shared_ptr<DataJointStats[]> keptSamples(std::size_t count) {
+  std::pmr::memory_resource* memory = DataJointStatsSeries::KeptMemory();
+  const std::size_t bytes = count * sizeof(DataJointStats);
+  DataJointStats* samples =
+      static_cast<DataJointStats*>(memory->allocate(bytes, alignof(DataJointStats)));
+  std::uninitialized_default_construct_n(samples, count);
+  return std::shared_ptr<DataJointStats[]>(
+      samples,
+      [memory, count, bytes](DataJointStats* p) {
+        std::destroy_n(p, count);
+        memory->deallocate(p, bytes, alignof(DataJointStats));
+      },
+      std::pmr::polymorphic_allocator<DataJointStats>(memory));
+}
+
+}  // namespace
 
 void DataJointStatsSeries::settle() const {
   if (m_fresh.empty()) return;
+  const std::shared_ptr<DataJointStats[]> piece = keptSamples(m_fresh.size());
+  settleInto(piece, piece.get());
+}
+
+void DataJointStatsSeries::settleInto(const std::shared_ptr<DataJointStats[]>& piece,
+                                      DataJointStats* at) const {
+  if (m_fresh.empty()) return;
   const unsigned n = static_cast<unsigned>(m_fresh.size());
-  Settled run{m_numSettled, n, std::unique_ptr<DataJointStats[]>(new DataJointStats[n]), nullptr};
-  std::copy(m_fresh.begin(), m_fresh.end(), run.made.get());
-  m_settled.push_back(std::move(run));
+  std::copy(m_fresh.begin(), m_fresh.end(), at);
+  m_settled.push_back(
+      Settled{m_numSettled, n, std::shared_ptr<DataJointStats>(piece, at), nullptr});
   m_numSettled += n;
   std::vector<DataJointStats>().swap(m_fresh);
+}
+
+void DataJointStatsSeries::SettleTogether(DataJointStatsSeries* const* first,
+                                          DataJointStatsSeries* const* last) {
+  std::size_t total = 0;
+  for (DataJointStatsSeries* const* s = first; s != last; ++s) total += (*s)->m_fresh.size();
+  if (total > 0) {
+    const std::shared_ptr<DataJointStats[]> piece = keptSamples(total);
+    DataJointStats* at = piece.get();
+    for (DataJointStatsSeries* const* s = first; s != last; ++s) {
+      const std::size_t n = (*s)->m_fresh.size();
+      (*s)->settleInto(piece, at);
+      at += n;
+    }
+  }
+  for (DataJointStatsSeries* const* s = first; s != last; ++s) (*s)->ShrinkToFit();
 }
 
 DataJointStats* DataJointStatsSeries::GetJointStatStructure(const unsigned& index) {

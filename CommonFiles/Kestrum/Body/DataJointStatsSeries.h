@@ -17,7 +17,9 @@
 //
 // Numbered messages: SetAsAverageFrom stops with fatal 0594 for an empty list and 0595 for a
 // series of another joint.
+#include <cstddef>
 #include <memory>
+#include <memory_resource>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,6 +49,15 @@ class DataJointStatsSeries {
   VANTOR_NO_COPY_NO_MOVE(DataJointStatsSeries);
   ~DataJointStatsSeries() = default;
 
+  // A series made with new comes from KeptMemory.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* object, std::size_t size);
+  // What a report keeps until it is written (series, user statistics and their lists) is made in
+  // pools of its own, apart from the rest of the heap: made during a run, it would otherwise sit
+  // among the pieces the run frees, and every later run would have to spread around it. The pools
+  // keep what they are given back for the next series. Safe from several threads.
+  static std::pmr::memory_resource* KeptMemory();
+
   const std::string& GetName() const { return m_name; }
   const double& GetDuration() const { return m_duration; }
   void SetDuration(const double& duration) { m_duration = duration; }
@@ -63,6 +74,12 @@ class DataJointStatsSeries {
   void AddNewStats(DataJointStats* sample);
   // Gives back the room kept for samples not yet added.
   void ShrinkToFit();
+  // Settles the fresh samples of every series in one piece of memory, series after series, and
+  // gives back the room each kept for samples not yet added. A report keeps a user's samples
+  // until it is written: held together, they leave the memory the next user's run reuses whole,
+  // instead of a piece of it per joint. Each series still owns its samples: the piece is freed
+  // with the last series that holds a part of it.
+  static void SettleTogether(DataJointStatsSeries* const* first, DataJointStatsSeries* const* last);
 
   // Appends a sample of the joint as it is now: the torque on its child bone, the comfort of its
   // angles and the energies of the child bone over the last time step, at the global time.
@@ -90,25 +107,28 @@ class DataJointStatsSeries {
 
  private:
   // Samples whose place a caller may know, from position `first` on: `count` samples the series
-  // made, side by side, or the one sample handed to it.
+  // made, side by side (`made` points at the first; the memory may hold other series' samples
+  // too, see SettleTogether), or the one sample handed to it.
   struct Settled {
     unsigned first;
     unsigned count;
-    std::unique_ptr<DataJointStats[]> made;
+    std::shared_ptr<DataJointStats> made;
     std::unique_ptr<DataJointStats> handed;
   };
 
   void applyFilter(const unsigned& window, bool median);
   // The sample at the position, leaving it where it is.
   DataJointStats* at(unsigned index) const;
-  // The fresh samples become settled: their places may be given out from now on.
+  // The fresh samples become settled: their places may be given out from now on. Without a
+  // piece of memory they go into one of their own; with one, they are copied to `at` in it.
   void settle() const;
+  void settleInto(const std::shared_ptr<DataJointStats[]>& piece, DataJointStats* at) const;
 
   std::string m_name;
   double m_duration;
   double m_sessionStats[NumSStats];
   // In position order, before every fresh sample.
-  mutable std::vector<Settled> m_settled;
+  mutable std::pmr::vector<Settled> m_settled{KeptMemory()};
   mutable unsigned m_numSettled = 0;
   // The samples made last, whose places no caller has seen.
   mutable std::vector<DataJointStats> m_fresh;

@@ -22,7 +22,7 @@ bool openForWriting(std::ofstream& out, const std::string& fileName) {
 }  // namespace
 
 DataUserStats::DataUserStats(const std::string& userName)
-    : m_userName(userName), m_sessionDuration(0.0) {}
+    : m_userName(userName), m_sessionDuration(0.0), m_series(DataJointStatsSeries::KeptMemory()) {}
 
 DataUserStats::DataUserStats(const std::string& userName,
                              const std::vector<std::string>& jointNames)
@@ -31,7 +31,9 @@ DataUserStats::DataUserStats(const std::string& userName,
 }
 
 DataUserStats::DataUserStats(const DataUserStats* other)
-    : m_userName(other->m_userName), m_sessionDuration(other->m_sessionDuration) {
+    : m_userName(other->m_userName),
+      m_sessionDuration(other->m_sessionDuration),
+      m_series(DataJointStatsSeries::KeptMemory()) {
   for (const DataJointStatsSeries* series : other->m_series)
     m_series.push_back(new DataJointStatsSeries(series));
 }
@@ -67,7 +69,15 @@ void DataUserStats::computeSessionDuration() {
 }
 
 void DataUserStats::ShrinkToFit() {
-  for (DataJointStatsSeries* series : m_series) series->ShrinkToFit();
+  DataJointStatsSeries::SettleTogether(m_series.data(), m_series.data() + m_series.size());
+}
+
+void* DataUserStats::operator new(std::size_t size) {
+  return DataJointStatsSeries::KeptMemory()->allocate(size, alignof(DataUserStats));
+}
+
+void DataUserStats::operator delete(void* object, std::size_t size) {
+  DataJointStatsSeries::KeptMemory()->deallocate(object, size, alignof(DataUserStats));
 }
 
 void DataUserStats::SetAsAverageFrom(const std::vector<DataUserStats*>& users) {

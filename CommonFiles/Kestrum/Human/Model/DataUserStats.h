@@ -13,6 +13,8 @@
 // AddCurrentStats with fatal 0824 when the human lacks a joint of a series. The writers warn with
 // 0823 when a file cannot be written, WriteToFile_Horizontal with 0826 when a series has fewer
 // samples than the first.
+#include <cstddef>
+#include <memory_resource>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +33,11 @@ class DataUserStats {
   explicit DataUserStats(const DataUserStats* other);
   VANTOR_NO_COPY_NO_MOVE(DataUserStats);
   ~DataUserStats();
+
+  // Made with new, the user statistics come from the memory a report keeps
+  // (DataJointStatsSeries::KeptMemory).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* object, std::size_t size);
 
   const std::string& GetUsername() const { return m_userName; }
   const double& GetSessionDuration() const { return m_sessionDuration; }
@@ -63,5 +70,5 @@ class DataUserStats {
 
   std::string m_userName;
   double m_sessionDuration;
-  std::vector<DataJointStatsSeries*> m_series;
+  std::pmr::vector<DataJointStatsSeries*> m_series;
 };
