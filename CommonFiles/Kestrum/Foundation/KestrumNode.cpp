@@ -349,7 +349,15 @@ void KestrumNode::validatePersonalRecursive(std::stringstream& errors,
 void KestrumNode::setOdeParentSpace(dSpaceID space, dGeomID geom) {
   if (!geom) return;
   if (dSpaceID current = dGeomGetSpace(geom)) dSpaceRemove(current, geom);
-  if (space) dSpaceAdd(space, geom);
+  if (!space) return;
+  dSpaceAdd(space, geom);
+  // A space renews the bounding boxes of its changed members at the next collision test as long
+  // as they stand together at the front of its list: it stops at the first unchanged one.
+  // dSpaceAdd puts the geometry at the front as it is, so a geometry unchanged since the last
+  // test (as every space is when a clean-up pass places it again between two users of a batch)
+  // would stand in front of changed ones, and the rigid-body library stops the process at their
+  // stale boxes. Marked as moved, the placed geometry joins the changed ones at the front.
+  dGeomMoved(geom);
 }
 
 void KestrumNode::connectOdeGeometryRecursive() {

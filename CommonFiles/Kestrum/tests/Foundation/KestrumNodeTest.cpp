@@ -382,6 +382,87 @@ TEST_F(NodeTest, CleanUpPlacesGeometriesIntoTheirOwnersSpaces) {
   dSpaceDestroy(elsewhere);
 }
 
+namespace {
+
+// Counts the touching pairs of geometries, descending into nested spaces as the simulation's
+// contact pass does.
+void CountTouches(void* data, dGeomID a, dGeomID b) {
+  if (dGeomIsSpace(a) || dGeomIsSpace(b)) {
+    dSpaceCollide2(a, b, data, &CountTouches);
+    if (dGeomIsSpace(a)) dSpaceCollide(reinterpret_cast<dSpaceID>(a), data, &CountTouches);
+    if (dGeomIsSpace(b)) dSpaceCollide(reinterpret_cast<dSpaceID>(b), data, &CountTouches);
+    return;
+  }
+  dContactGeom contact;
+  if (dCollide(a, b, 1, &contact, sizeof(dContactGeom)) > 0) ++*static_cast<int*>(data);
+}
+
+}  // namespace
+
+// The spaces of a scene in the process-wide space, placed again and again by clean-up passes
+// with no contact pass between them (as between the users of a batch): whatever the order of
+// the placements, the next contact pass sees every geometry where it now stands. A space placed
+// again used to keep its old bounding box when a space placed after it was unchanged: the
+// rigid-body library then stopped the process in its contact pass.
+TEST_F(NodeTest, GeometriesPlacedAgainAreSeenWhereTheyStand) {
+  struct Placements {
+    const char* name;
+    int passes;           // clean-up passes without a contact pass between them
+    bool fromOtherSpace;  // the box comes from a space outside the hierarchy
+    bool placeEmptyLast;  // the empty space is placed after the one holding the box
+  };
+  const Placements cases[] = {
+      {"one pass", 1, false, true},          {"two passes", 2, false, true},
+      {"three passes", 3, false, true},      {"empty space first", 2, false, false},
+      {"box from elsewhere", 2, true, true}, {"box from elsewhere, one pass", 1, true, true},
+  };
+  for (const Placements& c : cases) {
+    SCOPED_TRACE(c.name);
+    dSpaceID global = dSimpleSpaceCreate(nullptr);
+    dSpaceID fixed = dSimpleSpaceCreate(global);
+    dSpaceID empty = dSimpleSpaceCreate(global);
+    dSpaceID elsewhere = dSimpleSpaceCreate(nullptr);
+    dGeomID box = dCreateBox(c.fromOtherSpace ? elsewhere : fixed, 1, 1, 1);
+    dGeomID probe = dCreateSphere(global, 0.5);
+    dGeomSetPosition(probe, 5, 0, 0);
+    int touches = 0;
+    dSpaceCollide(global, &touches, &CountTouches);
+    EXPECT_EQ(touches, 0);
+
+    for (int pass = 0; pass < c.passes; ++pass) {
+      if (c.placeEmptyLast) {
+        KN::setOdeParentSpace(global, reinterpret_cast<dGeomID>(fixed));
+        KN::setOdeParentSpace(global, reinterpret_cast<dGeomID>(empty));
+      } else {
+        KN::setOdeParentSpace(global, reinterpret_cast<dGeomID>(empty));
+        KN::setOdeParentSpace(global, reinterpret_cast<dGeomID>(fixed));
+      }
+      KN::setOdeParentSpace(fixed, box);
+    }
+    EXPECT_EQ(dSpaceGetNumGeoms(global), 3);
+    EXPECT_EQ(dSpaceGetNumGeoms(fixed), 1);
+    EXPECT_EQ(dSpaceGetNumGeoms(elsewhere), 0);
+
+    touches = 0;
+    dSpaceCollide(global, &touches, &CountTouches);
+    EXPECT_EQ(touches, 0);
+    // Moved onto the probe, the box touches it; moved away again, it does not.
+    dGeomSetPosition(box, 5, 0, 0);
+    touches = 0;
+    dSpaceCollide(global, &touches, &CountTouches);
+    EXPECT_EQ(touches, 1);
+    KN::setOdeParentSpace(global, reinterpret_cast<dGeomID>(fixed));
+    KN::setOdeParentSpace(global, reinterpret_cast<dGeomID>(empty));
+    dGeomSetPosition(box, 0, 0, 0);
+    touches = 0;
+    dSpaceCollide(global, &touches, &CountTouches);
+    EXPECT_EQ(touches, 0);
+
+    dSpaceDestroy(elsewhere);
+    dSpaceDestroy(global);  // cleans up the spaces and geometries it holds
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Labels
 

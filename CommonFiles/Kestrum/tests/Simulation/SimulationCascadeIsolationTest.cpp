@@ -4,7 +4,8 @@
 // a user whose ranges, strength and gait differ from the default before the default one, on a
 // scenario that only looks, on one that walks and on two that reach (whose solvers restart at
 // random: each user's run starts the random sequence from the batch's seed, so what a user draws
-// does not depend on the users before it).
+// does not depend on the users before it), in the kitchen; and a walk in the room with the table,
+// whose scene has no moveable object, at both simulation levels.
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -24,6 +25,7 @@
 namespace cascadeisolation {
 
 const char* const kKitchen = "Data/SceneModels/Kitchen.xml";
+const char* const kRoom = "Data/SceneModels/RoomWithTable.xml";
 const char* const kDefaultUser = "Data/UserModels/UserModel6 - Default.usi";
 const char* const kOlderAdult = "Data/UserModels/UserModel7 - Older Adult.usi";
 const char* const kReducedDexterity = "Data/UserModels/UserModel10 - Reduced Dexterity.usi";
@@ -43,16 +45,17 @@ std::string savedReportOf(const DataUserStats* stats, const std::string& path) {
 }
 
 // Runs the users in one batch on a new simulation with the default human, as the host does.
-std::vector<UserResult> runBatch(const vantor::test::ScopedWorkDir& dir, const char* scenario,
-                                 const std::vector<const char*>& users) {
+std::vector<UserResult> runBatch(const vantor::test::ScopedWorkDir& dir, const char* scene,
+                                 const char* scenario, const std::vector<const char*>& users,
+                                 KestrumObject::SimulationLevel level) {
   KestrumObject::Initialize();
   std::vector<UserResult> results;
   Simulation sim("MySim", 0);
   kestrumtest::UseDefaultHumanFiles(sim);
   sim.CreateHumanModel();
   SimulationCascade cascade(&sim);
-  cascade.SetSimulationLevel(1);
-  cascade.SetSceneModel(kKitchen);
+  cascade.SetSimulationLevel(level);
+  cascade.SetSceneModel(scene);
   cascade.SetScenarioModel(scenario);
   for (const char* user : users) cascade.AddVirtualUserModel(user);
   SimulationReport report("users");
@@ -109,8 +112,10 @@ void expectSameResult(const UserResult& together, const UserResult& alone) {
 
 struct BatchCase {
   const char* name;
+  const char* scene;
   const char* scenario;
   std::vector<const char*> users;
+  KestrumObject::SimulationLevel level;
 };
 
 void PrintTo(const BatchCase& batch, std::ostream* out) { *out << batch.name; }
@@ -120,11 +125,13 @@ class CascadeIsolationTest : public ::testing::TestWithParam<BatchCase> {};
 TEST_P(CascadeIsolationTest, EachUserOfABatchGetsWhatItGetsAlone) {
   vantor::test::ScopedWorkDir dir;
   const BatchCase& batch = GetParam();
-  const std::vector<UserResult> together = runBatch(dir, batch.scenario, batch.users);
+  const std::vector<UserResult> together =
+      runBatch(dir, batch.scene, batch.scenario, batch.users, batch.level);
   ASSERT_EQ(together.size(), batch.users.size());
   for (std::size_t i = 0; i < batch.users.size(); ++i) {
     SCOPED_TRACE(batch.users[i]);
-    const std::vector<UserResult> alone = runBatch(dir, batch.scenario, {batch.users[i]});
+    const std::vector<UserResult> alone =
+        runBatch(dir, batch.scene, batch.scenario, {batch.users[i]}, batch.level);
     ASSERT_EQ(alone.size(), 1u);
     expectSameResult(together[i], alone[0]);
   }
@@ -132,14 +139,38 @@ TEST_P(CascadeIsolationTest, EachUserOfABatchGetsWhatItGetsAlone) {
   EXPECT_NE(together[0].report, together[1].report);
 }
 
+const auto kCaseName = [](const ::testing::TestParamInfo<BatchCase>& param) {
+  return std::string(param.param.name);
+};
+
 INSTANTIATE_TEST_SUITE_P(
     Kitchen, CascadeIsolationTest,
     ::testing::Values(
-        BatchCase{"LookAt", "Data/Scenarios/LookAtObject.xml", {kOlderAdult, kDefaultUser}},
-        BatchCase{"Walk", "Data/Scenarios/WalkToTable.xml", {kOlderAdult, kDefaultUser}},
-        BatchCase{"Reach", "Data/Scenarios/ReachPoiSet.xml", {kReducedDexterity, kDefaultUser}},
         BatchCase{
-            "ReachOutOfRange", "Data/Scenarios/ReachTimesOut.xml", {kOlderAdult, kDefaultUser}}),
-    [](const ::testing::TestParamInfo<BatchCase>& param) { return std::string(param.param.name); });
+            "LookAt", kKitchen, "Data/Scenarios/LookAtObject.xml", {kOlderAdult, kDefaultUser}, 1},
+        BatchCase{
+            "Walk", kKitchen, "Data/Scenarios/WalkToTable.xml", {kOlderAdult, kDefaultUser}, 1},
+        BatchCase{"Reach",
+                  kKitchen,
+                  "Data/Scenarios/ReachPoiSet.xml",
+                  {kReducedDexterity, kDefaultUser},
+                  1},
+        BatchCase{"ReachOutOfRange",
+                  kKitchen,
+                  "Data/Scenarios/ReachTimesOut.xml",
+                  {kOlderAdult, kDefaultUser},
+                  1}),
+    kCaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Room, CascadeIsolationTest,
+    ::testing::Values(
+        BatchCase{"Walk", kRoom, "Data/Scenarios/WalkToTable.xml", {kOlderAdult, kDefaultUser}, 1},
+        BatchCase{"WalkDynamic",
+                  kRoom,
+                  "Data/Scenarios/WalkToTable.xml",
+                  {kDefaultUser, kOlderAdult},
+                  2}),
+    kCaseName);
 
 }  // namespace cascadeisolation
