@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include <QCheckBox>
@@ -469,6 +470,66 @@ TEST(MagnifierProgram, RefusesValuesOutsideWhatAScreenCanHave) {
     EXPECT_EQ(errors.rfind("vantor-magnifier: ", 0), 0u) << errors;
     EXPECT_NE(errors.substr(0, errors.find('\n')).find(c.named), std::string::npos) << errors;
     EXPECT_FALSE(std::filesystem::exists(folder / "lens.png")) << c.named;
+  }
+}
+
+// A snapshot that cannot be written ends the program with status 1 and a sentence on standard
+// error that names the file and says why; a file already there is left as it was, and the INI file
+// the program reads is never replaced, not even through a link. A snapshot that can be written
+// replaces an earlier one.
+TEST(MagnifierProgram, SnapshotThatCannotBeWrittenSaysWhyAndLeavesFilesAsTheyWere) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "the magnifier reads the screen of a display";
+  ravelintest::TempFolder folder("magnifier-snapshot-files");
+  const std::string magnifierProgram = PrivateMagnifier(folder);
+  const std::string ini = "[General]\nxSquare=3\nSquare=2\n";
+  ravelintest::WriteFile(folder / "lens.ini", ini);
+  std::filesystem::create_symlink(folder / "lens.ini", folder / "lens-link.png");
+  struct Case {
+    const char* snapshot;  // in the folder
+    const char* before;    // the file's text before the run; null: no such file
+    int status;
+    const char* why;  // in the sentence on standard error; null: none expected
+  } const cases[] = {
+      {"notes.txt", "my notes\n", 1, "image format"},
+      {"notes", "my notes\n", 1, "image format"},
+      {"lens.ini", nullptr, 1, "INI file"},
+      {"lens-link.png", nullptr, 1, "INI file"},
+      {"no/such/snap.png", nullptr, 1, "No such file or directory"},
+      {"lens.png", "an earlier snapshot", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string snapshot = folder / c.snapshot;
+    if (c.before) ravelintest::WriteFile(snapshot, c.before);
+    platform::Process magnifier;
+    ASSERT_TRUE(magnifier.Start(
+        "/bin/sh", {"-c", "exec \"$0\" \"$@\" >\"$1.out\" 2>\"$1.errors\"", magnifierProgram,
+                    folder / "lens.ini", "--snapshot", "100", "100", snapshot}));
+    EXPECT_EQ(magnifier.WaitForExit(), c.status) << c.snapshot;
+    const std::string errors = ravelintest::ReadFile(folder / "lens.ini.errors");
+    EXPECT_EQ(ravelintest::ReadFile(folder / "lens.ini.out"), "") << c.snapshot;
+    EXPECT_EQ(ravelintest::ReadFile(folder / "lens.ini"), ini) << c.snapshot;
+    if (!c.why) {
+      EXPECT_EQ(errors, "") << c.snapshot;
+      EXPECT_EQ(QImage(QString::fromStdString(snapshot)).size(), QSize(96, 64)) << c.snapshot;
+      continue;
+    }
+    EXPECT_EQ(errors.rfind("vantor-magnifier: ", 0), 0u) << c.snapshot << ": " << errors;
+    const std::string sentence = errors.substr(0, errors.find('\n'));
+    EXPECT_NE(sentence.find("\"" + snapshot + "\""), std::string::npos) << sentence;
+    EXPECT_NE(sentence.find(c.why), std::string::npos) << sentence;
+    if (c.before) {
+      EXPECT_EQ(ravelintest::ReadFile(snapshot), c.before) << c.snapshot;
+    } else if (std::string(c.snapshot).find('/') != std::string::npos) {
+      EXPECT_FALSE(std::filesystem::exists(snapshot)) << c.snapshot;
+    }
+  }
+  // Nothing else is left in the folder: no temporary of a snapshot.
+  const std::set<std::string> known = {"lens.ini", "lens-link.png", "notes.txt",      "notes",
+                                       "lens.png", "lens.ini.out",  "lens.ini.errors"};
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().string() == magnifierProgram) continue;
+    EXPECT_EQ(known.count(name), 1u) << name;
   }
 }
 
