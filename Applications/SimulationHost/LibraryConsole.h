@@ -5,14 +5,17 @@
 // log file alone, but for its warnings: each text that begins "WARNING " goes to standard error
 // after the program's name, once, however often the library repeats it (a file read again for
 // every user gives the same warning each time); the warnings of the numbers the host names stay
-// in the log (those that are no news to the user). The library's fatal errors reach the terminal
-// through the fatal-error handler, not through the console. Terminal() is the buffer the host
-// writes its own lines to.
+// in the log (those that are no news to the user). A host may name other texts the terminal
+// shows like warnings, by their beginning (the library's sentence of an XML file it cannot parse,
+// "XML file ", which says why before the fatal error that follows it). The library's fatal errors
+// reach the terminal through the fatal-error handler, not through the console. Terminal() is the
+// buffer the host writes its own lines to.
 //
 // One console per process, made and ended on the host's one thread.
 #include <iostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CopyPolicy.h"
 
@@ -21,7 +24,8 @@ class LibraryConsole {
   enum class Shows { Everything, WarningsOnce };
 
   LibraryConsole(Shows shows, const std::string& program,
-                 const std::set<std::string>& logOnly = std::set<std::string>());
+                 const std::set<std::string>& logOnly = std::set<std::string>(),
+                 const std::vector<std::string>& shownToo = std::vector<std::string>());
   ~LibraryConsole();
   VANTOR_NO_COPY_NO_MOVE(LibraryConsole);
 
@@ -31,16 +35,21 @@ class LibraryConsole {
   // Passes the warnings among the texts written to it on to standard error, each once.
   class Warnings : public std::streambuf {
    public:
-    Warnings(const std::string& program, const std::set<std::string>& logOnly)
-        : m_program(program), m_logOnly(logOnly) {}
+    Warnings(const std::string& program, const std::set<std::string>& logOnly,
+             const std::vector<std::string>& shownToo)
+        : m_program(program), m_logOnly(logOnly), m_shownToo(shownToo) {}
 
    protected:
     std::streamsize xsputn(const char* text, std::streamsize count) override;
     int_type overflow(int_type c) override;
 
    private:
+    // Whether the text is one the terminal shows.
+    bool shows(const std::string& text) const;
+
     std::string m_program;
     std::set<std::string> m_logOnly;
+    std::vector<std::string> m_shownToo;
     std::set<std::string> m_shown;
   };
 

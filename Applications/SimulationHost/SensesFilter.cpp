@@ -9,7 +9,8 @@
 // to the sound's own rate (libsamplerate), which the tool says; a stereo sound gives each ear its
 // own channel, a mono sound both. Blind
 // spots are placed from a fixed seed, so a run is repeatable. The library's log stays in its
-// file but for its warnings, which the terminal shows once each (LibraryConsole.h). Exit status
+// file but for its warnings and its sentence of a file it cannot parse, which the terminal shows
+// once each (LibraryConsole.h). Exit status
 // 1 on any error (the user model's numbered errors 0293 and 0294 through the library's
 // fatal-error path).
 #include <samplerate.h>
@@ -194,7 +195,9 @@ int main(int argc, char** argv) {
     std::cerr << kUsage;
     return 1;
   }
-  LibraryConsole console(LibraryConsole::Shows::WarningsOnce, "vantor-senses");
+  // A user model the library cannot parse ends the tool with the error 0293 or 0294: the
+  // library's sentence before it says why.
+  LibraryConsole console(LibraryConsole::Shows::WarningsOnce, "vantor-senses", {}, {"XML file "});
   std::ostream terminal(console.Terminal());
   KestrumObject::Initialize();
   VisionModel vision;

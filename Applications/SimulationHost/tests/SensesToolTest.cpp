@@ -208,6 +208,36 @@ TEST_F(SensesTool, AWarningAboutTheUserModelIsShownOnTheTerminal) {
   EXPECT_EQ(said.find("Simulation Start."), std::string::npos) << said;
 }
 
+// A user model that cannot be read ends the tool with status 1, and the terminal says why: the
+// library's sentence that names the file and what the parser found there.
+TEST_F(SensesTool, AUserModelThatCannotBeReadIsNamedWithTheReason) {
+  std::string noise;
+  for (int i = 0; i < 2000; ++i) noise += static_cast<char>((i * 7919 + 13) % 256);
+  std::ofstream(m_folder / "Noise.usi", std::ios::binary) << noise;
+  std::ofstream(m_folder / "Cut.usi") << "<uiModel><capabilityModel><vision>";
+  struct Case {
+    const char* file;
+    const char* reason;  // in the sentence after "cannot be parsed: "
+  } const cases[] = {
+      {"Noise.usi", "line 1, column 1: "},
+      {"Cut.usi", "line 1, column "},
+      {"Missing.usi", "no such file"},
+  };
+  for (const Case& c : cases) {
+    const fs::path user = m_folder / c.file;
+    EXPECT_EQ(RunFor(user, m_folder / "none", m_folder / "out.txt", m_folder / "err.txt"), 1 << 8)
+        << c.file;
+    const std::string errors = ReadText(m_folder / "err.txt");
+    const std::string sentence =
+        "vantor-senses: XML file \"" + user.string() + "\" cannot be parsed: ";
+    const std::size_t at = errors.find(sentence);
+    ASSERT_NE(at, std::string::npos) << c.file << ": " << errors;
+    EXPECT_NE(errors.substr(at, errors.find('\n', at) - at).find(c.reason), std::string::npos)
+        << errors;
+    EXPECT_FALSE(fs::exists(m_folder / "none" / "scene_left.png")) << c.file;
+  }
+}
+
 TEST_F(SensesTool, MissingUserModelOrSoundFails) {
   EXPECT_NE(Run("NoSuchUser.usi", m_folder / "none"), 0);
   fs::remove(m_folder / "tones.wav");
