@@ -324,6 +324,17 @@ void BoneJointManager::ParseStrengthValues(xercesc::DOMElement* motor) {
   if (!motor) KestrumObject::SimLogError("0602");
   for (int i = 0; i < BoneJoint::NumStrengthValues; ++i) {
     const std::string text = SimXml::GetValueFromPattern(motor, kStrengthPatterns[i]);
+    // Only a value above 0 is taken: a number that is not finite leaves the strength as it was,
+    // and its warning says so.
+    if (SimXml::IsNotFiniteNumber(text)) {
+      SimXml::WarnNotFiniteNumber(
+          SimXml::PlaceOf(motor, kStrengthPatterns[i]), text,
+          m_strengthValues[i] > 0.0
+              ? "it reads as 0, so the strength keeps the value " +
+                    SimXml::NumberText(m_strengthValues[i]) + " it had"
+              : std::string("it reads as 0, so the joints keep the humanoid's strength for it"));
+      continue;
+    }
     const double value = SimXml::ParseDoubleOf(motor, kStrengthPatterns[i], text);
     if (value > 0.00001) {
       m_strengthValues[i] = value;

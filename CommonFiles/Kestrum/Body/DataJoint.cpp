@@ -232,6 +232,17 @@ void DataJoint::SetAnglesFrom(xercesc::DOMElement* element) {
         value = -dof->GetAngleMin();
       else
         value = *dof->GetAngleMax();
+    } else if (SimXml::IsNotFiniteNumber(text)) {
+      // Reads as 0, which the dof's range may move: the warning says the angle the pose takes.
+      dof->SetAngle(0.0, attribute);
+      const bool negative = SimXml::ConvertToLowercase(attribute) ==
+                            SimXml::ConvertToLowercase(dof->GetAxisNameNegative());
+      const double used = SimMath::ToDeg(negative ? -dof->GetAngle() : dof->GetAngle());
+      SimXml::WarnNotFiniteNumber(SimXml::PlaceOf(element, attribute), text,
+                                  used == 0.0 ? std::string("it reads as 0")
+                                              : "it reads as 0, which the dof's range makes " +
+                                                    SimXml::NumberText(used) + " degrees");
+      continue;
     } else {
       value = SimMath::ToRad(SimXml::ParseDoubleOf(element, attribute, text));
     }

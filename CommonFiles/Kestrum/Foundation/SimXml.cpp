@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 #include <xercesc/sax/ErrorHandler.hpp>
@@ -391,6 +392,12 @@ std::string PlaceOf(DOMElement* element, const std::string& attribute) {
          (attribute.empty()
               ? "the text of the element \"" + name + "\""
               : "the attribute \"" + attribute + "\" of the element \"" + name + "\"");
+}
+
+std::string NumberText(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
 }
 
 void WarnNotFiniteNumber(const std::string& place, const std::string& text,

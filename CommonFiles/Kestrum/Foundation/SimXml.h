@@ -114,9 +114,13 @@ bool IsNotFiniteNumber(const std::string& text);
 std::string PlaceOf(xercesc::DOMElement* element, const std::string& attribute);
 // The warning "0891" for a number that is not finite, from any reader of outside files: the
 // place names the file and where in it (element and attribute, or line and field), the outcome
-// what the reader makes of it ("it reads as 0", "the line is left out").
+// what the reader makes of it ("it reads as 0", "the line is left out"). A reader that does not
+// keep the 0 says what the run uses instead ("it reads as 0, so the walk keeps the step length
+// 0.73 it had").
 void WarnNotFiniteNumber(const std::string& place, const std::string& text,
                          const std::string& outcome);
+// The number as the warnings write what a run uses (six significant digits: "0.73", "135").
+std::string NumberText(double value);
 // As ParseDoubleParameter and ParseTupleOfDoubles for a text read from the attribute of the
 // element (an empty attribute name: the element's text). A number that is not finite reads as 0,
 // and the warning "0891" names the file, the element and the attribute.

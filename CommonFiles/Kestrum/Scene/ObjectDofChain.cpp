@@ -445,9 +445,21 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
           SimLogError(message.str());
         }
         ObjectDof* dof = chain->GetDof(static_cast<unsigned>(idx));
-        double value = SimXml::GetDoubleAttribute(valueElement, "value");
-        if (dof->GetType() == ObjectDof::DT_Rotational) value = SimMath::ToRad(value);
+        const std::string valueText = SimXml::GetElementAttribute(valueElement, "value");
+        const bool finite = !SimXml::IsNotFiniteNumber(valueText);
+        double value = finite ? SimXml::ParseDoubleOf(valueElement, "value", valueText) : 0.0;
+        const bool rotational = dof->GetType() == ObjectDof::DT_Rotational;
+        if (rotational) value = SimMath::ToRad(value);
         dof->CorrectIfOutOfLimits(value);
+        // A number that is not finite reads as 0, which the dof's range may move: the warning
+        // says the value the configuration takes.
+        if (!finite)
+          SimXml::WarnNotFiniteNumber(
+              SimXml::PlaceOf(valueElement, "value"), valueText,
+              value == 0.0 ? std::string("it reads as 0")
+                           : "it reads as 0, which the dof's range makes " +
+                                 SimXml::NumberText(rotational ? SimMath::ToDeg(value) : value) +
+                                 (rotational ? " degrees" : ""));
         configuration->SetValue(static_cast<unsigned>(idx), value);
       }
       chain->AddPredefinedConfigurationToPool(configuration.Get());

@@ -218,7 +218,7 @@ void ObjectGeometry::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* element, do
   const std::string rotRelText = SimXml::GetElementAttribute(element, "rotRel");
   if (isVisible.empty()) isVisible = "true";
   if (massText.empty()) massText = "1.0";
-  m_massDistributionFactor = SimXml::ParseDoubleOf(element, "mass", massText);
+  m_massDistributionFactor = SimXml::ParseDoubleOf(element, "massDistributionFactor", massText);
 
   double colour[4] = {1, 1, 0, 0.5};
   if (isFloor != "true") SimMath::Copy4DPoint(color, colour);

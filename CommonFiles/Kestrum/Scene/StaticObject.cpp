@@ -330,7 +330,16 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
   if (type == "static") {
     object = new StaticObject(name);
   } else if (type == "moveable") {
-    const double mass = SimXml::GetDoubleAttribute(element, "mass");
+    // Only a mass above 0 is set on the body (MoveableObject): a number that is not finite
+    // leaves it unset, and its warning says so.
+    const std::string massText = SimXml::GetElementAttribute(element, "mass");
+    double mass = 0.0;
+    if (SimXml::IsNotFiniteNumber(massText))
+      SimXml::WarnNotFiniteNumber(
+          SimXml::PlaceOf(element, "mass"), massText,
+          "it reads as 0, so the object keeps the rigid-body library's default mass");
+    else
+      mass = SimXml::ParseDoubleOf(element, "mass", massText);
     moveable = new MoveableObject(name, mass);
     object = moveable;
     colour[0] = 0;

@@ -16,6 +16,7 @@
 #include "Human/Senses/UserModelSenses.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKManager.h"
+#include "Motion/Walk/GaitModule.h"
 
 using xercesc::DOMElement;
 
@@ -134,6 +135,31 @@ double userModelNumber(DOMElement* parent, const char* child, const char* attrib
   return SimXml::GetDoubleAttribute(element, attribute);
 }
 
+// A gait value of the user model (the child's "value" times the scale) is taken only when it is
+// above 0; any other value leaves the parameter as it was. So a number that is not finite is not
+// taken either, and its warning says what the walk keeps: the value it had (read before, in the
+// file's units), or else the gait module's default, which for the step length and asymmetry is
+// the default gait's own.
+void readGaitValue(DOMElement* gait, const char* child, double scale, const std::string& what,
+                   double moduleDefault, double& parameter) {
+  DOMElement* element = SimXml::GetSubElement(gait, child, 0);
+  const std::string text = SimXml::GetElementAttribute(element, "value");
+  if (SimXml::IsNotFiniteNumber(text)) {
+    std::string kept;
+    if (parameter > 0.0)
+      kept = "the " + what + " " + SimXml::NumberText(parameter / scale) + " it had";
+    else if (moduleDefault > 0.0)
+      kept = "the default " + what + " " + SimXml::NumberText(moduleDefault / scale);
+    else
+      kept = "the default gait's " + what;
+    SimXml::WarnNotFiniteNumber(SimXml::PlaceOf(element, "value"), text,
+                                "it reads as 0, so the walk keeps " + kept);
+    return;
+  }
+  const double value = SimXml::ParseDoubleOf(element, "value", text);
+  if (value > 0.0) parameter = value * scale;
+}
+
 }  // namespace
 
 void HumanModel::ReadUserModel(const std::string& file) {
@@ -182,12 +208,14 @@ void HumanModel::parseUserModel(const std::string& file) {
   m_jointManager->ParseStrengthValues(motor);
 
   if (DOMElement* gait = SimXml::GetSubElement(motor, "gait", 0)) {
-    const double stepLength = userModelNumber(gait, "stepLength", "value");
-    const double velocity = userModelNumber(gait, "velocity", "value");
-    const double asymmetry = userModelNumber(gait, "stepAsymmetry", "value");
-    if (stepLength > 0.0) m_gaitParameters[GP_StepLength] = stepLength;
-    if (velocity > 0.0) m_gaitParameters[GP_Velocity] = velocity * 0.01;
-    if (asymmetry > 0.0) m_gaitParameters[GP_StepAsymmetry] = asymmetry;
+    readGaitValue(gait, "stepLength", 1.0, "step length",
+                  m_gaitModule->GetParameter(GaitModule::StepLength),
+                  m_gaitParameters[GP_StepLength]);
+    readGaitValue(gait, "velocity", 0.01, "velocity",
+                  m_gaitModule->GetParameter(GaitModule::Velocity), m_gaitParameters[GP_Velocity]);
+    readGaitValue(gait, "stepAsymmetry", 1.0, "step asymmetry",
+                  m_gaitModule->GetParameter(GaitModule::StepAsymmetry),
+                  m_gaitParameters[GP_StepAsymmetry]);
   }
   if (DOMElement* vision = SimXml::GetSubElement(capability, "vision", 0))
     UserModelSenses::ReadVision(vision, *m_visionModel);

@@ -505,6 +505,27 @@ TEST_F(SceneFileTest, NumbersThatAreNotFiniteWarnWhereTheyStand) {
   EXPECT_EQ(m_scene->GetPoiSet("handle")->GetPoi(0u)->GetPosRelPtr()[1], 0.0);
 }
 
+// A number that is not finite where the scene does not keep the 0 it reads as: the warning says
+// what the scene uses instead (a configuration value moved into its dof's range, the default mass
+// of a moveable object).
+TEST_F(SceneFileTest, NumbersThatAreNotFiniteSayWhatTheSceneUsesInstead) {
+  std::string text =
+      Replaced(kBase, R"(rangeMin="0" rangeMax="90")", R"(rangeMin="10" rangeMax="90")");
+  text = Replaced(text, R"(<dof idx="0" value="0" />)", R"(<dof idx="0" value="nan" />)");
+  text = Replaced(text, R"(posAbs="1,0,1" mass="10")", R"(posAbs="1,0,1" mass="inf")");
+  ASSERT_TRUE(ParseText(text));
+  const std::string file = m_dir.File("scene.xml");
+  for (const std::string warning :
+       {"the attribute \"value\" of the element \"dof\" holds \"nan\", which is not a finite "
+        "number; it reads as 0, which the dof's range makes 10 degrees.",
+        "the attribute \"mass\" of the element \"compoundObject\" holds \"inf\", which is not a "
+        "finite number; it reads as 0, so the object keeps the rigid-body library's default "
+        "mass."})
+    EXPECT_NE(Log().find("WARNING 0891: \"" + file + "\": " + warning), std::string::npos)
+        << warning << "\n"
+        << Log();
+}
+
 // A chain whose last dof the editor removed is saved without dofs; the file opens again, with a
 // warning, and the chain holds nothing.
 TEST_F(SceneFileTest, AChainWithoutDofsIsReadBackWithAWarning) {

@@ -94,6 +94,61 @@ TEST(UserModelRules, GaitValuesOnlyWhenPositive) {
   }
 }
 
+// A gait or strength value that is not a finite number is not taken, like one of 0: the warning
+// 0891 says what the run keeps instead, the value read before (from the default user model) or,
+// when there is none, the default.
+TEST(UserModelRules, ANotFiniteGaitOrStrengthValueSaysWhatTheRunKeeps) {
+  HumanWorld world;
+  const struct {
+    const char* motor;  // of the user model
+    bool ownDefault;    // the user model is also the default one: nothing was read before
+    HumanModel::GaitParameter parameter;
+    double gait;       // the parameter the human keeps
+    double pullForce;  // the left arm's pull force it keeps (-1: none)
+    const char* says;
+  } cases[] = {
+      {"<gait><stepLength value='nan'/></gait>", false, HumanModel::GP_StepLength, 0.73, 330,
+       "\"stepLength\" holds \"nan\", which is not a finite number; it reads as 0, so the walk "
+       "keeps the step length 0.73 it had."},
+      {"<gait><stepLength value='nan'/></gait>", true, HumanModel::GP_StepLength, 0.0, -1,
+       "holds \"nan\", which is not a finite number; it reads as 0, so the walk keeps the "
+       "default gait's step length."},
+      {"<gait><velocity value='inf'/></gait>", false, HumanModel::GP_Velocity, 1.37, 330,
+       "\"velocity\" holds \"inf\", which is not a finite number; it reads as 0, so the walk "
+       "keeps the velocity 137 it had."},
+      {"<gait><velocity value='-inf'/></gait>", true, HumanModel::GP_Velocity, 0.0, -1,
+       "it reads as 0, so the walk keeps the default velocity 135."},
+      {"<gait><stepAsymmetry value='1e999'/></gait>", false, HumanModel::GP_StepAsymmetry, 1.0, 330,
+       "it reads as 0, so the walk keeps the step asymmetry 1 it had."},
+      {"<gait><stepAsymmetry value='nan'/></gait>", true, HumanModel::GP_StepAsymmetry, 0.0, -1,
+       "it reads as 0, so the walk keeps the default gait's step asymmetry."},
+      {"<upperLimb leftRight='left'><pullForce maxValue='nan'/></upperLimb>", false,
+       HumanModel::GP_StepLength, 0.73, 330,
+       "\"upperLimb?leftRight=left/pullForce?maxValue\" of the element \"motor\" holds \"nan\", "
+       "which is not a finite number; it reads as 0, so the strength keeps the value 330 it had."},
+      {"<upperLimb leftRight='left'><pullForce maxValue='inf'/></upperLimb>", true,
+       HumanModel::GP_StepLength, 0.0, -1,
+       "it reads as 0, so the joints keep the humanoid's strength for it."},
+  };
+  for (const auto& c : cases) {
+    const std::string file = userModel(c.motor);
+    testing::internal::CaptureStdout();
+    std::unique_ptr<HumanModel> human =
+        BuildHuman(kHumanoid, file, c.ownDefault ? file : kDefaultUser);
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(human) << c.motor;
+    EXPECT_NEAR(human->GetGaitParameter(c.parameter), c.gait, 1e-12) << c.motor;
+    EXPECT_EQ(human->GetJointManager()->GetStrengthValue(BoneJoint::LeftArmPull), c.pullForce)
+        << c.motor;
+    EXPECT_NE(log.find("WARNING 0891: \""), std::string::npos) << log;
+    EXPECT_NE(log.find(file + "\": the attribute \""), std::string::npos) << log;
+    EXPECT_NE(log.find(c.says), std::string::npos) << c.motor << "\n" << log;
+    EXPECT_EQ(log.find("which is not a finite number; it reads as 0.\n"), std::string::npos)
+        << c.motor << "\n"
+        << log;
+  }
+}
+
 TEST(UserModelRules, DexterityRoundsWZHalvesUp) {
   HumanWorld world;
   const struct {
