@@ -1,7 +1,14 @@
 // Slots, lookups by name, limits, interpolation and transforms of one pose joint.
 #include <gtest/gtest.h>
 #include <osg/Vec3d>
+#include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "Foundation/SimXml.h"
 #include "PoseTestSupport.h"
 
 using posetest::kX;
@@ -151,6 +158,47 @@ TEST(DataJointTest, AnglesInAndOut) {
   delete joint;
   delete other;
   delete target;
+}
+
+// A pose angle that is not a finite number reads as 0, which the dof's range may move: the
+// warning says the angle the pose takes, in the direction the attribute names.
+TEST(DataJointTest, AnAngleThatIsNotFiniteSaysWhatThePoseTakes) {
+  SimXml::InitializeXml();
+  const struct {
+    const char* attributes;
+    double min, max;  // of the dof, radians
+    double angle;     // the dof takes
+    const char* says;
+  } cases[] = {
+      {"Flexion=\"nan\"", 0.5, 1.0, 0.5,
+       "the attribute \"Flexion\" of the element \"joint\" holds \"nan\", which is not a finite "
+       "number; it reads as 0, which the dof's range makes 28.6479 degrees.\n"},
+      {"Extension=\"inf\"", 0.5, 1.0, 0.5,
+       "the attribute \"Extension\" of the element \"joint\" holds \"inf\", which is not a finite "
+       "number; it reads as 0, which the dof's range makes -28.6479 degrees.\n"},
+      {"Flexion=\"1e999\"", -1.0, 1.0, 0.0,
+       "the attribute \"Flexion\" of the element \"joint\" holds \"1e999\", which is not a "
+       "finite number; it reads as 0.\n"},
+  };
+  const std::string file = testing::TempDir() + "pose-joint.xml";
+  for (const auto& c : cases) {
+    std::ofstream(file) << "<joint name=\"J\" " << c.attributes << "/>";
+    xercesc::XercesDOMParser parser;
+    xercesc::DOMElement* element = SimXml::GetXmlFileRootElement(parser, file, 0);
+    ASSERT_NE(element, nullptr);
+    std::unique_ptr<DataJoint> joint(new DataJoint());
+    joint->SetName("J");
+    joint->AddSlot(MakeDof(kX, "Flexion", "Extension", c.min, c.max));
+    joint->GetDof(0u)->SetAngle(0.7);
+    testing::internal::CaptureStdout();
+    joint->SetAnglesFrom(element);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_DOUBLE_EQ(joint->GetDof(0u)->GetAngle(), c.angle) << c.attributes;
+    EXPECT_NE(log.find("WARNING 0891: \"" + file + "\": " + c.says), std::string::npos)
+        << c.attributes << "\n"
+        << log;
+  }
+  std::remove(file.c_str());
 }
 
 TEST(DataJointTest, LimitsAcrossJointsAndAngleState) {
