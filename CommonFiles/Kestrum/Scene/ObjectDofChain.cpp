@@ -27,6 +27,31 @@
 
 namespace {
 
+// The poi's position in its object's frame when the set holds it.
+bool placeInSet(ObjectPoiSet* set, ObjectPoi* poi, osg::Vec3d& out) {
+  for (unsigned j = 0; j < set->GetNumPois(); ++j) {
+    if (set->GetPoi(j) != poi) continue;
+    out = set->GetPoiPosLocal(j);
+    return true;
+  }
+  return false;
+}
+
+// Where the poi sits on its object: its position within its set, placed by the set's own
+// transform on the object. A poi that no set of the object (nor its parent set) holds has no
+// placement of a set: its bare position is taken.
+osg::Vec3d poiPositionOnObject(ObjectPoi* poi, StaticObject* object) {
+  osg::Vec3d at;
+  if (object)
+    for (unsigned s = 0; s < object->GetNumPoiSets(); ++s)
+      if (placeInSet(object->GetPoiSet(s), poi, at)) return at;
+  KestrumNode* parent = poi->GetNodeParent();
+  if (parent && parent->GetNodeClassType() == KestrumNode::CT_ObjectPoiSet &&
+      placeInSet(static_cast<ObjectPoiSet*>(parent), poi, at))
+    return at;
+  return SimMath::ToVec3d(poi->GetPosRelPtr());
+}
+
 // The configuration's value for dof i; a configuration shorter than the chain counts as 0 there.
 double valueAt(ObjectConfiguration* configuration, unsigned i) {
   return i < configuration->GetNumValues() ? configuration->GetValue(i) : 0.0;
@@ -213,7 +238,7 @@ osg::Matrixd ObjectDofChain::GetConfigurationTransform(ObjectConfiguration* conf
 double ObjectDofChain::GetDistanceFromConfigurationByPoi(ObjectConfiguration* configuration,
                                                          ObjectPoi* poi) {
   osg::Matrixd m = GetConfigurationTransform(configuration);
-  m.preMultTranslate(SimMath::ToVec3d(poi->GetPosRelPtr()));
+  m.preMultTranslate(poiPositionOnObject(poi, m_chainStart));
   double p[3];
   SimMath::Copy3DPoint(m.getTrans(), p);
   return SimMath::GetDistance3D(poi->GetPosAbsPtr(), p);
@@ -276,7 +301,7 @@ std::vector<SimPath*> ObjectDofChain::CreatePoiSetRawPaths(
     const osg::Matrixd m = GetConfigurationTransform(configuration);
     for (unsigned j = 0; j < poiSet->GetNumPois(); ++j) {
       osg::Matrixd placed = m;
-      placed.preMultTranslate(SimMath::ToVec3d(poiSet->GetPoi(j)->GetPosRelPtr()));
+      placed.preMultTranslate(poiSet->GetPoiPosLocal(j));
       double p[3];
       SimMath::Copy3DPoint(placed.getTrans(), p);
       paths[j]->AddRawPoint(p);

@@ -263,6 +263,45 @@ TEST_F(MechanismTest, PoiPathsAndDistancesFollowTheConfigurations) {
   delete paths[0];
 }
 
+// A poi's position is given in its set's frame, and the set has its own placement on the object
+// (a handle turned to face the room and moved out to the door's edge): the paths and distances
+// follow the poi where it is on the object, not the bare position inside its set.
+TEST_F(MechanismTest, PoiPathsAndDistancesTakeThePlacementOfTheSetOnTheObject) {
+  BuildDoor();
+  double palm[3] = {0.06, 0, 0};
+  ObjectPoiSet* reach = new ObjectPoiSet("reach");
+  reach->AddPoi(new ObjectPoi("palm", palm, osg::Vec4d(1, 1, 0, 0.5), 0.02));
+  reach->SetLocalTransform(osg::Matrixd::rotate(SimMath::PI / 2, osg::Vec3d(0, 0, 1)) *
+                           osg::Matrixd::translate(0.35, 0, 0));
+  m_door->AddPoiSet(reach);
+  m_door->Update();
+  ObjectPoi* poi = reach->GetPoi(0u);
+  // In the door's frame the palm is at (0.35, 0.06, 0): 0.8 along the door from the hinge and
+  // 6 cm in front of it.
+  ExpectAt(poi->GetPosAbsPtr(), 1.35, 0.06, 1);
+  const double radius = std::hypot(0.8, 0.06);
+
+  ObjectConfiguration* closed = m_hinge->GetPredefinedConfigurationFromPool("closed");
+  ObjectConfiguration* open = m_hinge->GetPredefinedConfigurationFromPool("open");
+  EXPECT_NEAR(m_hinge->GetDistanceFromConfigurationByPoi(closed, poi), 0, 1e-9);
+  EXPECT_NEAR(m_hinge->GetDistanceFromConfigurationByPoi(open, poi), radius * std::sqrt(2.0), 1e-9);
+
+  std::vector<ObjectConfiguration*> series =
+      m_hinge->CreateLinearInterpolationSet(closed, open, 0.001, SimMath::ToRad(30));
+  std::vector<SimPath*> paths = m_hinge->CreatePoiSetRawPaths(series, reach);
+  ASSERT_EQ(paths.size(), 1u);
+  ASSERT_EQ(paths[0]->GetNumRawPoints(), series.size());
+  // The path starts where the palm is and ends where the open door carries it.
+  ExpectAt(paths[0]->GetRawPoint(0), 1.35, 0.06, 1);
+  ExpectAt(paths[0]->GetRawPoint(paths[0]->GetNumRawPoints() - 1), 0.49, 0.8, 1);
+  for (unsigned i = 0; i < paths[0]->GetNumRawPoints(); ++i) {
+    const double* p = paths[0]->GetRawPoint(i);
+    EXPECT_NEAR(std::hypot(p[0] - 0.55, p[1]), radius, 1e-9) << i;
+  }
+  for (ObjectConfiguration* c : series) delete c;
+  delete paths[0];
+}
+
 // How the end object of the door's hinge leaves the scene.
 enum class EndRemoval { ByHandBeforeLinking, ByHandAfterLinking, ThroughTheTree };
 
