@@ -96,7 +96,10 @@ WALL = 0.1
 TABLE_CENTRE = (1.5, 1.0)
 TABLE_TOP = 0.75               # the table top's upper face
 DOOR_CENTRE = (0.0, -2.55, 1.0)     # in the opening of the front wall
-DOOR_SIZE = (0.9, 0.04, 2.0)
+# The door clears the floor by 1 cm: a door leaf resting on the floor has contacts there in
+# every step, and their friction (unbounded, as for every contact) holds it shut against any
+# pull through the joints' motors.
+DOOR_SIZE = (0.9, 0.04, 1.98)
 CABINET_CENTRE = (-2.7, 1.5, 0.45)
 CABINET_SIZE = (0.6, 0.8, 0.9)
 DRAWER_CENTRE = (-2.7, 1.5, 0.7)

@@ -8,9 +8,11 @@
 #include <utility>
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include "Foundation/SimMath.h"
 #include "ScenarioFixture.h"
+#include "Scene/MoveableObject.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/SceneModel.h"
@@ -53,6 +55,22 @@ TEST(KitchenDoor, AnOpenedDoorStaysOpenOnItsFrame) {
   }
   // Its hinge-side edge reaching into the post once threw it about and left it at 2.5 degrees.
   EXPECT_LT(widest, 0.01);
+}
+
+// At the dynamic level the door turns on its hinge under a moderate push: it clears the floor,
+// whose contacts (with unbounded friction) once held its lower edge in every step.
+TEST(KitchenDoor, TurnsFreelyOnItsHingeAtTheDynamicLevel) {
+  KitchenSimulation f;
+  KestrumObject::SetSimulationLevel(2);
+  dBodyID door = f.sim->GetSceneModel()->GetMoveableObject("door")->GetOdeBody();
+  // 20 N*m about the hinge's axis for half a simulated second.
+  for (int i = 0; KestrumObject::GetGlobalTime() < 0.5 && i < 1000; ++i) {
+    f.sim->Update();
+    dBodyAddTorque(door, 0, 0, 20);
+    f.sim->RunStep(true);
+  }
+  // The door (20 kg, 0.9 m wide, 0.5 N*m of resistance) turns some 25 degrees.
+  EXPECT_GT(DoorAngle(f), SimMath::ToRad(15));
 }
 
 struct DrawerRun {
