@@ -149,6 +149,25 @@ TEST_F(CascadeTest, TheShelfAfterAWalkSeparatesUsersByTheirModelsAtBothLevels) {
   }
 }
 
+// The door is pulled open at both levels: the hand, linked to the door, follows the handle's arc
+// kinematically or through the joints' motors. At the dynamic level the hand once followed the
+// arc of a point near the door's middle (the handle's set placement left out), pressing the door
+// against its stop, and the floor held the door's lower edge: no user opened it there.
+TEST_F(CascadeTest, UsersPullTheDoorOpenAtBothLevels) {
+  for (int level : {1, 2}) {
+    cascade.reset(new SimulationCascade(sim.get()));
+    cascade->SetSimulationLevel(level);
+    RunKitchen("Data/Scenarios/OpenDoor.xml", {kDefaultUser, kLowVision});
+    for (std::size_t u = 0; u < 2; ++u) {
+      ASSERT_EQ(Outcome(u).tasks.size(), 2u);
+      EXPECT_EQ(Outcome(u).tasks.at(1).state, S::Succeeded)
+          << "level " << level << ", user " << u << ": " << Outcome(u).tasks.at(1).reason;
+      // The pull's motion lasts 3 s; the door is open when it ends.
+      EXPECT_LT(Outcome(u).tasks.at(1).duration, 3.5) << "level " << level << ", user " << u;
+    }
+  }
+}
+
 // A task that never ends: each user is stopped at the limit, counted as failed with its task,
 // and the next user still runs. Collision avoidance stays on after the run.
 TEST_F(CascadeTest, UnfinishedUserIsStoppedAtTheTimeLimitAndTheNextOneRuns) {
