@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -66,7 +67,11 @@ const std::string ModuleHaptics::s_vSubTypeToStr[ModuleHaptics::kNumSubTypes] = 
 
 ModuleHaptics::ModuleHaptics(const SubType& subType) : Module(Haptics), m_subType(subType) {}
 
-ModuleHaptics::~ModuleHaptics() { m_loopRunning = false; }
+ModuleHaptics::~ModuleHaptics() {
+  // A stop thread waits only while the loop runs: cleared, it ends.
+  m_loopRunning = false;
+  joinStoppers(true);
+}
 
 ModuleHaptics::ModuleHaptics(const ModuleHaptics& other) : Module(other) { *this = other; }
 
@@ -315,7 +320,32 @@ void ModuleHaptics::StopHapticLoop() {
 }
 
 void ModuleHaptics::StopHapticLoop_thread() {
-  if (m_loopRunning) std::thread(&ModuleHaptics::stopHapticLoop, this).detach();
+  if (!m_loopRunning) return;
+  joinStoppers(false);
+  std::lock_guard<std::mutex> lock(m_stoppersMutex);
+  m_stoppers.emplace_back();
+  Stopper& stopper = m_stoppers.back();
+  stopper.thread = std::thread([this, &stopper] {
+    stopHapticLoop(this);
+    stopper.ended = true;
+  });
+}
+
+void ModuleHaptics::joinStoppers(bool all) {
+  std::list<Stopper> done;
+  {
+    std::lock_guard<std::mutex> lock(m_stoppersMutex);
+    if (all) {
+      done.swap(m_stoppers);
+    } else {
+      for (auto it = m_stoppers.begin(); it != m_stoppers.end();) {
+        auto next = std::next(it);
+        if (it->ended) done.splice(done.end(), m_stoppers, it);
+        it = next;
+      }
+    }
+  }
+  for (Stopper& stopper : done) stopper.thread.join();
 }
 
 void ModuleHaptics::Test_CreateMagneticField(double seconds) {

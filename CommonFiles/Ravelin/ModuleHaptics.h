@@ -13,7 +13,9 @@
 // calls without a device), "Warning: no haptic device is connected to the system."; fatal
 // ShowError "068" (magnets without a world) and "067" (loop without a world).
 #include <atomic>
+#include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +39,7 @@ class ModuleHaptics : public Module {
                                const bool* released);
 
   explicit ModuleHaptics(const SubType& subType);
+  // Clears loop running and waits for the threads of StopHapticLoop_thread, which end on it.
   ~ModuleHaptics() override;
   ModuleHaptics(const ModuleHaptics& other);
   ModuleHaptics& operator=(const ModuleHaptics& other);
@@ -79,7 +82,8 @@ class ModuleHaptics : public Module {
   bool IsHapticLoopRunning() const { return m_loopRunning; }
   // Requests the stop and, when the loop runs, waits until it has ended.
   void StopHapticLoop();
-  // The same on a new thread (detached).
+  // The same on a new thread; returns at once. The thread belongs to the module: the destructor
+  // waits for it.
   void StopHapticLoop_thread();
   // Demonstration: a field of 27 magnets and one vibrating sphere in a world of its own, served
   // until a stop is requested or the seconds have passed.
@@ -92,6 +96,8 @@ class ModuleHaptics : public Module {
   static void updateHaptics_chai3d() {}
   static void stopHapticLoop(ModuleHaptics* module) { module->StopHapticLoop(); }
   bool hasDevice() const { return m_deviceIndex >= 0 && m_subType == Chai3d_v2_0_0; }
+  // Joins the stop threads that have ended (all of them when `all`, waiting for each).
+  void joinStoppers(bool all);
 
   SubType m_subType;
   int m_deviceIndex = -1;
@@ -105,6 +111,14 @@ class ModuleHaptics : public Module {
   // Set by the loop for the length of each pass, and the thread it runs on.
   std::atomic<bool> m_passUnderWay{false};
   std::atomic<std::thread::id> m_loopThread{};
+  // The threads StopHapticLoop_thread started, each with a mark set when it has ended; neither
+  // copied nor shared by copies.
+  struct Stopper {
+    std::thread thread;
+    std::atomic<bool> ended{false};
+  };
+  std::mutex m_stoppersMutex;
+  std::list<Stopper> m_stoppers;
 };
 
 }  // namespace Ravelix

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -236,6 +238,37 @@ TEST_F(HapticsFixture, AStopBeforeTheLoopEndsTheNextLoopAtOnceOnly) {
   first.StopHapticLoop_thread();
   loop.join();
   EXPECT_FALSE(first.IsHapticLoopRunning());
+}
+
+// Threads of this process that the system still runs.
+std::size_t RunningThreads() {
+  std::size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)task;
+    ++count;
+  }
+  return count;
+}
+
+// A stop on a thread of its own belongs to the module: the loop has ended, and the module is
+// destroyed at once, while its stop threads may still be between two looks at the loop; none of
+// them is left running afterwards (they used to go on reading the destroyed module).
+TEST_F(HapticsFixture, NoStopThreadOutlivesItsModule) {
+  first.Initialize();
+  for (int round = 0; round < 5; ++round) {
+    auto module = std::make_unique<ModuleHaptics>(ModuleHaptics::Chai3d_v2_0_0);
+    ASSERT_TRUE(module->CreateWorld(1.0, 0.01));
+    LoopRecord record;
+    std::thread loop([&] { module->StartHapticLoop(&LoopRecord::Callback, &record); });
+    record.WaitForPasses(1);
+    const std::size_t withLoop = RunningThreads();
+    module->StopHapticLoop_thread();
+    module->StopHapticLoop_thread();  // a second one while the first waits
+    loop.join();
+    EXPECT_FALSE(module->IsHapticLoopRunning());
+    module.reset();
+    EXPECT_EQ(RunningThreads(), withLoop - 1) << "round " << round;
+  }
 }
 
 TEST_F(HapticsFixture, MagneticFieldDemonstrationServesTheDeviceAndEnds) {
