@@ -1,5 +1,7 @@
 #include "Simulation/CVantorLibrary.h"
 
+#include "Foundation/KestrumNode.h"
+#include "Foundation/KestrumObject.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Senses/HearingModel.h"
 #include "Human/Senses/VisionModel.h"
@@ -18,6 +20,10 @@ CVantorLibrary& CVantorLibrary::Instance() {
 }
 
 void CVantorLibrary::Init(Simulation::Mode mode) {
+  // One simulation per process: refused before anything is reset, so that a fatal handler that
+  // returns to the host leaves the living simulation, its log, parameters and rigid-body world
+  // as they were.
+  if (KestrumNode::t_root) KestrumObject::SimLogError("0560");
   m_simulation = nullptr;
   m_scene = nullptr;
   KestrumObject::Initialize();

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 #include <osg/Group>
+#include <osg/MatrixTransform>
 
 #include "Body/BoneHuman.h"
 #include "ChildProcess.h"
@@ -95,6 +97,54 @@ TEST(CVantorLibrary, InitBuildsTheSimulationAndTheDefaultHuman) {
 
   // A second Init, on any facade, meets the living simulation.
   EXPECT_EXIT(CVantorLibrary().Init(0), testing::ExitedWithCode(1), "0560");
+}
+
+// A second Init is refused before it resets anything: with a fatal handler that returns to the
+// host, the living simulation keeps its rigid-body world and space, the facade its simulation and
+// scene, and the library its parameters and log.
+TEST(CVantorLibrary, ARefusedSecondInitLeavesTheLivingSimulationWhole) {
+  vantor::test::ScopedWorkDir dir;
+  CVantorLibrary facade;
+  facade.Init(0);
+  Simulation* sim = facade.GetSimulation();
+  osg::ref_ptr<osg::MatrixTransform> scene = new osg::MatrixTransform;
+  facade.SetScene(scene.get());
+  // Marks that a reset would lose: the simulation's data on its space, a gravity and a parameter
+  // of the host's own.
+  void* spaceData = dGeomGetData(reinterpret_cast<dGeomID>(KestrumObject::GetOdeSpaceGlobal()));
+  ASSERT_NE(spaceData, nullptr);
+  dWorldSetGravity(KestrumObject::GetOdeWorldGlobal(), 0, 0, -1.5);
+  KestrumObject::SetParam(KestrumObject::SP_Factor, 2.5);
+  const std::string logBefore = vantor::test::ReadFile(dir.File("Kestrum.log"));
+
+  KestrumObject::FatalErrorHandler previous =
+      KestrumObject::SetFatalErrorHandler(&KestrumObject::ThrowingFatalErrorHandler);
+  for (Simulation::Mode mode : {0, 2}) {
+    CVantorLibrary other;
+    EXPECT_THROW(other.Init(mode), KestrumFatalError);
+    EXPECT_EQ(other.GetSimulation(), nullptr);
+    EXPECT_THROW(facade.Init(mode), KestrumFatalError);
+  }
+  KestrumObject::SetFatalErrorHandler(previous);
+
+  EXPECT_EQ(facade.GetSimulation(), sim);
+  EXPECT_EQ(facade.GetScene(), scene.get());
+  EXPECT_EQ(KestrumNode::t_root, static_cast<KestrumNode*>(sim));
+  EXPECT_EQ(KestrumObject::GetSimulationPointer(), sim);
+  EXPECT_EQ(dGeomGetData(reinterpret_cast<dGeomID>(KestrumObject::GetOdeSpaceGlobal())), spaceData);
+  dVector3 gravity;
+  dWorldGetGravity(KestrumObject::GetOdeWorldGlobal(), gravity);
+  EXPECT_EQ(gravity[2], -1.5);
+  EXPECT_EQ(KestrumObject::GetParam(KestrumObject::SP_Factor), 2.5);
+  EXPECT_EQ(KestrumObject::GetParam(KestrumObject::SP_CollisionAvoidance), 0.0);
+  const std::string log = vantor::test::ReadFile(dir.File("Kestrum.log"));
+  EXPECT_EQ(log.compare(0, logBefore.size(), logBefore), 0) << log;
+  EXPECT_NE(log.find(" \tERROR 0560\n", logBefore.size()), std::string::npos) << log;
+
+  // It still runs, and ends with the facade.
+  ASSERT_NE(facade.GetHumanModel(), nullptr);
+  sim->Update();
+  EXPECT_TRUE(sim->RunStep(true));
 }
 
 TEST(CVantorLibrary, LoadUserModelChangesOnlyTheCurrentUserModel) {
