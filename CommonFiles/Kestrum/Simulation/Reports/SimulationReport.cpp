@@ -1,6 +1,7 @@
 #include "Simulation/Reports/SimulationReport.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
@@ -55,10 +56,12 @@ void SimulationReport::computeAverageStats() {
     m_average = nullptr;
   }
   if (m_users.empty()) return;
-  DataUserStats* average = new DataUserStats(kAverageName);
+  // Held here until it is complete: averaging stops with a fatal message on users that do not
+  // match, and a handler that returns to the host must not leave the average behind.
+  std::unique_ptr<DataUserStats> average(new DataUserStats(kAverageName));
   average->SetAsAverageFrom(m_users);
-  m_average = average;
-  m_users.push_back(average);
+  m_users.push_back(average.get());
+  m_average = average.release();
 }
 
 std::vector<std::string> SimulationReport::GetUserList() const {

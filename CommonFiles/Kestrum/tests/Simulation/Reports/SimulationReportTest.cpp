@@ -151,6 +151,28 @@ TEST(SimulationReport, AverageIsOneUserRecomputedFromTheOthers) {
                                       "Kinetic Energy", "Potential Energy", "Mechanical Energy"}));
 }
 
+// Averaging users whose joints do not match stops with a fatal message; a handler that returns to
+// the host leaves the report as it was, without an average, and nothing of the half-made average
+// allocated (the sanitizer build reports it at exit otherwise).
+TEST(SimulationReport, AFatalMessageWhileAveragingLeavesNoAverageBehind) {
+  ReportFixture f;
+  struct Case {
+    std::vector<std::string> first, second;
+    const char* message;
+  } cases[] = {
+      {{"neck", "knee"}, {"neck"}, "0825"},         // the second user has fewer joints
+      {{"neck", "knee"}, {"neck", "hip"}, "0595"},  // a joint of another name, met half-way
+  };
+  for (const Case& c : cases) {
+    SimulationReport report("unmatched");
+    report.AddUserStats(MakeUser("A", c.first, 4, 1.0));
+    report.AddUserStats(MakeUser("B", c.second, 4, 2.0));
+    EXPECT_TRUE(kestrumtest::StopsWith([&] { report.ComputeAverage(); }, c.message)) << c.message;
+    EXPECT_EQ(report.GetUserList(), (std::vector<std::string>{"A", "B"})) << c.message;
+    EXPECT_EQ(report.GetAverageUserStats(), nullptr) << c.message;
+  }
+}
+
 // A report file around one user whose joint session is given.
 std::string UserFile(const std::string& session, const char* numJoints = "1") {
   return std::string(
