@@ -31,8 +31,8 @@ struct Outcome {
 Outcome RunHost(const std::string& arguments, const ScopedWorkDir& work) {
   const std::string out = work.File("host-out.txt");
   const std::string err = work.File("host-err.txt");
-  const std::string command = std::string("'") + SIMULATION_HOST + "' " + arguments + " > '" +
-                              out + "' 2> '" + err + "'";
+  const std::string command =
+      std::string("'") + SIMULATION_HOST + "' " + arguments + " > '" + out + "' 2> '" + err + "'";
   const int status = std::system(command.c_str());
   Outcome outcome;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -128,12 +128,11 @@ class BundledSceneBatch : public ::testing::TestWithParam<SceneScenario> {};
 TEST_P(BundledSceneBatch, RunsToTheEndWithBothReports) {
   ScopedWorkDir work;
   const SceneScenario& run = GetParam();
-  const Outcome outcome =
-      RunHost(std::string("--batch Data/SceneModels/") + run.scene + " Data/Scenarios/" +
-                  run.scenario + " " + kOlderAdult + " " + kDefaultUser + " --level " +
-                  std::to_string(run.level) + (run.level == 2 ? " --limit 3" : "") +
-                  " --report report.xml --design design.xml",
-              work);
+  const Outcome outcome = RunHost(
+      std::string("--batch Data/SceneModels/") + run.scene + " Data/Scenarios/" + run.scenario +
+          " " + kOlderAdult + " " + kDefaultUser + " --level " + std::to_string(run.level) +
+          (run.level == 2 ? " --limit 3" : "") + " --report report.xml --design design.xml",
+      work);
   ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
   EXPECT_NE(outcome.out.find("2 users, level " + std::to_string(run.level)), std::string::npos)
       << outcome.out;
@@ -141,8 +140,7 @@ TEST_P(BundledSceneBatch, RunsToTheEndWithBothReports) {
       << outcome.out;
   EXPECT_NE(outcome.out.find("[2/2] UserModel6 - Default: running"), std::string::npos)
       << outcome.out;
-  EXPECT_NE(outcome.out.find("progress 100%\nBatch finished: "), std::string::npos)
-      << outcome.out;
+  EXPECT_NE(outcome.out.find("progress 100%\nBatch finished: "), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("Simulation report: report.xml\nDesign report: design.xml\n"),
             std::string::npos)
       << outcome.out;
@@ -156,14 +154,13 @@ TEST_P(BundledSceneBatch, RunsToTheEndWithBothReports) {
   EXPECT_GE(Count(design, "<Result VUM=\"UserModel6 - Default\""), 1) << design;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryScenario, BundledSceneBatch, ::testing::ValuesIn(AllRuns()),
-    [](const ::testing::TestParamInfo<SceneScenario>& param) {
-      std::string name = fs::path(param.param.scene).stem().string() + "_" +
-                         fs::path(param.param.scenario).stem().string() + "_Level" +
-                         std::to_string(param.param.level);
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryScenario, BundledSceneBatch, ::testing::ValuesIn(AllRuns()),
+                         [](const ::testing::TestParamInfo<SceneScenario>& param) {
+                           std::string name = fs::path(param.param.scene).stem().string() + "_" +
+                                              fs::path(param.param.scenario).stem().string() +
+                                              "_Level" + std::to_string(param.param.level);
+                           return name;
+                         });
 
 // In the room, the second user of a batch gets what it gets alone: the same tasks, times and end
 // on the terminal, the same statistics in the simulation report and the same durations in the
@@ -185,8 +182,8 @@ TEST(BundledScenes, AUserInTheRoomGetsTheSameInABatchAsAlone) {
   EXPECT_EQ(PrintedUser(together.out, "UserModel6 - Default"), printedAlone) << together.out;
 
   const std::string stats = "<UserStats user=\"UserModel6 - Default\"";
-  const std::string statsTogether = Between(ReadFile(work.File("together.xml")), stats,
-                                            "</UserStats>");
+  const std::string statsTogether =
+      Between(ReadFile(work.File("together.xml")), stats, "</UserStats>");
   const std::string statsAlone = Between(ReadFile(work.File("alone.xml")), stats, "</UserStats>");
   ASSERT_NE(statsAlone, "");
   EXPECT_EQ(statsTogether, statsAlone);
