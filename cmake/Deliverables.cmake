@@ -45,7 +45,7 @@ vantor_deliverable(Applications/CognitiveRunner TESTS CognitiveRunnerTests FuzzC
 vantor_deliverable(Applications/SampleForm)
 vantor_deliverable(CommonFiles/Kestrum TESTS
   KestrumFoundationTests KestrumBodyTests KestrumSceneTests KestrumHumanTests KestrumMotionTests
-  KestrumSimulationTests KestrumInterfaceUseTests KestrumLayers.*
+  KestrumSimulationTests KestrumInterfaceUseTests KestrumReportMemoryTests KestrumLayers.*
   FuzzSimXml FuzzSceneFile FuzzPoseElement FuzzUserModelSenses FuzzTaskModelFile FuzzPostureFile
   FuzzScenarioFile FuzzWheelchairFile FuzzSimulationReport FuzzDesignReport
   FuzzInterfaceScenarioFile FuzzExpPosture FuzzReachLog FuzzHumanoid FuzzUserModel)
