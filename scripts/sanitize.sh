@@ -2,7 +2,9 @@
 # Builds the whole suite with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
 # and runs every test there but the Java-hosted ones (under a virtual X display, with OpenAL's
 # null output). A test fails on any report: a memory error, undefined behaviour, or memory still
-# allocated at exit (a leak).
+# allocated at exit (a leak). Every process writes its reports to a file of its own, and the run
+# fails when any file holds one, even when every test passed: a report from a process whose status
+# no test reads, or from a process that ended before it was written out in full, still counts.
 # Reports from inside third-party libraries are suppressed by scripts/sanitizers/*.supp, each
 # entry with the library and the report it silences.
 #
@@ -53,9 +55,19 @@ link_order=""
 if [ -n "$preload" ]; then
   link_order=":verify_asan_link_order=0"
 fi
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1$link_order:suppressions=$supp/asan.supp"
-export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+# A process with a report ends with status 23, a status of the sanitizers' own: a death test that
+# expects status 1 (a fatal numbered message) fails when the sanitizer ends its process instead.
+# Each process writes its reports to reports/<program>.<process id> in build-asan/ (cleared here
+# first) rather than to its standard error, which nothing reads for a program that a test starts
+# in the background. The options are the same in the three variables: whichever the runtime reads
+# last sets them.
+reports="$(pwd)/build-asan/reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+own=":exitcode=23:log_path=$reports/report:log_exe_name=1"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1$link_order:suppressions=$supp/asan.supp$own"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0$own"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp$own"
 XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
@@ -66,5 +78,28 @@ cd build-asan
 # The tests run inside a Java virtual machine (label "jvm") are left out: the machine maps its
 # class space where the sanitizer's shadow memory must go ("Shadow memory range interleaves with
 # an existing memory mapping"). The binding's C++ side is covered by its own C++ tests.
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env LD_PRELOAD="$preload" \
-  ctest --output-on-failure --no-tests=error -j "$jobs" -LE jvm "$@"
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env LD_PRELOAD="$preload" \
+  ctest --output-on-failure --no-tests=error -j "$jobs" -LE jvm "$@" || status=$?
+
+# A report is a line "==<pid>==ERROR: <sanitizer>: ...", an undefined-behaviour line
+# "<file>:<line>:<column>: runtime error: ..." or the closing "SUMMARY: ..." of either; a file
+# without one (a warning of the runtime) is shown and does not fail the run.
+held=0
+for log in "$reports"/report.*; do
+  [ -f "$log" ] || continue
+  if grep -Eq '^==[0-9]+==ERROR: |runtime error: |^SUMMARY: ' "$log"; then
+    held=$((held + 1))
+    echo "---- sanitizer report: $log"
+  else
+    echo "---- sanitizer output without a report: $log"
+  fi
+  cat "$log"
+done
+if [ "$held" -gt 0 ]; then
+  echo "sanitize.sh: $held process(es) wrote a sanitizer report (files in $reports)" >&2
+  [ "$status" -ne 0 ] || status=1
+else
+  echo "sanitize.sh: no sanitizer report in any process"
+fi
+exit "$status"
