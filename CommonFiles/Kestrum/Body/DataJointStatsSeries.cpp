@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
 
 #include "Body/Bone.h"
 #include "Body/BoneJoint.h"
@@ -10,9 +13,39 @@
 #include "Foundation/SimMath.h"
 #include "Foundation/SimMathSeries.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
+
 const double kGravity = 9.80665;
-}
+
+#ifdef VANTOR_ADDRESS_SANITIZER
+// Each piece a heap block of its own: the sanitizer sees every piece's life.
+class HeapBlocks : public std::pmr::memory_resource {
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+    if (bytes == 0) bytes = 1;
+    void* block = nullptr;
+    if (alignment <= alignof(std::max_align_t))
+      block = std::malloc(bytes);
+    else if (posix_memalign(&block, alignment, bytes) != 0)
+      block = nullptr;
+    if (!block) throw std::bad_alloc();
+    return block;
+  }
+  void do_deallocate(void* block, std::size_t, std::size_t) override { std::free(block); }
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+};
+#endif
+
+}  // namespace
 
 const char* const DataJointStatsSeries::s_vStatToStr[NumSStats] = {
     "Mean Torque",    "Angular Impulse",  "Comfort Factor",   "Torque-Comfort Factor",
@@ -24,14 +57,31 @@ void* DataJointStatsSeries::operator new(std::size_t size) {
   return KeptMemory()->allocate(size, alignof(DataJointStatsSeries));
 }
 
+void* DataJointStatsSeries::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return DataJointStatsSeries::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 void DataJointStatsSeries::operator delete(void* object, std::size_t size) {
   KeptMemory()->deallocate(object, size, alignof(DataJointStatsSeries));
 }
 
+// Only when the constructor of a series made with new (std::nothrow) throws.
+void DataJointStatsSeries::operator delete(void* object, const std::nothrow_t&) noexcept {
+  DataJointStatsSeries::operator delete(object, sizeof(DataJointStatsSeries));
+}
+
 std::pmr::memory_resource* DataJointStatsSeries::KeptMemory() {
   // Never destroyed: a report may outlive every other static.
-  static std::pmr::memory_resource* const pools = new std::pmr::synchronized_pool_resource();
-  return pools;
+#ifdef VANTOR_ADDRESS_SANITIZER
+  static std::pmr::memory_resource* const memory = new HeapBlocks();
+#else
+  static std::pmr::memory_resource* const memory = new std::pmr::synchronized_pool_resource();
+#endif
+  return memory;
 }
 
 DataJointStatsSeries::DataJointStatsSeries(const std::string& jointName)

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,13 +50,22 @@ class DataJointStatsSeries {
   VANTOR_NO_COPY_NO_MOVE(DataJointStatsSeries);
   ~DataJointStatsSeries() = default;
 
-  // A series made with new comes from KeptMemory.
+  // A series made with new comes from KeptMemory; made with new (std::nothrow) too, null when
+  // the memory runs out. Made with new (place) it lives where it is put: no memory is taken and
+  // the one who put it there ends it with its destructor. The deletes match each form.
   static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
   static void operator delete(void* object, std::size_t size);
+  static void operator delete(void* object, const std::nothrow_t&) noexcept;
+  static void operator delete(void*, void*) noexcept {}
   // What a report keeps until it is written (series, user statistics and their lists) is made in
   // pools of its own, apart from the rest of the heap: made during a run, it would otherwise sit
   // among the pieces the run frees, and every later run would have to spread around it. The pools
   // keep what they are given back for the next series. Safe from several threads.
+  // Built with AddressSanitizer, every piece is a heap block of its own instead, made with malloc
+  // and freed with free, so that the sanitizer checks these objects like any other (a pool would
+  // keep a freed piece, and hide a use after free, a double free or a leak).
   static std::pmr::memory_resource* KeptMemory();
 
   const std::string& GetName() const { return m_name; }

@@ -76,8 +76,21 @@ void* DataUserStats::operator new(std::size_t size) {
   return DataJointStatsSeries::KeptMemory()->allocate(size, alignof(DataUserStats));
 }
 
+void* DataUserStats::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return DataUserStats::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 void DataUserStats::operator delete(void* object, std::size_t size) {
   DataJointStatsSeries::KeptMemory()->deallocate(object, size, alignof(DataUserStats));
+}
+
+// Only when the constructor of user statistics made with new (std::nothrow) throws.
+void DataUserStats::operator delete(void* object, const std::nothrow_t&) noexcept {
+  DataUserStats::operator delete(object, sizeof(DataUserStats));
 }
 
 void DataUserStats::SetAsAverageFrom(const std::vector<DataUserStats*>& users) {

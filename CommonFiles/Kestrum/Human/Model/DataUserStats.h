@@ -15,6 +15,7 @@
 // samples than the first.
 #include <cstddef>
 #include <memory_resource>
+#include <new>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,9 +36,15 @@ class DataUserStats {
   ~DataUserStats();
 
   // Made with new, the user statistics come from the memory a report keeps
-  // (DataJointStatsSeries::KeptMemory).
+  // (DataJointStatsSeries::KeptMemory); made with new (std::nothrow) too, null when the memory
+  // runs out. Made with new (place) they live where they are put: no memory is taken and the one
+  // who put them there ends them with their destructor. The deletes match each form.
   static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
   static void operator delete(void* object, std::size_t size);
+  static void operator delete(void* object, const std::nothrow_t&) noexcept;
+  static void operator delete(void*, void*) noexcept {}
 
   const std::string& GetUsername() const { return m_userName; }
   const double& GetSessionDuration() const { return m_sessionDuration; }

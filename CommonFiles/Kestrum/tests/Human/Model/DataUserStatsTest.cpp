@@ -3,6 +3,7 @@
 #include "Human/Model/DataUserStats.h"
 
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,6 +230,36 @@ TEST(UserStatsSampling, EverySeriesSamplesItsJoint) {
   EXPECT_TRUE(StopsWith([&] { stranger.AddCurrentStats(&human); },
                         "0824: the human has no joint \"RightKnee_joint\""));
   KestrumObject::SetGlobalTime(0);
+}
+
+// A host makes user statistics and series with the forms of new it uses for any class: in a
+// buffer of its own (the object lives there, the host ends it with its destructor), and with
+// std::nothrow (an object like any other, given back with delete).
+TEST(UserStatsMemory, TheyAreMadeInPlaceAndWithoutExceptions) {
+  alignas(DataUserStats) unsigned char userRoom[sizeof(DataUserStats)];
+  alignas(DataJointStatsSeries) unsigned char seriesRoom[sizeof(DataJointStatsSeries)];
+
+  DataUserStats* placed = new (userRoom) DataUserStats("u");
+  EXPECT_EQ(static_cast<void*>(placed), static_cast<void*>(userRoom));
+  DataJointStatsSeries* made = new (std::nothrow) DataJointStatsSeries("LeftElbow_joint");
+  ASSERT_NE(made, nullptr);
+  made->AddNewStats(Sample(0.25, 2, 0.5));
+  placed->AddJointStatsSeries(made);
+  EXPECT_EQ(placed->GetUsername(), "u");
+  EXPECT_EQ(placed->GetJointSeries(0)->GetJointStatStructure(0)->GetTime(), 0.25);
+  placed->~DataUserStats();
+
+  std::unique_ptr<DataUserStats> v(new (std::nothrow) DataUserStats("v"));
+  ASSERT_NE(v, nullptr);
+  DataJointStatsSeries* inPlace = new (seriesRoom) DataJointStatsSeries("LeftWrist_joint");
+  EXPECT_EQ(static_cast<void*>(inPlace), static_cast<void*>(seriesRoom));
+  inPlace->AddNewStats(Sample(0.5, 3, 1));
+  v->AddJointStatsSeries(new DataJointStatsSeries(inPlace));
+  inPlace->~DataJointStatsSeries();
+  EXPECT_EQ(v->GetUsername(), "v");
+  EXPECT_EQ(v->GetJointSeries(0)->GetName(), "LeftWrist_joint");
+  EXPECT_EQ(v->GetJointSeries(0)->GetJointStatStructure(0)->GetStat(DataJointStats::NetTorque),
+            3.0);
 }
 
 }  // namespace userstatstest
