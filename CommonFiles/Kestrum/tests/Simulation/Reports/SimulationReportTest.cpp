@@ -16,6 +16,7 @@
 #include "Human/Model/HumanModel.h"
 #include "Simulation/CVantorLibrary.h"
 #include "TestSupport.h"
+#include "tests/Body/SkeletonTestSupport.h"
 #include "tests/support/FatalMessages.h"
 
 namespace simulationreporttest {
@@ -301,6 +302,61 @@ TEST(SimulationReport, DummyDataNeedsTheHumanAndCoversItsActiveJoints) {
                    499 * KestrumObject::GetGlobalTimeStep());
   EXPECT_NEAR(report.GetUserStats(0)->GetSessionDuration(),
               499 * KestrumObject::GetGlobalTimeStep(), 1e-9);
+}
+
+// A host keeps pointers to samples while a user is sampled: one it handed to a series and one the
+// series made and gave out. The report that takes the user settles the samples no one has seen;
+// the two seen before it keep their place and their values, after it and after the report is
+// finalised, and so does every sample's time.
+TEST(SimulationReport, SamplesSeenBeforeTheReportTakesTheUserStayWhereTheyAre) {
+  skeletontest::World world;
+  HumanModel human;
+  skeletontest::Arm arm(true, human.GetJointManager());
+  DataUserStats* user = new DataUserStats("u", {"LeftElbow_joint", "LeftWrist_joint"});
+  const auto sampleAt = [&](int step) {
+    KestrumObject::SetGlobalTime(0.005 * step);
+    user->AddCurrentStats(&human);
+  };
+  for (int step = 0; step < 5; ++step) sampleAt(step);
+  DataJointStatsSeries* elbow = user->GetJointSeries(0);
+  DataJointStatsSeries* wrist = user->GetJointSeries(1);
+  const DataJointStats* seen = elbow->GetJointStatStructure(3);
+  const DataJointStats seenValues(seen);
+  DataJointStats* handed = new DataJointStats();
+  handed->SetTime(0.025);
+  for (int s = 0; s < DataJointStats::NumStats; ++s) handed->SetStat(s, 0.5 + s);
+  const DataJointStats handedValues(handed);
+  elbow->AddNewStats(handed);
+  DataJointStats* wristHanded = new DataJointStats();
+  wristHanded->SetTime(0.025);
+  wrist->AddNewStats(wristHanded);
+  for (int step = 6; step < 40; ++step) sampleAt(step);
+
+  const auto expectKept = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(elbow->GetNumJointStatStructures(), 40u);
+    EXPECT_EQ(elbow->GetJointStatStructure(3), seen);
+    EXPECT_EQ(elbow->GetJointStatStructure(5), handed);
+    for (int s = -1; s < DataJointStats::NumStats; ++s) {
+      const auto value = [s](const DataJointStats* d) {
+        return s < 0 ? d->GetTime() : d->GetStat(s);
+      };
+      EXPECT_EQ(value(seen), value(&seenValues)) << s;
+      EXPECT_EQ(value(handed), value(&handedValues)) << s;
+    }
+    for (unsigned i = 0; i < 40; ++i) {
+      ASSERT_DOUBLE_EQ(elbow->GetJointStatStructure(i)->GetTime(), 0.005 * i) << i;
+      ASSERT_DOUBLE_EQ(wrist->GetJointStatStructure(i)->GetTime(), 0.005 * i) << i;
+    }
+  };
+  SimulationReport report("batch");
+  report.AddUserStats(user);
+  expectKept("taken by the report");
+  report.Finalize();
+  ASSERT_EQ(report.GetUserStats(0), user);
+  expectKept("finalised");
+  EXPECT_DOUBLE_EQ(user->GetSessionDuration(), 0.195);
+  KestrumObject::SetGlobalTime(0);
 }
 
 }  // namespace simulationreporttest
