@@ -8,6 +8,7 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimOsgText.h"
+#include "Foundation/SimReadFiles.h"
 #include "Foundation/SmallHelpers.h"
 
 namespace {
@@ -125,6 +126,7 @@ ExpPosture::~ExpPosture() {
 void ExpPosture::read(const std::string& path) {
   std::vector<Line> lines;
   {
+    SimReadFiles::Note(path);
     std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
     Line line;
     while (in && ReadTextLine(in, line.text, kMaxLineLength, line.tooLong)) lines.push_back(line);

@@ -10,6 +10,8 @@
 #include <osgText/Font>
 #include <osgText/Text>
 
+#include "Foundation/SimReadFiles.h"
+
 namespace {
 
 const char* const kDefaultFontFile = "LiberationMono-Bold.ttf";
@@ -19,7 +21,9 @@ osg::ref_ptr<osgText::Font> readDefaultFont() {
   osgDB::FilePathList& paths = osgDB::getDataFilePathList();
   if (std::find(paths.begin(), paths.end(), kFontFolder) == paths.end())
     paths.push_back(kFontFolder);
-  return osgText::readRefFontFile(kDefaultFontFile);
+  osg::ref_ptr<osgText::Font> font = osgText::readRefFontFile(kDefaultFontFile);
+  if (font) SimReadFiles::Note(font->getFileName());
+  return font;
 }
 
 }  // namespace

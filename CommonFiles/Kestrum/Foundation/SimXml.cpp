@@ -20,6 +20,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "Foundation/KestrumObject.h"
+#include "Foundation/SimReadFiles.h"
 
 using namespace xercesc;
 
@@ -189,6 +190,7 @@ DOMElement* GetXmlFileRootElement(XercesDOMParser& parser, std::string path, uns
   parser.setDoNamespaces(false);
   parser.setDoSchema(false);
   parser.setLoadExternalDTD(false);
+  SimReadFiles::Note(path);
 
   // A folder or a missing file never reaches the parser (which leaks its reader when the error
   // handler ends the parse there).

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <utility>
 
+#include "Foundation/SimReadFiles.h"
+
 namespace {
 
 // The default cognitive parameters, in the order the block writes them. Five names stand twice;
@@ -63,6 +65,7 @@ void CognitiveACTR_Model::WriteFromTemplate(const std::string& templateFile,
                                             const std::map<int, std::string>& blocks,
                                             const std::string& fileName) {
   std::string text;
+  SimReadFiles::Note(templateFile);
   std::ifstream in(templateFile);
   std::string line;
   for (int number = 0; in && std::getline(in, line); ++number) {

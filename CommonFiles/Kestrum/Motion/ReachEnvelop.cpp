@@ -10,6 +10,7 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
+#include "Foundation/SimReadFiles.h"
 #include "Foundation/SimXml.h"
 #include "Foundation/SmallHelpers.h"
 
@@ -82,6 +83,7 @@ void ReachEnvelop::clear() {
 void ReachEnvelop::ParseFile_Log3D(const std::string& fileName, bool clearFirst) {
   if (clearFirst) clear();
   std::cout << "Parsing Log3D file: " << fileName << "\n";
+  SimReadFiles::Note(fileName);
   std::ifstream in(fileName.c_str(), std::ios::in | std::ios::binary);
   if (!in.is_open()) {
     KestrumObject::SimLogWarning("0820: cannot open the Log3D file \"" + fileName + "\".");

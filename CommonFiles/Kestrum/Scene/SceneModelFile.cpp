@@ -16,6 +16,7 @@
 #include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/OSGShapeCreator.h"
 #include "Foundation/SimMath.h"
+#include "Foundation/SimReadFiles.h"
 #include "Foundation/SimXml.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
@@ -102,8 +103,11 @@ bool SceneModel::ParseXML(const std::string& path) {
     SimLogError(
         "0746: Invalid graphics file extension!\nThe supported graphics files are: *.obj, *.osg.");
 
-  osg::ref_ptr<osg::Node> loaded =
-      osgDB::readNodeFile(folder + m_osgFileName, osgDB::Registry::instance()->getOptions());
+  // The file search keeps the graphics file and the files it names (materials, images) among the
+  // files the library read.
+  osg::ref_ptr<osg::Node> loaded = osgDB::readNodeFile(
+      folder + m_osgFileName,
+      SimReadFiles::NotingOptions(osgDB::Registry::instance()->getOptions()).get());
   if (!loaded) SimLogError("747: Could not load graphics file:\n" + folder + m_osgFileName + "\"");
   if (osg::Group* group = loaded->asGroup()) {
     m_osgLoadedGraphics = group;

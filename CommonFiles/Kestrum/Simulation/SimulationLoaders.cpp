@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Foundation/NodeUnderConstruction.h"
+#include "Foundation/SimReadFiles.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Senses/VisionModel.h"
@@ -198,6 +199,7 @@ void readAvatarType(const std::string& value, Cal3DModule::ModelType& type) {
 }  // namespace
 
 bool Simulation::ReadConfigurationFile3D(const char* path, Configuration3D& named) {
+  SimReadFiles::Note(path);
   std::ifstream in(path);
   if (!in) {
     SimLogWarning(std::string("0716: The 3-D configuration file \"") + path +

@@ -7,6 +7,7 @@
 #include <osg/Viewport>
 #include <osgText/Font>
 
+#include "Foundation/SimReadFiles.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/HumanModelInfo.h"
 #include "Human/Model/MotionManager.h"
@@ -32,7 +33,9 @@ void Simulation::buildStatusDisplay() {
                                         osg::StateAttribute::OFF | osg::StateAttribute::OVERRIDE);
   m_osgStatusProjection->addChild(geode.get());
   m_osgStatusText = new osgText::Text;
-  m_osgStatusText->setFont(osgText::readRefFontFile(kStatusFont));
+  osg::ref_ptr<osgText::Font> font = osgText::readRefFontFile(kStatusFont);
+  if (font) SimReadFiles::Note(font->getFileName());
+  m_osgStatusText->setFont(font);
   m_osgStatusText->setAxisAlignment(osgText::Text::SCREEN);
   m_osgStatusText->setColor(osg::Vec4(1, 1, 0, 1));
   m_osgStatusText->setText("");

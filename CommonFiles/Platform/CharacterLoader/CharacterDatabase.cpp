@@ -252,6 +252,7 @@ std::unique_ptr<CharacterModel> CharacterDatabase::fail(const std::string& reaso
 
 std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path) {
   m_lastError.clear();
+  m_filesRead.assign(1, path);
   // Read here and parsed from memory: TinyXML's own file reading takes a folder for a file of
   // endless length.
   std::string bytes, reason;
@@ -270,6 +271,7 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   if (!skeleton || skeleton->NextSiblingElement("skeleton"))
     return fail("\"" + path + "\" must name exactly one skeleton");
   const std::string skeletonFile = FileOf(skeleton, folder);
+  m_filesRead.push_back(skeletonFile);
   std::string fault;
   const int skeletonLoaded = LoadThroughKept(
       m_kept->skeletons, skeletonFile,
@@ -287,6 +289,7 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   for (const TiXmlElement* m = root->FirstChildElement("mesh"); m;
        m = m->NextSiblingElement("mesh")) {
     const std::string file = FileOf(m, folder);
+    m_filesRead.push_back(file);
     const int id = LoadThroughKept(
         m_kept->meshes, file, [&](CalCoreMesh* kept) { return core->addCoreMesh(kept); },
         [&](const std::string& meshFile) { return core->loadCoreMesh(meshFile); },
@@ -303,6 +306,7 @@ std::unique_ptr<CharacterModel> CharacterDatabase::Load(const std::string& path)
   for (const TiXmlElement* m = root->FirstChildElement("material"); m;
        m = m->NextSiblingElement("material"), ++thread) {
     const std::string file = FileOf(m, folder);
+    m_filesRead.push_back(file);
     const int id = LoadThroughKept(
         m_kept->materials, file, [&](CalCoreMaterial* kept) { return core->addCoreMaterial(kept); },
         [&](const std::string& materialFile) { return core->loadCoreMaterial(materialFile); },

@@ -23,6 +23,7 @@
 // atomic; they are used on one thread at a time.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CopyPolicy.h"
 
@@ -41,6 +42,9 @@ class CharacterDatabase {
   // Null when the character file or one of the Cal3D files it names cannot be read.
   std::unique_ptr<CharacterModel> Load(const std::string& path);
   const std::string& GetLastError() const { return m_lastError; }
+  // The files the last Load read or began to read, in order: the character file and the Cal3D
+  // files it names up to the one that failed.
+  const std::vector<std::string>& GetFilesRead() const { return m_filesRead; }
 
  private:
   struct KeptFiles;
@@ -48,6 +52,7 @@ class CharacterDatabase {
   std::unique_ptr<CharacterModel> fail(const std::string& reason);
 
   std::string m_lastError;
+  std::vector<std::string> m_filesRead;
   std::unique_ptr<KeptFiles> m_kept;
 };
 

@@ -16,6 +16,7 @@
 #include "CharacterLoader/CharacterModel.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OrientedBoundingBox.h"
+#include "Foundation/SimReadFiles.h"
 #include "Human/Avatar/Cal3DBoneRotator.h"
 #include "Human/Model/HumanModel.h"
 
@@ -81,6 +82,7 @@ bool Cal3DModule::LoadCal3DCharacter(const char* path) {
   if (m_modelType == MT_Undefined) KestrumObject::SimLogError("0556: Invalid cal3d model type!");
 
   std::unique_ptr<platform::CharacterModel> character = m_database->Load(path ? path : "");
+  for (const std::string& file : m_database->GetFilesRead()) SimReadFiles::Note(file);
   // The loader's reason names the file that failed.
   if (!character)
     KestrumObject::SimLogError("0545: Error while loading Cal3D model! " +

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "Foundation/SimRandom.h"
+#include "Foundation/SimReadFiles.h"
 #include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKManager.h"
@@ -154,6 +155,7 @@ void CollisionAvoidanceManager::CreateConfigurationGraph(const std::string& name
 }
 
 void CollisionAvoidanceManager::LoadConfigurationGraph(const std::string& fileName) {
+  SimReadFiles::Note(fileName);
   std::ifstream in(fileName);
   char key[1024] = "", name[1024] = "", chainKey[1024] = "", chainName[1024] = "";
   in.getline(key, sizeof key, '\t');

@@ -21,6 +21,7 @@
 #include "Foundation/KestrumObject.h"
 #include "Foundation/NodeUnderConstruction.h"
 #include "Foundation/SimRandom.h"
+#include "Foundation/SimReadFiles.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/MappingSet.h"
 #include "Motion/IK/BoneIKChain.h"
@@ -139,6 +140,7 @@ void GaitCycle::AddData(double time, std::string name, double value) {
 
 bool GaitCycle::AddDataFromFile(std::string file, std::string name, unsigned numData,
                                 double delay) {
+  SimReadFiles::Note(file);
   std::ifstream in(file);
   if (!in) return false;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Foundation/SimReadFiles.h"
 #include "Foundation/SimXml.h"
 #include "Motion/Walk/GaitCycle.h"
 
@@ -66,6 +67,7 @@ GaitCycle::GaitCycle(std::string table, std::string file)
   std::vector<std::array<double, 12>> frames(kMaxCaptureFrames);
   for (std::array<double, 12>& values : frames) values.fill(0.0);
   unsigned framesRead = 0;
+  SimReadFiles::Note(file);
   std::ifstream in(file);
   std::string line;
   unsigned lineNumber = 0;

@@ -5,12 +5,14 @@
 #include <ode/ode.h>
 #include <osg/Group>
 #include <osgDB/ReadFile>
+#include <osgDB/Registry>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/OSGShapeCreator.h"
+#include "Foundation/SimReadFiles.h"
 #include "Foundation/SimXml.h"
 #include "Motion/Wheelchair/WheelchairDynamicSpec.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
@@ -44,7 +46,8 @@ osg::ref_ptr<osg::Group> wheelchairGraphics(const std::string& path) {
                                     ? ""
                                     : SimXml::ConvertToLowercase(path.substr(path.rfind('.')));
   if (extension != ".obj" && extension != ".osg") return nullptr;
-  osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(path);
+  osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(
+      path, SimReadFiles::NotingOptions(osgDB::Registry::instance()->getOptions()).get());
   osg::ref_ptr<osg::Group> group = node ? node->asGroup() : nullptr;
   if (group && extension == ".obj") group = OSGShapeCreator::GroupNodesWithSameNames(group, true);
   return group;

@@ -63,6 +63,11 @@ void TurnBone(CharacterModel& character, int bone) {
 TEST(CharacterLoader, LoadsTheStandardAvatarWithItsSkeletonAndSkin) {
   std::unique_ptr<CharacterModel> man = CharacterDatabase::GetInstance().Load(kStandardAvatar);
   ASSERT_NE(man, nullptr) << CharacterDatabase::GetInstance().GetLastError();
+  // The character file and the Cal3D files it names, beside it.
+  const std::string folder = "Data/Avatars/ManModel_Marine/";
+  EXPECT_EQ(CharacterDatabase::GetInstance().GetFilesRead(),
+            (std::vector<std::string>{kStandardAvatar, folder + "Man.xsf", folder + "Man.xmf",
+                                      folder + "Man_Skin.xrf"}));
   EXPECT_EQ(man->GetCoreBoneID("RootBone"), 0);
   EXPECT_EQ(man->GetCoreBoneID("NoSuchBone_j"), -1);
   EXPECT_EQ(man->GetRootBoneIDs(), std::vector<int>{0});
