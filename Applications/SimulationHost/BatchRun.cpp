@@ -144,32 +144,21 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
   return !options.users.empty() && distinctUsers(options.users);
 }
 
-// A file the batch run reads or writes, with what it is for the messages.
-struct RunFile {
-  std::string what;
-  std::string path;
-};
-
-// False, with the message, when an output would overwrite another output or a file the run
-// reads: the files of the command line and the default human the library builds first.
-bool outputsOverwriteNothing(const BatchOptions& options, std::string& message) {
-  std::vector<RunFile> files = {{"the humanoid file", kHumanoidFile},
-                                {"the user model", kDefaultUserModel},
-                                {"the scene file", options.scene},
-                                {"the scenario file", options.scenario}};
-  for (const std::string& user : options.users) files.push_back({"the user model", user});
-  const RunFile outputs[] = {{"simulation report", options.reportFile},
-                             {"design report", options.designFile}};
-  for (const RunFile& output : outputs) {
-    for (const RunFile& file : files)
-      if (host::Overwrites(output.path, file.path)) {
-        message = "The " + output.what + " " + output.path + " would overwrite " + file.what + " " +
-                  file.path + ": name another file.";
-        return false;
-      }
-    files.push_back({"the " + output.what, output.path});
-  }
-  return true;
+// False, with the refusal on standard error, when a file the batch writes (the library's log, the
+// reports) would overwrite another of them or a file the run has read so far: those of the
+// command line and every file the library read (the default human's, and once the scene and the
+// scenario are loaded, the files they name).
+bool outputsOverwriteNothing(const BatchOptions& options) {
+  std::vector<host::RunFile> reads = {{"the scene file", options.scene},
+                                      {"the scenario file", options.scenario}};
+  for (const std::string& user : options.users) reads.push_back({"the user model", user});
+  for (const host::RunFile& file : host::LibraryReads()) reads.push_back(file);
+  const std::string refusal = host::OverwriteRefusal({{"library's log", host::kLibraryLog},
+                                                      {"simulation report", options.reportFile},
+                                                      {"design report", options.designFile}},
+                                                     reads);
+  if (!refusal.empty()) std::cerr << refusal << std::endl;
+  return refusal.empty();
 }
 
 const char* stateText(SimulationCascade::State state) {
@@ -186,6 +175,7 @@ std::string seconds(double value) {
 // Prints a line when a user starts, and the user's tasks and result when it ends.
 struct Progress {
   const SimulationCascade* cascade;
+  const BatchOptions* options;
   std::ostream& out;
 };
 
@@ -200,6 +190,10 @@ void printProgress(void* data, unsigned code, double progress,
   const std::string tag =
       "[" + std::to_string(user + 1) + "/" + std::to_string(states.size()) + "] " + name;
   if (states[user] == SimulationCascade::Running) {
+    // The scene and the scenario are loaded now, before the first user runs: an output that
+    // would overwrite a file they name ends the host as a wrong command line, as the library's
+    // fatal errors end it.
+    if (user == 0 && !outputsOverwriteNothing(*p.options)) std::exit(2);
     host::SetInput(host::InputKind::UserModel, p.cascade->GetVirtualUserModels()[user]);
     p.out << tag << ": running" << std::endl;
     return;
@@ -293,11 +287,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
                  " [--design-name name] [--seed N] [--verbose]\n";
     return 2;
   }
-  std::string overwrite;
-  if (!outputsOverwriteNothing(options, overwrite)) {
-    std::cerr << overwrite << "\n";
-    return 2;
-  }
+  if (!outputsOverwriteNothing(options)) return 2;
   // The terminal shows the progress and the library's warnings; the rest of the library's log
   // stays in its file unless verbose. So do the warnings that taking one user's run apart before
   // the next raises (a rule, task, scene object, poi-set or dof chain left empty as its parts are
@@ -312,6 +302,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
   host::SetInput(host::InputKind::UserModel, kDefaultUserModel);
   facade.Init(0);
+  if (!outputsOverwriteNothing(options)) return 2;
   host::SetInput(host::InputKind::Scene, options.scene);
   host::SetInput(host::InputKind::Scenario, options.scenario);
   SimulationCascade cascade(facade.GetSimulation());
@@ -323,7 +314,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   cascade.SetUserTimeLimit(options.limit);
   SimulationReport report(SimulationCascade::UserName(options.scenario).c_str());
   cascade.SetReport(&report, 0.1);
-  Progress progress{&cascade, terminal};
+  Progress progress{&cascade, &options, terminal};
   cascade.SetGuiCallback(&progress, printProgress);
 
   std::ostringstream banner;
@@ -345,6 +336,8 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
                             })
            << " of " << ran.size() << " users succeeded\n";
 
+  // The users' runs may have read more.
+  if (!outputsOverwriteNothing(options)) return 2;
   report.Finalize();
   const bool reportSaved = report.SaveToXmlFile(options.reportFile.c_str());
   const std::string reportFailure = reportSaved ? "" : writeFailure(errno);

@@ -27,9 +27,13 @@
 // --verbose the reports' raw trees follow.
 //
 // The reports the command line names no path for go to the output folder (HostOutputs.h), the
-// folder the host was started in; an output that would overwrite the other output or a file the
-// run reads (the scene, the scenario, a user model, the default human's files: the same file,
-// however it is spelled) is refused before anything runs. The library's warnings are shown on the
+// folder the host was started in; an output (the reports, the library's log) that would overwrite
+// another output or a file the run reads is refused before anything runs: the files of the command
+// line and every file the library reads for them (the default human's files, the fonts, the
+// scene's graphics file and what it names, the scenario's task model), the same file however it is
+// spelled or linked to. They are checked before the library starts, once the default human is
+// built, once the scene and the scenario are loaded (before the first user runs) and again
+// before the reports are written. The library's warnings are shown on the
 // terminal, each once (LibraryConsole.h), but for those that taking one user's run apart raises
 // and those of the outcomes the progress lines report. Numbers with junk ("--limit 10x") are a
 // wrong command line.

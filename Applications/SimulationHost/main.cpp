@@ -19,18 +19,22 @@
 // it ended with. With --run the host starts the library through its facade (the default human),
 // loads the set-up a 3-D configuration file names, and steps the simulation for the given
 // simulated time, printing the time and the status every simulated second and the steps per
-// second of wall time at the end. With --interface the host runs an interface-use scenario
+// second of wall time at the end; a time of more steps than a long holds is a wrong command line.
+// With --interface the host runs an interface-use scenario
 // (simulation mode 2, the default human or the given user model): "cascade" replays it without
 // real input, "input" moves the real pointer and presses real keys of the X display. It prints
 // the feedback, every task's outcome and simulated time as the batch run does (with the reason
 // of a failed task) and the path of the log it writes under SimulationReports (in the folder it
 // was started in, HostOutputs.h);
 // status 0 when all tasks completed, 3 when one failed or the run did not end within ten minutes
-// of simulated time. A malformed file ends the host with its numbered error and status 1.
+// of simulated time. A malformed file ends the host with its numbered error and status 1. A file
+// of the command line that is the library's log ("Kestrum.log" in the working folder, truncated
+// when the library starts) is refused with status 2.
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -155,19 +159,28 @@ int buildHuman(int argc, char** argv) {
 
 // Runs the default human (and the configured set-up) for the given simulated time.
 int runSteps(int argc, char** argv) {
+  const char* const usage = "usage: vantor-sim --run seconds [3-D configuration file]\n";
   double seconds = 0.0;
   if (argc < 3 || !host::ParsePositiveNumber(argv[2], seconds)) {
-    std::cerr << "usage: vantor-sim --run seconds [3-D configuration file]\n";
+    std::cerr << usage;
     return 2;
   }
   CVantorLibrary facade;
   facade.Init(0);
+  // The step count is a long: a time of more steps than it holds is refused before any step.
+  const double step = KestrumObject::GetGlobalTimeStep();
+  if (!(seconds / step + 0.5 < static_cast<double>(std::numeric_limits<long>::max()))) {
+    std::cerr << "vantor-sim: --run \"" << argv[2]
+              << "\" is more time than a run can step through (" << std::numeric_limits<long>::max()
+              << " steps of " << step << " s)\n"
+              << usage;
+    return 2;
+  }
   Simulation* simulation = facade.GetSimulation();
   if (argc > 3 && !simulation->LoadConfigurationFile3D(argv[3])) {
     std::cerr << "The configuration file " << argv[3] << " cannot be opened.\n";
     return 1;
   }
-  const double step = KestrumObject::GetGlobalTimeStep();
   const long steps = static_cast<long>(seconds / step + 0.5);
   const long perSecond = static_cast<long>(1.0 / step + 0.5);
   simulation->Update();
@@ -401,8 +414,17 @@ int main(int argc, char** argv) {
     std::cerr << "usage: vantor-sim ... --seed N (N a whole number)\n";
     return 2;
   }
+  // The library truncates its log in the working folder when it starts: a file of the command line
+  // that is the log is refused before then (the batch run checks its outputs in full).
+  const bool batch = argc > 1 && std::string(argv[1]) == "--batch";
+  for (int i = 1; i < argc && !batch; ++i)
+    if (host::Overwrites(host::kLibraryLog, argv[i])) {
+      std::cerr << "The library's log " << host::kLibraryLog << " would overwrite " << argv[i]
+                << ", a file of the command line: name another file.\n";
+      return 2;
+    }
   if (argc > 1 && std::string(argv[1]) == "--run") return runSteps(argc, argv);
-  if (argc > 1 && std::string(argv[1]) == "--batch") return RunBatch(argc, argv, outputFolder);
+  if (batch) return RunBatch(argc, argv, outputFolder);
   if (argc > 1 && std::string(argv[1]) == "--compare") return CompareDesigns(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--interface")
     return runInterfaceUse(argc, argv, outputFolder);

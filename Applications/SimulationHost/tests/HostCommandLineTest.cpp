@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -166,10 +167,94 @@ TEST(SimulationHost, OutputsThatWouldOverwriteAFileAreRefused) {
   EXPECT_FALSE(fs::exists(folder / "same.xml"));
 }
 
+// The files that the files of the command line name, the default human's files and the fonts are
+// read by the run as well: an output that is one of them, or the library's log, or that reaches
+// one of them or the other output through a symbolic link (a dangling one included), is refused
+// before any user runs, with status 2 and a message naming both, and the file is left as it was;
+// so is the library's log given as an input of any form.
+// The host runs in a run folder of its own here, with a copy of Data/, so that a host that took
+// such an output replaces none of the suite's own files. Outputs apart from every input pass.
+TEST(SimulationHost, OutputsThatWouldOverwriteAFileTheInputsNameAreRefused) {
+  ScopedWorkDir work;
+  const fs::path folder = fs::canonical(work.Path());
+  const fs::path data = fs::path(SourceDir()) / "Data";
+  // The work folder's Data is a link to the suite's own: replaced by a copy.
+  fs::remove(folder / "Data");
+  fs::create_directories(folder / "Data");
+  for (const char* part : {"Humanoid.xml", "humanoid_dynamicsTrainer.xml", "Avatars", "Fonts",
+                           "UserModels", "SceneModels", "Scenarios"})
+    fs::copy(data / part, folder / "Data" / part, fs::copy_options::recursive);
+  CopyLookScenario(folder / "mine");
+  fs::create_directories(folder / "kitchen");
+  fs::create_directories(folder / "room");
+  for (const char* file : {"Kitchen.xml", "Kitchen.osg"})
+    fs::copy_file(data / "SceneModels" / file, folder / "kitchen" / file);
+  for (const char* file : {"RoomWithTable.xml", "RoomWithTable.obj", "RoomWithTable.mtl"})
+    fs::copy_file(data / "SceneModels" / file, folder / "room" / file);
+  for (const char* file : {"WalkToTable.xml", "WalkToTable.usi"})
+    fs::copy_file(data / "Scenarios" / file, folder / "room" / file);
+  fs::copy_file(data / "UserModels" / "UserModel6 - Default.usi", folder / "Me.usi");
+  fs::create_symlink("mine/LookAtObject.usi", folder / "task-link.xml");
+  fs::create_symlink("target.xml", folder / "dangling.xml");
+
+  const std::string look = "--batch kitchen/Kitchen.xml mine/Look.xml Me.usi";
+  const std::string room = "--batch room/RoomWithTable.xml room/WalkToTable.xml Me.usi";
+  struct Case {
+    std::string arguments;
+    std::vector<std::string> named;  // the output, then the file it would overwrite
+  };
+  const std::vector<Case> cases = {
+      {look + " --report mine/LookAtObject.usi", {"mine/LookAtObject.usi"}},
+      {look + " --design kitchen/Kitchen.osg", {"kitchen/Kitchen.osg"}},
+      {room + " --report room/RoomWithTable.mtl", {"room/RoomWithTable.mtl"}},
+      {look + " --design Data/Avatars/ManModel_Marine/Man.xml",
+       {"Data/Avatars/ManModel_Marine/Man.xml"}},
+      {look + " --report Data/Avatars/ManModel_Marine/Man.xsf",
+       {"Data/Avatars/ManModel_Marine/Man.xsf"}},
+      {look + " --report Data/Avatars/ManModel_Marine/Man_AvatarEditorInfo.xml",
+       {"Man_AvatarEditorInfo.xml"}},
+      {look + " --design Data/humanoid_dynamicsTrainer.xml", {"Data/humanoid_dynamicsTrainer.xml"}},
+      {look + " --report Data/Fonts/LiberationMono-Bold.ttf", {"LiberationMono-Bold.ttf"}},
+      {look + " --report Kestrum.log", {"Kestrum.log", "library's log"}},
+      {"--batch kitchen/Kitchen.xml mine/Look.xml Kestrum.log", {"library's log", "Kestrum.log"}},
+      {"--human Kestrum.log", {"library's log", "Kestrum.log"}},
+      {"--run 2 Kestrum.log", {"library's log", "Kestrum.log"}},
+      {look + " --design task-link.xml", {"task-link.xml", "mine/LookAtObject.usi"}},
+      {look + " --report dangling.xml --design target.xml", {"target.xml", "dangling.xml"}},
+  };
+  std::map<fs::path, std::string> before;
+  for (const fs::path& file : fs::recursive_directory_iterator(folder))
+    if (fs::is_regular_file(fs::symlink_status(file))) before[file] = ReadFile(file.string());
+  for (const Case& c : cases) {
+    fs::copy_file(folder / "Me.usi", folder / "Kestrum.log", fs::copy_options::overwrite_existing);
+    before[folder / "Kestrum.log"] = ReadFile((folder / "Kestrum.log").string());
+    const Outcome outcome = RunHost(c.arguments, folder, folder);
+    EXPECT_EQ(outcome.status, 2) << c.arguments << "\n" << outcome.out << outcome.err;
+    EXPECT_NE(outcome.err.find("would overwrite"), std::string::npos) << c.arguments;
+    for (const std::string& name : c.named)
+      EXPECT_NE(outcome.err.find(name), std::string::npos) << c.arguments << "\n" << outcome.err;
+    EXPECT_EQ(outcome.out.find("[1/1]"), std::string::npos) << c.arguments << "\n" << outcome.out;
+    // The library truncates its log when it starts: named on the command line, the log is
+    // refused before then.
+    const bool logNamed = c.arguments.find("Kestrum.log") != std::string::npos;
+    for (const auto& [file, text] : before) {
+      if (file.filename() != "Kestrum.log" || logNamed) {
+        EXPECT_EQ(ReadFile(file.string()), text) << c.arguments << ": " << file;
+      }
+    }
+    EXPECT_FALSE(fs::exists(folder / "target.xml")) << c.arguments;
+  }
+
+  fs::remove(folder / "Kestrum.log");
+  const Outcome apart = RunHost(look + " --report r.xml --design d.xml", folder, folder);
+  EXPECT_EQ(apart.status, 0) << apart.out << apart.err;
+  EXPECT_NE(apart.out.find("Design report: d.xml"), std::string::npos) << apart.out;
+}
+
 // Every number of the command line is the whole text of its argument: junk after it, a blank in
-// front, nothing, or a value out of range is a wrong command line (status 2 with the usage, and
-// for --limit and --level a line naming the text given); good numbers pass (the missing scenario
-// then ends the run with its numbered error).
+// front, nothing, or a value out of range (a --run time of more steps than a long holds) is a
+// wrong command line (status 2 with the usage, and for --limit and --level a line naming the text
+// given); good numbers pass (the missing scenario then ends the run with its numbered error).
 TEST(SimulationHost, NumbersWithJunkAreRefused) {
   ScopedWorkDir work;
   const std::string batch = std::string("--batch ") + kKitchen + " nothere.xml " + kDefaultUser;
@@ -196,6 +281,12 @@ TEST(SimulationHost, NumbersWithJunkAreRefused) {
       {"--run 2x", 2},
       {"--run x", 2},
       {"--run 0", 2},
+      {"--run -1", 2},
+      {"--run nan", 2},
+      {"--run inf", 2},
+      {"--run 1e300", 2},
+      {"--run 1e19", 2},
+      {"--run 9.3e16", 2},
       {batch + " --limit 10", 1},
       {batch + " --limit 2.5", 1},
       {batch + " --limit 1e1", 1},
