@@ -2,7 +2,6 @@
 // written for it with two users, at both simulation levels, to the end and with both reports; and
 // a user's results in a batch are its results alone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,41 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "HostRun.h"
 #include "TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vantor::test::Count;
+using Outcome = vantor::test::HostOutcome;
 using vantor::test::ReadFile;
+using vantor::test::RunHost;
 using vantor::test::ScopedWorkDir;
 using vantor::test::SourceDir;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the host with the arguments (shell words) in the current folder, which holds Data/.
-Outcome RunHost(const std::string& arguments, const ScopedWorkDir& work) {
-  const std::string out = work.File("host-out.txt");
-  const std::string err = work.File("host-err.txt");
-  const std::string command =
-      std::string("'") + SIMULATION_HOST + "' " + arguments + " > '" + out + "' 2> '" + err + "'";
-  const int status = std::system(command.c_str());
-  Outcome outcome;
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = ReadFile(out);
-  outcome.err = ReadFile(err);
-  return outcome;
-}
-
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
 
 // The text from `begin` up to and including the first `end` after it; empty when absent.
 std::string Between(const std::string& text, const std::string& begin, const std::string& end) {
@@ -132,7 +108,7 @@ TEST_P(BundledSceneBatch, RunsToTheEndWithBothReports) {
       std::string("--batch Data/SceneModels/") + run.scene + " Data/Scenarios/" + run.scenario +
           " " + kOlderAdult + " " + kDefaultUser + " --level " + std::to_string(run.level) +
           (run.level == 2 ? " --limit 3" : "") + " --report report.xml --design design.xml",
-      work);
+      work.Path(), work.Path());
   ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
   EXPECT_NE(outcome.out.find("2 users, level " + std::to_string(run.level)), std::string::npos)
       << outcome.out;
@@ -171,10 +147,11 @@ TEST(BundledScenes, AUserInTheRoomGetsTheSameInABatchAsAlone) {
       "--batch Data/SceneModels/RoomWithTable.xml Data/Scenarios/WalkToTable.xml ";
   const Outcome together = RunHost(batch + kOlderAdult + " " + kDefaultUser +
                                        " --report together.xml --design together-design.xml",
-                                   work);
+                                   work.Path(), work.Path());
   ASSERT_EQ(together.status, 0) << together.out << together.err;
   const Outcome alone =
-      RunHost(batch + kDefaultUser + " --report alone.xml --design alone-design.xml", work);
+      RunHost(batch + kDefaultUser + " --report alone.xml --design alone-design.xml", work.Path(),
+              work.Path());
   ASSERT_EQ(alone.status, 0) << alone.out << alone.err;
 
   const std::string printedAlone = PrintedUser(alone.out, "UserModel6 - Default");

@@ -2,7 +2,6 @@
 // started outside its run folder, outputs that would overwrite another output or an input, numbers
 // with junk, and the warnings about the files a batch run reads.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,47 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "HostRun.h"
 #include "TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using vantor::test::Count;
+using Outcome = vantor::test::HostOutcome;
 using vantor::test::ReadFile;
+using vantor::test::RunHost;
 using vantor::test::ScopedWorkDir;
 using vantor::test::SourceDir;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs the host with the arguments (shell words) in the folder, its outputs caught in files of
-// the folder `caught`; the environment assignments go in front.
-Outcome RunHost(const std::string& arguments, const fs::path& folder, const fs::path& caught,
-                const std::string& environment = "") {
-  const fs::path out = caught / "host-out.txt";
-  const fs::path err = caught / "host-err.txt";
-  const std::string command = "cd '" + folder.string() + "' && " + environment + " '" +
-                              SIMULATION_HOST + "' " + arguments + " > '" + out.string() +
-                              "' 2> '" + err.string() + "'";
-  const int status = std::system(command.c_str());
-  Outcome outcome;
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  outcome.out = ReadFile(out.string());
-  outcome.err = ReadFile(err.string());
-  fs::remove(out);
-  fs::remove(err);
-  return outcome;
-}
-
-// How often the text stands in the other.
-int Count(const std::string& text, const std::string& part) {
-  int count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
 
 // The sample scenario where a user looks at the kitchen's cabinet, copied into the folder with its
 // task model; `replace` and `with` change one text of the scenario.
