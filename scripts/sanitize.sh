@@ -82,24 +82,6 @@ status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env LD_PRELOAD="$preload" \
   ctest --output-on-failure --no-tests=error -j "$jobs" -LE jvm "$@" || status=$?
 
-# A report is a line "==<pid>==ERROR: <sanitizer>: ...", an undefined-behaviour line
-# "<file>:<line>:<column>: runtime error: ..." or the closing "SUMMARY: ..." of either; a file
-# without one (a warning of the runtime) is shown and does not fail the run.
-held=0
-for log in "$reports"/report.*; do
-  [ -f "$log" ] || continue
-  if grep -Eq '^==[0-9]+==ERROR: |runtime error: |^SUMMARY: ' "$log"; then
-    held=$((held + 1))
-    echo "---- sanitizer report: $log"
-  else
-    echo "---- sanitizer output without a report: $log"
-  fi
-  cat "$log"
-done
-if [ "$held" -gt 0 ]; then
-  echo "sanitize.sh: $held process(es) wrote a sanitizer report (files in $reports)" >&2
-  [ "$status" -ne 0 ] || status=1
-else
-  echo "sanitize.sh: no sanitizer report in any process"
-fi
+# Every log is shown; any report in one fails the run (scripts/sanitizers/check-reports.sh).
+../scripts/sanitizers/check-reports.sh "$reports" || { [ "$status" -ne 0 ] || status=1; }
 exit "$status"
