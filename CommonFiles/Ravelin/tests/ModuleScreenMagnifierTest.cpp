@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -222,6 +224,14 @@ TEST_F(MagnifierFixture, CopiesThatKeepRunningAreGivenUpAfterAWhile) {
   // Every copy runs before the module looks for them.
   ASSERT_TRUE(
       ravelintest::Eventually([&] { return ravelintest::CountRunning(programName) >= kCopies; }));
+  // The copies run at the priority of the test, whatever the nursery's own: a hundred starts and
+  // ends a second ahead of everything else would starve the other tests on the machine.
+  const pid_t copy = platform::Process::FindProcessId(programName);
+  ASSERT_NE(copy, 0);
+  errno = 0;
+  const int copyPriority = getpriority(PRIO_PROCESS, static_cast<id_t>(copy));
+  ASSERT_EQ(errno, 0);
+  EXPECT_EQ(copyPriority, getpriority(PRIO_PROCESS, 0));
 
   testing::internal::CaptureStdout();
   const auto start = std::chrono::steady_clock::now();

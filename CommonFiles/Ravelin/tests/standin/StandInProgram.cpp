@@ -3,6 +3,7 @@
 // STANDIN_SECONDS. With STANDIN_KEEP=n and STANDIN_TARGET=program it is a nursery instead: for
 // its seconds, or until it gets SIGTERM, it keeps n copies of the program running, starting a new
 // one whenever one is ended, and then ends them. It never outlives the process that started it.
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -39,8 +40,12 @@ pid_t startCopy(const std::string& program) {
 
 void runNursery(const std::string& program, int count, Clock::time_point end) {
   // Ahead of the other processes where it may be (root): on a loaded machine a nursery that waits
-  // for the processor lets the copies die out.
+  // for the processor lets the copies die out. Its copies run at the usual priority: a hundred
+  // program starts and ends a second ahead of everything else, while a module ends them, starve
+  // the other tests on the machine (a program one of them ends then takes seconds to go).
   setpriority(PRIO_PROCESS, 0, -20);
+  const sched_param usual{};
+  sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &usual);
   unsetenv("STANDIN_KEEP");
   unsetenv("STANDIN_RECORD");
   std::signal(SIGTERM, stop);
