@@ -140,6 +140,7 @@ class SceneObject {
   // Starts the animation from time 0; nothing without an entity. Throws PelmoException for an
   // animation the entity lacks.
   void playAnimation(const std::string& animation, bool loop);
+  // Ends every animator of the object, then disables and rewinds every animation state.
   void stopAllAnimations();
   // Write or read the mesh's animations as a mesh animations file; throw PelmoException without
   // an entity, for a file that cannot be written, and for every reading error. An import that

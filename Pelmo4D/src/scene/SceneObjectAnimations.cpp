@@ -91,7 +91,9 @@ void SceneObject::updateMeshAnimations(float dt) {
   for (Ogre::AnimationState* state : playedAnimations) state->addTime(dt);
 }
 
+// Stopping an object's animations also ends every animator it runs (moves, turns, looks, fades).
 void SceneObject::stopAllAnimations() {
+  removeAllAnimators();
   if (entity != nullptr && entity->getAllAnimationStates() != nullptr) {
     for (const auto& state : entity->getAllAnimationStates()->getAnimationStates()) {
       state.second->setEnabled(false);

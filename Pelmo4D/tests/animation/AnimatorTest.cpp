@@ -6,8 +6,13 @@
 #include <OgreSceneNode.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "animation/FollowSplineAnimator.h"
+#include "math/Color3.h"
+#include "scene/CameraObject.h"
+#include "scene/LightObject.h"
 #include "scene/PathObject.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
@@ -194,4 +199,59 @@ TEST_F(AnimatorTest, SmoothLookAtIsRateLimitedAndEndsWithItsTarget) {
   scene->destroyObject(target);
   EXPECT_EQ(0, object->getAnimatorCount());
   frameAt(7.0f);
+}
+
+TEST_F(AnimatorTest, StoppingTheAnimationsEndsAnimatorsOfEveryKind) {
+  SceneObject* target = scene->createObject("target");
+  target->setTranslation(10, 0, 0);
+  LightObject* lamp = scene->createLight("lamp");
+  CameraObject* camera = scene->createCamera("cam", NavigationController::NONE);
+  PathObject* path = makePath({Vect3(0, 0, 0), Vect3(10, 0, 0), Vect3(10, 0, 30)});
+  // What each kind of animator changes, read as numbers.
+  const auto place = [&] {
+    const Ogre::Vector3 p = position();
+    const Ogre::Quaternion q = orientation();
+    return std::vector<float>{p.x, p.y, p.z, q.w, q.x, q.y, q.z};
+  };
+  const auto lampColour = [&] {
+    Color3 c;
+    lamp->getColor(c);
+    return std::vector<float>{c.r, c.g, c.b};
+  };
+  const auto fov = [&] { return std::vector<float>{camera->getFOV()}; };
+  struct Case {
+    const char* what;
+    SceneObject* owner;
+    std::function<void()> start;
+    std::function<std::vector<float>()> state;
+  };
+  const Case cases[] = {
+      {"move", object, [&] { object->translateTo(Vect3(10, 0, 0), 5.0f, false); }, place},
+      {"turn", object, [&] { object->rotateTo(Rotation(0, 2, 0), 5.0f, false); }, place},
+      {"reach", object, [&] { object->reachPoint(Vect3(0, 0, -40), 1.0f, 1.0f); }, place},
+      {"spline", object, [&] { object->translateOverSpline(path, 20.0f); }, place},
+      {"look-at", object, [&] { object->smoothLookAt(target, 0.5f, 1.0f); }, place},
+      {"fade", lamp, [&] { lamp->colorTo(Color3(0, 0, 0), 5.0f); }, lampColour},
+      {"zoom", camera, [&] { camera->fovTo(0.1f, 5.0f, false); }, fov},
+  };
+  float t = 0.0f;
+  for (const bool threadSafeForm : {false, true}) {
+    for (const Case& c : cases) {
+      c.start();
+      for (int i = 0; i < 3; ++i) frameAt(t += 0.2f);
+      ASSERT_EQ(1, c.owner->getAnimatorCount()) << c.what;
+      const std::vector<float> stopped = c.state();
+      if (threadSafeForm) {
+        c.owner->stopAllAnimationsTS();
+      } else {
+        c.owner->stopAllAnimations();
+      }
+      EXPECT_EQ(0, c.owner->getAnimatorCount()) << c.what << " " << threadSafeForm;
+      for (int i = 0; i < 3; ++i) frameAt(t += 0.2f);
+      EXPECT_EQ(stopped, c.state()) << c.what << " " << threadSafeForm;
+    }
+  }
+  // The stopped look-at is no longer one of the target's lookers.
+  scene->destroyObject(target);
+  frameAt(t += 0.2f);
 }

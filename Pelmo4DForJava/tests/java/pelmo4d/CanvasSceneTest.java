@@ -209,6 +209,31 @@ public final class CanvasSceneTest {
     EventQueue.invokeAndWait(() -> made[0].getTranslationTS(at));
     c.check(Math.abs(at.getY() - 0.5f) < 0.05f, "the box rests on the ground: " + at.getY());
 
+    // Stopping an object's animations from the binding also ends its move and turn animators.
+    final SceneObject probe = made[2];
+    EventQueue.invokeAndWait(() -> {
+      probe.translateToTS(new Vect3(10, 0, 0), 5.0f, false);
+      probe.rotateToTS(new Rotation(0, 2, 0), 5.0f, false);
+    });
+    for (int i = 0; i < 5; ++i) frame(0.04f);
+    final Vect3[] stoppedAt = {new Vect3(), new Vect3()};
+    final Rotation[] stoppedTurn = {new Rotation(), new Rotation()};
+    for (int i = 0; i < 2; ++i) {
+      final int k = i;
+      EventQueue.invokeAndWait(() -> {
+        probe.getTranslationTS(stoppedAt[k]);
+        probe.getRotationTS(stoppedTurn[k]);
+        if (k == 0) probe.stopAllAnimationsTS();
+      });
+      for (int j = 0; j < 5; ++j) frame(0.04f);
+    }
+    c.check(stoppedAt[0].getX() > 0.0f, "the probe moved: " + stoppedAt[0].getX());
+    c.check(stoppedAt[1].equals(stoppedAt[0]), "the probe stays where it was stopped: "
+        + stoppedAt[0].getX() + " then " + stoppedAt[1].getX());
+    c.check(!stoppedTurn[0].toString().equals(new Rotation(0, 0, 0).toString()),
+        "the probe turned: " + stoppedTurn[0]);
+    c.equal(stoppedTurn[0].toString(), stoppedTurn[1].toString(), "the probe stops turning");
+
     BufferedImage image = screenshot(outDir, "canvas");
     if (image != null) {
       int first = image.getRGB(0, 0);
