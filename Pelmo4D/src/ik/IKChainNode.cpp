@@ -36,4 +36,17 @@ void IKChainNode::computeFrame() {
           f[3 * row] * r[col] + f[3 * row + 1] * r[3 + col] + f[3 * row + 2] * r[6 + col];
 }
 
+void IKChainNode::computePosition() {
+  IKVector p = relativePosition;
+  for (const IKChainNode* m = parent; m != nullptr; m = m->parent)
+    p = p.rotated(m->axis, m->theta) + m->relativePosition;
+  position = p;
+}
+
+void IKChainNode::computeWorldAxis() {
+  IKVector w = axis;
+  for (const IKChainNode* m = parent; m != nullptr; m = m->parent) w = w.rotated(m->axis, m->theta);
+  worldAxis = w;
+}
+
 }  // namespace Pelmo

@@ -24,6 +24,11 @@ class IKChainNode {
   // ancestor and of this joint about their own axes, composed from the root outwards) that the
   // children use. Allocates nothing.
   void computeFrame();
+  // The same position and world axis from the current angles alone, whatever the frames hold:
+  // the node's offset (or axis) turned by each ancestor about its own rest axis, nearest first,
+  // with the ancestor's offset added to the position. The frame is left as it is.
+  void computePosition();
+  void computeWorldAxis();
 
   std::string name;
   Purpose purpose;

@@ -116,6 +116,14 @@ TEST(IKChainTreeTest, ForwardKinematicsTurnsDescendantsAboutAncestorAxes) {
   expectVector(IKVector(1, 1, 0), tip->position);
   expectVector(IKVector(0, 1, 0), elbow->position);
   expectVector(IKVector(0, 1, 0), elbow->worldAxis);
+
+  // One node alone, from the angles only (the frames still hold the last pass).
+  base->theta = -M_PI / 2;  // x -> -y
+  tip->computePosition();
+  elbow->computeWorldAxis();
+  expectVector(IKVector(-1, -1, 0), tip->position);
+  expectVector(IKVector(0, -1, 0), elbow->worldAxis);
+  expectVector(IKVector(0, 1, 0), elbow->position);  // not asked for: unchanged
 }
 
 TEST(DenseMatrixTest, SolvesSystemsThatNeedRowSwaps) {

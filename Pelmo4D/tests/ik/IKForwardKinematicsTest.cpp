@@ -15,14 +15,8 @@ namespace {
 // The ancestor walk: the node's offset turned by each ancestor's own axis and angle, nearest
 // first, with the ancestor's offset added.
 void ancestorWalk(IKChainNode& node) {
-  IKVector p = node.relativePosition;
-  IKVector w = node.axis;
-  for (const IKChainNode* m = node.parent; m != nullptr; m = m->parent) {
-    p = p.rotated(m->axis, m->theta) + m->relativePosition;
-    w = w.rotated(m->axis, m->theta);
-  }
-  node.position = p;
-  node.worldAxis = w;
+  node.computePosition();
+  node.computeWorldAxis();
 }
 
 void useAncestorWalk(ik_arm::ArmChain& chain) {
