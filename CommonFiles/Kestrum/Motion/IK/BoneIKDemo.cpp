@@ -122,6 +122,9 @@ void BoneIKDemo::Run() {
   c->ComputeIK(1, 0.01, false);
   if (Bone* root = skeletonRoot(c))
     root->ApplyConfigurationRecursive(c->GetConfiguration(), nullptr);
+  // The avatar follows the skeleton's new pose.
+  if (HumanModel* human = simulationHuman())
+    if (Cal3DModule* avatar = human->GetCal3DModule()) avatar->Update();
 }
 
 DataConfiguration* BoneIKDemo::GetCurrentIkConfiguration() {

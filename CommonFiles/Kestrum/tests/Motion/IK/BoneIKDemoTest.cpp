@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <osg/MatrixTransform>
 
+#include "../Grasp/GraspTestHuman.h"
 #include "ArmChainSupport.h"
+#include "CharacterLoader/CharacterDrawable.h"
+#include "CharacterLoader/CharacterModel.h"
+#include "Human/Avatar/Cal3DModule.h"
 #include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKDemo.h"
 #include "Motion/IK/BoneIKManager.h"
@@ -114,6 +118,33 @@ TEST(BoneIKDemo, MissingSimulationOrChain) {
   EXPECT_TRUE(StopsWith([&] { demo.SetTarget(0, 0, 0, 0); }, "0694"));
   EXPECT_TRUE(StopsWith([&] { demo.MoveTarget(0, 0, 0, 0); }, "0695"));
   EXPECT_TRUE(StopsWith([&] { demo.Run(); }, "0696"));
+}
+
+// Where the avatar's bone of that name stands after the avatar's last update.
+osg::Vec3d AvatarBoneAt(HumanModel* human, const std::string& name) {
+  platform::CharacterModel* character =
+      human->GetCal3DModule()->GetDtAnimCharDrawablePtr()->GetCal3DWrapper();
+  const int id = character->GetCoreBoneID(name);
+  EXPECT_GE(id, 0) << name;
+  return osg::Vec3d(character->GetBoneAbsoluteTranslation(id));
+}
+
+// On the default human with its avatar: every step also poses the avatar, so the arm the demo
+// moves moves on screen.
+TEST(BoneIKDemo, StepsPoseTheAvatar) {
+  grasptest::DefaultHuman man;
+  ASSERT_TRUE(man.loaded);
+  std::unique_ptr<nodetest::TestSimulation> sim(new nodetest::TestSimulation());
+  HumanModel* human = sim->Own(man.human.release());
+  BoneIKDemo demo(BoneIKChain::LeftShoulder_LeftWrist_1ef);
+  demo.Activate(true);
+  // The solver starts from the human's pose (activation may have left it elsewhere).
+  demo.Reset();
+  human->GetCal3DModule()->Update();
+  const osg::Vec3d before = AvatarBoneAt(human, "LeftWrist_j");
+  demo.MoveTarget(0, 0.1, -0.1, 0.2);
+  for (int i = 0; i < 40; ++i) demo.Run();
+  EXPECT_GT((AvatarBoneAt(human, "LeftWrist_j") - before).length(), 0.01);
 }
 
 }  // namespace ikdemotest
