@@ -13,6 +13,7 @@
 #include "Body/DataConfiguration.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
+#include "Human/Model/HumanModel.h"
 #include "Motion/IK/IKAnalytic7.h"
 #include "Motion/IK/LimbRotations.h"
 #include "Scene/ObjectPoi.h"
@@ -49,7 +50,18 @@ double Limit(BoneJoint* joint, const char* name) {
   return dof->GetAngleLimit(name);
 }
 
+// The joints of the human model under the simulation root; null without one.
+BoneJointManager* simulationJoints() {
+  KestrumNode* root = KestrumNode::t_root;
+  for (unsigned i = 0; root && i < root->GetNumChildrenNodes(); ++i)
+    if (HumanModel* human = root->GetNodeChild(i)->AsHumanModel()) return human->GetJointManager();
+  return nullptr;
+}
+
 }  // namespace
+
+BoneIKChainAnalytic::BoneIKChainAnalytic(const ID& id)
+    : BoneIKChainAnalytic(id, simulationJoints()) {}
 
 BoneIKChainAnalytic::BoneIKChainAnalytic(const ID& id, BoneJointManager* joints)
     : KestrumNode(CT_BoneIKChainAnalytic), m_id(id) {

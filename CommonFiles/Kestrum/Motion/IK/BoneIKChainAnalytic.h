@@ -41,6 +41,8 @@ class BoneIKChainAnalytic : public KestrumObject, public KestrumNode {
 
   // The chain of the limb on the human whose joint manager is given; a null manager is "0566".
   BoneIKChainAnalytic(const ID& id, BoneJointManager* joints);
+  // The chain of the limb on the current simulation's human; "0566" when there is none.
+  explicit BoneIKChainAnalytic(const ID& id);
   VANTOR_NO_COPY_NO_MOVE(BoneIKChainAnalytic);
   ~BoneIKChainAnalytic() override;
 

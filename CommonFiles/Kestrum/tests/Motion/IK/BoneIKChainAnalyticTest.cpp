@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "../../Scene/GestureFixtures.h"
+#include "../Grasp/GraspTestHuman.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataJoint.h"
 #include "LimbTestSupport.h"
@@ -243,6 +244,8 @@ TEST(BoneIKChainAnalytic, DefaultTargetAndPointSetTargets) {
 TEST(BoneIKChainAnalytic, ConstructionErrors) {
   World world;
   EXPECT_TRUE(StopsWith([] { Chain chain(Chain::IKAN_LeftArm, nullptr); }, "0566"));
+  // A host's chain of the current simulation's human: none here.
+  EXPECT_TRUE(StopsWith([] { Chain chain(Chain::IKAN_RightLeg); }, "0566"));
   {
     // The test arm's elbow is a hinge.
     skeletontest::Arm arm;
@@ -260,6 +263,22 @@ TEST(BoneIKChainAnalytic, ConstructionErrors) {
   const double identity[4] = {1, 0, 0, 0};
   chain.SetTarget(target.ptr(), identity);
   EXPECT_LE(chain.Compute(), 0x3Fu);
+  EXPECT_EQ(chain.GetSolution()->GetNumJoints(), 3u);
+}
+
+// A host builds a limb chain by its ID alone: the chain takes the joints of the current
+// simulation's human, as the one its loader made.
+TEST(BoneIKChainAnalytic, AHostsChainTakesTheSimulationsHuman) {
+  grasptest::DefaultHuman man;
+  ASSERT_TRUE(man.loaded);
+  std::unique_ptr<nodetest::TestSimulation> sim(new nodetest::TestSimulation());
+  HumanModel* human = sim->Own(man.human.release());
+  const Chain* loaded = human->GetIKManager()->GetChain(Chain::IKAN_RightLeg);
+  ASSERT_NE(loaded, nullptr);
+  Chain chain(Chain::IKAN_RightLeg);
+  EXPECT_EQ(chain.GetIkAn()->GetLinkDistance(0), loaded->GetIkAn()->GetLinkDistance(0));
+  EXPECT_EQ(chain.GetIkAn()->GetLinkDistance(1), loaded->GetIkAn()->GetLinkDistance(1));
+  EXPECT_TRUE(chain.GetIkAn()->GetBaseTransform() == loaded->GetIkAn()->GetBaseTransform());
   EXPECT_EQ(chain.GetSolution()->GetNumJoints(), 3u);
 }
 
