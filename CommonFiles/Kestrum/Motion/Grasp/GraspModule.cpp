@@ -374,7 +374,7 @@ DataConfiguration* GraspModule::closeOrOpenThumb(const Hand& hand, bool close,
         std::sqrt(lookAt[0] * lookAt[0] + lookAt[1] * lookAt[1] + lookAt[2] * lookAt[2]);
     for (int k = 0; k < 3; ++k) point[k] += length > 0 ? lookAt[k] / length : 0.0;
   }
-  chain->ApplyConfiguration(currentPose());
+  // The chain goes on from the angles of its last solve.
   chain->SetTarget(0u, point);
   if (!close) {
     chain->ComputeIK(1000, false);
