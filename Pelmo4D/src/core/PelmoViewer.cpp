@@ -291,9 +291,6 @@ void PelmoViewer::splitWindowHandle(const std::string& handle, std::string& pare
 }
 
 void PelmoViewer::setWindow(const std::string& windowHandle, int width, int height) {
-  // The new window's viewport shows what the old one showed.
-  const Ogre::ColourValue background =
-      viewport != nullptr ? viewport->getBackgroundColour() : Ogre::ColourValue::Black;
   if (renderWindow != nullptr) {
     renderWindow->removeAllViewports();
     OgreBites::WindowEventUtilities::_removeRenderWindow(renderWindow);
@@ -321,7 +318,6 @@ void PelmoViewer::setWindow(const std::string& windowHandle, int width, int heig
   if (getActiveCamera() != nullptr) {
     viewport =
         renderWindow->addViewport(getActiveCamera()->getOgreCamera(), 0, 0.0f, 0.0f, 1.0f, 1.0f);
-    viewport->setBackgroundColour(background);
   }
 }
 
@@ -364,7 +360,10 @@ void PelmoViewer::resize() {
 // resources stay: they belong to the context window, not to this one.
 void PelmoViewer::followForeignWindow(int width, int height) {
   const std::string handle = foreignWindow;
+  // Still the same window and view to its owner: the background stays.
+  const Ogre::ColourValue background = viewport->getBackgroundColour();
   setWindow(handle, width, height);
+  if (viewport != nullptr) viewport->setBackgroundColour(background);
 }
 
 void PelmoViewer::getSize(int& width, int& height) {

@@ -69,7 +69,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   void showGfxConfigDialog(bool show);
   Ogre::SceneManager* getSceneManager() const { return sceneManager; }
   // Draws into the window of that handle ("parent/window" or "window") from now on; the window
-  // drawn into before is let go. May be called again at any time after init.
+  // drawn into before is let go. May be called again at any time after init. The new window's
+  // viewport has the renderer's default background; resizing keeps the background.
   void setWindow(const std::string& windowHandle, int width, int height);
   void setWindow(const std::string& windowHandle);
   // Sizes the viewer's own window. A window given by handle has the size its owner gives it: the

@@ -46,12 +46,13 @@ TEST(ViewerWindowTest, MovesFromItsOwnWindowToForeignWindowsAndFollowsTheirSize)
     viewer->saveRenderToFile("shot", "png");  // only the window that shows the view
     EXPECT_FALSE(std::filesystem::exists("shot-1.png"));
     size_t width = 0;
-    const Ogre::ColourValue corner = pixelOf("shot.png", 0, 0, width);
+    EXPECT_EQ(Ogre::ColourValue::Black, pixelOf("shot.png", 0, 0, width))
+        << "a new window's viewport has the renderer's default background";
     EXPECT_EQ(120u, width);
-    EXPECT_EQ(Ogre::ColourValue(0.0f, 1.0f, 0.0f), corner) << "the background stays";
+    viewer->setBackgroundColor(Pelmo::Color3(0.0f, 1.0f, 0.0f));
   }
 
-  // The owner sizes its window; the viewer follows when told the new size.
+  // The owner sizes its window; the viewer follows when told the new size, background and all.
   XResizeWindow(display, windows[1], 200, 150);
   XSync(display, False);
   viewer->resize(200, 150);
@@ -60,6 +61,10 @@ TEST(ViewerWindowTest, MovesFromItsOwnWindowToForeignWindowsAndFollowsTheirSize)
   viewer->getSize(width, height);
   EXPECT_EQ(200, width);
   EXPECT_EQ(150, height);
+  viewer->saveRenderToFile("shot", "png");
+  size_t shotWidth = 0;
+  EXPECT_EQ(Ogre::ColourValue(0.0f, 1.0f, 0.0f), pixelOf("shot.png", 0, 0, shotWidth));
+  EXPECT_EQ(200u, shotWidth);
 
   viewer->shutdown();
   for (const Window window : windows) XDestroyWindow(display, window);

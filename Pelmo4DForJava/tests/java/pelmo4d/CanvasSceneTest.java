@@ -298,7 +298,13 @@ public final class CanvasSceneTest {
       other[0].setVisible(true);
     });
     paintFrames();
-    expectCentre(screenshot(outDir, "moved"), 240, litFront(), "in the other frame");
+    // A new window starts with the renderer's default background; the program sets its own again.
+    BufferedImage moved = screenshot(outDir, "moved");
+    if (moved != null) expectPixel(moved, 0, 0, new int[] {0, 0, 0}, "in the other frame: corner");
+    EventQueue.invokeAndWait(
+        () -> peer.getPelmoViewer().setBackgroundColorTS(new Color3(0.2f, 0.3f, 0.6f)));
+    frame(0.04f);
+    expectCentre(screenshot(outDir, "moved-background"), 240, litFront(), "in the other frame");
 
     EventQueue.invokeAndWait(() -> {
       peer.delete();  // shuts the viewer down on the thread that rendered
