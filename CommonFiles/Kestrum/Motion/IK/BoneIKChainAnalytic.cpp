@@ -13,9 +13,9 @@
 #include "Body/DataConfiguration.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
-#include "Human/Model/HumanModel.h"
 #include "Motion/IK/IKAnalytic7.h"
 #include "Motion/IK/LimbRotations.h"
+#include "Motion/SimulationHuman.h"
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
 
@@ -52,10 +52,8 @@ double Limit(BoneJoint* joint, const char* name) {
 
 // The joints of the human model under the simulation root; null without one.
 BoneJointManager* simulationJoints() {
-  KestrumNode* root = KestrumNode::t_root;
-  for (unsigned i = 0; root && i < root->GetNumChildrenNodes(); ++i)
-    if (HumanModel* human = root->GetNodeChild(i)->AsHumanModel()) return human->GetJointManager();
-  return nullptr;
+  HumanModel* human = GetSimulationHumanModel();
+  return human ? human->GetJointManager() : nullptr;
 }
 
 }  // namespace

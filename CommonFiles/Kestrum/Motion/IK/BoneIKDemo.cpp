@@ -11,20 +11,13 @@
 #include "Human/Avatar/Cal3DModule.h"
 #include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKManager.h"
+#include "Motion/SimulationHuman.h"
 
 namespace {
 
 const unsigned kMaxBoxes = 5;
 const osg::Vec4d kColours[kMaxBoxes] = {
     {1, 1, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
-
-// The simulation's human: the human-model node under the simulation root.
-HumanModel* simulationHuman() {
-  KestrumNode* root = KestrumNode::t_root;
-  for (unsigned i = 0; root && i < root->GetNumChildrenNodes(); ++i)
-    if (HumanModel* human = root->GetNodeChild(i)->AsHumanModel()) return human;
-  return nullptr;
-}
 
 // The top bone of the skeleton the chain's root joint belongs to.
 Bone* skeletonRoot(BoneIKChain* chain) {
@@ -49,7 +42,7 @@ BoneIKDemo::~BoneIKDemo() {
 }
 
 BoneIKChain* BoneIKDemo::chain(const char* message) const {
-  HumanModel* human = simulationHuman();
+  HumanModel* human = GetSimulationHumanModel();
   BoneIKManager* manager = human ? human->GetIKManager() : nullptr;
   BoneIKChain* found = manager ? manager->GetChain(m_chainID) : nullptr;
   if (!found) KestrumObject::SimLogError(message);
@@ -123,7 +116,7 @@ void BoneIKDemo::Run() {
   if (Bone* root = skeletonRoot(c))
     root->ApplyConfigurationRecursive(c->GetConfiguration(), nullptr);
   // The avatar follows the skeleton's new pose.
-  if (HumanModel* human = simulationHuman())
+  if (HumanModel* human = GetSimulationHumanModel())
     if (Cal3DModule* avatar = human->GetCal3DModule()) avatar->Update();
 }
 
