@@ -461,3 +461,41 @@ osg::ref_ptr<osg::Group> GaitCycle::CreateDrawing() const {
   }
   return group;
 }
+
+double GaitCycle::estimateStep(bool left, unsigned* index) const {
+  double longest = 0.0;
+  for (unsigned i = 0; i < m_frames.size(); ++i) {
+    if (m_frames[i]->IsLeftFootInFrontOfRight(m_front) != left) continue;
+    const double step = m_frames[i]->GetCurrentStep();
+    if (step <= longest) continue;
+    longest = step;
+    if (index) *index = i;
+  }
+  return longest;
+}
+
+void GaitCycle::correctDeclination_angleInterpolation() {
+  const unsigned n = GetNumCycleData();
+  if (n == 0) return;
+  const double up[3] = {0, 0, 1};
+  const unsigned ls = wrap(m_swingIdx[0]), le = wrap(m_swingIdx[1]);
+  const unsigned rs = wrap(m_swingIdx[2]), re = wrap(m_swingIdx[3]);
+  const double a0 = m_frames[le]->GetBothFeetDeclinationFromFloor(m_front, up);
+  const double a1 = m_frames[rs]->GetFootDeclinationFromFloor(true, up);
+  const double a2 = m_frames[re]->GetBothFeetDeclinationFromFloor(m_front, up);
+  const double a3 = m_frames[ls]->GetFootDeclinationFromFloor(false, up);
+  const struct {
+    unsigned from, to;
+    double start, end;
+  } phases[4] = {{ls, le, a3, a0}, {le, rs, a0, a1}, {rs, re, a1, a2}, {re, ls, a2, a3}};
+  for (const auto& phase : phases) {
+    const unsigned to = phase.to < phase.from ? phase.to + n : phase.to;
+    for (unsigned k = phase.from; k < to; ++k) {
+      const double f = static_cast<double>(k - phase.from) / (to - phase.from);
+      DataConfiguration* pose = frameAt(k)->GetConfiguration();
+      const double angle = (1.0 - f) * phase.start + f * phase.end;
+      pose->SetQuatAbs(osg::Quat(angle, osg::Vec3d(1, 0, 0)) * pose->GetQuatAbs());
+      pose->UpdateGlobalTransforms();
+    }
+  }
+}

@@ -16,6 +16,7 @@
 // foot in front, and an even filter window.
 #include "CopyPolicy.h"
 
+#include <array>
 #include <deque>
 #include <memory>
 #include <string>
@@ -192,6 +193,15 @@ class GaitCycle {
   void correctFloorPenetration();
   void getCycleMinMaxSagittalAngles(double* minima, double* maxima, unsigned first,
                                     unsigned last) const;
+  // The longest step among the frames where the left foot is (left) or is not in front; 0 when
+  // there is none. Its frame index goes to `index` when given.
+  double estimateStep(bool left, unsigned* index) const;
+  // Levelling by keyframes: the slope measured at the four swing events, run linearly over the
+  // four phases between them and turned into each frame's base rotation.
+  void correctDeclination_angleInterpolation();
+  // The motion-capture reader's last step: the both-legs chain of the simulation's human takes
+  // the human's pose, and a working copy of its pose takes the left-leg angles frame by frame.
+  void poseLeftLegFromCapture(const std::vector<std::array<double, 12>>& frames, unsigned count);
 
   std::string m_name;
   BoneIKChain* m_chainBoth = nullptr;

@@ -9,8 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "Body/BoneJointManager.h"
+#include "Body/DataConfiguration.h"
+#include "Body/DataDof.h"
+#include "Body/DataJoint.h"
 #include "Foundation/SimReadFiles.h"
 #include "Foundation/SimXml.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKManager.h"
+#include "Motion/SimulationHuman.h"
 #include "Motion/Walk/GaitCycle.h"
 
 namespace {
@@ -88,13 +95,46 @@ GaitCycle::GaitCycle(std::string table, std::string file)
       }
     }
   }
-  if (table.empty()) return;
-  std::ofstream out(table);
-  out << "FRAME\tlfemurA\tlfemurB\tlfemurC\tltibiaA\tlfootA\tlfootB\trfemurA\trfemurB\trfemurC"
-         "\trtibiaA\trfootA\trfootB\n";
-  for (unsigned i = 0; i < framesRead && i < frames.size(); ++i) {
-    out << i;
-    for (double value : frames[i]) out << '\t' << value;
-    out << '\n';
+  if (!table.empty()) {
+    std::ofstream out(table);
+    out << "FRAME\tlfemurA\tlfemurB\tlfemurC\tltibiaA\tlfootA\tlfootB\trfemurA\trfemurB"
+           "\trfemurC\trtibiaA\trfootA\trfootB\n";
+    for (unsigned i = 0; i < framesRead && i < frames.size(); ++i) {
+      out << i;
+      for (double value : frames[i]) out << '\t' << value;
+      out << '\n';
+    }
   }
+  poseLeftLegFromCapture(frames, framesRead);
+}
+
+void GaitCycle::poseLeftLegFromCapture(const std::vector<std::array<double, 12>>& frames,
+                                       unsigned count) {
+  HumanModel* human = GetSimulationHumanModel();
+  BoneIKChain* chain = human && human->GetIKManager()
+                           ? human->GetIKManager()->GetChain(std::string("IKChain_gait_both"))
+                           : nullptr;
+  if (!chain) return;
+  chain->ApplyConfiguration(human->GetJointManager()->GetDataConfiguration());
+  DataConfiguration working(chain->GetConfiguration());
+  DataJoint* hip = working.GetJointData("LeftUpperLeg_joint");
+  DataJoint* knee = working.GetJointData("LeftKnee_joint");
+  DataJoint* ankle = working.GetJointData("LeftAnkle_joint");
+  // Left-leg angles in degrees: hip flexion, twist and (offset by 20) abduction, knee, ankle.
+  const struct {
+    DataJoint* joint;
+    unsigned dof;
+    unsigned column;
+    double sign, offset;
+  } drives[] = {{hip, 0, 0, 1, 0},
+                {knee, 0, 3, 1, 0},
+                {ankle, 0, 4, 1, 0},
+                {hip, 2, 1, 1, 0},
+                {hip, 1, 2, -1, -20}};
+  const double toRadians = 3.141592653589793 / 180.0;
+  for (unsigned i = 0; i < count && i < frames.size(); ++i)
+    for (const auto& drive : drives) {
+      DataDof* dof = drive.joint ? drive.joint->GetDof(drive.dof) : nullptr;
+      if (dof) dof->SetAngle(drive.sign * (frames[i][drive.column] - drive.offset) * toRadians);
+    }
 }
