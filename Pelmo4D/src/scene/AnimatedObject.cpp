@@ -65,6 +65,16 @@ std::string AnimatedObject::siblingFile(const std::string& extension) const {
   return (file.size() >= 5 ? file.substr(0, file.size() - 5) : std::string()) + extension;
 }
 
+void AnimatedObject::putBonesUnderManualControl(bool announce) {
+  Ogre::Entity* ownEntity = getOgreEntity();
+  if (!ownEntity->hasSkeleton()) return;
+  Ogre::SkeletonInstance* skeleton = ownEntity->getSkeleton();
+  if (announce)
+    context->logPrint("Setting all bones to manual control for skeleton '" + skeleton->getName() +
+                      "'");
+  for (Ogre::Bone* bone : skeleton->getBones()) bone->setManuallyControlled(true);
+}
+
 void AnimatedObject::loadMesh(const std::string& file) {
   SceneObject::loadMesh(file);
   const Ogre::MeshPtr mesh = getOgreEntity()->getMesh();
@@ -87,6 +97,7 @@ void AnimatedObject::loadMesh(const std::string& file) {
                       "': " + e.getReason() + ". Continuing anyway...\n");
   }
 
+  putBonesUnderManualControl(true);
   const std::string controlName = generateUniqueMeshAnimationName("PoseControl-");
   context->logPrint("Creating animation " + controlName + " for AnimatedObject " + getName());
   const size_t poseCount = mesh->getPoseList().size();
@@ -103,21 +114,17 @@ void AnimatedObject::loadMesh(const std::string& file) {
       keyFrame->addPoseReference(static_cast<unsigned short>(i), 0.0f);
   }
   // An entity prepares those buffers as it is made: one made before its mesh gained mesh
-  // animations is replaced by a new one of the same mesh.
+  // animations is replaced by a new one of the same mesh, whose bones are put under manual
+  // control in turn.
   if (vertexAnimationSetup() != setupAtCreation) {
     Ogre::Entity* fresh = createOgreEntity(file);
     context->getSceneManager()->destroyEntity(SceneObject::detachMesh());
     attachMesh(fresh);
     meshFile = file;
+    putBonesUnderManualControl(false);
   }
 
   Ogre::Entity* ownEntity = getOgreEntity();
-  if (ownEntity->hasSkeleton()) {
-    Ogre::SkeletonInstance* skeleton = ownEntity->getSkeleton();
-    context->logPrint("Setting all bones to manual control for skeleton '" + skeleton->getName() +
-                      "'");
-    for (Ogre::Bone* bone : skeleton->getBones()) bone->setManuallyControlled(true);
-  }
   if (poseControlAnimation != nullptr) {
     ownEntity->refreshAvailableAnimationState();
     ownEntity->getAnimationState(controlName)->setEnabled(true);

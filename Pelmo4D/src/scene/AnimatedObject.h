@@ -154,6 +154,8 @@ class AnimatedObject : public SceneObject {
   void requireSkeleton() const;
   // The mesh file name with its ".mesh" ending replaced.
   std::string siblingFile(const std::string& extension) const;
+  // Every bone of the entity's skeleton (if any) under manual control, announced in the log.
+  void putBonesUnderManualControl(bool announce);
 
   bool recording;
   float recordStartTime;

@@ -137,10 +137,15 @@ TEST_F(AnimatedObjectTest, AnimrefsListLoadsItsFilesAndLogsTheFailingOne) {
   EXPECT_NE(std::string::npos,
             log.find("Exception loading animations from file 'chars/missing.xml':"));
   EXPECT_NE(std::string::npos, log.find(". Skipping to next..."));
-  EXPECT_NE(std::string::npos,
-            log.find("Setting all bones to manual control for skeleton 'TestSkinned.skeleton'"));
-  EXPECT_NE(std::string::npos, log.find("for AnimatedObject body"));  // pose-control name logged
-  EXPECT_NE(std::string::npos, log.find("AnimatedObject body mesh loaded."));
+  // The mesh's steps in their order: bones under manual control, the pose-control name, done.
+  const size_t manual =
+      log.find("Setting all bones to manual control for skeleton 'TestSkinned.skeleton'");
+  const size_t named = log.find("for AnimatedObject body");
+  const size_t loaded = log.find("AnimatedObject body mesh loaded.");
+  EXPECT_NE(std::string::npos, manual);
+  EXPECT_NE(std::string::npos, loaded);
+  EXPECT_LT(manual, named);
+  EXPECT_LT(named, loaded);
   // No ".bindings" beside the skinned body: logged, loading goes on.
   EXPECT_NE(std::string::npos,
             log.find("Exception loading WrinkleSystem bindings for mesh 'chars/TestSkinned.mesh'"));
