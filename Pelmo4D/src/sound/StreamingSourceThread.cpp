@@ -5,7 +5,7 @@
 
 #include <iostream>
 #include <stdexcept>
-#include <vector>
+#include <array>
 
 #include "Threads/Sleep.h"
 #include "sound/SoundErrors.h"
@@ -114,7 +114,7 @@ bool StreamingSourceThread::update() {
 }
 
 bool StreamingSourceThread::stream(unsigned int buffer) {
-  std::vector<char> pcm(kBufferSize);
+  std::array<char, kBufferSize> pcm;  // on this thread's stack: a refill allocates nothing
   int size = 0;
   while (size < kBufferSize) {
     int section = 0;
