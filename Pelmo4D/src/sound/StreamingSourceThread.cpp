@@ -3,9 +3,9 @@
 #include <AL/al.h>
 #include <vorbis/vorbisfile.h>
 
+#include <array>
 #include <iostream>
 #include <stdexcept>
-#include <array>
 
 #include "Threads/Sleep.h"
 #include "sound/SoundErrors.h"
