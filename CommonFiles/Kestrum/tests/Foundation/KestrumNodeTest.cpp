@@ -1,5 +1,6 @@
 #include "Foundation/KestrumNode.h"
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -204,6 +205,28 @@ TEST_F(NodeTest, CleanUpWithNothingFlaggedRebuildsTheLinks) {
   EXPECT_EQ(ChildNames(object), (std::vector<std::string>{"geo"}));
   EXPECT_TRUE(rule->HasDependencyParent(object));
   EXPECT_TRUE(object->HasDependencyChild(rule));
+}
+
+// A node that its owner no longer lists is not linked again by the pass: it is left without a
+// parent, so that deleting it after its former owner never reaches the deleted owner.
+TEST_F(NodeTest, ANodeNoLongerListedByItsOwnerIsLeftWithoutAParent) {
+  TestSimulation sim;
+  TestNode* owner = sim.Own(new TestNode(KN::CT_StaticObject, "owner"));
+  TestNode* kept = owner->Own(new TestNode(KN::CT_ObjectGeometry, "kept"));
+  std::unique_ptr<TestNode> dropped(owner->Own(new TestNode(KN::CT_ObjectGeometry, "dropped")));
+  nodetest::Forget(owner->m_own, dropped.get());  // the owner lets go without flagging it
+
+  KestrumNode::CleanUp();
+  EXPECT_EQ(dropped->GetNodeParent(), nullptr);
+  EXPECT_EQ(dropped->GetNodeRoot(), dropped.get());
+  EXPECT_EQ(ChildNames(owner), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(kept->GetNodeParent(), owner);
+
+  owner->SetToBeDeleted(false);
+  KestrumNode::CleanUp();
+  EXPECT_EQ(nodetest::DeletionOrder(), (std::vector<std::string>{"kept", "owner"}));
+  dropped.reset();  // its former owner is gone: nothing to detach from
+  EXPECT_EQ(nodetest::DeletionOrder().back(), "dropped");
 }
 
 TEST_F(NodeTest, ConnectKeepsLinksToLaterNodesOnlyOnTheEarlierSide) {

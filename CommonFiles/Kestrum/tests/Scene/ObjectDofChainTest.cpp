@@ -129,6 +129,18 @@ TEST_F(MechanismTest, EnablingAChainDisablesTheObjectsCurrentOne) {
   EXPECT_EQ(m_door->GetCurrentDofChain(), nullptr);
   EXPECT_FALSE(dJointIsEnabled(lift->GetDof(0)->GetOdeJoint()));
 
+  // Disabling a chain that is enabled but not the object's current one leaves the current chain
+  // in place: the object must not lose track of the chain that holds it.
+  m_hinge->SetEnable(true);
+  m_door->RemoveDofChain(m_hinge, false);  // the hinge stays enabled, the door has no current chain
+  lift->SetEnable(true);
+  ASSERT_EQ(m_door->GetCurrentDofChain(), lift);
+  m_hinge->SetEnable(false);
+  EXPECT_EQ(m_door->GetCurrentDofChain(), lift);
+  EXPECT_TRUE(lift->IsEnabled());
+  m_door->AddDofChain(m_hinge);
+  lift->SetEnable(false);
+
   // The scene's reset enables each object's initial chain again.
   m_door->SetInitialDofChain(m_hinge);
   m_scene->Reset();
