@@ -179,7 +179,6 @@ bool HumanModel::Update() {
 }
 
 void HumanModel::Reset(DataConfiguration* pose) {
-  m_gaitModule->clearTempGaitData();
   Bone* root = m_boneManager->GetBoneRoot();
   if (DataConfiguration* start = m_jointManager->GetDataConfigurationAtStart()) {
     if (root) root->ApplyConfigurationRecursive(start, nullptr);
@@ -208,6 +207,8 @@ void HumanModel::Reset(DataConfiguration* pose) {
     if (BoneJoint* joint = m_jointManager->GetJoint(static_cast<BoneJoint::JID>(i)))
       joint->StopMoving();
   m_motionManager->Reset();
+  // The walk is forgotten whole: its last step frame, its next side and its pending steps.
+  m_gaitModule->Reset();
 }
 
 // ---- Poses ------------------------------------------------------------------------------------

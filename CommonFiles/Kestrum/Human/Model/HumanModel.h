@@ -80,7 +80,8 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   // nothing was pending.
   bool Update();
   // Back to the start pose (or every angle at 0 within its limits and the root at the origin when
-  // there is none), then the given pose if any; bodies and joints stop, motions are dropped.
+  // there is none), then the given pose if any; bodies and joints stop, motions are dropped and
+  // the gait module forgets its walk (the next one starts from the body, right foot first).
   void Reset(DataConfiguration* pose);
 
   // Poses. ApplyConfiguration places the whole skeleton kinematically from the root bone.

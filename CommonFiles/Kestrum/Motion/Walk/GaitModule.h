@@ -136,8 +136,6 @@ class GaitModule {
                                            double, double stepDuration);
 
  private:
-  // The human's reset drops the pending step records.
-  friend class HumanModel;
   void clearTempGaitData();
 
   // A free-standing capsule around the human's bounding box; the caller destroys it.

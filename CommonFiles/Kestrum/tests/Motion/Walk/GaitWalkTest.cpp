@@ -232,6 +232,28 @@ TEST(GaitWalkTest, ASecondWalkGoesOnWithTheOtherFootAndTheAvatarStandsOnTheFloor
   EXPECT_NEAR(LowestFootPoint(man.human.get()), 0.0, 0.02);
 }
 
+// A simulation reset forgets the walk: the next walk starts again from the human where it now
+// stands, with its first step on the right, and repeats the first walk step for step.
+TEST(GaitWalkTest, AWalkAfterAResetRepeatsTheFirstWalk) {
+  grasptest::DefaultHuman man;
+  ASSERT_TRUE(man.loaded);
+  grasptest::Kitchen kitchen;
+  ASSERT_TRUE(kitchen.loaded);
+  WalkResult walks[2];
+  for (WalkResult& walk : walks) {
+    man.human->Reset(nullptr);
+    double target[3] = {kTarget[0], kTarget[1], kTarget[2]};
+    walk = WalkAcrossKitchen(man.human.get(), kitchen, kStart, target);
+    ASSERT_TRUE(walk.started);
+  }
+  EXPECT_EQ(walks[1].steps, walks[0].steps);
+  EXPECT_NEAR(walks[1].seconds, walks[0].seconds, 1e-9);
+  ASSERT_EQ(walks[1].headings.size(), walks[0].headings.size());
+  for (std::size_t i = 0; i < walks[0].headings.size(); ++i)
+    EXPECT_NEAR(walks[1].headings[i], walks[0].headings[i], 1e-6) << i;
+  for (int a = 0; a < 3; ++a) EXPECT_NEAR(walks[1].end[a], walks[0].end[a], 1e-6) << a;
+}
+
 TEST(GaitWalkTest, ATargetCloseByIsReachedWithinTheFirstStep) {
   grasptest::DefaultHuman man;
   ASSERT_TRUE(man.loaded);
