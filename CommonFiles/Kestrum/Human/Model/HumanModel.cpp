@@ -61,12 +61,13 @@ HumanModel::HumanModel()
   m_lookAtModule = new LookAtModule(m_boneManager);
   // No target until one is given: its marker stays hidden.
   m_lookAtModule->SetTarget(nullptr);
+  // The modules' drawings hang under the root in this order: look-at, grasp, gait, avatar.
   m_osgRoot->addChild(m_lookAtModule->GetOsgGraphics());
+  m_osgRoot->addChild(m_graspModule->GetOsgGraphics());
   m_gaitModule = new GaitModule(this);
   m_osgRoot->addChild(m_gaitModule->GetOsgGraphics());
   m_cal3DModule = new Cal3DModule();
   m_osgRoot->addChild(m_cal3DModule->GetOsgGraphics());
-  m_osgRoot->addChild(m_graspModule->GetOsgGraphics());
   m_boundingBox = new OrientedBoundingBox();
   BoneHuman::SetCurrent(this);
 }

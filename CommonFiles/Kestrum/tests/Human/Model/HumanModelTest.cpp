@@ -11,7 +11,10 @@
 #include "Foundation/KestrumObject.h"
 #include "Human/Avatar/Cal3DModule.h"
 #include "Human/Model/HumanModel.h"
+#include "Human/Model/LookAtModule.h"
 #include "HumanModelTestSupport.h"
+#include "Motion/Grasp/GraspModule.h"
+#include "Motion/Walk/GaitModule.h"
 #include "TestSupport.h"
 
 TEST(HumanModel, OwnsItsManagersAndTheAvatarDrawnBelowItsRoot) {
@@ -33,6 +36,12 @@ TEST(HumanModel, OwnsItsManagersAndTheAvatarDrawnBelowItsRoot) {
     avatarGraphics = human.GetCal3DModule()->GetOsgGraphics();
     EXPECT_EQ(avatarGraphics->getName(), "Cal3DModuleGraphics");
     EXPECT_TRUE(root->containsNode(avatarGraphics.get()));
+    // The modules' drawings in the order the human makes its modules.
+    ASSERT_EQ(root->getNumChildren(), 4u);
+    EXPECT_EQ(root->getChild(0), human.GetLookAtModule()->GetOsgGraphics());
+    EXPECT_EQ(root->getChild(1), human.GetGraspModule()->GetOsgGraphics());
+    EXPECT_EQ(root->getChild(2), human.GetGaitModule()->GetOsgGraphics());
+    EXPECT_EQ(root->getChild(3), avatarGraphics.get());
   }
   EXPECT_EQ(avatarGraphics->getNumParents(), 0u);
 }
