@@ -31,11 +31,6 @@ std::string gaitFolderOf(const std::string& file) {
 }  // namespace
 
 void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidFile) {
-  const GaitModule::Parameter fromUser[3] = {GaitModule::StepLength, GaitModule::StepAsymmetry,
-                                             GaitModule::Velocity};
-  for (int p = 0; p < 3; ++p)
-    if (m_gaitParameters[p] > 0.0) m_gaitModule->SetParameter(fromUser[p], m_gaitParameters[p]);
-
   DOMElement* gait = SimXml::GetSubElement(root, "gait", 0);
   if (!gait) return;
   double front[3];

@@ -217,6 +217,12 @@ void HumanModel::parseUserModel(const std::string& file) {
                   m_gaitModule->GetParameter(GaitModule::StepAsymmetry),
                   m_gaitParameters[GP_StepAsymmetry]);
   }
+  // The gait module walks with what the user models gave, at once (a user model read over a
+  // built human included).
+  const GaitModule::Parameter fromUser[3] = {GaitModule::StepLength, GaitModule::StepAsymmetry,
+                                             GaitModule::Velocity};
+  for (int p = 0; p < 3; ++p)
+    if (m_gaitParameters[p] > 0.0) m_gaitModule->SetParameter(fromUser[p], m_gaitParameters[p]);
   if (DOMElement* vision = SimXml::GetSubElement(capability, "vision", 0))
     UserModelSenses::ReadVision(vision, *m_visionModel);
   UserModelSenses::ReadHearing(hearing, *m_hearingModel);

@@ -11,6 +11,7 @@
 #include "Body/DataJoint.h"
 #include "Human/Senses/HearingModel.h"
 #include "HumanModelTestSupport.h"
+#include "Motion/Walk/GaitModule.h"
 
 using namespace humantest;
 
@@ -201,9 +202,12 @@ TEST(UserModelRules, AUserModelReadOverABuiltHumanSetsItsRanges) {
   HumanWorld world;
   std::unique_ptr<HumanModel> human = BuildHuman();
   ASSERT_NEAR(limitOf(*human, "LeftElbow_joint", "Flexion"), 150 * kUserDeg, 1e-9);
-  human->ReadUserModel(userModel("<neck><flexion maxValue='40'/></neck>"));
+  human->ReadUserModel(
+      userModel("<neck><flexion maxValue='40'/></neck><gait><velocity value='90'/></gait>"));
   EXPECT_NEAR(limitOf(*human, "Head_joint", "Flexion"), 20 * kUserDeg, 1e-12);
   EXPECT_NEAR(limitOf(*human, "LeftElbow_joint", "Flexion"), 0.0, 1e-12);
+  // The walk takes the new velocity.
+  EXPECT_NEAR(human->GetGaitModule()->GetParameter(GaitModule::Velocity), 0.9, 1e-12);
   EXPECT_NE(human->GetDisabilityModel(), nullptr);
   // Its numbered messages are the reader's.
   EXPECT_TRUE(StopsWith([&] { human->ReadUserModel("NoSuchUser.usi"); }, "0293"));
