@@ -36,14 +36,17 @@ void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidF
   double front[3];
   GetBodyFacingToVector(front);
   const double up[3] = {0.0, 0.0, 1.0};
+  const double* at = GetPosAbs();
+  const double origin[3] = {at ? at[0] : 0.0, at ? at[1] : 0.0, at ? at[2] : 0.0};
+  SimLog("Parsing Gait Cycles...\n");
   DOMElement* cycles = SimXml::GetSubElement(gait, "gaitCycles", 0);
-  for (unsigned i = 0;
-       DOMElement* element = cycles ? SimXml::GetSubElement(cycles, "gaitCycle", i) : nullptr;
+  unsigned i = 0;
+  for (; DOMElement* element = cycles ? SimXml::GetSubElement(cycles, "gaitCycle", i) : nullptr;
        ++i) {
     // Owned here until the gait module takes it: a fatal message may return to the caller.
     std::unique_ptr<GaitCycle> cycle(new GaitCycle(
         SimXml::GetElementAttribute(element, "name"),
-        GetMappingSet(SimXml::GetElementAttribute(element, "mapping")), front, up, up));
+        GetMappingSet(SimXml::GetElementAttribute(element, "mapping")), front, up, origin));
     auto chain = [&](const char* attribute) {
       return m_ikManager->GetChain(SimXml::GetElementAttribute(element, attribute));
     };
@@ -70,6 +73,7 @@ void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidF
     m_gaitModule->AddGaitCycle(cycle.get());  // "0251" for a second cycle of the name
     cycle.release();
   }
+  SimLog("...found: " + std::to_string(i) + " Gait Cycles.\n");
   if (DOMElement* generator = SimXml::GetSubElement(gait, "gaitCycleGenerator", 0))
     m_gaitModule->GetCycleGenerator()->ParseContentFromXml(generator);
 }

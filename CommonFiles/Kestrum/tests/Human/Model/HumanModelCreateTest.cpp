@@ -19,6 +19,7 @@
 #include "HumanModelTestSupport.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKManager.h"
+#include "Motion/Walk/GaitModule.h"
 
 using namespace humantest;
 
@@ -66,6 +67,10 @@ TEST_P(HumanModelCreate, BuildsTheStandardManForTheUserModel) {
   EXPECT_NE(log.find("RoM Report:\n=====================\n"), std::string::npos);
   EXPECT_NE(log.find("Torque Report:\n=====================\n"), std::string::npos);
   EXPECT_NE(log.find("Parsing humanoid file completed successfully!"), std::string::npos);
+  const unsigned cycles = human->GetGaitModule()->GetNumGaitCycles();
+  EXPECT_GT(cycles, 0u);
+  EXPECT_NE(log.find("Parsing Gait Cycles...\n"), std::string::npos);
+  EXPECT_NE(log.find("...found: " + std::to_string(cycles) + " Gait Cycles.\n"), std::string::npos);
   // An update with nothing pending succeeds.
   EXPECT_TRUE(human->Update());
 }
