@@ -53,14 +53,16 @@ void HearingModel::SetInputData(int ear, const float* data, int count) {
   if (s_received[e] < NUM_BLOCKS) ++s_received[e];
 }
 
-void HearingModel::Update(int ear) {
-  if (ear != 0 && ear != 1) return;
-  const bool allZero = std::all_of(m_attributes[ear], m_attributes[ear] + NUM_BANDS,
-                                   [](double threshold) { return threshold == 0.0; });
-  if (s_received[ear] < NUM_BLOCKS || allZero)
-    m_output[ear] = m_history[ear][NUM_BLOCKS - 1];
-  else
-    ApplyFrequencyFilter(ear);
+void HearingModel::Update(int /*ear*/) {
+  // Both ears, left then right, whichever one the caller names.
+  for (int ear = 0; ear < 2; ++ear) {
+    const bool allZero = std::all_of(m_attributes[ear], m_attributes[ear] + NUM_BANDS,
+                                     [](double threshold) { return threshold == 0.0; });
+    if (s_received[ear] < NUM_BLOCKS || allZero)
+      m_output[ear] = m_history[ear][NUM_BLOCKS - 1];
+    else
+      ApplyFrequencyFilter(ear);
+  }
 }
 
 float* HearingModel::GetHearingData(int ear) {

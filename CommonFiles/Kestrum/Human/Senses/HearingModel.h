@@ -42,7 +42,8 @@ class HearingModel {
   // towards the old end, each block taking the first `count` samples of the next, and the first
   // `count` samples of data become the newest block. count is held to 0 to 4096.
   void SetInputData(int ear, const float* data, int count);
-  // Fills the ear's output block (see above); nothing for an ear other than 0 and 1.
+  // Fills the output blocks of both ears (see above), left then right; the argument does not
+  // select an ear.
   void Update(int ear);
   // Filters the ear's five history blocks and outputs the second-oldest.
   void ApplyFrequencyFilter(int ear);

@@ -65,6 +65,22 @@ TEST(HearingModel, TheFilterWaitsForFiveBlocks) {
   EXPECT_LT(Rms(model->GetHearingData(0), kBlock), 0.05);
 }
 
+// One update refreshes both ears, whichever ear it names: neither ear's block is left stale.
+TEST(HearingModel, AnUpdateRefreshesBothEars) {
+  const double frequency = OnBin(186);  // about 1 kHz
+  const double in = Rms(SineBlock(frequency, 2).data(), kBlock);
+  for (int named : {0, 1}) {
+    auto model = FlatLoss(-3.0);
+    for (int b = 0; b < 6; ++b)
+      for (int ear = 0; ear < 2; ++ear)
+        model->SetInputData(ear, SineBlock(frequency, b).data(), kBlock);
+    model->Update(named);
+    for (int ear = 0; ear < 2; ++ear)
+      EXPECT_NEAR(Rms(model->GetHearingData(ear), kBlock) / in, std::pow(10.0, -0.3), 0.02)
+          << "ear " << ear << " after the update of ear " << named;
+  }
+}
+
 TEST(HearingModel, SilenceStaysSilence) {
   auto model = FlatLoss(-10.0);
   const std::vector<float> silence(kBlock, 0.0f);
