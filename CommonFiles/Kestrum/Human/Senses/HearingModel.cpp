@@ -129,10 +129,10 @@ void HearingModel::ApplyFrequencyFilter(int ear) {
   m_output[ear] = m_filtered[1];
 }
 
-std::array<double, 2> HearingModel::ConvertByteToDouble(const unsigned char* samples) {
-  if (!samples) return {0.0, 0.0};
-  const auto sample = [samples](int i) {
-    return static_cast<int16_t>(samples[2 * i] | (samples[2 * i + 1] << 8)) / 32767.0;
-  };
-  return {sample(0), sample(1)};
+double* HearingModel::ConvertByteToDouble(const unsigned char* samples) {
+  double* values = new double[2]{0.0, 0.0};
+  if (!samples) return values;
+  for (int i = 0; i < 2; ++i)
+    values[i] = static_cast<int16_t>(samples[2 * i] | (samples[2 * i + 1] << 8)) / 32767.0;
+  return values;
 }

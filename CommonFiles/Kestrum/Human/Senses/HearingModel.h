@@ -64,8 +64,9 @@ class HearingModel {
   int GetMode() const { return m_mode; }
 
   // The first sample of each of the two channels of 16-bit signed little-endian stereo bytes,
-  // divided by 32767.
-  static std::array<double, 2> ConvertByteToDouble(const unsigned char* samples);
+  // divided by 32767, in a new array of two doubles that the caller frees with delete[] (both 0
+  // for null bytes).
+  static double* ConvertByteToDouble(const unsigned char* samples);
 
   // Kept for hosts of the older interface; they do nothing.
   void Clear(int /*ear*/) {}

@@ -172,15 +172,19 @@ TEST(HearingModel, InputBlocksTakeAtMostOneBlock) {
   EXPECT_EQ(model->GetHearingData(2), nullptr);
 }
 
+// The two values come in an array of the caller's, freed with delete[].
 TEST(HearingModel, ConvertByteToDoubleDecodesSignedSixteenBitSamples) {
   const unsigned char samples[] = {0xFF, 0x7F, 0x01, 0x80, 0x00, 0x40};
-  const std::array<double, 2> values = HearingModel::ConvertByteToDouble(samples);
+  std::unique_ptr<double[]> values(HearingModel::ConvertByteToDouble(samples));
   EXPECT_DOUBLE_EQ(values[0], 1.0);
   EXPECT_DOUBLE_EQ(values[1], -1.0);
   const unsigned char quiet[] = {0x00, 0x40, 0x00, 0xC0};
-  const std::array<double, 2> half = HearingModel::ConvertByteToDouble(quiet);
+  std::unique_ptr<double[]> half(HearingModel::ConvertByteToDouble(quiet));
   EXPECT_DOUBLE_EQ(half[0], 16384.0 / 32767.0);
   EXPECT_DOUBLE_EQ(half[1], -16384.0 / 32767.0);
+  std::unique_ptr<double[]> none(HearingModel::ConvertByteToDouble(nullptr));
+  EXPECT_EQ(none[0], 0.0);
+  EXPECT_EQ(none[1], 0.0);
 }
 
 }  // namespace
