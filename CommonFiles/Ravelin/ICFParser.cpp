@@ -1,6 +1,9 @@
 #include "ICFParser.h"
 
+#include <memory>
+#include <mutex>
 #include <sstream>
+#include <vector>
 
 #include <xercesc/dom/DOM.hpp>
 
@@ -9,13 +12,49 @@
 
 namespace Ravelix {
 
-ICFParser::ICFParser(const std::string& path) : m_filename(path) {
-  XmlFileScope xml;
-  XmlTools::DOMElement* root = xml.ReadRoot(path);
-  if (!root) ShowError("0020: the ICF file \"" + path + "\" gives no root element");
-  parseICFTree_recursive(root, nullptr);
-  if (!m_root) ShowError("0021: no ICF tree was built from \"" + path + "\"");
-  m_root->SetLevel_recursive();
+namespace {
+
+// The finished trees, kept until the process ends (the elements a parser hands out stay valid
+// after the parser) or until ReleaseKeptTrees; destroyed with the other statics at exit.
+struct KeptTrees {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<ICFElement>> trees;
+};
+
+KeptTrees& keptTrees() {
+  static KeptTrees kept;
+  return kept;
+}
+
+void keepTree(std::unique_ptr<ICFElement> root) {
+  KeptTrees& kept = keptTrees();
+  const std::lock_guard<std::mutex> lock(kept.mutex);
+  kept.trees.push_back(std::move(root));
+}
+
+}  // namespace
+
+void ICFParser::ReleaseKeptTrees() {
+  std::vector<std::unique_ptr<ICFElement>> released;
+  {
+    KeptTrees& kept = keptTrees();
+    const std::lock_guard<std::mutex> lock(kept.mutex);
+    released.swap(kept.trees);
+  }
+}
+
+ICFParser::ICFParser(const std::string& path) : m_filename(path), m_root(nullptr) {
+  std::unique_ptr<ICFElement> tree;
+  {
+    XmlFileScope xml;
+    XmlTools::DOMElement* root = xml.ReadRootRaising(path);
+    if (!root) ShowError("0020: the ICF file \"" + path + "\" gives no root element");
+    tree.reset(parseICFTree_recursive(root, nullptr));
+  }
+  if (!tree) ShowError("0021: no ICF tree was built from \"" + path + "\"");
+  tree->SetLevel_recursive();
+  m_root = tree.get();
+  keepTree(std::move(tree));
 }
 
 ICFParser::~ICFParser() = default;
@@ -28,15 +67,15 @@ ICFElement* ICFParser::parseICFElement(XmlTools::DOMElement* element) {
   return node.release();
 }
 
-void ICFParser::parseICFTree_recursive(XmlTools::DOMElement* element, ICFElement* parent) {
-  ICFElement* node = parseICFElement(element);
-  if (parent)
-    parent->AddChild(node);
-  else
-    m_root.reset(node);
+ICFElement* ICFParser::parseICFTree_recursive(XmlTools::DOMElement* element, ICFElement* parent) {
+  // Owned here until it hangs in the tree, so a fatal message raised below frees it.
+  std::unique_ptr<ICFElement> node(parseICFElement(element));
+  ICFElement* made = node.get();
+  if (parent) parent->AddChild(node.release());
   const unsigned count = XmlTools::GetNumSubElements(element, "ICF");
   for (unsigned i = 0; i < count; ++i)
-    parseICFTree_recursive(XmlTools::GetSubElement(element, "ICF", i), node);
+    parseICFTree_recursive(XmlTools::GetSubElement(element, "ICF", i), made);
+  return parent ? made : node.release();
 }
 
 std::string ICFParser::PrintICFTree() const {

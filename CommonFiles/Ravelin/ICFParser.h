@@ -5,12 +5,13 @@
 // "code", "name" and "modality". The code search falls back to the nearest shorter code, down to
 // two characters, so a detailed code (from a user model) finds the category that the tree holds.
 //
-// Ownership: the parser owns the tree it builds and destroys it with itself; elements that it
-// hands out are valid while it lives.
-// Messages (fatal, through ShowError): 0020 (the file gives no root element: missing or malformed
-// files included), 0021 (no root node was built), and 0017 to 0019 of ICFElement for a missing or
-// empty attribute.
-#include <memory>
+// Ownership: the tree a parser builds outlives the parser: it is kept until the process ends, so
+// the elements handed out stay valid after the parser (and any copy of it) is gone. A copy shares
+// the tree of its original.
+// Failures: a file that cannot be opened or is not well-formed raises the XML parser's
+// xercesc::SAXParseException out of the constructor (nothing of the tree is kept). Messages
+// (fatal, through ShowError): 0020 (the document has no root element), 0021 (no root node was
+// built), and 0017 to 0019 of ICFElement for a missing or empty attribute.
 #include <string>
 
 #include "CopyPolicy.h"
@@ -23,8 +24,13 @@ class ICFParser {
  public:
   // Reads the whole tree from the file.
   explicit ICFParser(const std::string& path);
+  // Releases the path only; the tree stays.
   ~ICFParser();
-  VANTOR_NO_COPY_NO_MOVE(ICFParser);
+  VANTOR_DEFAULT_COPY_AND_MOVE(ICFParser);
+
+  // Destroys every tree kept so far, for a host that reads many files: every element handed out
+  // before, and every parser made before, is then invalid.
+  static void ReleaseKeptTrees();
 
   const std::string& GetParsedFilename() const { return m_filename; }
   // The text of the whole tree (ICFElement::PrintTree_recursive from the root).
@@ -35,10 +41,12 @@ class ICFParser {
 
  private:
   ICFElement* parseICFElement(XmlTools::DOMElement* element);
-  void parseICFTree_recursive(XmlTools::DOMElement* element, ICFElement* parent);
+  // The node of the element with its subtree, appended to parent; without a parent the root
+  // node, which the caller then owns.
+  ICFElement* parseICFTree_recursive(XmlTools::DOMElement* element, ICFElement* parent);
 
   std::string m_filename;
-  std::unique_ptr<ICFElement> m_root;
+  ICFElement* m_root;
 };
 
 }  // namespace Ravelix

@@ -35,7 +35,7 @@ bool MInteractionModel::ParseFromUsiFile(const std::string& path) {
   m_usiPath = path;
   {
     XmlFileScope xml;
-    XmlTools::DOMElement* root = xml.ReadRoot(path);
+    XmlTools::DOMElement* root = xml.ReadRootRaising(path);
     if (!root) return false;
     parseTasksRecursive(root, nullptr);
     for (const char* operation : {"enabling", "deterministicChoice"}) {

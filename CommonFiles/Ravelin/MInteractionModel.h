@@ -43,7 +43,8 @@ class MInteractionModel {
   VANTOR_NO_COPY_NO_MOVE(MInteractionModel);
 
   // Replaces the tree with the one of the file and writes the trace; false (and no tree) when
-  // the file gives no root element (missing or malformed files included).
+  // the file gives no root element; a file that cannot be opened or is not well-formed raises
+  // the XML parser's xercesc::SAXParseException (and leaves no tree).
   bool ParseFromUsiFile(const std::string& path);
   // The task with that id (the last one in document order when ids repeat); null without one.
   MTask* GetTaskById(const std::string& id) const;

@@ -34,7 +34,7 @@ bool MInteractionModelManager::ParseXmlFile(const std::string& path) {
   m_path = path;
   const std::string folder = listDirectory(path);
   XmlFileScope xml;
-  XmlTools::DOMElement* root = xml.ReadRoot(path);
+  XmlTools::DOMElement* root = xml.ReadRootRaising(path);
   if (!root) return false;
   const unsigned numAreas = XmlTools::GetNumSubElements(root, "ApplicationArea");
   for (unsigned a = 0; a < numAreas; ++a) {

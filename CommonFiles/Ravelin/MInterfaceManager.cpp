@@ -36,7 +36,7 @@ bool MInterfaceManager::ParseXmlFile(const std::string& path) {
   destroyInterfaces();
   m_path = path;
   XmlFileScope xml;
-  XmlTools::DOMElement* root = xml.ReadRoot(path);
+  XmlTools::DOMElement* root = xml.ReadRootRaising(path);
   if (!root) return false;
   const unsigned numInterfaces = XmlTools::GetNumSubElements(root, "Interface");
   for (unsigned i = 0; i < numInterfaces; ++i) {

@@ -24,7 +24,8 @@ class MInterfaceManager {
   VANTOR_NO_COPY_NO_MOVE(MInterfaceManager);
 
   // Replaces every interface by those of the file; false (and no interfaces) when the file gives
-  // no root element (missing or malformed files included).
+  // no root element; a file that cannot be opened or is not well-formed raises the XML parser's
+  // xercesc::SAXParseException (and leaves no interfaces).
   bool ParseXmlFile(const std::string& path);
   // The first interface, in list order, with a name like the text (MInterface::HasNameLike).
   MInterface* GetInterfaceByName(const std::string& text) const;

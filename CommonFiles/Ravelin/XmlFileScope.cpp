@@ -1,5 +1,6 @@
 #include "XmlFileScope.h"
 
+#include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -19,6 +20,12 @@ XmlFileScope::~XmlFileScope() {
 
 XmlTools::DOMElement* XmlFileScope::ReadRoot(const std::string& path) {
   return XmlTools::GetXmlFileRootElement(*m_parser, path, 0);
+}
+
+XmlTools::DOMElement* XmlFileScope::ReadRootRaising(const std::string& path) {
+  ParseXmlFileRaising(*m_parser, path);
+  DOMDocument* document = m_parser->getDocument();
+  return document ? document->getDocumentElement() : nullptr;
 }
 
 }  // namespace Ravelix

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/internal/MemoryManagerImpl.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -46,13 +47,27 @@ DOMElement* firstChildNamed(DOMElement* element, const std::string& name) {
 // seconds to reach).
 const XMLSize_t kEntityExpansionLimit = 100;
 
+// The memory of a parse exception that leaves a reader: the reader terminates the XML platform on
+// the way out, and with it the platform's memory manager, while its caller still holds the
+// exception.
+MemoryManager* exceptionMemory() {
+  static MemoryManagerImpl manager;
+  return &manager;
+}
+
+// The parse exception of the file, in memory that outlives the XML platform.
+SAXParseException durableCopy(const SAXParseException& e) {
+  return SAXParseException(e.getMessage(), e.getPublicId(), e.getSystemId(), e.getLineNumber(),
+                           e.getColumnNumber(), exceptionMemory());
+}
+
 // Ends a parse at its first error: the library reports an over-long entity expansion as an
 // error and would otherwise go on expanding.
 class StopAtFirstError : public ErrorHandler {
  public:
   void warning(const SAXParseException&) override {}
-  void error(const SAXParseException& e) override { throw e; }
-  void fatalError(const SAXParseException& e) override { throw e; }
+  void error(const SAXParseException& e) override { throw durableCopy(e); }
+  void fatalError(const SAXParseException& e) override { throw durableCopy(e); }
   void resetErrors() override {}
 };
 
@@ -97,19 +112,31 @@ std::string XmlTools::convertToStr(const XMLCh* text) {
   return bytes ? std::string(bytes, utf8.length()) : std::string();
 }
 
-XmlTools::DOMElement* XmlTools::GetXmlFileRootElement(XercesDOMParser& parser, std::string filePath,
-                                                      unsigned siblingSteps) {
+namespace Ravelix {
+
+void ParseXmlFileRaising(XercesDOMParser& parser, const std::string& filePath) {
   parser.setValidationScheme(XercesDOMParser::Val_Never);
   parser.setDoNamespaces(false);
   parser.setDoSchema(false);
   parser.setLoadExternalDTD(false);
   // A folder or a missing file never reaches the parser (which leaks its reader when the error
-  // handler ends the parse there).
+  // handler ends the parse there): it is refused here with the parser's own exception.
   std::error_code ignored;
-  if (!std::filesystem::is_regular_file(filePath, ignored)) return nullptr;
+  if (!std::filesystem::is_regular_file(filePath, ignored)) {
+    XmlText message("could not open file: " + filePath);
+    XmlText systemId(filePath);
+    throw SAXParseException(message.m_text, nullptr, systemId.m_text, 0, 0, exceptionMemory());
+  }
+  EntityGuard guard(parser);
+  parser.parse(filePath.c_str());
+}
+
+}  // namespace Ravelix
+
+XmlTools::DOMElement* XmlTools::GetXmlFileRootElement(XercesDOMParser& parser, std::string filePath,
+                                                      unsigned siblingSteps) {
   try {
-    EntityGuard guard(parser);
-    parser.parse(filePath.c_str());
+    Ravelix::ParseXmlFileRaising(parser, filePath);
   } catch (...) {
     return nullptr;
   }

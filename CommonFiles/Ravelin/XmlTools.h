@@ -76,3 +76,13 @@ class XmlTools {
  private:
   static std::string convertToStr(const XMLCh* text);
 };
+
+namespace Ravelix {
+
+// Parses the file into the parser's document as GetXmlFileRootElement does, but raises the
+// parser's xercesc::SAXParseException when the file cannot be opened (a missing file or a folder)
+// or is not well-formed. The exception's memory outlives the XML platform, so it may pass out of
+// a reader that terminates the platform on the way.
+void ParseXmlFileRaising(XmlTools::XercesDOMParser& parser, const std::string& filePath);
+
+}  // namespace Ravelix

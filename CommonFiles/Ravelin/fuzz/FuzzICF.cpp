@@ -12,5 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     parser.PrintICFTree();
     for (const char* code : {"b210", "b2", "d", "s220x", ""}) parser.SearchICFElementByCode(code);
   });
+  Ravelix::ICFParser::ReleaseKeptTrees();
   return 0;
 }

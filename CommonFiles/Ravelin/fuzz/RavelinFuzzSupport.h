@@ -1,7 +1,10 @@
 #pragma once
 // What the modality tools' fuzz targets share: the throwing error-exit handler (a numbered fatal
 // box is an expected end of a malformed input, not a crash) and message boxes that show nothing.
+// The XML parser's exception for a file that is not well-formed is an expected end too.
 #include <functional>
+
+#include <xercesc/sax/SAXParseException.hpp>
 
 #include "FuzzInput.h"
 #include "MessageBox/MessageBox.h"
@@ -20,11 +23,12 @@ inline void Prepare() {
   (void)prepared;
 }
 
-// Runs the reader; a fatal box ends it as expected.
+// Runs the reader; a fatal box or the parser's exception ends it as expected.
 inline void Read(const std::function<void()>& reader) {
   try {
     reader();
   } catch (const Ravelix::RavelinFatalError&) {
+  } catch (const xercesc::SAXParseException&) {
   }
 }
 

@@ -86,11 +86,42 @@ TEST(RavelinICFParser, MissingAttributesAndFilesStopWithTheirNumberedErrors) {
     const std::string box = ErrorBoxOf([&] { ICFParser parser(path); });
     EXPECT_EQ(box.rfind(std::string("ERROR M") + c.code, 0), 0u) << c.rootAttributes << " " << box;
   }
-  const std::string box = ErrorBoxOf([&] { ICFParser parser(TestFile("missing.xml")); });
-  EXPECT_EQ(box.rfind("ERROR M0020", 0), 0u) << box;
+}
+
+TEST(RavelinICFParser, FilesThatCannotBeReadRaiseTheParsersExceptionToTheCaller) {
   WriteFile(TestFile("broken.xml"), "<Tree code='b' name='B' modality='m'><ICF>");
-  EXPECT_EQ(ErrorBoxOf([&] { ICFParser parser(TestFile("broken.xml")); }).rfind("ERROR M0020", 0),
-            0u);
+  for (const std::string& path :
+       {TestFile("missing.xml"), TestFile("broken.xml"), std::string(".")}) {
+    std::string box;
+    const std::string message =
+        ParseExceptionOf([&] { box = ErrorBoxOf([&] { ICFParser parser(path); }); });
+    EXPECT_NE(message, "") << path;
+    EXPECT_EQ(box, "") << path;
+  }
+  // The XML platform was left as it was: the next file reads.
+  const ICFParser parser(WriteTree("code='b' name='Body' modality='all'", Icf("b2", "S", "V")));
+  EXPECT_NE(parser.SearchICFElementByCode("b2"), nullptr);
+}
+
+TEST(RavelinICFParser, ElementsHandedOutStayValidAfterTheParserAndItsCopiesAreGone) {
+  const ICFElement* seeing = nullptr;
+  {
+    const ICFParser* parser =
+        new ICFParser(WriteTree("code='b' name='Body' modality='all'",
+                                Icf("b2", "Sensory", "Vision", Icf("b210", "Seeing", "Vision"))));
+    const ICFParser copy(*parser);
+    EXPECT_EQ(copy.GetParsedFilename(), parser->GetParsedFilename());
+    seeing = parser->SearchICFElementByCode("b2105");
+    EXPECT_EQ(copy.SearchICFElementByCode("b2105"), seeing);
+    delete parser;
+    EXPECT_EQ(copy.PrintICFTree(),
+              "b - Body (all)\n\tb2 - Sensory (Vision)\n\t\tb210 - Seeing (Vision)\n");
+  }
+  ASSERT_NE(seeing, nullptr);
+  EXPECT_EQ(seeing->GetName(), "Seeing");
+  EXPECT_EQ(seeing->GetLevel(), 2u);
+  EXPECT_EQ(seeing->GetParent()->GetCode(), "b2");
+  EXPECT_EQ(seeing->GetParent()->GetParent()->GetModality(), "all");
 }
 
 TEST(RavelinICFParser, SampleTreeHoldsEveryCodeOfTheUserModels) {

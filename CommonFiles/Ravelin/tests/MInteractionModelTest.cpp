@@ -136,14 +136,15 @@ TEST(RavelinInteractionModel, RepeatedIdsFindTheLaterTaskAndAMissingSourceSearch
   EXPECT_EQ(noId->GetTaskEnabling(), model.GetTaskById("d"));
 }
 
-TEST(RavelinInteractionModel, ReadingAgainReplacesTheTreeAndAFileWithoutRootGivesFalse) {
+TEST(RavelinInteractionModel, AFileThatCannotBeReadRaisesTheParsersExceptionAndLeavesNoTree) {
   MInteractionModel model;
   ASSERT_EQ(ParseBox(model, kThreeChildren), "");
   ASSERT_NE(model.GetRootTask(), nullptr);
   const std::string broken = TestFile("broken.usi");
   WriteFile(broken, "<taskModel><task id='r'>");
   for (const std::string& path : {broken, TestFile("missing.usi")}) {
-    EXPECT_FALSE(model.ParseFromUsiFile(path)) << path;
+    ASSERT_EQ(ParseBox(model, kThreeChildren), "");
+    EXPECT_NE(ParseExceptionOf([&] { model.ParseFromUsiFile(path); }), "") << path;
     EXPECT_EQ(model.GetRootTask(), nullptr);
     EXPECT_EQ(model.GetStrName(), "");
     EXPECT_EQ(model.GetStrUsi(), path);
@@ -262,23 +263,20 @@ TEST(RavelinInteractionModelManager, ModelsAreReadRelativeToTheListAndSearchedBy
   const std::string opening =
       WriteXml("opening.usi", "m", Task("o", "Door Opening", "interaction"));
   const std::string window = WriteXml("window.usi", "m", Task("w", "Window", "interaction"));
-  const std::string list = WriteXml(
-      "list.xml", "list",
-      "<ApplicationArea type='automotive'><Model file='" + door + "'/><Model file='" + window +
-          "'/></ApplicationArea><ApplicationArea type='Workplace'><Model file='" + door +
-          "'/></ApplicationArea><ApplicationArea type='AUTOMOTIVE'><Model file='" + opening +
-          "'/><Model file='" + TestFile("missing.usi") + "'/></ApplicationArea>");
+  const std::string list =
+      WriteXml("list.xml", "list",
+               "<ApplicationArea type='automotive'><Model file='" + door + "'/><Model file='" +
+                   window + "'/></ApplicationArea><ApplicationArea type='Workplace'><Model file='" +
+                   door + "'/></ApplicationArea><ApplicationArea type='AUTOMOTIVE'><Model file='" +
+                   opening + "'/></ApplicationArea>");
   MInteractionModelManager manager;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(manager.ParseXmlFile("./" + list));
   testing::internal::GetCapturedStdout();
 
   const auto& automotive = manager.GetModels(MInteractionModel::Automotive);
-  ASSERT_EQ(automotive.size(), 4u);
+  ASSERT_EQ(automotive.size(), 3u);
   EXPECT_EQ(automotive[0]->GetStrUsi(), "./" + door);
-  // A listed model whose file is missing stays listed, without name and tree.
-  EXPECT_EQ(automotive[3]->GetStrName(), "");
-  EXPECT_EQ(automotive[3]->GetRootTask(), nullptr);
 
   const auto found = manager.SearchModel("DOOR", MInteractionModel::Automotive);
   ASSERT_EQ(found.size(), 2u);
@@ -294,8 +292,19 @@ TEST(RavelinInteractionModelManager, ModelsAreReadRelativeToTheListAndSearchedBy
   EXPECT_EQ(manager.GetModels(MInteractionModel::Automotive)[0]->GetStrName(),
             "Open Door (modality:motor)");
 
-  EXPECT_FALSE(manager.ParseXmlFile(TestFile("missing.xml")));
+  // A list file that cannot be read, or a listed model file that cannot, ends the whole read
+  // with the parser's exception.
+  EXPECT_NE(ParseExceptionOf([&] { manager.ParseXmlFile(TestFile("missing.xml")); }), "");
   EXPECT_TRUE(manager.GetModels(MInteractionModel::Automotive).empty());
+  const std::string withMissing =
+      WriteXml("withmissing.xml", "list",
+               "<ApplicationArea type='generic'><Model file='" + TestFile("missing.usi") +
+                   "'/><Model file='" + window + "'/></ApplicationArea>");
+  testing::internal::CaptureStdout();
+  const std::string message = ParseExceptionOf([&] { manager.ParseXmlFile(withMissing); });
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(message.find(TestFile("missing.usi")), std::string::npos) << message;
+  EXPECT_TRUE(manager.GetModels(MInteractionModel::Generic).empty());
 }
 
 TEST(RavelinInteractionModelManager, UnknownAreaKeyIsError0004) {

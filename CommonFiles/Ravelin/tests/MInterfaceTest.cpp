@@ -85,8 +85,13 @@ TEST(RavelinInterfaceManager, ListReadsEveryModalityKindAndFindsInterfaces) {
             (std::vector<MInterface*>{list[0], list[2]}));
   EXPECT_TRUE(manager.GetInterfaceListByAddressedModality(MTask::Cognition).empty());
 
-  EXPECT_FALSE(manager.ParseXmlFile(TestFile("missing.xml")));
-  EXPECT_TRUE(manager.GetInterfaceList().empty());
+  // A file that cannot be read raises the parser's exception; the old interfaces are gone.
+  WriteFile(TestFile("broken.xml"), "<Interfaces><Interface name='A'>");
+  for (const std::string& path : {TestFile("missing.xml"), TestFile("broken.xml")}) {
+    ASSERT_TRUE(manager.ParseXmlFile(SampleFile("Interfaces.xml")));
+    EXPECT_NE(ParseExceptionOf([&] { manager.ParseXmlFile(path); }), "") << path;
+    EXPECT_TRUE(manager.GetInterfaceList().empty()) << path;
+  }
 }
 
 TEST(RavelinInterfaceManager, MalformedListsStopWithTheirNumberedErrors) {

@@ -4,7 +4,12 @@
 // so that test processes running side by side never share a file.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include "RavelinTestSupport.h"
 
@@ -41,6 +46,21 @@ inline std::string Enabling(const std::string& source, const std::string& target
 }
 inline std::string Choice(const std::string& source, const std::string& target) {
   return Operation("deterministicChoice", source, target);
+}
+
+// The message of the XML parser's exception that the read raises ("" when it raises none).
+inline std::string ParseExceptionOf(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const xercesc::SAXParseException& e) {
+    xercesc::XMLPlatformUtils::Initialize();
+    char* text = xercesc::XMLString::transcode(e.getMessage());
+    const std::string message = text ? text : "";
+    xercesc::XMLString::release(&text);
+    xercesc::XMLPlatformUtils::Terminate();
+    return message.empty() ? std::string("(no message)") : message;
+  }
+  return "";
 }
 
 // The sample files under Data/ (the test folder links the repository's Data folder).
