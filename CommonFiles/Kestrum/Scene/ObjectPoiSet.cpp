@@ -90,7 +90,6 @@ double ObjectPoiSet::GetDistanceFromConfiguration(DataConfiguration* pose) {
 ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement* element) {
   const std::vector<XERCES_CPP_NAMESPACE::DOMElement*> poiElements =
       SimXml::GetSubElements(element, "poi");
-  if (poiElements.empty()) SimLogError("0691");
   NodeUnderConstruction<ObjectPoiSet> set(
       new ObjectPoiSet(SimXml::GetElementAttribute(element, "name")));
 
@@ -112,6 +111,7 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
     }
   }
   set->SetLocalTransform(local);
+  if (poiElements.empty()) SimLogError("0691");
 
   for (XERCES_CPP_NAMESPACE::DOMElement* poiElement : poiElements) {
     const std::string name = SimXml::GetElementAttribute(poiElement, "name");

@@ -121,6 +121,8 @@ TEST(ObjectPoiSet, MalformedElementsAreFatal) {
        "pullAxis=\"1,0,0\"/></poi></poiSet>",
        "0416"},
       {"<poiSet name=\"s\"><poi name=\"p\"/></poiSet>", "0415"},
+      // The transforms are read before the pois are counted.
+      {"<poiSet name=\"s\"><transform translate=\"1,0\"/></poiSet>", "0415"},
   };
   for (const Case& c : cases) {
     XmlText xml(c.text);
