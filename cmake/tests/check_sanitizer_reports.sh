@@ -1,37 +1,61 @@
 #!/bin/sh
-# Runs the sanitizer log check on folders of logs made here, one case each, and compares its exit
-# status and what it prints with what each case expects. The logs are shaped as the sanitizer
-# runtimes write them with log_path and log_exe_name. The folders' path holds a space.
+# Runs the sanitizer log check on folders of logs, one case each, and compares its exit status and
+# what it prints with what each case expects. The reports in them are written by a program built
+# here with the sanitizers (sanitizer_sample.cpp) and run as scripts/sanitize.sh runs every process
+# (scripts/sanitizers/logs.sh); some are then cut as a process that ended while writing leaves them.
+# The folders' path holds a space.
 #
-#   check_sanitizer_reports.sh <check-reports.sh>
+#   check_sanitizer_reports.sh <check-reports.sh> <C compiler> <C++ compiler> <sanitizer_sample.cpp>
 set -u
 check="$1"
-work="$(mktemp -d)/sanitizer logs"
+CC="$2"
+cxx="$3"
+sanitizers="$(dirname "$check")"
+top="$(mktemp -d)"
+work="$top/sanitizer logs"
 mkdir -p "$work"
-trap 'rm -rf "$(dirname "$work")"' EXIT
+trap 'rm -rf "$top"' EXIT
 failed=0
+. "$sanitizers/logs.sh"
+"$cxx" -g -fsanitize=address,undefined -fno-sanitize-recover=undefined -o "$top/sample" "$4" || exit 1
 
-uaf='==4242==ERROR: AddressSanitizer: heap-use-after-free on address 0x60e000288b88 at pc 0x55d1 bp 0x7ffc sp 0x7ffc
-READ of size 8 at 0x60e000288b88 thread T0
-    #0 0x55d1 in DataJointStatsSeries::GetName() const
-SUMMARY: AddressSanitizer: heap-use-after-free in DataJointStatsSeries::GetName() const
-'
-leak='
-=================================================================
-==26212==ERROR: LeakSanitizer: detected memory leaks
+# sample <folder of the logs> <what the program does> [command that starts it...]
+# Runs the sample program with the options and the library of a sanitizer run, the logs going to
+# the folder.
+sample() {
+  folder="$1"
+  what="$2"
+  shift 2
+  mkdir -p "$folder"
+  sanitizer_logs "$folder" "$top/libreport-names.so" "$sanitizers/report-names.c" || exit 1
+  options="halt_on_error=1:verify_asan_link_order=0:detect_leaks=1$own"
+  env LD_PRELOAD="$report_names" ASAN_OPTIONS="$options" LSAN_OPTIONS="$options" \
+    UBSAN_OPTIONS="print_stacktrace=1:$options" "$@" "$top/sample" "$what" 2>/dev/null
+}
+# made <what the program does>: the log the sample program writes.
+made() {
+  sample "$top/made/$1" "$1"
+  set -- "$top/made/$1"/report.*
+  if [ "$#" -ne 1 ] || [ ! -f "$1" ]; then
+    echo "the sample program wrote no log, or more than one: $*" >&2
+    return 1
+  fi
+  cat "$1"
+}
 
-Direct leak of 144 byte(s) in 1 object(s) allocated from:
-    #0 0x7f10 in operator new(unsigned long)
-    #1 0x7f11 in SimulationReport::computeAverageStats()
+uaf="$(made use-after-free)" && leak="$(made leak)" && ub="$(made overflow)" &&
+  trace="$(made trace)" || exit 1
+# A log ends with a line end; $(...) took it off.
+nl='
+'
 
-SUMMARY: AddressSanitizer: 144 byte(s) leaked in 1 allocation(s).
-'
-ub='/work/Body/DataJoint.cpp:88:17: runtime error: signed integer overflow: 2147483647 + 1 cannot be represented in type '"'"'int'"'"'
-'
-# A report the process could not finish writing, as a process killed while writing it leaves it: its
-# last line has no line end.
-cut='==3131==ERROR: AddressSanitizer: heap-buffer-overflow on address 0x6020'
-warning='==77==WARNING: ASan is ignoring requested __asan_handle_no_return: stack type: default top: 0x7ffd; bottom 0x7f3c; size: 0x00c1 (811008)
+# The first line of an undefined-behaviour report: "<file>:<line>:<column>: runtime error: ...".
+ub_line="$(printf '%s' "$ub" | head -n 1)"
+# A report the process could not finish: cut after its first line ("==<program>==<pid>==ERROR:
+# AddressSanitizer: ..."), and within that line, which then has no line end.
+cut_after="$(printf '%s' "$uaf" | sed '/==ERROR: /q')"
+cut_within="${cut_after%% on address*}"
+warning='==KestrumHumanTests==77==WARNING: ASan is ignoring requested __asan_handle_no_return: stack type: default top: 0x7ffd; bottom 0x7f3c; size: 0x00c1 (811008)
 '
 
 # case <name> <expected status> <expected lines, one pattern each, in order> -- <file> <text> ...
@@ -88,28 +112,48 @@ case_() {
 
 case_ NoLogs 0 '^sanitize.sh: no sanitizer report in any process$' --
 case_ UseAfterFree 1 \
-  '^---- sanitizer report: @/report\.uaf\.4242$' 'heap-use-after-free on address' \
+  '^---- sanitizer report: @/report\.17\.sample\.4242$' '^==sample==[0-9]+==ERROR: AddressSanitizer: heap-use-after-free on address' \
   '^sanitize.sh: 1 process\(es\) wrote a sanitizer report \(files in @\)$' -- \
-  report.uaf.4242 "$uaf"
+  report.17.sample.4242 "$uaf$nl"
 case_ LeakOfAProcessWhoseTestPassed 1 \
-  '^---- sanitizer report: @/report\.KestrumSimulationTests\.26212$' 'SimulationReport::computeAverageStats' \
+  '^---- sanitizer report: @/report\.18\.sample\.26212$' 'ERROR: LeakSanitizer: detected memory leaks' \
   '^sanitize.sh: 1 process' -- \
-  report.KestrumSimulationTests.26212 "$leak"
-case_ UndefinedBehaviourLineAlone 1 '^---- sanitizer report: @/report\.ub\.9$' 'runtime error: signed integer overflow' \
+  report.18.sample.26212 "$leak$nl"
+case_ UndefinedBehaviourLineAlone 1 '^---- sanitizer report: @/report\.19\.sample\.9$' 'runtime error: signed integer overflow' \
   '^sanitize.sh: 1 process' -- \
-  report.ub.9 "$ub"
-case_ ReportCutShort 1 '^---- sanitizer report: @/report\.cut\.3131$' '^sanitize.sh: 1 process' -- \
-  report.cut.3131 "$cut"
-case_ WarningOnly 0 '^---- sanitizer output without a report: @/report\.warn\.77$' 'ASan is ignoring requested' \
-  '^sanitize.sh: no sanitizer report in any process$' -- \
-  report.warn.77 "$warning"
-case_ CountsEveryProcessWithAReport 1 '^---- sanitizer report: @/report\.a\.1$' \
-  '^---- sanitizer report: @/report\.b\.2$' '^---- sanitizer output without a report: @/report\.c\.3$' \
+  report.19.sample.9 "$ub_line$nl"
+case_ ReportCutAfterItsErrorLine 1 '^---- sanitizer report: @/report\.20\.sample\.3131$' \
+  '^sanitize.sh: 1 process' -- \
+  report.20.sample.3131 "$cut_after$nl"
+case_ ReportCutWithinItsErrorLine 1 '^---- sanitizer report: @/report\.21\.sample\.3131$' \
+  '^sanitize.sh: 1 process' -- \
+  report.21.sample.3131 "$cut_within"
+case_ WarningOnly 0 '^---- sanitizer output without a report: @/report\.22\.KestrumHumanTests\.77$' \
+  'ASan is ignoring requested' '^sanitize.sh: no sanitizer report in any process$' -- \
+  report.22.KestrumHumanTests.77 "$warning"
+case_ StackTraceOnly 0 '^---- sanitizer output without a report: @/report\.23\.sample\.78$' \
+  'in main .*sanitizer_sample\.cpp' '^sanitize.sh: no sanitizer report in any process$' -- \
+  report.23.sample.78 "$trace$nl"
+case_ CountsEveryProcessWithAReport 1 '^---- sanitizer report: @/report\.1\.a\.1$' \
+  '^---- sanitizer report: @/report\.2\.b\.2$' '^---- sanitizer output without a report: @/report\.3\.c\.3$' \
   '^sanitize.sh: 2 process\(es\) wrote a sanitizer report' -- \
-  report.a.1 "$uaf" report.b.2 "$ub" report.c.3 "$warning"
+  report.1.a.1 "$uaf$nl" report.2.b.2 "$ub$nl" report.3.c.3 "$warning"
 case_ OtherFilesAreNotLogs 0 '^sanitize.sh: no sanitizer report in any process$' -- \
-  notes.txt "$uaf" LastTest.log "$leak"
+  notes.txt "$uaf$nl" LastTest.log "$leak$nl"
 case_ NoFolder 1 '^sanitize.sh: the folder of the sanitizer logs is missing: @$' --
+
+# A later process of the same program given the same process id (here each is the first process
+# of a process-id namespace of its own) leaves the earlier one's report as it was.
+if unshare -pf true 2>/dev/null; then
+  sample "$work/ProcessIdReused" use-after-free unshare -pf
+  sample "$work/ProcessIdReused" trace unshare -pf
+  case_ ProcessIdReused 1 '^---- sanitizer report: @/report\.[0-9]+\.sample\.1$' \
+    '^==sample==1==ERROR: AddressSanitizer: heap-use-after-free' \
+    '^---- sanitizer output without a report: @/report\.[0-9]+\.sample\.1$' \
+    '^sanitize.sh: 1 process\(es\) wrote a sanitizer report' --
+else
+  echo "skipped ProcessIdReused: this user cannot start a process-id namespace (unshare -pf)"
+fi
 
 if [ "$failed" -gt 0 ]; then
   echo "$failed case(s) failed"

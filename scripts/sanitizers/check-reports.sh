@@ -1,9 +1,11 @@
 #!/bin/sh
-# Reads the sanitizer logs of a run, one file per process (report.<program>.<process id>), prints
-# each, and exits with status 1 when any holds a report: a line "==<pid>==ERROR: <sanitizer>: ...",
-# an undefined-behaviour line "<file>:<line>:<column>: runtime error: ..." or the closing
-# "SUMMARY: ..." of either. A log without one (a warning of the runtime) is shown and does not
-# count. A process that ended while writing its report still left the first of those lines.
+# Reads the sanitizer logs of a run, one file per process (report.<time>.<program>.<process id>,
+# scripts/sanitizers/logs.sh), prints each, and exits with status 1 when any holds a report: a line
+# "==<program>==<pid>==ERROR: <sanitizer>: ..." (without the program's name when the runtime was
+# not asked to write it), an undefined-behaviour line "<file>:<line>:<column>: runtime error: ..."
+# or the closing "SUMMARY: ..." of either. A log without one (a warning of the runtime) is shown
+# and does not count. A process that ended while writing its report still left the first of those
+# lines.
 #
 #   scripts/sanitizers/check-reports.sh <folder of the logs>
 set -eu
@@ -19,7 +21,7 @@ fi
 held=0
 for log in "$reports"/report.*; do
   [ -f "$log" ] || continue
-  if grep -Eq '^==[0-9]+==ERROR: |runtime error: |^SUMMARY: ' "$log"; then
+  if grep -Eq '^==([^=]*==)?[0-9]+==ERROR: |runtime error: |^SUMMARY: ' "$log"; then
     held=$((held + 1))
     echo "---- sanitizer report: $log"
   else

@@ -1,0 +1,31 @@
+// A program built with the sanitizers by the log check's test, to write their reports as the
+// runtime writes them: its argument picks what it does.
+//   use-after-free, leak, overflow: the error of that name
+//   trace: a stack trace and a normal end (output without a report)
+#include <sanitizer/common_interface_defs.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+int main(int argc, char** argv) {
+  const char* what = argc > 1 ? argv[1] : "";
+  if (std::strcmp(what, "trace") == 0) {
+    __sanitizer_print_stack_trace();
+    return 0;
+  }
+  if (std::strcmp(what, "overflow") == 0) {
+    volatile int largest = INT_MAX;
+    int next = largest + 1;
+    return next < 0 ? 3 : 0;
+  }
+  if (std::strcmp(what, "leak") == 0) {
+    static void* volatile kept;
+    kept = std::malloc(144);
+    kept = nullptr;
+    return 0;
+  }
+  int* values = new int[4];
+  delete[] values;
+  return values[argc];
+}
