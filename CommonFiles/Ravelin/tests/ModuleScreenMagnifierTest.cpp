@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <QCheckBox>
@@ -450,6 +452,16 @@ TEST(MagnifierProgram, LensFollowsTheParametersFile) {
   }
 }
 
+// The program's own sentence in what it wrote on standard error: the first line that starts with
+// its name (empty when there is none). Qt may warn there as well, of a missing XDG_RUNTIME_DIR for
+// one, which depends on how the tests were started.
+std::string MagnifierSentence(const std::string& errors) {
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("vantor-magnifier: ", 0) == 0) return line;
+  return std::string();
+}
+
 // Values outside what a screen can have end the program before it shows or writes anything,
 // with a sentence naming the value on standard error.
 TEST(MagnifierProgram, RefusesValuesOutsideWhatAScreenCanHave) {
@@ -477,8 +489,8 @@ TEST(MagnifierProgram, RefusesValuesOutsideWhatAScreenCanHave) {
                                     folder / c.ini, "--snapshot", c.x, c.y, folder / "lens.png"}));
     EXPECT_EQ(magnifier.WaitForExit(), 1) << c.named;
     const std::string errors = ravelintest::ReadFile(folder / (std::string(c.ini) + ".errors"));
-    EXPECT_EQ(errors.rfind("vantor-magnifier: ", 0), 0u) << errors;
-    EXPECT_NE(errors.substr(0, errors.find('\n')).find(c.named), std::string::npos) << errors;
+    ASSERT_NE(MagnifierSentence(errors), "") << errors;
+    EXPECT_NE(MagnifierSentence(errors).find(c.named), std::string::npos) << errors;
     EXPECT_FALSE(std::filesystem::exists(folder / "lens.png")) << c.named;
   }
 }
@@ -516,15 +528,15 @@ TEST(MagnifierProgram, SnapshotThatCannotBeWrittenSaysWhyAndLeavesFilesAsTheyWer
                     folder / "lens.ini", "--snapshot", "100", "100", snapshot}));
     EXPECT_EQ(magnifier.WaitForExit(), c.status) << c.snapshot;
     const std::string errors = ravelintest::ReadFile(folder / "lens.ini.errors");
+    const std::string sentence = MagnifierSentence(errors);
     EXPECT_EQ(ravelintest::ReadFile(folder / "lens.ini.out"), "") << c.snapshot;
     EXPECT_EQ(ravelintest::ReadFile(folder / "lens.ini"), ini) << c.snapshot;
     if (!c.why) {
-      EXPECT_EQ(errors, "") << c.snapshot;
+      EXPECT_EQ(sentence, "") << c.snapshot << ": " << errors;
       EXPECT_EQ(QImage(QString::fromStdString(snapshot)).size(), QSize(96, 64)) << c.snapshot;
       continue;
     }
-    EXPECT_EQ(errors.rfind("vantor-magnifier: ", 0), 0u) << c.snapshot << ": " << errors;
-    const std::string sentence = errors.substr(0, errors.find('\n'));
+    ASSERT_NE(sentence, "") << c.snapshot << ": " << errors;
     EXPECT_NE(sentence.find("\"" + snapshot + "\""), std::string::npos) << sentence;
     EXPECT_NE(sentence.find(c.why), std::string::npos) << sentence;
     if (c.before) {

@@ -14,6 +14,7 @@
 #include "MaterialEditing/ShaderPanel.h"
 #include "PanelHost.h"
 #include "Shell/CObjectPropWnd.h"
+#include "TestSupport.h"
 
 namespace tessivotest {
 namespace {
@@ -79,7 +80,8 @@ TEST(ShaderPanel, LoadingAFileEndsEveryLineWithALineFeedAndCancelChangesNothing)
   auto* panel = new ShaderPanel(host.Frame(), wxSize(400, 300));
   osg::ref_ptr<osg::Shader> vertex = new osg::Shader(osg::Shader::VERTEX, "old");
   panel->SetShader(vertex.get());
-  const std::string file = WriteLines(::testing::TempDir() + "/abc.vert", "a\r\nb\nc");
+  vantor::test::ScopedWorkDir work;
+  const std::string file = WriteLines(work.File("abc.vert"), "a\r\nb\nc");
   host.Asker().AnswerFiles({file, ""});
   Click(panel, 10002);
   EXPECT_EQ(panel->GetSourceText()->GetValue(), "a\nb\nc\n");
@@ -96,7 +98,8 @@ TEST(ShaderPanel, WithoutAnObjectTheButtonsOnlyKeepTheText) {
   ASSERT_TRUE(host.Started());
   auto* shaderPanel = new ShaderPanel(host.Frame(), wxSize(400, 300));
   auto* programPage = new CVertexProgramDlg(host.Frame(), wxSize(400, 300));
-  const std::string file = WriteLines(::testing::TempDir() + "/program.vp", "!!ARBvp1.0\nEND");
+  vantor::test::ScopedWorkDir work;
+  const std::string file = WriteLines(work.File("program.vp"), "!!ARBvp1.0\nEND");
   host.Asker().AnswerFiles({file, file});
   Click(shaderPanel, 10002);
   Click(shaderPanel, wxID_APPLY);

@@ -10,6 +10,7 @@
 
 #include "Foundation/SimXml.h"
 #include "PoseTestSupport.h"
+#include "TestSupport.h"
 
 using posetest::kX;
 using posetest::kY;
@@ -180,7 +181,10 @@ TEST(DataJointTest, AnAngleThatIsNotFiniteSaysWhatThePoseTakes) {
        "the attribute \"Flexion\" of the element \"joint\" holds \"1e999\", which is not a "
        "finite number; it reads as 0.\n"},
   };
-  const std::string file = testing::TempDir() + "pose-joint.xml";
+  // In a folder of the test's own: a fixed name in the shared temporary folder is another
+  // build's as well when two test at once.
+  vantor::test::ScopedWorkDir work;
+  const std::string file = work.File("pose-joint.xml");
   for (const auto& c : cases) {
     std::ofstream(file) << "<joint name=\"J\" " << c.attributes << "/>";
     xercesc::XercesDOMParser parser;

@@ -3,13 +3,12 @@
 // STANDIN_SECONDS. With STANDIN_KEEP=n and STANDIN_TARGET=program it is a nursery instead: for
 // its seconds, or until it gets SIGTERM, it keeps n copies of the program running, starting a new
 // one whenever one is ended, and then ends them. It never outlives the process that started it.
-#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -31,28 +30,36 @@ void sleepMillis(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-pid_t startCopy(const std::string& program) {
+// Starts a copy of the program at the priority given (the nursery's own runs ahead of it).
+pid_t startCopy(const std::string& program, int priority) {
   std::string name = program;
   char* argv[] = {&name[0], nullptr};
-  pid_t pid = 0;
-  return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : 0;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpriority(PRIO_PROCESS, 0, priority);
+    execve(program.c_str(), argv, environ);
+    _exit(127);
+  }
+  return pid > 0 ? pid : 0;
 }
 
 void runNursery(const std::string& program, int count, Clock::time_point end) {
   // Ahead of the other processes where it may be (root): on a loaded machine a nursery that waits
-  // for the processor lets the copies die out. Its copies run at the usual priority: a hundred
-  // program starts and ends a second ahead of everything else, while a module ends them, starve
-  // the other tests on the machine (a program one of them ends then takes seconds to go).
+  // for the processor lets the copies die out. Its copies run at the priority it was started
+  // with, that of the test: a hundred program starts and ends a second ahead of everything else,
+  // while a module ends them, starve the other tests on the machine (a program one of them ends
+  // then takes seconds to go).
+  errno = 0;
+  int started = getpriority(PRIO_PROCESS, 0);
+  if (errno != 0) started = 0;
   setpriority(PRIO_PROCESS, 0, -20);
-  const sched_param usual{};
-  sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &usual);
   unsetenv("STANDIN_KEEP");
   unsetenv("STANDIN_RECORD");
   std::signal(SIGTERM, stop);
   std::vector<pid_t> copies(static_cast<std::size_t>(count), 0);
   while (!g_stop && Clock::now() < end) {
     for (pid_t& copy : copies)
-      if (copy == 0 || waitpid(copy, nullptr, WNOHANG) == copy) copy = startCopy(program);
+      if (copy == 0 || waitpid(copy, nullptr, WNOHANG) == copy) copy = startCopy(program, started);
     sleepMillis(1);
   }
   for (pid_t copy : copies)
