@@ -20,6 +20,7 @@
 #include "Foundation/SimXml.h"
 #include "HostErrors.h"
 #include "HostOutputs.h"
+#include "Human/Model/HumanModel.h"
 #include "LibraryConsole.h"
 #include "NumberArguments.h"
 #include "Simulation/CVantorLibrary.h"
@@ -144,21 +145,56 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
   return !options.users.empty() && distinctUsers(options.users);
 }
 
+// The files the run has read so far: those of the command line and every file the library read.
+std::vector<host::RunFile> runReads(const BatchOptions& options) {
+  std::vector<host::RunFile> reads = {{"the scene file", options.scene},
+                                      {"the scenario file", options.scenario}};
+  for (const std::string& user : options.users) reads.push_back({"the user model", user});
+  for (const host::RunFile& file : host::LibraryReads()) reads.push_back(file);
+  return reads;
+}
+
 // False, with the refusal on standard error, when a file the batch writes (the library's log, the
 // reports) would overwrite another of them or a file the run has read so far: those of the
 // command line and every file the library read (the default human's, and once the scene and the
 // scenario are loaded, the files they name).
 bool outputsOverwriteNothing(const BatchOptions& options) {
-  std::vector<host::RunFile> reads = {{"the scene file", options.scene},
-                                      {"the scenario file", options.scenario}};
-  for (const std::string& user : options.users) reads.push_back({"the user model", user});
-  for (const host::RunFile& file : host::LibraryReads()) reads.push_back(file);
   const std::string refusal = host::OverwriteRefusal({{"library's log", host::kLibraryLog},
                                                       {"simulation report", options.reportFile},
                                                       {"design report", options.designFile}},
-                                                     reads);
+                                                     runReads(options));
   if (!refusal.empty()) std::cerr << refusal << std::endl;
   return refusal.empty();
+}
+
+// Reads every user model over the default human, as a user's run reads it, before the first user
+// runs: one that cannot be read ends the host with its numbered error naming the file (not the
+// humanoid file, which the default human has shown to be sound), before any user's results exist
+// to be lost. Each user's run builds a human of its own afterwards.
+void readUserModels(CVantorLibrary& facade, const std::vector<std::string>& users) {
+  HumanModel* human = facade.GetSimulation()->GetHumanModel();
+  if (!human) return;
+  host::SetInput(host::InputKind::Humanoid, "");
+  for (const std::string& user : users) {
+    host::SetInput(host::InputKind::UserModel, user);
+    human->ReadUserModel(user);
+  }
+  host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
+}
+
+// The scene and the scenario, loaded as the cascade loads them, so that the files they name are
+// known before the first user runs. False when the scenario does not load.
+bool loadSceneAndScenario(CVantorLibrary& facade, const BatchOptions& options) {
+  Simulation* simulation = facade.GetSimulation();
+  simulation->LoadSceneModel(options.scene.c_str());
+  simulation->SetScenarioFile(options.scenario.c_str());
+  return simulation->LoadScenarioFile();
+}
+
+// The refusal of the one output, against the files of the command line and every file the library
+// has read by now; empty when it overwrites none.
+std::string lateRefusal(const BatchOptions& options, const host::RunFile& output) {
+  return host::OverwriteRefusal({output}, runReads(options));
 }
 
 const char* stateText(SimulationCascade::State state) {
@@ -175,7 +211,6 @@ std::string seconds(double value) {
 // Prints a line when a user starts, and the user's tasks and result when it ends.
 struct Progress {
   const SimulationCascade* cascade;
-  const BatchOptions* options;
   std::ostream& out;
 };
 
@@ -190,10 +225,6 @@ void printProgress(void* data, unsigned code, double progress,
   const std::string tag =
       "[" + std::to_string(user + 1) + "/" + std::to_string(states.size()) + "] " + name;
   if (states[user] == SimulationCascade::Running) {
-    // The scene and the scenario are loaded now, before the first user runs: an output that
-    // would overwrite a file they name ends the host as a wrong command line, as the library's
-    // fatal errors end it.
-    if (user == 0 && !outputsOverwriteNothing(*p.options)) std::exit(2);
     host::SetInput(host::InputKind::UserModel, p.cascade->GetVirtualUserModels()[user]);
     p.out << tag << ": running" << std::endl;
     return;
@@ -303,8 +334,16 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   host::SetInput(host::InputKind::UserModel, kDefaultUserModel);
   facade.Init(0);
   if (!outputsOverwriteNothing(options)) return 2;
+  readUserModels(facade, options.users);
   host::SetInput(host::InputKind::Scene, options.scene);
   host::SetInput(host::InputKind::Scenario, options.scenario);
+  if (!loadSceneAndScenario(facade, options)) {
+    std::cerr << "The scenario " << options.scenario << " did not load.\n";
+    return 1;
+  }
+  // Before the first user runs: an output that would overwrite a file the scene or the scenario
+  // names is refused while nothing has run.
+  if (!outputsOverwriteNothing(options)) return 2;
   SimulationCascade cascade(facade.GetSimulation());
   cascade.SetSceneModel(options.scene.c_str());
   cascade.SetScenarioModel(options.scenario.c_str());
@@ -314,7 +353,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   cascade.SetUserTimeLimit(options.limit);
   SimulationReport report(SimulationCascade::UserName(options.scenario).c_str());
   cascade.SetReport(&report, 0.1);
-  Progress progress{&cascade, &options, terminal};
+  Progress progress{&cascade, terminal};
   cascade.SetGuiCallback(&progress, printProgress);
 
   std::ostringstream banner;
@@ -336,21 +375,36 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
                             })
            << " of " << ran.size() << " users succeeded\n";
 
-  // The users' runs may have read more.
-  if (!outputsOverwriteNothing(options)) return 2;
-  report.Finalize();
-  const bool reportSaved = report.SaveToXmlFile(options.reportFile.c_str());
-  const std::string reportFailure = reportSaved ? "" : writeFailure(errno);
+  // The users' runs may have read more: an output that would overwrite a file first read by then
+  // is refused alone, and the other keeps what the batch found.
+  const std::string reportRefusal = lateRefusal(options, {"simulation report", options.reportFile});
+  const std::string designRefusal = lateRefusal(options, {"design report", options.designFile});
+  bool reportSaved = false;
+  std::string reportFailure;
+  if (reportRefusal.empty()) {
+    report.Finalize();
+    reportSaved = report.SaveToXmlFile(options.reportFile.c_str());
+    reportFailure = reportSaved ? "" : writeFailure(errno);
+  }
   std::string designFailure;
   const bool designSaved =
+      designRefusal.empty() &&
       writeDesignReport(*designReport(options, cascade), options.designFile, designFailure);
   if (reportSaved) terminal << "Simulation report: " << options.reportFile << "\n";
   if (designSaved) terminal << "Design report: " << options.designFile << "\n";
-  if (!reportSaved)
+  terminal.flush();
+  // Found only once the users had run: the refused report alone is left unwritten.
+  if (!reportRefusal.empty())
+    std::cerr << reportRefusal
+              << " The users' runs read it: the simulation report is not written.\n";
+  if (!designRefusal.empty())
+    std::cerr << designRefusal << " The users' runs read it: the design report is not written.\n";
+  if (reportRefusal.empty() && !reportSaved)
     std::cerr << "The simulation report " << options.reportFile
               << " cannot be written: " << reportFailure << "\n";
-  if (!designSaved)
+  if (designRefusal.empty() && !designSaved)
     std::cerr << "The design report " << options.designFile
               << " cannot be written: " << designFailure << "\n";
+  if (!reportRefusal.empty() || !designRefusal.empty()) return 2;
   return reportSaved && designSaved ? 0 : 1;
 }

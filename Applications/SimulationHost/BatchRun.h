@@ -32,15 +32,21 @@
 // line and every file the library reads for them (the default human's files, the fonts, the
 // scene's graphics file and what it names, the scenario's task model), the same file however it is
 // spelled or linked to. They are checked before the library starts, once the default human is
-// built, once the scene and the scenario are loaded (before the first user runs) and again
-// before the reports are written. The library's warnings are shown on the
+// built, and once the scene and the scenario are loaded (the host loads them before the first
+// user runs); a refusal then ends the host before any user runs. They are checked again before
+// the reports are written, against what the users' runs read: a report that would overwrite a
+// file first read then is refused alone, the other report is written, and the host ends with
+// status 2. Every user model is read before the first user runs: one that cannot be read ends the
+// host with its numbered error naming the file. The library's warnings are shown on the
 // terminal, each once (LibraryConsole.h), but for those that taking one user's run apart raises
 // and those of the outcomes the progress lines report. Numbers with junk ("--limit 10x") are a
 // wrong command line.
 //
 // Both return the process's exit status: 0 when the batch ran or both reports were read, 1 when
 // the scenario did not load or a report could not be read or written, 2 for a wrong command line
-// or an output that would overwrite a file.
+// or an output that would overwrite a file (the batch's results then stay in the other report
+// when the refusal came after the users ran). Neither leaves the process from inside the
+// library's callbacks.
 
 #include <string>
 

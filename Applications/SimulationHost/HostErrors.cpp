@@ -31,6 +31,10 @@ const std::vector<Meaning>& meanings() {
        "the file cannot be parsed, or its root element is not the one expected",
        {InputKind::UserModel, InputKind::Humanoid}},
       {"0295", "the humanoid file's root element is not \"humanoid\"", {InputKind::Humanoid}},
+      {"0284",
+       "a walk's path has fewer than two points: no way on the scene's floor leads to where the "
+       "scenario sends the user (a scene without a floor has none)",
+       {InputKind::Scene, InputKind::Scenario}},
       {"0303", "the scene file cannot be parsed into a document", {InputKind::Scene}},
       {"0328", "Cannot load scenario file", {InputKind::Scenario}},
       {"0333", "the scenario repeats a rule name", {InputKind::Scenario}},
@@ -43,11 +47,13 @@ const std::vector<Meaning>& meanings() {
       {"0354", "the scenario names an unknown condition type", {InputKind::Scenario}},
       {"0364", "an eye's \"leftRight\" is neither \"left\" nor \"right\"", {InputKind::UserModel}},
       {"0480", "the scenario repeats a pose name", {InputKind::Scenario}},
+      {"0530", "", {InputKind::UserModel, InputKind::Humanoid}},
       {"0582", "the scenario names no task model file", {InputKind::Scenario}},
       {"0584", "the scenario path is empty", {InputKind::Scenario}},
       {"0736", "", {InputKind::Scenario}},
       {"0751", "a design report repeats a user", {InputKind::DesignReport}},
       {"0757", "a scenario of the design report repeats a user", {InputKind::DesignReport}},
+      {"H0007", "", {InputKind::UserModel}},
   };
   return table;
 }
@@ -86,9 +92,13 @@ std::string WhyUnreadable(const std::string& path) {
 std::string DescribeFatalError(const std::string& program, const std::string& text) {
   std::string message = text;
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  // "ERROR 0303" or "ERROR 0293: text".
-  const std::string code = message.size() >= 10 ? message.substr(6, 4) : std::string();
-  const bool bare = message.size() <= 10;
+  // "ERROR 0303", "ERROR 0293: text" or "ERROR H0007: text".
+  const std::string prefix = "ERROR ";
+  const std::size_t colon = message.find(':');
+  const std::string code = message.compare(0, prefix.size(), prefix) == 0
+                               ? message.substr(prefix.size(), colon - prefix.size())
+                               : std::string();
+  const bool bare = colon == std::string::npos;
   std::string out = program + ": " + message;
   for (const Meaning& meaning : meanings()) {
     if (code != meaning.code) continue;

@@ -295,6 +295,10 @@ int runInterfaceUse(int argc, char** argv, const std::string& outputFolder) {
   Simulation* simulation = facade.GetSimulation();
   if (argc > 4) host::SetInput(host::InputKind::UserModel, argv[4]);
   host::SetInput(host::InputKind::Scenario, argv[3]);
+  // Building a human draws from the random generator: the named user's human is built from the
+  // seed, as the default human was, so that a user's results do not depend on whether it was
+  // named (the default user model named gives the default user's results).
+  if (argc > 4) SimRandom::Seed(SimRandom::GetSeed());
   if (argc > 4 && !facade.LoadUserModel(argv[4])) {
     std::cerr << "The user model " << argv[4] << " cannot be loaded.\n";
     return 1;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,108 @@ TEST(SimulationHost, BatchRunShowsTheWarningsAboutItsFilesOnce) {
   EXPECT_NE(verbose.out.find("Starting cascading"), std::string::npos);
   EXPECT_EQ(Count(verbose.out + verbose.err, "WARNING 0891: \""),
             Count(ReadFile(work.File("Kestrum.log")), "WARNING 0891: \""));
+}
+
+// Every user model is read before the first user runs: one that cannot be read (a report named as
+// a user, a missing file) ends the host with its numbered error naming that file alone (the
+// humanoid file is not at fault), before any user has run or any report is written. Without a
+// user list, a report left among the bundled user models is one of them, refused the same way.
+TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
+  ScopedWorkDir work;
+  const fs::path folder = fs::canonical(work.Path());
+  const fs::path data = fs::path(SourceDir()) / "Data";
+  // The work folder's Data is a link to the suite's own: a folder of links, with user models of
+  // its own.
+  fs::remove(folder / "Data");
+  fs::create_directories(folder / "Data" / "UserModels");
+  for (const char* part : {"Humanoid.xml", "humanoid_dynamicsTrainer.xml", "Avatars", "Fonts",
+                           "SceneModels", "Scenarios"})
+    fs::create_symlink(data / part, folder / "Data" / part);
+  for (const fs::directory_entry& user : fs::directory_iterator(data / "UserModels"))
+    fs::copy_file(user.path(), folder / "Data" / "UserModels" / user.path().filename());
+  const std::string report = "<?xml version=\"1.0\"?>\n<DesignReport name=\"Kitchen\"/>\n";
+  std::ofstream(folder / "Data" / "UserModels" / "Kitchen.usi") << report;
+  std::ofstream(folder / "Report.usi") << report;
+  fs::copy_file(data / "UserModels" / "UserModel6 - Default.usi", folder / "Me.usi");
+
+  const std::string look = std::string("--batch ") + kKitchen + " Data/Scenarios/LookAtObject.xml";
+  struct Case {
+    std::string arguments;
+    std::string said;  // on standard error, in this order
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {look + " Me.usi Report.usi", "ERROR 0294", "\n  user model file \"Report.usi\"\n"},
+      {look + " Me.usi Nothere.usi", "ERROR 0293",
+       "\n  user model file \"Nothere.usi\": no such file\n"},
+      {look, "ERROR 0294", "\n  user model file \"Data/UserModels/Kitchen.usi\"\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunHost(c.arguments + " --report r.xml --design d.xml", folder, folder);
+    EXPECT_EQ(outcome.status, 1) << c.arguments << "\n" << outcome.out << outcome.err;
+    const std::size_t said = outcome.err.find(c.said);
+    EXPECT_NE(said, std::string::npos) << c.arguments << "\n" << outcome.err;
+    EXPECT_NE(outcome.err.find(c.named, said), std::string::npos) << c.arguments << "\n"
+                                                                  << outcome.err;
+    EXPECT_EQ(outcome.err.find("humanoid file"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out.find("running"), std::string::npos) << c.arguments << "\n" << outcome.out;
+    EXPECT_FALSE(fs::exists(folder / "r.xml")) << c.arguments;
+    EXPECT_FALSE(fs::exists(folder / "d.xml")) << c.arguments;
+  }
+}
+
+// A walk in a scene without a floor (the room with its room object taken out, only the table
+// left) ends the batch with 0284, which says what it means and names the scene and the scenario.
+TEST(SimulationHost, AWalkWithoutAFloorSaysWhatWentWrongAndWhere) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  const fs::path data = fs::path(SourceDir()) / "Data";
+  fs::create_directories(folder / "room");
+  for (const char* file : {"RoomWithTable.obj", "RoomWithTable.mtl"})
+    fs::copy_file(data / "SceneModels" / file, folder / "room" / file);
+  for (const char* file : {"WalkToTable.xml", "WalkToTable.usi"})
+    fs::copy_file(data / "Scenarios" / file, folder / "room" / file);
+  std::string scene = ReadFile((data / "SceneModels" / "RoomWithTable.xml").string());
+  const std::size_t room = scene.find("<compoundObject name=\"room\"");
+  ASSERT_NE(room, std::string::npos);
+  const std::string end = "</compoundObject>";
+  scene.erase(room, scene.find(end, room) + end.size() - room);
+  std::ofstream(folder / "room" / "NoFloor.xml") << scene;
+
+  const Outcome outcome = RunHost(
+      std::string("--batch room/NoFloor.xml room/WalkToTable.xml ") + kDefaultUser, folder, folder);
+  EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
+  EXPECT_NE(outcome.err.find("vantor-sim: ERROR 0284: a walk's path has fewer than two points"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("\n  scene file \"room/NoFloor.xml\"\n"), std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.err.find("\n  scenario file \"room/WalkToTable.xml\"\n"), std::string::npos)
+      << outcome.err;
+}
+
+// One user gives one result: the interface-use replay with the default user model named gives
+// the times it gives with no user model named, at each seed.
+TEST(SimulationHost, TheDefaultUserNamedOrNotGivesTheSameResults) {
+  ScopedWorkDir work;
+  const std::string replay = "--interface cascade Data/Scenarios/FormEntry.xml";
+  // The lines of the tasks' outcomes and times.
+  const auto tasks = [](const std::string& out) {
+    std::istringstream lines(out);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("  task ", 0) == 0) kept += line + "\n";
+    return kept;
+  };
+  for (const char* seed : {"1", "7"}) {
+    const Outcome unnamed = RunHost(replay + " --seed " + seed, work.Path(), work.Path());
+    const Outcome named =
+        RunHost(replay + " " + kDefaultUser + " --seed " + seed, work.Path(), work.Path());
+    EXPECT_EQ(unnamed.status, 0) << unnamed.out << unnamed.err;
+    EXPECT_EQ(Count(tasks(unnamed.out), " s\n"), 4) << unnamed.out;
+    EXPECT_EQ(tasks(named.out), tasks(unnamed.out)) << "seed " << seed;
+    EXPECT_EQ(named.status, unnamed.status) << "seed " << seed;
+  }
 }
 
 }  // namespace
