@@ -293,7 +293,12 @@ int runInterfaceUse(int argc, char** argv, const std::string& outputFolder) {
   host::SetInput(host::InputKind::UserModel, kDefaultUserModel);
   facade.Init(2);
   Simulation* simulation = facade.GetSimulation();
-  if (argc > 4) host::SetInput(host::InputKind::UserModel, argv[4]);
+  // The default human was built from the humanoid file: a numbered error while the named user's
+  // human is built is about the user model.
+  if (argc > 4) {
+    host::SetInput(host::InputKind::Humanoid, "");
+    host::SetInput(host::InputKind::UserModel, argv[4]);
+  }
   host::SetInput(host::InputKind::Scenario, argv[3]);
   // Building a human draws from the random generator: the named user's human is built from the
   // seed, as the default human was, so that a user's results do not depend on whether it was

@@ -310,6 +310,7 @@ TEST(SimulationHost, BatchRunShowsTheWarningsAboutItsFilesOnce) {
 // a user, a missing file) ends the host with its numbered error naming that file alone (the
 // humanoid file is not at fault), before any user has run or any report is written. Without a
 // user list, a report left among the bundled user models is one of them, refused the same way.
+// The interface-use replay names the user model alone as well.
 TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
   ScopedWorkDir work;
   const fs::path folder = fs::canonical(work.Path());
@@ -328,7 +329,8 @@ TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
   std::ofstream(folder / "Report.usi") << report;
   fs::copy_file(data / "UserModels" / "UserModel6 - Default.usi", folder / "Me.usi");
 
-  const std::string look = std::string("--batch ") + kKitchen + " Data/Scenarios/LookAtObject.xml";
+  const std::string look = std::string("--batch ") + kKitchen +
+                           " Data/Scenarios/LookAtObject.xml --report r.xml --design d.xml";
   struct Case {
     std::string arguments;
     std::string said;  // on standard error, in this order
@@ -339,9 +341,11 @@ TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
       {look + " Me.usi Nothere.usi", "ERROR 0293",
        "\n  user model file \"Nothere.usi\": no such file\n"},
       {look, "ERROR 0294", "\n  user model file \"Data/UserModels/Kitchen.usi\"\n"},
+      {"--interface cascade Data/Scenarios/FormEntry.xml Report.usi", "ERROR 0294",
+       "\n  user model file \"Report.usi\"\n"},
   };
   for (const Case& c : cases) {
-    const Outcome outcome = RunHost(c.arguments + " --report r.xml --design d.xml", folder, folder);
+    const Outcome outcome = RunHost(c.arguments, folder, folder);
     EXPECT_EQ(outcome.status, 1) << c.arguments << "\n" << outcome.out << outcome.err;
     const std::size_t said = outcome.err.find(c.said);
     EXPECT_NE(said, std::string::npos) << c.arguments << "\n" << outcome.err;
