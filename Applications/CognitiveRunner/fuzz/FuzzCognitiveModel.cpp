@@ -3,7 +3,7 @@
 #include "CognitiveModelFile.h"
 #include "CognitiveTiming.h"
 #include "FuzzInput.h"
-#include "InterfaceUse/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveACTR.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   vantor::fuzz::InputFile file(data, size, "model.lisp");

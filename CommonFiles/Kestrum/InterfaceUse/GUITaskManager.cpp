@@ -6,7 +6,6 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SmallHelpers.h"
-#include "InterfaceUse/CognitiveModule.h"
 #include "InterfaceUse/GUIEvent.h"
 #include "InterfaceUse/GUIInputService.h"
 #include "InterfaceUse/GUITask.h"
@@ -32,8 +31,7 @@ int stateFromText(const std::string& text, const char* code) {
 
 }  // namespace
 
-GUITaskManager::GUITaskManager(int mode)
-    : KestrumNode(CT_GUITaskManager), m_cognitive(new CognitiveModule()), m_mode(mode) {
+GUITaskManager::GUITaskManager(int mode) : KestrumNode(CT_GUITaskManager), m_mode(mode) {
   (void)g_factoryInstalled;
   GUIInputService::Current().GetScreenSize(m_resw, m_resh);
   KestrumObject::SetParam(KestrumObject::SP_TimeStep, 0.025);
@@ -41,7 +39,10 @@ GUITaskManager::GUITaskManager(int mode)
 
 GUITaskManager::~GUITaskManager() = default;
 
-CognitiveACTR* GUITaskManager::GetCognitiveRunner() const { return m_cognitive->GetACTR(); }
+void GUITaskManager::SetHumanModel(HumanModel* human) {
+  if (human != m_humanModel) m_cognitiveRunner = nullptr;
+  m_humanModel = human;
+}
 
 void GUITaskManager::GetScreenSize(int& width, int& height) const {
   width = m_resw;

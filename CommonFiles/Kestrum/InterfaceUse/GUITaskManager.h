@@ -8,7 +8,8 @@
 //
 // Tasks, rules, conditions, results and events are nodes of the simulation tree: the manager
 // makes the root task its node child and the node tree deletes them; the destructor only drops
-// its lists. The manager owns the cognitive module whose model runner the scenario reader fills.
+// its lists. The scenario reader fills the cognitive model runner of the human's cognitive module,
+// which the manager keeps without owning it.
 //
 // Numbered messages: fatal "0356" and "0357" (state texts); the scenario and task-model readers
 // (GUITaskManagerScenario.cpp) raise "0584", "0328", "1487" to "1492", "0582", "0583", "0350",
@@ -30,7 +31,6 @@ XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
 XERCES_CPP_NAMESPACE_END
 
-class CognitiveModule;
 class CognitiveACTR;
 class GUIEvent;
 class GUITask;
@@ -68,7 +68,8 @@ class GUITaskManager : public KestrumNode, public InterfaceUseEngine {
   bool getCascadeMode() const { return m_cascade; }
   void SetMode(int mode) { m_mode = mode; }
   int GetMode() const { return m_mode; }
-  void SetHumanModel(HumanModel* human) override { m_humanModel = human; }
+  // Another human than the one held drops the runner taken from the earlier one.
+  void SetHumanModel(HumanModel* human) override;
   void SetSceneModel(SceneModel* scene) { m_sceneModel = scene; }
   KestrumNode* AsNode() override { return this; }
 
@@ -102,11 +103,20 @@ class GUITaskManager : public KestrumNode, public InterfaceUseEngine {
   const std::string& GetScenarioXml() const { return m_scenarioFile; }
   void SetTaskModelFileName(const std::string& name) { m_taskModelFile = name; }
   const std::string& GetTaskModelFileName() const override { return m_taskModelFile; }
+  // Parts of the exported interface that have nothing to do: an interface-use scenario is read,
+  // never written, and its rules' conditions and results are made from its events, not read from
+  // elements of their own. SaveScenarioToXml writes no file; the two readers return true and
+  // leave the rule as it is.
+  void SaveScenarioToXml(const std::string& path);
+  bool parseResultElement(xercesc::DOMElement* element, GUITaskRule* rule);
+  bool parseConditionElement(xercesc::DOMElement* element, GUITaskRule* rule);
   // The character a key types into a text (US layout); 0 for keys without one.
   static char getCharFromVK(int key, bool shift);
   const int* GetWindowRect() const { return m_window; }
   float GetScreenDiagonal() const { return m_screenDiagonal; }
-  CognitiveACTR* GetCognitiveRunner() const;
+  // The runner of the human's cognitive module, taken when a scenario is loaded; null before that,
+  // when the manager had no human then, and once another human is set.
+  CognitiveACTR* GetCognitiveRunner() const { return m_cognitiveRunner; }
 
   // --- Mouse paths and the log's drawing. ----------------------------------------------------
   void AddMousePath(GUIEvent* event) { m_mousePaths.push_back(event); }
@@ -138,7 +148,7 @@ class GUITaskManager : public KestrumNode, public InterfaceUseEngine {
   void addCondition(GUITaskRule* rule, int type, KestrumNode* element, double value);
   void addResult(GUITaskRule* rule, int type, KestrumNode* element, double value, bool hardFail);
 
-  std::unique_ptr<CognitiveModule> m_cognitive;
+  CognitiveACTR* m_cognitiveRunner = nullptr;
   std::string m_taskModelFile;
   std::string m_scenarioFile;
   int m_state = NotStarted;

@@ -12,8 +12,8 @@
 #include "Foundation/SimMath.h"
 #include "Foundation/SimMathSeries.h"
 #include "Foundation/SimXml.h"
+#include "Human/Cognition/CognitiveACTR.h"
 #include "Human/Model/HumanModel.h"
-#include "InterfaceUse/CognitiveACTR.h"
 #include "InterfaceUse/GUIEvent.h"
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskManager.h"
@@ -204,14 +204,16 @@ bool GUITaskManager::parseEventElement(xercesc::DOMElement* element, GUITaskRule
     addCondition(second, GUITaskRuleCondition::TimesRuleHasBeenCalled, second, 0.0);
     addCondition(second, GUITaskRuleCondition::TimesRuleHasBeenCalled, taskRule, 1.0);
   }
+  // Without a human there is no runner: the rule still counts its delays.
   CognitiveACTR* runner = GetCognitiveRunner();
   auto locate = [&]() {
-    runner->AddLocateModel(e.y1, e.y2, e.x1, e.x2);
+    if (runner) runner->AddLocateModel(e.y1, e.y2, e.x1, e.x2);
     second->AddDelay();
   };
   auto read = [&](const char* typeText) {
-    runner->AddReadModel(e.description.empty() ? typeText : e.description, e.y1, e.y2, e.x1, e.x2,
-                         "_");
+    if (runner)
+      runner->AddReadModel(e.description.empty() ? typeText : e.description, e.y1, e.y2, e.x1, e.x2,
+                           "_");
   };
   if (e.type == "LeftButtonDown" || e.type == "RightButtonDown" || e.type == "MiddleButtonDown") {
     const int flags = e.type == "LeftButtonDown" ? 2 : e.type == "RightButtonDown" ? 8 : 32;

@@ -15,9 +15,9 @@
 #include "Foundation/SimMath.h"
 #include "Foundation/SimMathSeries.h"
 #include "Foundation/SimXml.h"
+#include "Human/Cognition/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveModule.h"
 #include "Human/Model/HumanModel.h"
-#include "InterfaceUse/CognitiveACTR.h"
-#include "InterfaceUse/CognitiveModule.h"
 #include "InterfaceUse/GUIEvent.h"
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskManager.h"
@@ -122,7 +122,9 @@ bool GUITaskManager::readScenarioRoot(xercesc::DOMElement* root) {
 
 bool GUITaskManager::LoadGuiScenarioFile(const std::string& path) {
   m_mousePresses.clear();
-  GetCognitiveRunner()->ClearModels();
+  // The cognitive models of the scenario go to the runner of the human that performs it.
+  m_cognitiveRunner = m_humanModel ? m_humanModel->GetCognitiveModule()->GetACTR() : nullptr;
+  if (m_cognitiveRunner) m_cognitiveRunner->ClearModels();
   m_scenarioFile = path;
   if (path.empty()) KestrumObject::SimLogError("0584");
   SimXml::InitializeXml();
@@ -144,6 +146,17 @@ bool GUITaskManager::LoadGuiScenarioFile(const std::string& path) {
   const bool assigned = assignScenarioToCurrentGUI();
   if (!assigned) m_scenarioFile.clear();
   return assigned;
+}
+
+void GUITaskManager::SaveScenarioToXml(const std::string& /*path*/) {}
+
+bool GUITaskManager::parseResultElement(xercesc::DOMElement* /*element*/, GUITaskRule* /*rule*/) {
+  return true;
+}
+
+bool GUITaskManager::parseConditionElement(xercesc::DOMElement* /*element*/,
+                                           GUITaskRule* /*rule*/) {
+  return true;
 }
 
 GUITaskRule* GUITaskManager::newRule(const std::string& name, GUITask* task) {

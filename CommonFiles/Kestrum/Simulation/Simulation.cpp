@@ -294,6 +294,8 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
       m_humanModel = nullptr;
       if (m_collisionManager) m_collisionManager->SetHumanModel(nullptr);
       if (m_taskManager) m_taskManager->SetHumanModel(nullptr);
+      // The interface-use engine holds the human's cognitive model runner.
+      if (m_guiEngine) m_guiEngine->SetHumanModel(nullptr);
       // The chair would otherwise keep seating the deleted human.
       if (m_wheelchairModel) m_wheelchairModel->SetHumanModel(nullptr);
       break;

@@ -17,6 +17,7 @@
 #include "Body/DataKinematic.h"
 #include "Foundation/OrientedBoundingBox.h"
 #include "Foundation/SimMath.h"
+#include "Human/Cognition/CognitiveModule.h"
 #include "Human/Model/DisabilityModel.h"
 #include "Human/Model/LookAtModule.h"
 #include "Human/Model/MappingSet.h"
@@ -51,6 +52,7 @@ HumanModel::HumanModel()
       m_odeSpaceHumanData(nullptr),
       m_odeSpaceScene{nullptr, nullptr},
       m_cal3DModule(nullptr),
+      m_cognitiveModule(nullptr),
       m_gaitParameters{0.0, 0.0, 0.0} {
   m_osgRoot->setName("HumanModel");
   m_ikManager->SetNodeParent(this);
@@ -68,6 +70,7 @@ HumanModel::HumanModel()
   m_osgRoot->addChild(m_gaitModule->GetOsgGraphics());
   m_cal3DModule = new Cal3DModule();
   m_osgRoot->addChild(m_cal3DModule->GetOsgGraphics());
+  m_cognitiveModule = new CognitiveModule();
   m_boundingBox = new OrientedBoundingBox();
   BoneHuman::SetCurrent(this);
 }
@@ -95,6 +98,7 @@ HumanModel::~HumanModel() {
   delete m_cal3DModule;
   m_osgRoot->removeChild(m_lookAtModule->GetOsgGraphics());
   delete m_lookAtModule;
+  delete m_cognitiveModule;
   for (MappingSet* set : m_vMappingSets) delete set;
   delete m_boundingBox;
   dGeomSetData(reinterpret_cast<dGeomID>(m_odeSpaceHuman), nullptr);

@@ -2,14 +2,15 @@
 // The virtual human: the node that owns the skeleton's managers (bones by id, joints with the
 // current and start pose, IK chains), its body points of interest, its own collision space, the
 // scene-graph root of its drawings, the timed-motion manager, the vision, hearing and disability
-// models, the look-at module, the skinned avatar, the gait mapping sets, the gait module and the
-// parameters for interface use. Create builds it from its files (humanoid definition, avatar,
-// dynamics trainer, default and current user model) and summarises it in a HumanModelInfo; Update
-// runs one frame. It is the "their human" of its bones and joints: constructing it makes it the
-// current human, destroying it clears that.
+// models, the look-at module, the skinned avatar, the gait mapping sets, the gait module, the
+// cognitive module and the parameters for interface use. Create builds it from its files
+// (humanoid definition, avatar, dynamics trainer, default and current user model) and summarises
+// it in a HumanModelInfo; Update runs one frame. It is the "their human" of its bones and joints:
+// constructing it makes it the current human, destroying it clears that.
 //
 // Ownership: owns the managers, the models, the grasp and gait modules (their drawings under the
-// root), the avatar (deleted after its drawing leaves the root), the mapping sets, the bounding
+// root), the avatar (deleted after its drawing leaves the root), the cognitive module with its
+// model runner (the user model's cognitive parameters), the mapping sets, the bounding
 // box, the collision space with its user data and the info. Bones, bone groups, joints and points
 // of interest are nodes of the node tree (children of the human, of its groups and bones once
 // connected) and are deleted through it. Neither copied nor moved: the parts are owned once.
@@ -44,6 +45,7 @@ class BoneManager;
 class BoneJoint;
 class BoneJointManager;
 class BoneIKManager;
+class CognitiveModule;
 class GaitModule;
 class GraspModule;
 class DataConfiguration;
@@ -156,6 +158,9 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   GaitModule* GetGaitModule() const { return m_gaitModule; }
   const dSpaceID& GetOdeSpaceHuman() const { return m_odeSpaceHuman; }
   Cal3DModule* GetCal3DModule() const { return m_cal3DModule; }
+  // Created with the human and deleted with it; its runner holds the current user model's
+  // cognitive parameters.
+  CognitiveModule* GetCognitiveModule() const { return m_cognitiveModule; }
 
  protected:
   // Node name "HumanModel"; the bone groups (the root bone's group) hang below the human, the
@@ -224,6 +229,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   dSpaceID m_odeSpaceScene[2];
   std::vector<BonePoi*> m_vPois;
   Cal3DModule* m_cal3DModule;
+  CognitiveModule* m_cognitiveModule;
   InterfaceUseParameters m_interfaceUse;
   double m_gaitParameters[3];
 };

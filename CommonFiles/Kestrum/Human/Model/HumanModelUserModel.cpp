@@ -1,5 +1,5 @@
 // HumanModel: the user-model file ("uiModel"): ranges of motion, strengths, gait, vision,
-// hearing and dexterity of one virtual user.
+// hearing, dexterity and cognitive parameters of one virtual user.
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -11,6 +11,8 @@
 #include "Body/BoneJointManager.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
+#include "Human/Cognition/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveModule.h"
 #include "Human/Model/DisabilityModel.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Senses/UserModelSenses.h"
@@ -243,6 +245,10 @@ void HumanModel::parseUserModel(const std::string& file) {
                                        userModelNumber(fitts, "B", "value"));
     }
   }
+
+  // The runner forgets the earlier file's parameters first: a file without "ACT-RModel" leaves
+  // none.
+  m_cognitiveModule->GetACTR()->ReadUserParamsFromXml(SimXml::GetSubElement(root, "ACT-RModel", 0));
 
   std::ostringstream line;
   line << "Params:" << m_interfaceUse.GetGUIParam_HTF(0) << "," << m_interfaceUse.GetGUIParam_HTF(1)

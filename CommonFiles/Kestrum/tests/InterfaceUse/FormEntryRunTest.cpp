@@ -9,6 +9,9 @@
 
 #include "FormEntryRun.h"
 #include "Foundation/KestrumObject.h"
+#include "Human/Cognition/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveModule.h"
+#include "Human/Model/HumanModel.h"
 #include "InterfaceUse/GUITask.h"
 
 namespace {
@@ -28,6 +31,10 @@ TEST(FormEntryRun, TheSampleScenarioRunsToItsEndAndWritesTheGoldenLog) {
 
   const std::string first = guitest::RunFormEntry(sim);
   auto* manager = static_cast<GUITaskManager*>(sim.GetInterfaceUseEngine());
+  // The scenario's cognitive models are the simulation's human's.
+  CognitiveACTR* runner = sim.GetHumanModel()->GetCognitiveModule()->GetACTR();
+  EXPECT_EQ(manager->GetCognitiveRunner(), runner);
+  EXPECT_GT(runner->GetNumModels(), 0u);
   EXPECT_EQ(manager->getTaskById("typeName")->GetCurrentState(), GUITask::Succeeded);
   EXPECT_EQ(manager->getTaskById("form")->GetCurrentState(), GUITask::Succeeded);
 
@@ -36,6 +43,12 @@ TEST(FormEntryRun, TheSampleScenarioRunsToItsEndAndWritesTheGoldenLog) {
   EXPECT_EQ(masked(first), vantor::test::ReadFile(golden));
   // A second run in the same process writes the same numbers the same way.
   EXPECT_EQ(masked(guitest::RunFormEntry(sim)), masked(first));
+
+  // A human built anew without a scenario leaves the engine no runner of the human it replaced.
+  sim.SetScenarioFile("");
+  ASSERT_TRUE(sim.CreateHumanModel());
+  ASSERT_EQ(sim.GetInterfaceUseEngine(), manager);
+  EXPECT_EQ(manager->GetCognitiveRunner(), nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include "Foundation/SimXml.h"
 #include "GUITestSupport.h"
+#include "Human/Cognition/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveModule.h"
+#include "Human/Model/HumanModel.h"
 #include "InterfaceUse/GUIEvent.h"
 #include "InterfaceUse/GUITaskManager.h"
 #include "tests/support/FatalMessages.h"
@@ -193,8 +200,50 @@ TEST_F(GUIScenarioTest, AClickBecomesAChainOfRulesClosedByTheTaskSuccessRule) {
   // Half the target's width along the approach, in pixels like the target.
   EXPECT_NEAR(path->GetAcceptableDistanceFromTarget(),
               0.5 * 40.0 * std::hypot(830.0, 704.0) / 704.0, 1e-9);
-  // The read and locate models of the press.
-  EXPECT_EQ(manager->GetCognitiveRunner()->GetNumModels(), 2u);
+  // Without a human no cognitive model is kept, yet the press counts its locate and read delays.
+  EXPECT_EQ(manager->GetCognitiveRunner(), nullptr);
+  EXPECT_EQ(a->GetRule(2)->GetNumDelays(), 2);
+}
+
+TEST_F(GUIScenarioTest, TheCognitiveModelsGoToTheRunnerOfTheHumanThatPerformsTheScenario) {
+  std::unique_ptr<HumanModel> human(new HumanModel());
+  CognitiveACTR* runner = human->GetCognitiveModule()->GetACTR();
+  const std::string path = WriteScenario(kClick);
+  for (int load = 0; load < 2; ++load) {
+    // Each scenario replaces the models of the one before.
+    OwnedManager manager;
+    manager->SetHumanModel(human.get());
+    ASSERT_TRUE(manager->LoadGuiScenarioFile(path));
+    EXPECT_EQ(manager->GetCognitiveRunner(), runner);
+    ASSERT_EQ(runner->GetNumModels(), 2u) << "load " << load;
+    EXPECT_EQ(runner->GetModel(0)->GetType(), CognitiveACTR_Model::T_Locate);
+    EXPECT_EQ(runner->GetModel(1)->GetType(), CognitiveACTR_Model::T_Read);
+    // The runner stays the human's: another human leaves the manager without it.
+    manager->SetHumanModel(human.get());
+    EXPECT_EQ(manager->GetCognitiveRunner(), runner);
+    manager->SetHumanModel(nullptr);
+    EXPECT_EQ(manager->GetCognitiveRunner(), nullptr);
+  }
+}
+
+TEST_F(GUIScenarioTest, SavingAScenarioAndReadingRuleElementsChangeNothing) {
+  OwnedManager manager;
+  ASSERT_TRUE(manager->LoadGuiScenarioFile(WriteScenario(kClick)));
+  manager->SaveScenarioToXml("saved.xml");
+  EXPECT_FALSE(std::filesystem::exists("saved.xml"));
+  SimXml::InitializeXml();
+  xercesc::XercesDOMParser parser;
+  xercesc::DOMElement* root = SimXml::GetXmlFileRootElement(parser, "scenario.xml", 0);
+  ASSERT_NE(root, nullptr);
+  GUITaskRule* rule = manager->getTaskRuleByName("down");
+  ASSERT_NE(rule, nullptr);
+  const unsigned conditions = rule->GetNumConditions();
+  const unsigned results = rule->GetNumResults();
+  EXPECT_TRUE(manager->parseConditionElement(root, rule));
+  EXPECT_TRUE(manager->parseResultElement(root, rule));
+  EXPECT_EQ(rule->GetNumConditions(), conditions);
+  EXPECT_EQ(rule->GetNumResults(), results);
+  EXPECT_EQ(manager->GetNumRules(), 7u);
 }
 
 TEST_F(GUIScenarioTest, KeysOfATextAreCollectedIntoOneTextEntry) {

@@ -1,6 +1,6 @@
 // The user-model rules as the built human shows them: ranges of motion shared over the neck and
-// spine joints, -1 keeping a limit, a missing value closing it, gait and dexterity values and
-// both hearing layouts.
+// spine joints, -1 keeping a limit, a missing value closing it, gait and dexterity values, both
+// hearing layouts and the cognitive parameters.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,8 @@
 #include "Body/BoneJointManager.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
+#include "Human/Cognition/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveModule.h"
 #include "Human/Senses/HearingModel.h"
 #include "HumanModelTestSupport.h"
 #include "Motion/Walk/GaitModule.h"
@@ -211,4 +213,37 @@ TEST(UserModelRules, AUserModelReadOverABuiltHumanSetsItsRanges) {
   EXPECT_NE(human->GetDisabilityModel(), nullptr);
   // Its numbered messages are the reader's.
   EXPECT_TRUE(StopsWith([&] { human->ReadUserModel("NoSuchUser.usi"); }, "0293"));
+}
+
+// The cognitive parameters are the current file's alone: its "ACT-RModel", or none without one,
+// whatever the default file or an earlier read held.
+TEST(UserModelRules, CognitiveParametersComeFromTheLastFileRead) {
+  HumanWorld world;
+  const std::string olderAdult = "Data/UserModels/UserModel7 - Older Adult.usi";
+  std::unique_ptr<HumanModel> older = BuildHuman(kHumanoid, olderAdult);
+  const CognitiveACTR* runner = older->GetCognitiveModule()->GetACTR();
+  std::map<std::string, std::string> own;
+  for (const auto& entry : runner->GetOverlayValues())
+    if (entry.second != "nil") own.insert(entry);
+  const std::map<std::string, std::string> expected = {{"dat", "0.065"},
+                                                       {"lf", "1.3"},
+                                                       {"min-fitts-time", "0.13"},
+                                                       {"motor-burst-time", "0.06"},
+                                                       {"syllable-rate", "0.18"},
+                                                       {"motor-feature-prep-time", "0.07"},
+                                                       {"tone-detect-delay", "0.07"},
+                                                       {"visual-attention-latency", "0.11"}};
+  EXPECT_EQ(own, expected);
+  EXPECT_EQ(runner->GetDefaultValues().at("dat"), "0.05");
+
+  // Read over the built human, a file without the element clears them.
+  older->ReadUserModel(userModel(""));
+  EXPECT_TRUE(runner->GetDefaultValues().empty());
+  EXPECT_TRUE(runner->GetOverlayValues().empty());
+  older.reset();
+
+  // So does a current file without it after a default file with it.
+  std::unique_ptr<HumanModel> plain = BuildHuman(kHumanoid, userModel(""), olderAdult);
+  EXPECT_TRUE(plain->GetCognitiveModule()->GetACTR()->GetDefaultValues().empty());
+  EXPECT_TRUE(plain->GetCognitiveModule()->GetACTR()->GetOverlayValues().empty());
 }

@@ -1,20 +1,22 @@
 #pragma once
 // A fresh temporary folder that becomes the working folder for the life of the object, with the
 // cognitive-model folders the runner expects: Data/ACT-R6 holding links to the model templates
-// (when asked for) and the empty Data/ACT-R6/TMP.
+// (when asked for) and the empty Data/ACT-R6/TMP. PATH set to a folder, where the runner finds
+// the cognitive program.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-namespace interfaceusetest {
+namespace cognitiontest {
 
 class ScratchFolder {
  public:
   explicit ScratchFolder(bool withTemplates) : m_previous(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "interfaceuse-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "cognition-XXXXXX").string();
     m_path = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(m_path / "Data/ACT-R6/TMP");
     if (withTemplates) {
@@ -48,8 +50,22 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return text.str();
 }
 
+// PATH set to a folder for the life of the object.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& path) : m_previous(std::getenv("PATH")) {
+    ::setenv("PATH", path.c_str(), 1);
+  }
+  ~ScopedPath() { ::setenv("PATH", m_previous.c_str(), 1); }
+  ScopedPath(const ScopedPath&) = delete;
+  ScopedPath& operator=(const ScopedPath&) = delete;
+
+ private:
+  std::string m_previous;
+};
+
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-}  // namespace interfaceusetest
+}  // namespace cognitiontest

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "InterfaceUse/CognitiveACTR_ModelLocate.h"
-#include "InterfaceUse/CognitiveACTR_ModelRead.h"
+#include "Human/Cognition/CognitiveACTR_ModelLocate.h"
+#include "Human/Cognition/CognitiveACTR_ModelRead.h"
 #include "ScratchFolder.h"
 
 namespace {
 
-using interfaceusetest::ReadFile;
-using interfaceusetest::ScratchFolder;
+using cognitiontest::ReadFile;
+using cognitiontest::ScratchFolder;
 
 const std::filesystem::path kGolden = std::filesystem::path(TEST_FIXTURES_DIR) / "interfaceuse";
 

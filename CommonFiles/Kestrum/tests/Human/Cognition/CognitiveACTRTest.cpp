@@ -1,8 +1,7 @@
-#include "InterfaceUse/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveACTR.h"
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,29 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/SimXml.h"
-#include "InterfaceUse/CognitiveModule.h"
+#include "Human/Cognition/CognitiveModule.h"
 #include "ScratchFolder.h"
 #include "tests/support/FatalMessages.h"
 
 namespace {
 
-using interfaceusetest::ReadFile;
-using interfaceusetest::ScratchFolder;
-using interfaceusetest::WriteFile;
-
-// PATH set to a folder for the life of the object.
-class ScopedPath {
- public:
-  explicit ScopedPath(const std::string& path) : m_previous(std::getenv("PATH")) {
-    ::setenv("PATH", path.c_str(), 1);
-  }
-  ~ScopedPath() { ::setenv("PATH", m_previous.c_str(), 1); }
-  ScopedPath(const ScopedPath&) = delete;
-  ScopedPath& operator=(const ScopedPath&) = delete;
-
- private:
-  std::string m_previous;
-};
+using cognitiontest::ReadFile;
+using cognitiontest::ScopedPath;
+using cognitiontest::ScratchFolder;
+using cognitiontest::WriteFile;
 
 // A stand-in program named like the cognitive program: a shell script with the given body.
 void WriteStandIn(const std::filesystem::path& folder, const std::string& body) {

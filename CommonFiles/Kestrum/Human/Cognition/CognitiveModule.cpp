@@ -1,4 +1,4 @@
-#include "InterfaceUse/CognitiveModule.h"
+#include "Human/Cognition/CognitiveModule.h"
 
 CognitiveModule::CognitiveModule() : m_actr(std::make_unique<CognitiveACTR>()) {}
 

@@ -19,7 +19,7 @@
 #include <xercesc/util/XercesDefs.hpp>
 
 #include "CopyPolicy.h"
-#include "InterfaceUse/CognitiveACTR_Model.h"
+#include "Human/Cognition/CognitiveACTR_Model.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "CopyPolicy.h"
-#include "InterfaceUse/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveACTR.h"
 
 class CognitiveModule {
  public:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "InterfaceUse/CognitiveACTR_Model.h"
+#include "Human/Cognition/CognitiveACTR_Model.h"
 
 class CognitiveACTR_ModelRead : public CognitiveACTR_Model {
  public:

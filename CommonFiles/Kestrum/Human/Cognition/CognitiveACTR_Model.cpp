@@ -1,4 +1,4 @@
-#include "InterfaceUse/CognitiveACTR_Model.h"
+#include "Human/Cognition/CognitiveACTR_Model.h"
 
 #include <fstream>
 #include <utility>

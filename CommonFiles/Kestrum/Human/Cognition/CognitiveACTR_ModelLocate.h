@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "InterfaceUse/CognitiveACTR_Model.h"
+#include "Human/Cognition/CognitiveACTR_Model.h"
 
 class CognitiveACTR_ModelLocate : public CognitiveACTR_Model {
  public:

@@ -1,4 +1,4 @@
-#include "InterfaceUse/CognitiveACTR_ModelLocate.h"
+#include "Human/Cognition/CognitiveACTR_ModelLocate.h"
 
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "InterfaceUse/CognitiveACTR.h"
+#include "Human/Cognition/CognitiveACTR.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,8 +6,8 @@
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimXml.h"
-#include "InterfaceUse/CognitiveACTR_ModelLocate.h"
-#include "InterfaceUse/CognitiveACTR_ModelRead.h"
+#include "Human/Cognition/CognitiveACTR_ModelLocate.h"
+#include "Human/Cognition/CognitiveACTR_ModelRead.h"
 #include "Process/Process.h"
 
 const std::string CognitiveACTR::m_strExeInterface = "KOGMIR";

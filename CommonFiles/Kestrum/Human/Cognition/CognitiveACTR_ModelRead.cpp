@@ -1,4 +1,4 @@
-#include "InterfaceUse/CognitiveACTR_ModelRead.h"
+#include "Human/Cognition/CognitiveACTR_ModelRead.h"
 
 #include <map>
 
