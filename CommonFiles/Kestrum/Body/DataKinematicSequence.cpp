@@ -1,7 +1,9 @@
 #include "Body/DataKinematicSequence.h"
 
 #include <iostream>
+#include <memory>
 
+#include "Body/BoneHuman.h"
 #include "Body/BoneJointManager.h"
 #include "Body/DataKinematic.h"
 #include "Body/DataKinematicEvent.h"
@@ -61,10 +63,10 @@ DataKinematicSequence::~DataKinematicSequence() {
   delete m_target;
 }
 
-void DataKinematicSequence::UpdateStatus(BoneJointManager* joints) {
+void DataKinematicSequence::UpdateStatus(BoneHuman* human) {
   if (m_state == Reached || m_state == Failed) return;
   const double t = KestrumObject::GetGlobalTime();
-  DataConfiguration* current = joints->GetDataConfiguration();
+  DataConfiguration* current = human->GetJointManager()->GetDataConfiguration();
 
   // The moment the sequence leaves waiting for its delay.
   double waitEnd;
@@ -111,6 +113,25 @@ DataKinematic* DataKinematicSequence::GetCurrentConfiguration(double t) const {
   for (DataKinematic* step : m_steps)
     if (step->GetTimeStart() <= t && t <= step->GetTimeEnd()) return step;
   return nullptr;
+}
+
+int DataKinematicSequence::getNearestChoppedConfigurationToHuman(BoneHuman* human) const {
+  if (m_steps.empty()) return -1;
+  std::unique_ptr<DataKinematic> copy(new DataKinematic(m_steps.front()));
+  copy->SetCommonAnglesFrom(human->GetJointManager()->GetDataConfiguration());
+  copy->UpdateLocalTransforms();
+  copy->UpdateGlobalTransforms();
+  int nearest = 0;
+  double smallest = 0.0;
+  for (size_t i = 0; i < m_steps.size(); ++i) {
+    const double difference =
+        m_steps[i]->GetDifferenceFrom(copy.get(), DataConfiguration::DiffRotAbs);
+    if (i == 0 || difference < smallest) {
+      nearest = static_cast<int>(i);
+      smallest = difference;
+    }
+  }
+  return nearest;
 }
 
 void DataKinematicSequence::retry(DataConfiguration* current) {

@@ -19,7 +19,7 @@
 
 #include "CopyPolicy.h"
 
-class BoneJointManager;
+class BoneHuman;
 class DataConfiguration;
 class DataKinematic;
 class DataKinematicEvent;
@@ -47,8 +47,8 @@ class DataKinematicSequence {
   DataKinematicSequence(const char* id, std::vector<DataKinematic*>& list);
   ~DataKinematicSequence();
 
-  // Advances the state by the global time; the human's current pose is the joint manager's.
-  void UpdateStatus(BoneJointManager* joints);
+  // Advances the state by the global time; the human's current pose is its joint manager's.
+  void UpdateStatus(BoneHuman* human);
   // The first step whose window holds t while running; null otherwise.
   DataKinematic* GetCurrentConfiguration(double t) const;
 
@@ -62,6 +62,13 @@ class DataKinematicSequence {
   void AddPostEvent(DataKinematicEvent* event) { m_postEvents.push_back(event); }
 
  private:
+  // The tests reach the private lookup below through it.
+  friend struct DataKinematicSequenceTestAccess;
+
+  // The index of the step nearest the human's current pose (its joint manager's): a copy of the
+  // first step takes the current angles by joint name, and the step with the smallest world
+  // rotation difference from it wins, the first on ties; -1 without steps.
+  int getNearestChoppedConfigurationToHuman(BoneHuman* human) const;
   // A new window from now in 80 % of the time, cut again from the current pose.
   void retry(DataConfiguration* current);
   void cutSteps(DataConfiguration* current);

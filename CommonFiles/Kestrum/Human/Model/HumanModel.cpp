@@ -56,7 +56,7 @@ HumanModel::HumanModel()
       m_gaitParameters{0.0, 0.0, 0.0} {
   m_osgRoot->setName("HumanModel");
   m_ikManager->SetNodeParent(this);
-  m_motionManager = new MotionManager(m_boneManager, m_jointManager);
+  m_motionManager = new MotionManager(this);
   m_odeSpaceHuman = dSimpleSpaceCreate(nullptr);
   m_odeSpaceHumanData = new ODEGeomUserData(this, t_vClassToStr[CT_HumanModel]);
   dGeomSetData(reinterpret_cast<dGeomID>(m_odeSpaceHuman), m_odeSpaceHumanData);

@@ -13,6 +13,7 @@
 #include "Body/DataKinematicEvent.h"
 #include "Body/DataKinematicSequence.h"
 #include "Foundation/KestrumObject.h"
+#include "Human/Model/HumanModel.h"
 #include "Motion/VirtualGestureTracker.h"
 #include "Scene/VirtualGesture.h"
 
@@ -30,8 +31,7 @@ double eulerAngle(const DataJoint* joint, unsigned k) {
 
 }  // namespace
 
-MotionManager::MotionManager(BoneManager* bones, BoneJointManager* joints)
-    : m_bones(bones), m_joints(joints), m_mergedTarget(nullptr) {}
+MotionManager::MotionManager(HumanModel* human) : m_human(human), m_mergedTarget(nullptr) {}
 
 MotionManager::~MotionManager() { Reset(); }
 
@@ -44,12 +44,13 @@ bool MotionManager::Update() {
   const double t = KestrumObject::GetGlobalTime();
 
   if (!m_mergedTarget) {
-    m_mergedTarget = new DataKinematic(m_joints->GetDataConfiguration(), 0.0, step);
+    m_mergedTarget =
+        new DataKinematic(m_human->GetJointManager()->GetDataConfiguration(), 0.0, step);
     m_mergedTarget->SetIgnoreGlobalTransform(true);
   }
 
   for (DataKinematicSequence* sequence : m_sequences) {
-    sequence->UpdateStatus(m_joints);
+    sequence->UpdateStatus(m_human);
     if (sequence->GetCurrentState() == DataKinematicSequence::Failed) return false;
   }
 
@@ -118,14 +119,14 @@ void MotionManager::mergeSubPose(DataKinematic* subPose) {
 }
 
 void MotionManager::applyKinematically() {
-  if (Bone* root = m_bones->GetBoneRoot())
+  if (Bone* root = m_human->GetBoneManager()->GetBoneRoot())
     root->ApplyConfigurationRecursive(m_mergedTarget, nullptr);
 }
 
 void MotionManager::applyByMotorVelocities() {
   const double duration = m_mergedTarget->GetDuration();
   for (DataJoint* target : *m_mergedTarget->GetJointDataVectorPtr()) {
-    BoneJoint* joint = m_joints->GetJoint(target->GetName());
+    BoneJoint* joint = m_human->GetJointManager()->GetJoint(target->GetName());
     if (!joint) continue;
     if (target->GetHumanModelIgnore()) {
       joint->SetTargetVelocity_Euler(0.0, 0.0, 0.0);

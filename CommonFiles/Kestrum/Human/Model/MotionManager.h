@@ -7,8 +7,8 @@
 // gets a zero target velocity (level 2). When two running motions drive one joint, the one queued
 // first wins.
 //
-// The manager works on the human's bone manager (for the root bone) and joint manager (for the
-// current pose and the joints), which must outlive it. It owns the queued sequences, the merged
+// The manager works on its human (the root bone of its bone manager, the current pose and the
+// joints of its joint manager), which must outlive it. It owns the queued sequences, the merged
 // target, the trackers and the events acting on them, and deletes them when reset or destroyed;
 // sequences stay queued, also when reached or failed, until discarded.
 //
@@ -20,12 +20,11 @@
 
 #include "CopyPolicy.h"
 
-class BoneJointManager;
-class BoneManager;
 class DataJoint;
 class DataKinematic;
 class DataKinematicEvent;
 class DataKinematicSequence;
+class HumanModel;
 namespace GestureRecognition {
 class VirtualGestureTracker;
 }
@@ -34,8 +33,8 @@ class MotionManager {
  public:
   VANTOR_NO_COPY_NO_MOVE(MotionManager);
 
-  // An empty queue for the human of these managers; no merged target, no trackers.
-  MotionManager(BoneManager* bones, BoneJointManager* joints);
+  // An empty queue for the human; no merged target, no trackers. The human model makes its own.
+  explicit MotionManager(HumanModel* human);
   ~MotionManager();
 
   // Queues the sequence, which the manager then owns.
@@ -83,8 +82,7 @@ class MotionManager {
   void deleteSequences();
   void deleteTrackers();
 
-  BoneManager* m_bones;
-  BoneJointManager* m_joints;
+  HumanModel* m_human;
   std::vector<DataKinematicSequence*> m_sequences;
   DataKinematic* m_mergedTarget;
   std::vector<GestureRecognition::VirtualGestureTracker*> m_trackers;

@@ -16,6 +16,13 @@
 using skeletontest::Arm;
 using skeletontest::World;
 
+// The sequence's private lookup of the step nearest the human.
+struct DataKinematicSequenceTestAccess {
+  static int Nearest(const DataKinematicSequence& sequence, BoneHuman* human) {
+    return sequence.getNearestChoppedConfigurationToHuman(human);
+  }
+};
+
 namespace {
 
 typedef DataKinematicSequence Seq;
@@ -35,7 +42,7 @@ struct Counter : DataKinematicEventTarget {
 
 void UpdateAt(Seq& sequence, Arm& arm, double t) {
   KestrumObject::SetGlobalTime(t);
-  sequence.UpdateStatus(arm.joints);
+  sequence.UpdateStatus(&arm.human);
 }
 
 TEST(DataKinematicSequence, WindowWithDelaysIsCutAndFollowedStepByStep) {
@@ -194,12 +201,37 @@ TEST(DataKinematicSequence, ChainedMotionStartsAfterItsPredecessorAndKeepsItsRet
   testing::internal::CaptureStdout();
   for (const auto& c : cases) {
     UpdateAt(first, arm, c.t);
-    second.UpdateStatus(arm.joints);
+    second.UpdateStatus(&arm.human);
     EXPECT_EQ(second.GetCurrentState(), c.state) << c.t;
     EXPECT_NEAR(second.GetTargetConfiguration()->GetTimeStart(), c.start, 1e-12) << c.t;
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Retrying: 1\n");
   EXPECT_EQ(first.GetCurrentState(), Seq::Reached);
+}
+
+TEST(DataKinematicSequence, NearestStepIsTheFirstClosestToTheHumansPose) {
+  World world;
+  Arm arm;
+  std::vector<DataKinematic*> list;
+  const double elbows[] = {0.2, 0.6, 0.6, 1.0};
+  for (int i = 0; i < 4; ++i) {
+    list.push_back(ElbowTarget(arm, elbows[i], 0.1 * i, 0.1));
+    list.back()->UpdateLocalTransforms();
+    list.back()->UpdateGlobalTransforms();
+  }
+  Seq sequence("list", list);
+  const struct {
+    double elbow;  // of the human
+    int nearest;
+  } cases[] = {{0.0, 0}, {0.35, 0}, {0.45, 1}, {0.6, 1}, {0.79, 1}, {0.81, 3}, {2.0, 3}};
+  for (const auto& c : cases) {
+    std::unique_ptr<DataConfiguration> pose(arm.MakePose({0, 0, 0}, c.elbow, {0, 0}, true));
+    arm.joints->GetDataConfiguration()->SetCommonAnglesFrom(pose.get());
+    EXPECT_EQ(DataKinematicSequenceTestAccess::Nearest(sequence, &arm.human), c.nearest) << c.elbow;
+  }
+  // A target not cut yet has no step to be near.
+  Seq uncut("reach", ElbowTarget(arm, 1.0, 1.0, 0.5), 0.0, 0.0);
+  EXPECT_EQ(DataKinematicSequenceTestAccess::Nearest(uncut, &arm.human), -1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Body/DataKinematic.h"
 #include "Body/DataKinematicEvent.h"
 #include "Body/DataKinematicSequence.h"
+#include "Human/Model/HumanModel.h"
 #include "Human/Model/MotionManager.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/VirtualGestureTracker.h"
@@ -34,13 +35,15 @@ typedef DataKinematicSequence Seq;
 const double kStep = 0.005;
 const char* const kWarning0539 = "WARNING 0539: joint transform has been already defined\n";
 
-// The arm as a human: its bones in a bone manager and a motion manager over both managers.
-// Members are built in order and torn down in reverse, the motion manager first.
+// The arm as a human: its bones and joints in the managers of a human model, whose motion
+// manager moves them. The motions and trackers go first, then the arm, then the human model.
 struct Human {
-  Human() : bones(nullptr), motions(&bones, arm.joints) {
-    for (Bone* bone : arm.Bones()) bones.AddBone(bone);
+  Human() : arm(false, model.GetJointManager()), motions(*model.GetMotionManager()) {
+    for (Bone* bone : arm.Bones()) model.GetBoneManager()->AddBone(bone);
     arm.root->ApplyConfigurationRecursive(nullptr, nullptr);
   }
+  ~Human() { motions.Reset(); }
+  VANTOR_NO_COPY_NO_MOVE(Human);
 
   // Dynamic simulation: the joints' motors move the bones.
   void GoDynamic() {
@@ -91,9 +94,9 @@ struct Human {
   }
 
   World world;
+  HumanModel model;
   Arm arm;
-  BoneManager bones;
-  MotionManager motions;
+  MotionManager& motions;
 };
 
 void Ignore(DataConfiguration* pose, const std::vector<const char*>& joints) {
