@@ -90,6 +90,15 @@ unsigned OptimizerDlg::GeneralOption(unsigned item) {
   return item < kNumGeneral ? static_cast<unsigned>(kGeneralItems[item].option) : 0u;
 }
 
+unsigned OptimizerDlg::AllGeneralOptions() {
+  using O = osgUtil::Optimizer;
+  return O::FLATTEN_STATIC_TRANSFORMS_DUPLICATING_SHARED_SUBGRAPHS | O::REMOVE_REDUNDANT_NODES |
+         O::REMOVE_LOADED_PROXY_NODES | O::COMBINE_ADJACENT_LODS | O::SHARE_DUPLICATE_STATE |
+         O::MERGE_GEODES | O::MERGE_GEOMETRY | O::CHECK_GEOMETRY | O::SPATIALIZE_GROUPS |
+         O::COPY_SHARED_NODES | O::TRISTRIP_GEOMETRY | O::OPTIMIZE_TEXTURE_SETTINGS |
+         O::TEXTURE_ATLAS_BUILDER | O::STATIC_OBJECT_DETECTION;
+}
+
 osg::Group* OptimizerDlg::StateSetToolsTarget(osg::Node* node) {
   return node && !node->asGeode() ? node->asGroup() : nullptr;
 }
@@ -99,7 +108,7 @@ void OptimizerDlg::Apply(osgUtil::Optimizer& optimizer) {
   // Removing redundant nodes may take the node out of its parents: hold it for the tools.
   const osg::ref_ptr<osg::Node> node = m_node;
   if (m_allGeneral->GetValue()) {
-    optimizer.optimize(m_node, osgUtil::Optimizer::ALL_OPTIMIZATIONS);
+    optimizer.optimize(m_node, AllGeneralOptions());
   } else {
     for (unsigned item = 0; item < kNumGeneral; ++item)
       if (m_generalList->IsChecked(item)) optimizer.optimize(m_node, GeneralOption(item));

@@ -1,11 +1,10 @@
 #pragma once
 // The modal dialog that runs the scene-graph optimiser and the editor's three state-set tools on
 // a node and everything below it. Its OK handler does all the work on the live scene graph: either
-// one optimiser pass with every general optimisation, or one pass per ticked general item in list
-// order; then the ticked state-set tools in list order, each only when the node is a group (a
-// geode is none). The
-// node is set by the opener and not owned. Built on the opener's stack for one run; nothing is
-// remembered between runs. No messages.
+// one optimiser pass with the fourteen general optimisations of AllGeneralOptions, or one pass per
+// ticked general item in list order; then the ticked state-set tools in list order, each only when
+// the node is a group (a geode is none). The node is set by the opener and not owned. Built on the
+// opener's stack for one run; nothing is remembered between runs. No messages.
 #include <wx/dialog.h>
 
 #include "CopyPolicy.h"
@@ -39,6 +38,9 @@ class OptimizerDlg : public wxDialog {
   // The optimiser option that each general item runs, in list order.
   static unsigned GeneralOption(unsigned item);
   static constexpr unsigned kNumGeneral = 5;
+  // The options of the "All General Optimizations" pass, named one by one: the library's own
+  // ALL_OPTIMIZATIONS has grown to also make fast geometry and set buffer objects.
+  static unsigned AllGeneralOptions();
 
   void SetNode(osg::Node* node) { m_node = node; }
   osg::Node* GetNode() const { return m_node; }

@@ -48,8 +48,8 @@ TEST(OptimizerDlg, TicksRunTheirOptimiserPassesByName) {
       {false,
        {"Remove Redundant Nodes", "Make Texture Atlas", "Flatten Static Transforms"},
        {O::FLATTEN_STATIC_TRANSFORMS, O::TEXTURE_ATLAS_BUILDER, O::REMOVE_REDUNDANT_NODES}},
-      // "All" is one pass of every optimisation, whatever the list holds.
-      {true, {"Merge Geometry"}, {O::ALL_OPTIMIZATIONS}},
+      // "All" is one pass of the fourteen general optimisations, whatever the list holds.
+      {true, {"Merge Geometry"}, {OptimizerDlg::AllGeneralOptions()}},
   };
   osg::ref_ptr<osg::Group> node = new osg::Group;
   for (const auto& c : cases) {
@@ -61,6 +61,18 @@ TEST(OptimizerDlg, TicksRunTheirOptimiserPassesByName) {
     dialog.Apply(optimizer);
     EXPECT_EQ(optimizer.passes, c.passes) << "case with " << c.ticked.size() << " ticks";
   }
+}
+
+TEST(OptimizerDlg, AllGeneralIsTheFourteenNamedOptimisations) {
+  using O = osgUtil::Optimizer;
+  const unsigned all = OptimizerDlg::AllGeneralOptions();
+  const unsigned named = O::MERGE_GEOMETRY | O::TEXTURE_ATLAS_BUILDER | O::MERGE_GEODES |
+                         O::REMOVE_REDUNDANT_NODES |
+                         O::FLATTEN_STATIC_TRANSFORMS_DUPLICATING_SHARED_SUBGRAPHS;
+  EXPECT_EQ(__builtin_popcount(all), 14);
+  EXPECT_EQ(all & named, named);
+  // Neither fast geometry nor buffer object settings, which the library's ALL_OPTIMIZATIONS adds.
+  EXPECT_EQ(all & (O::MAKE_FAST_GEOMETRY | O::BUFFER_OBJECT_SETTINGS), 0u);
 }
 
 TEST(OptimizerDlg, AllGeneralGreysTheListAndKeepsItsTicks) {
