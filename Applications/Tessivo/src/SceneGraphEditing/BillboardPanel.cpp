@@ -81,7 +81,8 @@ void BillboardPanel::CreateControls() {
 void BillboardPanel::SetBillboard(osg::Billboard* billboard) {
   m_billboard = billboard;
   if (!billboard) return;
-  m_nameField->SetValue(wxString(billboard->getName().c_str(), wxConvLibc));
+  // UTF-8 both ways, as the scene tree shows names, so that no name is lost in an 8-bit locale.
+  m_nameField->SetValue(wxString::FromUTF8(billboard->getName()));
   m_visibleCheck->SetValue(billboard->getNodeMask() != 0);
   for (const auto& mode : kModes)
     if (mode.mode == billboard->getMode()) m_modeChoice->SetValue(mode.text);
@@ -93,8 +94,7 @@ void BillboardPanel::SetBillboard(osg::Billboard* billboard) {
 
 void BillboardPanel::OnNameEnter(wxCommandEvent&) {
   if (!m_billboard) return;
-  const wxCharBuffer narrow = m_nameField->GetValue().mb_str(wxConvLibc);
-  m_billboard->setName(narrow.data() ? narrow.data() : "");
+  m_billboard->setName(m_nameField->GetValue().utf8_string());
   if (g_sceneFrame) g_sceneFrame->UpdateSceneTree();
 }
 

@@ -82,7 +82,8 @@ void GroupEditorPanel::CreateControls(const wxString& title) {
 void GroupEditorPanel::SetNode(osg::Node* node) {
   m_node = node;
   if (!node) return;
-  m_nameField->SetValue(wxString(node->getName().c_str(), wxConvLibc));
+  // UTF-8 both ways, as the scene tree shows names, so that no name is lost in an 8-bit locale.
+  m_nameField->SetValue(wxString::FromUTF8(node->getName()));
   m_visibleCheck->SetValue(node->getNodeMask() != 0);
 }
 
@@ -92,8 +93,7 @@ void GroupEditorPanel::updateSceneTree() {
 
 void GroupEditorPanel::OnSetName(wxCommandEvent&) {
   if (!m_node) return;
-  const wxCharBuffer narrow = m_nameField->GetValue().mb_str(wxConvLibc);
-  m_node->setName(narrow.data() ? narrow.data() : "");
+  m_node->setName(m_nameField->GetValue().utf8_string());
   updateSceneTree();
 }
 

@@ -306,15 +306,6 @@ TEST_F(MatrixPanelObjects, MassAndNamesOfObjects) {
   EXPECT_TRUE(panel->GetVisibleCheck()->IsShown());
 }
 
-// Runs f in the C locale, where the C library's multibyte conversion knows only ASCII.
-void InCLocale(const std::function<void()>& f) {
-  const char* current = std::setlocale(LC_ALL, nullptr);
-  const std::string saved = current ? current : "C";
-  std::setlocale(LC_ALL, "C");
-  f();
-  std::setlocale(LC_ALL, saved.c_str());
-}
-
 const NodeData* SelectedRecord(SceneTreePanel* tree) {
   const wxTreeItemId item = tree->GetTree()->GetSelection();
   return item.IsOk() ? static_cast<const NodeData*>(tree->GetTree()->GetItemData(item)) : nullptr;

@@ -106,6 +106,33 @@ TEST(BillboardPanel, ShowsModeAxisAndNormalAndSetsOneComponentOnEnter) {
   EXPECT_EQ(billboard->getName(), "oak");
 }
 
+TEST(NodePanelNames, NamesOutsideAsciiSurviveTheCLocale) {
+  // The scene tree shows node names as UTF-8; the panels show and store them the same way.
+  PanelHost host;
+  ASSERT_TRUE(host.Started());
+  const std::string kitchen =
+      "K\xC3\xBC"
+      "che";
+  const std::string door = "T\xC3\xBCr";
+
+  auto* groupPanel = new GroupEditorPanel(host.Frame(), "Group Editor");
+  osg::ref_ptr<osg::Group> group = new osg::Group;
+  group->setName(kitchen);
+  InCLocale([&] { groupPanel->SetNode(group.get()); });
+  EXPECT_EQ(groupPanel->GetNameField()->GetValue(), wxString::FromUTF8(kitchen));
+  groupPanel->GetNameField()->ChangeValue(wxString::FromUTF8(door));
+  InCLocale([&] { Send(groupPanel->FindWindow(10015), wxEVT_BUTTON); });
+  EXPECT_EQ(group->getName(), door);
+
+  auto* billboardPanel = new BillboardPanel(host.Frame(), "Billboard", wxSize(500, 300));
+  osg::ref_ptr<osg::Billboard> billboard = new osg::Billboard;
+  billboard->setName(kitchen);
+  InCLocale([&] { billboardPanel->SetBillboard(billboard.get()); });
+  EXPECT_EQ(billboardPanel->GetNameField()->GetValue(), wxString::FromUTF8(kitchen));
+  InCLocale([&] { Enter(billboardPanel->GetNameField(), wxString::FromUTF8(door)); });
+  EXPECT_EQ(billboard->getName(), door);
+}
+
 TEST(GeometryPanel, ShowsCountAndBoxAndMovesCentresAndScalesTheVertices) {
   PanelHost host;
   ASSERT_TRUE(host.Started());

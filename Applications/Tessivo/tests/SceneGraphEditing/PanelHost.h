@@ -2,6 +2,10 @@
 // The toolkit started in the test's own process on a private X display, with one frame to hold
 // the panel under test, and helpers that send a control's events as the toolkit would. The
 // editor's questions are answered by a scripted asker; toolkit assertions fail the test.
+#include <clocale>
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -103,6 +107,15 @@ inline void Tick(wxCheckBox* box, bool ticked) {
 inline void Enter(wxTextCtrl* field, const wxString& text) {
   field->ChangeValue(text);
   Send(field, wxEVT_TEXT_ENTER);
+}
+
+// Runs f in the C locale, where the C library's multibyte conversion knows only ASCII.
+inline void InCLocale(const std::function<void()>& f) {
+  const char* current = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = current ? current : "C";
+  std::setlocale(LC_ALL, "C");
+  f();
+  std::setlocale(LC_ALL, saved.c_str());
 }
 
 // Selects the row of the list control and sends its selection event.
