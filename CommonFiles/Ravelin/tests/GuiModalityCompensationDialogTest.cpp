@@ -192,7 +192,7 @@ TEST_F(RavelinCompensationDialog, ALoopLinkedAfterReadingStopsTheWalkWithError00
             "\"HearClick\"\n");
 }
 
-TEST(RavelinCompensationDialogErrors, MissingManagersAndModelsWithoutTree) {
+TEST(RavelinCompensationDialogErrors, MissingManagersAreFatalAndAFailedListLeavesNothingToSelect) {
   EnsureQtApplication();
   MInteractionModelManager models;
   MInterfaceManager interfaces;
@@ -205,14 +205,15 @@ TEST(RavelinCompensationDialogErrors, MissingManagersAndModelsWithoutTree) {
             }).rfind("ERROR M0016", 0),
             0u);
 
-  // A listed model whose file is missing has no tree: selecting it shows no walk.
+  // A listed model whose file is missing ends the list's reading with the parser's exception
+  // and leaves no model behind: the dialog built afterwards has nothing to select or walk.
   const std::string list = WriteXml("list.xml", "list",
                                     "<ApplicationArea type='generic'><Model file='" +
                                         TestFile("missing.usi") + "'/></ApplicationArea>");
-  ASSERT_TRUE(models.ParseXmlFile(list));
+  EXPECT_NE(ParseExceptionOf([&] { models.ParseXmlFile(list); }), "");
   GuiModalityCompensationDialog dialog(&models, &interfaces, nullptr);
-  EXPECT_EQ(dialog.SetCurrentModel(MInteractionModel::Generic, ""),
-            models.GetModels(MInteractionModel::Generic)[0]);
+  EXPECT_EQ(dialog.findChild<QTreeWidget*>("modelTree")->topLevelItem(0)->childCount(), 0);
+  EXPECT_EQ(dialog.SetCurrentModel(MInteractionModel::Generic, ""), nullptr);
   EXPECT_EQ(dialog.findChild<QTreeWidget*>("taskTree")->topLevelItemCount(), 0);
   EXPECT_EQ(dialog.findChild<QTableWidget*>("interfaceTable")->rowCount(), 0);
 }
