@@ -76,6 +76,9 @@ Simulation::Simulation(std::string name, Mode mode)
   if (m_mode == 0 || m_mode == 1) {
     m_taskManager = new TaskManager();
     m_osgRoot->addChild(m_taskManager->GetOsgGraphics());
+  } else if (InterfaceUseEngine::Factory factory = InterfaceUseEngine::GetFactory()) {
+    // The interface-use engine of the mode; making it sets the interface-use time step.
+    m_guiEngine = factory(m_mode);
   }
 
   m_odeContactGroup = dJointGroupCreate(0);
@@ -229,6 +232,8 @@ void Simulation::Reset() {
   m_mouseImage.release();
   m_collisionManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
+  // The avatar shows while a task model is loaded.
+  if (m_taskManager) SetVisibleAvatar(m_taskManager->GetRootTask() != nullptr);
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
 }
 

@@ -12,7 +12,8 @@
 // In modes 0 and 1 it also owns the 3-D task manager (a node child, replaced by every scene and
 // scenario load), whose drawing hangs under the root; each update runs it, and the world steps
 // while it runs. In modes 2 and 3 it owns the interface-use task engine instead (a node child made
-// by the engine layer's factory, replaced by every scenario load) and keeps the interface-use log:
+// by the engine layer's factory with the simulation, replaced by every scenario load) and keeps
+// the interface-use log:
 // the action records and path deviations the engine hands it, written as one XML file and a PNG
 // picture under "SimulationReports" in the working folder (SimulationLog.cpp).
 //
@@ -156,7 +157,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   // only the global time advances. Always true.
   bool RunStep(bool force);
   // The global time to 0, the owned models reset, the interface-use log's records, deviations and
-  // picture cleared, the temporary drawings and the contact joints dropped.
+  // picture cleared, the temporary drawings and the contact joints dropped. With a 3-D task
+  // manager the camera then shows the avatar while a task model is loaded and hides it otherwise.
   void Reset();
 
   // --- Contacts. -----------------------------------------------------------------------------
@@ -207,11 +209,20 @@ class Simulation : public KestrumObject, public KestrumNode {
   CollisionAvoidanceManager* GetCollisionManager() { return m_collisionManager; }
   // The 3-D task manager; null in modes 2 and 3.
   TaskManager* GetTaskManager() { return m_taskManager; }
-  // The interface-use task engine of modes 2 and 3; null before a scenario is loaded.
+  // The interface-use task engine of modes 2 and 3: made with the simulation and replaced by
+  // every scenario load; null in modes 0 and 1 and in a build without the engine's layer.
   InterfaceUseEngine* GetInterfaceUseEngine() { return m_guiEngine; }
   // Cascade (batch) runs produce no real input; handed to the engine before every run step.
   void SetCascadeMode(bool on) { m_cascadeMode = on; }
   bool GetCascadeMode() const { return m_cascadeMode; }
+  void enableCascadeMode() { m_cascadeMode = true; }
+  void disableCascadeMode() { m_cascadeMode = false; }
+  bool isCascadeModeEnabled() const { return m_cascadeMode; }
+  // A flag the host keeps here: true after construction; nothing in the library reads it.
+  void setCascadeClosed(bool closed) { m_cascadeClosed = closed; }
+  bool getCascadeClosed() const { return m_cascadeClosed; }
+  // The latest input event a host saw; kept, never read back.
+  void setLatestEvent(int event) { m_latestEvent = event; }
 
   // --- The interface-use log. ---------------------------------------------------------------
   void addSimulationAction(const SimulationAction& action) { m_actions.push_back(action); }
@@ -336,6 +347,8 @@ class Simulation : public KestrumObject, public KestrumNode {
 
   InterfaceUseEngine* m_guiEngine = nullptr;
   bool m_cascadeMode = false;
+  bool m_cascadeClosed = true;
+  int m_latestEvent = 0;
   std::vector<SimulationAction> m_actions;
   std::vector<double> m_pathDeviations;
   double m_meanMouseDeviation = 0.0;

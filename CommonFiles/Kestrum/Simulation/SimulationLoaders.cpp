@@ -64,6 +64,7 @@ void Simulation::CreateSceneModel() {
   removeNode(m_sceneModel);
   installScene(new SceneModel("empty_scene"));
   KestrumNode::CleanUp();
+  SimLogDependencyTree(m_sceneModel);
   Reset();
 }
 
@@ -78,6 +79,7 @@ bool Simulation::LoadSceneModel(const char* path) {
   removeNode(m_sceneModel);
   installScene(scene);
   KestrumNode::CleanUp();
+  SimLogDependencyTree(m_sceneModel);
   Reset();
   return true;
 }

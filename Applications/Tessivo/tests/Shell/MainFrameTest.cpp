@@ -35,7 +35,9 @@ unsigned CullMask(EditorSession& editor) {
 TEST(MainFrame, CullMaskAfterEachViewTool) {
   EditorSession editor;
   ASSERT_TRUE(editor.Start({"-s", "Data/SceneModels/Kitchen.xml"}));
-  EXPECT_EQ(CullMask(editor), 0x020031B1u) << "at the start";
+  // The frame starts with 0x020031B1; the scene loaded without a scenario then resets the
+  // simulation, which hides the avatar (bits 0x2003) until a task model is loaded.
+  EXPECT_EQ(CullMask(editor), 0x020031B1u & ~0x2003u) << "at the start";
 
   const MaskCase cases[] = {
       {"collision", 0x020031B1, {wxSceneFrame::ID_VIEW_COLLISION}, 0x02003121},

@@ -279,6 +279,23 @@ TEST_F(GUIScenarioTest, CharactersOfKeysFollowAUsLayout) {
     EXPECT_EQ(GUITaskManager::getCharFromVK(c.key, c.shift), c.ch) << c.key;
 }
 
+// A simulation of the interface-use modes holds its engine from its construction, which sets the
+// interface-use time step; its steps only advance the time by that step.
+TEST_F(GUIScenarioTest, ASimulationOfAnInterfaceUseModeHoldsItsEngineFromTheStart) {
+  ASSERT_NE(sim->GetInterfaceUseEngine(), nullptr);
+  EXPECT_EQ(sim->GetInterfaceUseEngine()->GetRunState(), GUITaskManager::NotStarted);
+  EXPECT_EQ(sim->GetTaskManager(), nullptr);
+  EXPECT_DOUBLE_EQ(KestrumObject::GetGlobalTimeStep(), 0.025);
+  sim->Update();
+  sim->RunStep(false);
+  sim->RunStep(true);
+  EXPECT_DOUBLE_EQ(KestrumObject::GetGlobalTime(), 0.05);
+  // The node tree takes it as the simulation's child.
+  KestrumNode::CleanUp();
+  EXPECT_EQ(sim->GetInterfaceUseEngine()->AsNode()->GetNodeParent(),
+            static_cast<KestrumNode*>(sim.get()));
+}
+
 TEST_F(GUIScenarioTest, ACascadeRunClicksThroughTheChainAndLogsTheTasks) {
   OwnedManager manager;
   const std::string enter =

@@ -129,3 +129,27 @@ TEST(SimulationStatus, ColourFollowsTheHuman) {
   sim.Update();
   EXPECT_EQ(statusTextOf(sim).substr(0, 16), "VUM: Not Loaded\n");
 }
+
+// Each reset shows the avatar to the view camera while a task model is loaded and hides it
+// otherwise: a scene alone leaves it hidden, its scenario shows it, a new scene hides it again.
+TEST(SimulationStatus, ResetShowsTheAvatarOnlyWhileATaskModelIsLoaded) {
+  vantor::test::ScopedWorkDir dir;
+  CVantorLibrary facade;
+  facade.Init(0);
+  Simulation& sim = *facade.GetSimulation();
+  platform::Camera camera("view");
+  osg::Camera* view = camera.GetOSGCamera();
+  sim.SetCamera(&camera);
+  const unsigned start = 0x020031B1u;
+  view->setCullMask(start);
+
+  ASSERT_TRUE(sim.LoadSceneModel("Data/SceneModels/Kitchen.xml"));
+  EXPECT_EQ(view->getCullMask(), start & ~0x2003u) << "a scene without a scenario";
+  ASSERT_TRUE(facade.LoadSimScenario("Data/Scenarios/LookAtObject.xml"));
+  EXPECT_EQ(view->getCullMask(), (start & ~0x2003u) | 0x2001u) << "its scenario loaded";
+  sim.Reset();
+  EXPECT_EQ(view->getCullMask(), (start & ~0x2003u) | 0x2001u) << "a reset with the scenario";
+  ASSERT_TRUE(sim.LoadSceneModel("Data/SceneModels/Kitchen.xml"));
+  EXPECT_EQ(view->getCullMask(), start & ~0x2003u) << "a new scene drops the scenario";
+  sim.SetCamera(nullptr);
+}
