@@ -163,6 +163,7 @@ bool GUITaskRuleCondition::IsConditionVerified() {
 
 void GUITaskRuleCondition::connectPersonal() {
   SetNodeName(m_name);
+  KestrumObject::SimLog("connectPersonal GUITaskRuleCondition\n");
   for (KestrumNode* element : m_elements)
     if (element && !HasDependencyParent(element)) AddDependencyParent(element);
 }
