@@ -7,6 +7,7 @@
 #include <wx/utils.h>
 #include <osg/Light>
 #include <osg/LightSource>
+#include <osg/Transform>
 #include <osgManipulator/CommandManager>
 #include <osgViewer/Viewer>
 #include <osgViewer/ViewerEventHandlers>
@@ -149,6 +150,18 @@ void GraphicsWindowWX::FitToTarget() {
   m_manipulator->setDistance(static_cast<float>(sphere.radius()) * 4.0f);
   m_fitPending = false;
   m_fitTarget = nullptr;
+}
+
+void GraphicsWindowWX::HighlightNode(osg::Node* node) {
+  if (m_pickHandler->GetMode() != 0) {
+    m_objectDragger.Attach(node);
+    return;
+  }
+  m_highlighter->SetVisible(false);
+  if (dynamic_cast<osg::Transform*>(node)) {
+    m_highlighter->SetVisible(true);
+    m_highlighter->SetNode(node);
+  }
 }
 
 void GraphicsWindowWX::RenderFrame() {

@@ -108,6 +108,10 @@ class GraphicsWindowWX : public wxGLCanvas, public osgViewer::GraphicsWindow {
   void ShowOnlySwitchChild(unsigned index);
   // One viewer frame at the reference time; nothing while the canvas is not on screen.
   void RenderFrame();
+  // What a selection in the scene tree shows: in a drag mode the object dragger on the node (the
+  // highlight stays as it is); else the highlight fitted to the node when it is a transform,
+  // hidden for any other node.
+  void HighlightNode(osg::Node* node);
 
   // --- The viewer's graphics-window requests. -------------------------------------------------
   bool valid() const override { return true; }

@@ -235,12 +235,7 @@ void SceneTreePanel::ShowItemProperties(NodeData* data, const wxTreeItemId& item
   if (data->m_node && m_view) {
     const bool dragMode = m_view->GetPickHandler() && m_view->GetPickHandler()->GetMode() != 0;
     if (!isRoot) {
-      if (dragMode) {
-        m_view->GetObjectDragger().Attach(data->m_node);
-      } else if (OSGHighlighter* highlighter = m_view->GetHighlighter()) {
-        highlighter->SetNode(data->m_node);
-        highlighter->SetVisible(true);
-      }
+      m_view->HighlightNode(data->m_node);
     } else if (dragMode) {
       m_view->GetObjectDragger().Attach(nullptr);
     } else if (m_view->GetHighlighter()) {

@@ -8,6 +8,7 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/toolbar.h>
+#include <wx/treectrl.h>
 #include <osgViewer/Viewer>
 
 #include "Body/DataPredefined.h"
@@ -128,6 +129,11 @@ wxSceneFrame::~wxSceneFrame() {
   // The simulation may have ended before the frame (the application's exit).
   Simulation* simulation = CVantorLibrary::Instance().GetSimulation();
   if (simulation && simulation->GetCamera() == m_editorCamera.get()) simulation->SetCamera(nullptr);
+  // The Scene page's items go while the windows their selection handlers reach are all alive.
+  if (m_sceneModelPanel) {
+    m_sceneModelPanel->m_objectTree->DeleteAllItems();
+    m_sceneModelPanel->m_ruleTree->DeleteAllItems();
+  }
   m_auiManager.UnInit();
   for (DataPredefined* pose : m_keptPoses) delete pose;
   m_keptPoses.clear();

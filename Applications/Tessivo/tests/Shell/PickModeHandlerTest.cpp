@@ -9,6 +9,7 @@
 #include <osgViewer/Viewer>
 
 #include "EditorSession.h"
+#include "Foundation/OSGHighlighter.h"
 #include "Foundation/OSGTrackballManipulatorFixed.h"
 #include "Shell/NodeData.h"
 #include "Shell/PickModeHandler.h"
@@ -120,6 +121,30 @@ TEST(PickModeHandler, TranslateDragMovesTheBoxNotTheCamera) {
   EXPECT_NEAR(moved.z(), 0, 1e-6);
   EXPECT_TRUE(
       scene.View()->GetSceneSwitch()->getChild(0)->asGroup()->containsNode(scene.box.get()));
+}
+
+// Selecting in camera-only mode shows the highlight around transforms only; any other node hides
+// it. In a drag mode a selection moves the dragger and leaves the highlight alone.
+TEST(PickModeHandler, SelectionHighlightsTransformsOnly) {
+  EditorSession editor;
+  PickingView scene(editor);
+  ASSERT_TRUE(scene.Ready());
+  SceneTreePanel* tree = editor.Frame()->m_sceneTreePanel;
+  osg::Switch* highlight = scene.View()->GetHighlighter()->GetOsgNode();
+  auto shown = [&]() { return highlight->getNumChildren() > 0 && highlight->getValue(0); };
+  tree->SelectNode(scene.box.get());
+  EXPECT_TRUE(shown());
+  tree->SelectNode(scene.box->getChild(0));  // the box's geode
+  EXPECT_FALSE(shown());
+  tree->SelectNode(scene.box.get());
+  ASSERT_TRUE(shown());
+
+  editor.Command(wxSceneFrame::ID_TRANSLATE_OBJECTS);
+  tree->SelectNode(scene.box->getChild(0));
+  EXPECT_TRUE(shown());
+  EXPECT_EQ(scene.View()->GetObjectDragger().GetNode(), nullptr);
+  tree->SelectNode(scene.box.get());
+  EXPECT_EQ(scene.View()->GetObjectDragger().GetNode(), scene.box.get());
 }
 
 }  // namespace
