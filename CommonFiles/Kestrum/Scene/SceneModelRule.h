@@ -57,7 +57,7 @@ class SceneModelRule : public KestrumNode, public KestrumObject {
   void Reset();
 
   const std::string& GetName() { return m_name; }
-  const Type& GetType() { return m_type; }
+  Type GetType() const { return m_type; }
   void SetType(Type type) { m_type = type; }
   // How often the results were applied since construction or the last Reset.
   int GetNumApplications() const { return m_numApplications; }

@@ -96,7 +96,7 @@ class CollisionGraph {
   int GetAxisCost(int axis) const { return m_axisCost[axis]; }
   const double* GetMin() const { return m_min; }
   const double* GetMax() const { return m_max; }
-  std::string GetName() const { return m_name; }
+  const std::string& GetName() const { return m_name; }
   NeighbourhoodType GetNeighbourhoodType() const { return m_type; }
   const std::vector<ObjectGeometry*>& GetObjectGeometryVec() const { return m_geometries; }
 

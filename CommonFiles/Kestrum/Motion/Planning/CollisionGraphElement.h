@@ -21,9 +21,9 @@ class CollisionGraphElement {
   // Serial number source of every constructor; process-wide, never reset.
   static unsigned s_objectCounter;
 
-  int GetCostFromStart() const { return m_costFromStart; }
+  const int& GetCostFromStart() const { return m_costFromStart; }
   int GetCostToEnd() const { return m_costToEnd; }
-  int GetTotalCost() const { return m_totalCost; }
+  const int& GetTotalCost() const { return m_totalCost; }
   // Both setters recompute the total.
   void SetCostFromStart(int cost);
   void SetCostToEnd(int cost);

@@ -2,7 +2,8 @@
 // One force that drives a wheelchair: the part whose body receives it, the point of interest at
 // whose absolute position it acts, a unit direction in the frame of the part that owns that point,
 // and its magnitude (none, fixed, or random in a range). These forces are read from the wheelchair
-// file and owned by the wheelchair model; a force owns neither its part nor its point. The class
+// file and owned by the wheelchair model; a force owns neither its part nor its point, so copies
+// are member-wise and act on the same part at the same point. The class
 // is named after the file's "dynamicSpec" element, which describes one such force.
 //
 // Messages: "0624" (a random range whose maximum is below its minimum), "0626" (Apply without a
@@ -35,7 +36,7 @@ class WheelchairDynamicSpec {
   // A random magnitude in [minimum, maximum]; a maximum below the minimum is "0624".
   WheelchairDynamicSpec(const std::string& name, Type type, MoveableObject* object, double minimum,
                         double maximum);
-  VANTOR_NO_COPY_NO_MOVE(WheelchairDynamicSpec);
+  VANTOR_DEFAULT_COPY_AND_MOVE(WheelchairDynamicSpec);
   ~WheelchairDynamicSpec() = default;
 
   // "force" -> 0, "torque" -> 1, anything else 3.

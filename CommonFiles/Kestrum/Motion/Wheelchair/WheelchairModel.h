@@ -167,7 +167,7 @@ class WheelchairModel : public KestrumNode {
   osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
   const std::string& GetName() const { return m_name; }
   const std::string& GetGraphicsFile() const { return m_graphicsFile; }
-  OperationType GetOperationType() const { return m_operationType; }
+  const OperationType& GetOperationType() const { return m_operationType; }
   void SetOperationType(OperationType type) { m_operationType = type; }
   DofType GetDofType() const { return m_dofType; }
   void SetDofType(DofType type) { m_dofType = type; }

@@ -96,7 +96,7 @@ class WheelchairPlanner {
   void SetControlBounds(const double* min, const double* max);
 
   static std::string ConvertStatusToString(const unsigned& status);
-  unsigned GetStatus() const { return m_status; }
+  const unsigned& GetStatus() const { return m_status; }
   void ResetStatus() { m_status = S_Ready; }
 
   WheelchairModel* GetWheelchairModel() const { return m_chair; }

@@ -64,7 +64,7 @@ class WheelchairState : public ompl::base::CompoundState {
   // The state as text (position, orientation, velocities and part angles).
   std::string Print() const;
 
-  WheelchairModel::DofType GetDofType() const { return m_dofType; }
+  const WheelchairModel::DofType& GetDofType() const { return m_dofType; }
   std::uint8_t GetFlags() const { return m_flags; }
   void SetFlags(std::uint8_t flags) { m_flags = flags; }
 

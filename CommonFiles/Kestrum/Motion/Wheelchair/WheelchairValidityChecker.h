@@ -4,8 +4,9 @@
 // free of forbidden contacts. The bounds and collision answer is cached in the state's flags; the
 // path checks run on every call.
 //
-// Ownership: the path is not owned. Fatal messages: "0671" (a space that is not the wheelchair's),
-// "0665" (a state of another layout).
+// Ownership: neither the space nor the path is owned; copies are member-wise (a copy checks
+// against the same space and path with the same settings). Fatal messages: "0671" (a space that
+// is not the wheelchair's), "0665" (a state of another layout).
 #include <ompl/base/StateValidityChecker.h>
 #include <ompl/control/SpaceInformation.h>
 
@@ -26,7 +27,7 @@ class WheelchairValidityChecker : public ompl::base::StateValidityChecker {
   };
 
   explicit WheelchairValidityChecker(ompl::control::SpaceInformation* si);
-  VANTOR_NO_COPY_NO_MOVE(WheelchairValidityChecker);
+  VANTOR_DEFAULT_COPY_AND_MOVE(WheelchairValidityChecker);
   ~WheelchairValidityChecker() override = default;
 
   bool isValid(const ompl::base::State* state) const override;

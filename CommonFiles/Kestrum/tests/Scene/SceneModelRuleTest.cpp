@@ -1,5 +1,7 @@
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -16,6 +18,10 @@ namespace {
 
 typedef SceneModelRuleCondition Condition;
 typedef SceneModelRuleResult Result;
+
+// The rule's type is handed out by value, also from a constant rule.
+static_assert(std::is_same_v<decltype(std::declval<const SceneModelRule&>().GetType()),
+                             SceneModelRule::Type>);
 
 Condition* MakeCondition(Condition::Type type, KestrumNode* element = nullptr, double param = 0) {
   Condition* condition = new Condition(type);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,15 @@ namespace collisiongraphtest {
 
 using kestrumtest::StopsWith;
 using planningtest::Boxes;
+
+// The exported accessors hand out references to the graph's name and the element's costs.
+static_assert(
+    std::is_same_v<decltype(std::declval<const CollisionGraph&>().GetName()), const std::string&>);
+static_assert(std::is_same_v<decltype(std::declval<const CollisionGraphElement&>().GetTotalCost()),
+                             const int&>);
+static_assert(
+    std::is_same_v<decltype(std::declval<const CollisionGraphElement&>().GetCostFromStart()),
+                   const int&>);
 
 // The step costs of an element's links, sorted.
 std::vector<int> LinkCosts(const CollisionGraphElement* e) {

@@ -100,6 +100,28 @@ TEST_F(WheelchairForceTest, ForceTurnsWithThePointsPartAndActsAtThePoint) {
   ExpectNearVec(Force(m_frame), osg::Vec3d(0, 0, 0), "zero value");
 }
 
+// A copy of a force drives the same part at the same point with the same magnitude.
+TEST_F(WheelchairForceTest, ACopyActsOnTheSamePartAtTheSamePoint) {
+  WheelchairDynamicSpec* original = Read(
+      "name=\"push\" type=\"force\" applicationObject=\"wheel\" applicationPoint=\"rim\" "
+      "direction=\"1,0,0\" value=\"3\"");
+  ASSERT_NE(original, nullptr);
+  WheelchairDynamicSpec copy(*original);
+  EXPECT_EQ(copy.GetName(), "push");
+  EXPECT_EQ(copy.GetApplicationObject(), m_wheel);
+  EXPECT_EQ(copy.GetApplicationPoint(), m_rim);
+  ClearForces();
+  copy.Apply();
+  ExpectNearVec(Force(m_wheel), osg::Vec3d(0, 3, 0), "copy's force");
+  WheelchairDynamicSpec assigned("other", WheelchairDynamicSpec::T_Torque, m_frame);
+  assigned = *original;
+  EXPECT_EQ(assigned.GetValueMode(), WheelchairDynamicSpec::VM_Fixed);
+  ClearForces();
+  assigned.ApplyValue(2);
+  ExpectNearVec(Force(m_wheel), osg::Vec3d(0, 2, 0), "assigned force");
+  ExpectNearVec(Force(m_frame), osg::Vec3d(0, 0, 0), "frame untouched");
+}
+
 TEST_F(WheelchairForceTest, MagnitudeCombinations) {
   const struct {
     std::string magnitude;

@@ -217,6 +217,11 @@ TEST_F(WheelchairEnvironmentTest, ValidityBits) {
   bad.Get()->VelocityLinear(0)[0] = 20;  // beyond its bounds as well
   EXPECT_EQ(checker->IsValid(bad.Get()), 1u | 2u | 4u | 8u);
   EXPECT_FALSE(checker->isValid(bad.Get()));
+  // A copy checks against the same space and path with the same settings.
+  const WheelchairValidityChecker copy(*checker);
+  EXPECT_EQ(copy.GetPath(), &path);
+  EXPECT_EQ(copy.IsValid(bad.Get()), 1u | 2u | 4u | 8u);
+  EXPECT_EQ(copy.IsValid(good.Get()), 0u);
 
   // The cached answer stands, the path is asked again.
   EXPECT_EQ(

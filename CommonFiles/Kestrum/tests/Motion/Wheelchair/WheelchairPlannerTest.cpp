@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -16,14 +18,29 @@
 
 #include "Foundation/SimMath.h"
 #include "Foundation/SimPath.h"
+#include "Motion/Wheelchair/WheelchairDynamicSpec.h"
 #include "Motion/Wheelchair/WheelchairGoal.h"
 #include "Motion/Wheelchair/WheelchairSimpleSetup.h"
 #include "Motion/Wheelchair/WheelchairState.h"
+#include "Motion/Wheelchair/WheelchairValidityChecker.h"
 #include "TestSupport.h"
 #include "WheelchairWorld.h"
 #include "tests/support/FatalMessages.h"
 
 namespace wheelchairplannertest {
+
+// The exported accessors hand out references to the named values, and the classes that own
+// nothing copy member-wise.
+static_assert(std::is_same_v<decltype(std::declval<const WheelchairPlanner&>().GetStatus()),
+                             const unsigned&>);
+static_assert(std::is_same_v<decltype(std::declval<const WheelchairModel&>().GetOperationType()),
+                             const WheelchairModel::OperationType&>);
+static_assert(std::is_same_v<decltype(std::declval<const WheelchairState&>().GetDofType()),
+                             const WheelchairModel::DofType&>);
+static_assert(std::is_copy_constructible_v<WheelchairDynamicSpec> &&
+              std::is_copy_assignable_v<WheelchairDynamicSpec>);
+static_assert(std::is_copy_constructible_v<WheelchairValidityChecker> &&
+              std::is_copy_assignable_v<WheelchairValidityChecker>);
 
 using kestrumtest::StopsWith;
 
