@@ -6,8 +6,9 @@
 writes into the folder's SceneModels folder:
 
 RoomWithTable.xml + RoomWithTable.obj (+ .mtl):
-    a room whose floor is a floor geometry at height 0 and a table whose top is a floor geometry
-    at 0.75, with a vase (a triangle mesh taken from the graphics file) and a poi set on the table.
+    a room whose floor is a floor geometry at height 0 (taking no contacts: the scene model's
+    own floor plane at the same height holds what stands on it) and a table whose top is a floor
+    geometry at 0.75, with a vase (a triangle mesh taken from the graphics file) and a poi set on the table.
 Kitchen.xml + Kitchen.osg:
     the room and the table, a door on a hinge chain ("doorHinge", configurations "closed" and
     "open") in a door frame, a drawer on a sliding chain ("drawerSlide", "closed" and "open") in a
@@ -325,9 +326,18 @@ def compound(name, kind, node, position, geometries, color=None, mass=None, poi_
     return lines
 
 
+# The scene model lays its own floor plane at z = 0 into the contact pass. The room's floor box,
+# whose top is the same z = 0, stays a floor geometry (the walking graph is built on it) but takes
+# no contacts: a foot standing on two floors at once gets two sets of contacts, each with unbounded
+# friction, which the rigid-body solver cannot resolve. (Floor heights, cast only at geometries
+# that take contacts, then come from the plane: the same 0.)
+FLOOR_BOX_TAKES_NO_CONTACTS = ' canCollide="false"'
+
+
 def room_and_table():
     room = compound("room", "static", "room", (0, 0, 0),
-                    [box_element(c, s, floor=(k == 0)) for k, (c, s) in enumerate(room_boxes())],
+                    [box_element(c, s, floor=True, extra=FLOOR_BOX_TAKES_NO_CONTACTS) if k == 0
+                     else box_element(c, s) for k, (c, s) in enumerate(room_boxes())],
                     color=(0.85, 0.82, 0.75, 0.5))
     table = compound("table", "static", "table", (TABLE_CENTRE[0], TABLE_CENTRE[1], 0),
                      [box_element(c, s, floor=(k == 0)) for k, (c, s) in enumerate(table_boxes())],

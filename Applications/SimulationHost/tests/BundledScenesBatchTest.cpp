@@ -97,7 +97,8 @@ TEST(BundledScenes, TheTableHoldsEveryBundledSceneAndScenario) {
 class BundledSceneBatch : public ::testing::TestWithParam<SceneScenario> {};
 
 // Two users, the second starting after the first has run the scene: the batch ends with status
-// 0, tells the end of both users and writes both reports with both users. At the dynamic level,
+// 0 and no complaint of the rigid-body solver, tells the end of both users and writes both
+// reports with both users. At the dynamic level,
 // which runs about as slowly as real time, each user stops at 3 s of simulated time at the
 // latest, so that the table stays quick enough for every build: the second user still starts in
 // a scene the first has run in and goes through its first steps.
@@ -110,6 +111,8 @@ TEST_P(BundledSceneBatch, RunsToTheEndWithBothReports) {
           (run.level == 2 ? " --limit 3" : "") + " --report report.xml --design design.xml",
       work.Path(), work.Path());
   ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  // The rigid-body solver finds every step's contacts solvable (one floor under each foot).
+  EXPECT_EQ(Count(outcome.out + outcome.err, "LCP internal error"), 0) << outcome.err;
   EXPECT_NE(outcome.out.find("2 users, level " + std::to_string(run.level)), std::string::npos)
       << outcome.out;
   EXPECT_NE(outcome.out.find("[1/2] UserModel7 - Older Adult: running"), std::string::npos)

@@ -362,15 +362,17 @@ class KestrumNode {
   // suit every class that does not override them.
   //
   // Places the node's own collision geometries and spaces with setOdeParentSpace, for:
-  //   Simulation (1): the scene model's static-object and moveable-object spaces, the human's
-  //     space and the wheelchair's space -> the process-wide space;
+  //   Simulation (1): the scene model's static-object and moveable-object spaces and the human's
+  //     space -> the process-wide space (the wheelchair's space gets there through the
+  //     wheelchair's own hook, below: the same place, one node later in the pass);
   //   SceneModel (3): the terrain geometry's collision geometry, then every static object's space
   //     -> the static-object space; every moveable object's space -> the moveable-object space;
   //   MoveableObject (4), StaticObject (5): the collision geometry of each of its geometries ->
   //     the object's own space;
   //   HumanModel (17): the space of each bone group -> the human's space;
   //   BoneGroup (18): the collision geometry of each bone's geometry -> the group's space;
-  //   WheelchairModel (27): the space of each part (null parts skipped) -> the wheelchair's space.
+  //   WheelchairModel (27): the space of each part (null parts skipped) -> the wheelchair's space,
+  //     then the wheelchair's space -> the process-wide space.
   virtual void connectOdeGeometryPersonal() {}
   // ObjectGeometry (6) and BoneGeometry (21): the collision geometry that receives category and
   // collide bits; null (skipped) when there is none.

@@ -323,11 +323,16 @@ void Simulation::informRemovalOf(KestrumNode*& node) {
 }
 
 void Simulation::connectOdeGeometryPersonal() {
-  if (!m_sceneModel) return;
-  setOdeParentSpace(m_odeSpaceGlobal,
-                    reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceStaticObjects()));
-  setOdeParentSpace(m_odeSpaceGlobal,
-                    reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceMoveableObjects()));
+  if (m_sceneModel) {
+    setOdeParentSpace(m_odeSpaceGlobal,
+                      reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceStaticObjects()));
+    setOdeParentSpace(m_odeSpaceGlobal,
+                      reinterpret_cast<dGeomID>(m_sceneModel->GetOdeSpaceMoveableObjects()));
+  }
+  // The wheelchair places its own space (WheelchairModel::connectOdeGeometryPersonal).
+  if (m_humanModel)
+    setOdeParentSpace(m_odeSpaceGlobal,
+                      reinterpret_cast<dGeomID>(m_humanModel->GetOdeSpaceHuman()));
 }
 
 void Simulation::SetEnableCreationOfDebugElements(bool on) {

@@ -40,6 +40,7 @@
 #include "Human/Avatar/Cal3DModule.h"
 
 #include "Foundation/AdvanceScreenShotCallback.h"
+#include "Foundation/CollidedSpaces.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Simulation/SimulationAction.h"
@@ -95,7 +96,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   bool LoadSceneModel(const char* path);
   // Rebuilds the virtual human from the file paths set below: the old human goes through the node
   // tree, the new one is created, drawn under the root, seated in the wheelchair when there is one
-  // and reset with the simulation. When the build fails (false or a fatal message that returns to
+  // (and then disabled, as LoadWheelchairModel disables a human it finds) and reset with the
+  // simulation. When the build fails (false or a fatal message that returns to
   // the caller) the half-built human is removed again and false returned (or the error passed on).
   bool CreateHumanModel();
   void SetHumanFile_HumanoidXml(const char* path) { m_humanoidFile = path; }
@@ -170,14 +172,20 @@ class Simulation : public KestrumObject, public KestrumNode {
     ODECollisionCallbackParam(Simulation* simulation, bool noContactJoints)
         : m_simulation(simulation), m_bNoContactJoints(noContactJoints) {}
     Simulation* m_simulation;
+    // The pass this record belongs to: a fresh record starts a new one, and so does each
+    // RunCollisionCheck. Within a pass each space's own pairs are collided once.
+    unsigned long m_pass = CollidedSpaces::NewPass();
     bool m_bCollided = false;
     bool m_bNoContactJoints;
     bool m_bCheckValidity = false;
     ValidityFunction m_validityFunction = nullptr;
     bool m_bValid = true;
   };
-  // The near callback: spaces are descended, jointed bodies, refused object pairs and the bones of
-  // a disabled human skipped; touching pairs get contact joints unless the record says test only.
+  // The near callback: spaces are descended (the pairs across two spaces each time they meet, the
+  // pairs inside a space the first time it meets another in the record's pass), jointed bodies,
+  // refused object pairs and the bones of a disabled human skipped; touching pairs get contact
+  // joints unless the record says test only: up to the maximum contacts, one for a bone on a
+  // floor.
   static void ODECollisionCallback(void* data, dGeomID o1, dGeomID o2);
   // Empties the contact group and collides the space; true when some pair touched.
   bool RunCollisionCheck(dSpaceID space, bool noContactJoints);
@@ -330,6 +338,8 @@ class Simulation : public KestrumObject, public KestrumNode {
   dJointGroupID m_odeContactGroup;
   unsigned m_odeMaxContacts;
   std::vector<dContactGeom> m_odeContacts;
+  // The spaces whose own pairs the current contact pass has collided.
+  CollidedSpaces m_collidedSpaces;
   osg::ref_ptr<osg::Group> m_osgRoot;
   osg::ref_ptr<osg::Group> m_osgAxes;
   osg::ref_ptr<osg::MatrixTransform> m_osgTargetBox;

@@ -1,4 +1,5 @@
 // The contact pass of the simulation: the ODE near callback and the two ways to run it.
+#include <algorithm>
 #include <cmath>
 
 #include <ode/ode.h>
@@ -28,30 +29,54 @@ bool ownersMayCollide(KestrumNode* owner1, KestrumNode* owner2, HumanModel* huma
   return true;
 }
 
+bool isOfType(KestrumNode* owner, KestrumNode::ClassType type) {
+  return owner && owner->GetNodeClassType() == type;
+}
+
+bool isFloor(KestrumNode* owner) {
+  return isOfType(owner, KestrumNode::CT_ObjectGeometry) &&
+         static_cast<ObjectGeometry*>(owner)->IsFloor();
+}
+
+// Contact points of a bone on a floor. Foot and toe at one point each (the deepest) hold a foot
+// up; each point more adds three rows to the world step's system of constraints, whose cost grows
+// with the square of its size for each such row.
+constexpr unsigned kBoneFloorContacts = 1;
+
+// At most this many contact points for the pair.
+unsigned contactLimit(KestrumNode* owner1, KestrumNode* owner2, unsigned maxContacts) {
+  const bool boneOnFloor = (isOfType(owner1, KestrumNode::CT_BoneGeometry) && isFloor(owner2)) ||
+                           (isOfType(owner2, KestrumNode::CT_BoneGeometry) && isFloor(owner1));
+  return boneOnFloor ? std::min(maxContacts, kBoneFloorContacts) : maxContacts;
+}
+
 }  // namespace
 
 void Simulation::ODECollisionCallback(void* data, dGeomID o1, dGeomID o2) {
   ODECollisionCallbackParam* param = static_cast<ODECollisionCallbackParam*>(data);
   if (param->m_bCheckValidity && !param->m_bValid) return;
   if (param->m_bCollided && param->m_bNoContactJoints) return;
+  Simulation* sim = param->m_simulation;
   if (dGeomIsSpace(o1) || dGeomIsSpace(o2)) {
     dSpaceCollide2(o1, o2, data, &ODECollisionCallback);
-    if (dGeomIsSpace(o1))
-      dSpaceCollide(reinterpret_cast<dSpaceID>(o1), data, &ODECollisionCallback);
-    if (dGeomIsSpace(o2))
-      dSpaceCollide(reinterpret_cast<dSpaceID>(o2), data, &ODECollisionCallback);
+    // A space is met once for every space or geometry that its box overlaps; its own pairs are
+    // collided at the first meeting only, or two objects of one space would get their contacts
+    // once for each neighbour of that space.
+    for (dGeomID space : {o1, o2})
+      if (dGeomIsSpace(space) && sim->m_collidedSpaces.FirstMeeting(param->m_pass, space))
+        dSpaceCollide(reinterpret_cast<dSpaceID>(space), data, &ODECollisionCallback);
     return;
   }
   dBodyID b1 = dGeomGetBody(o1);
   dBodyID b2 = dGeomGetBody(o2);
   if (b1 && b2 && dAreConnectedExcluding(b1, b2, dJointTypeContact)) return;
-  Simulation* sim = param->m_simulation;
   KestrumNode* owner1 = geomOwner(o1);
   KestrumNode* owner2 = geomOwner(o2);
   if (!ownersMayCollide(owner1, owner2, sim->m_humanModel)) return;
 
-  const int n = dCollide(o1, o2, static_cast<int>(sim->m_odeMaxContacts), sim->m_odeContacts.data(),
-                         sizeof(dContactGeom));
+  const int n =
+      dCollide(o1, o2, static_cast<int>(contactLimit(owner1, owner2, sim->m_odeMaxContacts)),
+               sim->m_odeContacts.data(), sizeof(dContactGeom));
   if (n <= 0) return;
   param->m_bCollided = true;
   if (!param->m_bNoContactJoints) {
@@ -81,6 +106,7 @@ bool Simulation::RunCollisionCheck(dSpaceID space, bool noContactJoints) {
 }
 
 void Simulation::RunCollisionCheck(dSpaceID space, ODECollisionCallbackParam& param) {
+  param.m_pass = CollidedSpaces::NewPass();
   dJointGroupEmpty(m_odeContactGroup);
   if (space) dSpaceCollide(space, &param, &ODECollisionCallback);
 }

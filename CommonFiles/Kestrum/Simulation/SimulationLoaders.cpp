@@ -44,7 +44,12 @@ bool Simulation::CreateHumanModel() {
   if (m_humanModel->GetVisionModel()) m_humanModel->GetVisionModel()->SetMode(m_mode);
   m_collisionManager->SetHumanModel(m_humanModel);
   giveSceneToHuman();
-  if (m_wheelchairModel) m_wheelchairModel->SetHumanModel(m_humanModel);
+  // A human seated in a standing wheelchair is disabled, as one that the chair finds when it is
+  // loaded: its bones take no contacts.
+  if (m_wheelchairModel) {
+    m_wheelchairModel->SetHumanModel(m_humanModel);
+    m_humanModel->SetEnabled(false);
+  }
   KestrumNode::CleanUp();
   SimLogDependencyTree(m_humanModel);
   Reset();

@@ -58,6 +58,9 @@ HumanModel::HumanModel()
   m_ikManager->SetNodeParent(this);
   m_motionManager = new MotionManager(this);
   m_odeSpaceHuman = dSimpleSpaceCreate(nullptr);
+  // The bone groups own the spaces placed in it: destroying the human's space only takes them
+  // out (and takes it out of the process-wide space).
+  dSpaceSetCleanup(m_odeSpaceHuman, 0);
   m_odeSpaceHumanData = new ODEGeomUserData(this, t_vClassToStr[CT_HumanModel]);
   dGeomSetData(reinterpret_cast<dGeomID>(m_odeSpaceHuman), m_odeSpaceHumanData);
   m_lookAtModule = new LookAtModule(m_boneManager);
@@ -416,6 +419,12 @@ void HumanModel::computeBB(OrientedBoundingBox* box) {
 
 void HumanModel::informRemovalOf(KestrumNode*& node) {
   if (node && node == static_cast<KestrumNode*>(m_ikManager)) m_ikManager = nullptr;
+}
+
+void HumanModel::connectOdeGeometryPersonal() {
+  for (unsigned i = 0; i < m_boneManager->GetNumBoneGroups(); ++i)
+    setOdeParentSpace(m_odeSpaceHuman,
+                      reinterpret_cast<dGeomID>(m_boneManager->GetBoneGroup(i)->GetOdeSpace()));
 }
 
 void HumanModel::connectPersonal() {

@@ -169,6 +169,8 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   void validatePersonal(std::stringstream&, std::stringstream&) override {}
   // Forgets the IK manager when the node tree deletes it with the human.
   void informRemovalOf(KestrumNode*& node) override;
+  // The space of every bone group -> the human's space (the simulation places the human's space).
+  void connectOdeGeometryPersonal() override;
 
  private:
   // Humanoid definition and avatar (HumanModelSkeleton.cpp). Fatal: "0500", "0544", "0294",

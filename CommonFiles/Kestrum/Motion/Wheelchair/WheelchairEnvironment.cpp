@@ -29,6 +29,10 @@ KestrumNode* wheelchairGeomOwner(dGeomID geom) {
   return data ? data->m_node : nullptr;
 }
 
+bool isBoneGeometry(KestrumNode* owner) {
+  return owner && owner->GetNodeClassType() == KestrumNode::CT_BoneGeometry;
+}
+
 }  // namespace
 
 WheelchairEnvironment::WheelchairEnvironment(WheelchairModel* chair, SceneModel* scene)
@@ -112,6 +116,9 @@ void WheelchairEnvironment::nearCallback(void* data, dGeomID o1, dGeomID o2) {
       !static_cast<ObjectGeometry*>(owner1)->CanCollideWith(static_cast<ObjectGeometry*>(owner2)))
     return;
   const WheelchairEnvironment* env = pass->environment;
+  // The seated human is disabled: its bones are not in the way of the chair.
+  const HumanModel* human = env->m_chair->GetHumanModel();
+  if (human && !human->IsEnabled() && (isBoneGeometry(owner1) || isBoneGeometry(owner2))) return;
   const int n =
       dCollide(o1, o2, static_cast<int>(kMaxContacts), pass->contacts, sizeof(dContactGeom));
   if (n <= 0) return;

@@ -1,15 +1,25 @@
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 
+#include "Body/Bone.h"
+#include "Body/BoneGeometry.h"
+#include "Body/BoneGroup.h"
+#include "Body/BoneManager.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Human/Model/HumanModel.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
+#include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace {
 
@@ -59,6 +69,72 @@ struct ContactPair {
 };
 
 bool contactTestRefuseAll(KestrumNode*, KestrumNode*, dContactGeom*, int*) { return false; }
+
+// The contact joints that join the two bodies (either may be null: the static world).
+int ContactJointsBetween(dBodyID a, dBodyID b) {
+  int count = 0;
+  for (int i = 0; i < dBodyGetNumJoints(a); ++i) {
+    dJointID joint = dBodyGetJoint(a, i);
+    if (dJointGetType(joint) != dJointTypeContact) continue;
+    if (dJointGetBody(joint, 0) == b || dJointGetBody(joint, 1) == b) ++count;
+  }
+  return count;
+}
+
+// The geometries and spaces held directly by a space.
+std::set<dGeomID> Held(dSpaceID space) {
+  std::set<dGeomID> held;
+  for (int i = 0; i < dSpaceGetNumGeoms(space); ++i) held.insert(dSpaceGetGeom(space, i));
+  return held;
+}
+
+dGeomID AsGeom(dSpaceID space) { return reinterpret_cast<dGeomID>(space); }
+
+// A mode-0 simulation with the default human's files set (the human not built) in the kitchen.
+struct HumanInKitchen {
+  explicit HumanInKitchen(KestrumObject::SimulationLevel level) {
+    KestrumObject::Initialize();
+    KestrumObject::SetSimulationLevel(level);
+    sim.reset(new Simulation("MySim", 0));
+    kestrumtest::UseDefaultHumanFiles(*sim);
+    EXPECT_TRUE(sim->LoadSceneModel("Data/SceneModels/Kitchen.xml"));
+  }
+  ~HumanInKitchen() {
+    sim.reset();
+    KestrumObject::SetSimulationLevel(1);
+  }
+  // Every bone of the human that has a collision geometry.
+  std::vector<Bone*> CollidingBones() const {
+    std::vector<Bone*> bones;
+    BoneManager* manager = sim->GetHumanModel()->GetBoneManager();
+    for (unsigned g = 0; g < manager->GetNumBoneGroups(); ++g) {
+      BoneGroup* group = manager->GetBoneGroup(g);
+      for (unsigned b = 0; b < group->GetNumBones(); ++b)
+        if (group->GetBone(b)->GetGeometry() && group->GetBone(b)->GetGeometry()->GetOdeGeom())
+          bones.push_back(group->GetBone(b));
+    }
+    return bones;
+  }
+  // The contact joints of the latest contact pass that hold a bone.
+  int BoneContactJoints() const {
+    int count = 0;
+    for (Bone* bone : CollidingBones()) count += ContactJointsBetween(bone->GetOdeBody(), nullptr);
+    return count;
+  }
+  // The lowest point of the body's collision geometries.
+  double LowestPoint() const {
+    double lowest = 1e9;
+    for (Bone* bone : CollidingBones()) {
+      dReal box[6];
+      dGeomGetAABB(bone->GetGeometry()->GetOdeGeom(), box);
+      lowest = std::min<double>(lowest, box[4]);
+    }
+    return lowest;
+  }
+
+  vantor::test::ScopedWorkDir dir;
+  std::unique_ptr<Simulation> sim;
+};
 
 }  // namespace
 
@@ -148,4 +224,115 @@ TEST(SimulationContacts, RunStepInModeZeroStepsOnlyWhenForced) {
   EXPECT_NEAR(dBodyGetPosition(pair.body[0])[0], 0.005, 1e-9);
   sim.Reset();
   EXPECT_EQ(KestrumObject::GetGlobalTime(), 0.0);
+}
+
+// After each clean-up the process-wide space holds the scene's two spaces, the human's space and
+// the wheelchair's; the human's space holds one space per bone group, each with the collision
+// geometries of its bones. A replaced human leaves nothing behind in the process-wide space, and
+// one built while a wheelchair stands is disabled: its bones take no contacts.
+TEST(SimulationContacts, TheSpaceTreeHoldsTheSceneTheHumanAndItsBoneGroups) {
+  HumanInKitchen f(1);
+  ASSERT_TRUE(f.sim->CreateHumanModel());
+  SceneModel* scene = f.sim->GetSceneModel();
+  HumanModel* human = f.sim->GetHumanModel();
+  const dSpaceID global = KestrumObject::GetOdeSpaceGlobal();
+  EXPECT_EQ(Held(global), (std::set<dGeomID>{AsGeom(scene->GetOdeSpaceStaticObjects()),
+                                             AsGeom(scene->GetOdeSpaceMoveableObjects()),
+                                             AsGeom(human->GetOdeSpaceHuman())}));
+  BoneManager* manager = human->GetBoneManager();
+  std::set<dGeomID> groups;
+  for (unsigned g = 0; g < manager->GetNumBoneGroups(); ++g) {
+    BoneGroup* group = manager->GetBoneGroup(g);
+    groups.insert(AsGeom(group->GetOdeSpace()));
+    std::set<dGeomID> bones;
+    for (unsigned b = 0; b < group->GetNumBones(); ++b)
+      if (BoneGeometry* geometry = group->GetBone(b)->GetGeometry())
+        if (geometry->GetOdeGeom()) bones.insert(geometry->GetOdeGeom());
+    EXPECT_EQ(Held(group->GetOdeSpace()), bones) << BoneGroup::RegionToString(group->GetRegion());
+  }
+  EXPECT_EQ(manager->GetNumBoneGroups(), groups.size());
+  EXPECT_EQ(Held(human->GetOdeSpaceHuman()), groups);
+  // Standing on the floor at the start, the body touches it.
+  f.sim->RunCollisionCheck(global, false);
+  EXPECT_GT(f.BoneContactJoints(), 0);
+
+  f.sim->LoadWheelchairModel("Data/Wheelchairs/Wheelchair.xml");
+  const dGeomID chair = AsGeom(f.sim->GetWheelchairModel()->GetOdeSpace());
+  EXPECT_EQ(Held(global).count(chair), 1u);
+  ASSERT_TRUE(f.sim->CreateHumanModel());
+  HumanModel* seated = f.sim->GetHumanModel();
+  EXPECT_EQ(Held(global), (std::set<dGeomID>{AsGeom(scene->GetOdeSpaceStaticObjects()),
+                                             AsGeom(scene->GetOdeSpaceMoveableObjects()),
+                                             AsGeom(seated->GetOdeSpaceHuman()), chair}));
+  EXPECT_EQ(dSpaceGetNumGeoms(seated->GetOdeSpaceHuman()),
+            static_cast<int>(seated->GetBoneManager()->GetNumBoneGroups()));
+  EXPECT_FALSE(seated->IsEnabled());
+  f.sim->RunCollisionCheck(global, false);
+  EXPECT_EQ(f.BoneContactJoints(), 0);
+}
+
+// At the dynamic level the default human stands on the kitchen's floor for two seconds and then
+// bends to the drawer's handle and pulls it: its feet hold it up throughout (no part of the body
+// goes more than a centimetre below the floor) and rest on the floor through contacts.
+TEST(SimulationContacts, FeetRestOnTheFloorAtTheDynamicLevel) {
+  HumanInKitchen f(2);
+  ASSERT_TRUE(f.sim->CreateHumanModel());
+  f.sim->Reset();
+  EXPECT_NEAR(f.LowestPoint(), 0.0, 0.01);
+  double lowest = f.LowestPoint();
+  for (int step = 0; step < 400; ++step) {
+    f.sim->Update();
+    f.sim->RunStep(true);
+    lowest = std::min(lowest, f.LowestPoint());
+  }
+  EXPECT_GT(lowest, -0.01);
+  EXPECT_GT(f.BoneContactJoints(), 0);
+  // One contact point for each bone on the floor.
+  for (Bone* bone : f.CollidingBones())
+    EXPECT_LE(ContactJointsBetween(bone->GetOdeBody(), nullptr), 1) << bone->GetNodeName();
+
+  f.sim->SetScenarioFile("Data/Scenarios/OpenDrawer.xml");
+  ASSERT_TRUE(f.sim->LoadScenarioFile());
+  TaskManager* manager = f.sim->GetTaskManager();
+  manager->SetCurrentState(TaskManager::Running);
+  while (manager->GetCurrentState() == TaskManager::Running &&
+         KestrumObject::GetGlobalTime() < 4.0) {
+    f.sim->Update();
+    f.sim->RunStep(false);
+    lowest = std::min(lowest, f.LowestPoint());
+  }
+  EXPECT_GT(lowest, -0.01);
+  EXPECT_GT(f.BoneContactJoints(), 0);
+}
+
+// Two boxes stacked on a floor plane, each space a neighbour of two others: in every step the pair
+// gets one set of contacts (at most the contact limit), however many spaces the boxes' space meets.
+TEST(SimulationContacts, AStackedPairGetsOneSetOfContactsPerStep) {
+  ContactPair pair;
+  const dSpaceID global = KestrumObject::GetOdeSpaceGlobal();
+  for (int i = 0; i < 2; ++i) {
+    dGeomDestroy(pair.geom[i]);
+    pair.geom[i] = dCreateBox(pair.space, 1, 1, 1);
+    dGeomSetBody(pair.geom[i], pair.body[i]);
+    dBodySetPosition(pair.body[i], 0, 0, 0.5 + 0.999 * i);
+  }
+  // The floor in a space of its own, and beside the boxes a box that touches nothing (its bits
+  // keep it out of every pair) but whose space overlaps theirs.
+  dSpaceID floorSpace = dSimpleSpaceCreate(global);
+  dGeomID floor = dCreatePlane(floorSpace, 0, 0, 1, 0);
+  dSpaceID besideSpace = dSimpleSpaceCreate(global);
+  dGeomID beside = dCreateBox(besideSpace, 1, 1, 2);
+  dGeomSetPosition(beside, 0.9, 0, 1);
+  dGeomSetCategoryBits(beside, 0);
+  dGeomSetCollideBits(beside, 0);
+  dSpaceAdd(global, AsGeom(pair.space));
+  for (int step = 0; step < 50; ++step) {
+    pair.sim->RunStep(true);
+    const int stacked = ContactJointsBetween(pair.body[0], pair.body[1]);
+    EXPECT_GE(stacked, 1) << "step " << step;
+    EXPECT_LE(stacked, static_cast<int>(pair.sim->GetOdeMaxContacts())) << "step " << step;
+  }
+  dSpaceRemove(global, AsGeom(pair.space));
+  for (dGeomID geom : {floor, beside}) dGeomDestroy(geom);
+  for (dSpaceID space : {floorSpace, besideSpace}) dSpaceDestroy(space);
 }
