@@ -184,8 +184,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   // The near callback: spaces are descended (the pairs across two spaces each time they meet, the
   // pairs inside a space the first time it meets another in the record's pass), jointed bodies,
   // refused object pairs and the bones of a disabled human skipped; touching pairs get contact
-  // joints unless the record says test only: up to the maximum contacts, one for a bone on a
-  // floor.
+  // joints unless the record says test only.
   static void ODECollisionCallback(void* data, dGeomID o1, dGeomID o2);
   // Empties the contact group and collides the space; true when some pair touched.
   bool RunCollisionCheck(dSpaceID space, bool noContactJoints);

@@ -1,5 +1,4 @@
 // The contact pass of the simulation: the ODE near callback and the two ways to run it.
-#include <algorithm>
 #include <cmath>
 
 #include <ode/ode.h>
@@ -29,27 +28,6 @@ bool ownersMayCollide(KestrumNode* owner1, KestrumNode* owner2, HumanModel* huma
   return true;
 }
 
-bool isOfType(KestrumNode* owner, KestrumNode::ClassType type) {
-  return owner && owner->GetNodeClassType() == type;
-}
-
-bool isFloor(KestrumNode* owner) {
-  return isOfType(owner, KestrumNode::CT_ObjectGeometry) &&
-         static_cast<ObjectGeometry*>(owner)->IsFloor();
-}
-
-// Contact points of a bone on a floor. Foot and toe at one point each (the deepest) hold a foot
-// up; each point more adds three rows to the world step's system of constraints, whose cost grows
-// with the square of its size for each such row.
-constexpr unsigned kBoneFloorContacts = 1;
-
-// At most this many contact points for the pair.
-unsigned contactLimit(KestrumNode* owner1, KestrumNode* owner2, unsigned maxContacts) {
-  const bool boneOnFloor = (isOfType(owner1, KestrumNode::CT_BoneGeometry) && isFloor(owner2)) ||
-                           (isOfType(owner2, KestrumNode::CT_BoneGeometry) && isFloor(owner1));
-  return boneOnFloor ? std::min(maxContacts, kBoneFloorContacts) : maxContacts;
-}
-
 }  // namespace
 
 void Simulation::ODECollisionCallback(void* data, dGeomID o1, dGeomID o2) {
@@ -74,9 +52,8 @@ void Simulation::ODECollisionCallback(void* data, dGeomID o1, dGeomID o2) {
   KestrumNode* owner2 = geomOwner(o2);
   if (!ownersMayCollide(owner1, owner2, sim->m_humanModel)) return;
 
-  const int n =
-      dCollide(o1, o2, static_cast<int>(contactLimit(owner1, owner2, sim->m_odeMaxContacts)),
-               sim->m_odeContacts.data(), sizeof(dContactGeom));
+  const int n = dCollide(o1, o2, static_cast<int>(sim->m_odeMaxContacts), sim->m_odeContacts.data(),
+                         sizeof(dContactGeom));
   if (n <= 0) return;
   param->m_bCollided = true;
   if (!param->m_bNoContactJoints) {

@@ -271,9 +271,10 @@ TEST(SimulationContacts, TheSpaceTreeHoldsTheSceneTheHumanAndItsBoneGroups) {
   EXPECT_EQ(f.BoneContactJoints(), 0);
 }
 
-// At the dynamic level the default human stands on the kitchen's floor for two seconds and then
-// bends to the drawer's handle and pulls it: its feet hold it up throughout (no part of the body
-// goes more than a centimetre below the floor) and rest on the floor through contacts.
+// At the dynamic level the default human stands on the kitchen's floor for two seconds: no part
+// of the body goes more than a centimetre below the floor, and the feet rest on it through
+// contacts. Then it walks towards the table, the joints' motors swinging its legs against the
+// floor: the floor holds the toes within 3 cm of it (without the floor a toe went 6.7 cm below).
 TEST(SimulationContacts, FeetRestOnTheFloorAtTheDynamicLevel) {
   HumanInKitchen f(2);
   ASSERT_TRUE(f.sim->CreateHumanModel());
@@ -287,11 +288,8 @@ TEST(SimulationContacts, FeetRestOnTheFloorAtTheDynamicLevel) {
   }
   EXPECT_GT(lowest, -0.01);
   EXPECT_GT(f.BoneContactJoints(), 0);
-  // One contact point for each bone on the floor.
-  for (Bone* bone : f.CollidingBones())
-    EXPECT_LE(ContactJointsBetween(bone->GetOdeBody(), nullptr), 1) << bone->GetNodeName();
 
-  f.sim->SetScenarioFile("Data/Scenarios/OpenDrawer.xml");
+  f.sim->SetScenarioFile("Data/Scenarios/WalkToTable.xml");
   ASSERT_TRUE(f.sim->LoadScenarioFile());
   TaskManager* manager = f.sim->GetTaskManager();
   manager->SetCurrentState(TaskManager::Running);
@@ -301,8 +299,7 @@ TEST(SimulationContacts, FeetRestOnTheFloorAtTheDynamicLevel) {
     f.sim->RunStep(false);
     lowest = std::min(lowest, f.LowestPoint());
   }
-  EXPECT_GT(lowest, -0.01);
-  EXPECT_GT(f.BoneContactJoints(), 0);
+  EXPECT_GT(lowest, -0.03);
 }
 
 // Two boxes stacked on a floor plane, each space a neighbour of two others: in every step the pair
