@@ -191,12 +191,6 @@ bool loadSceneAndScenario(CVantorLibrary& facade, const BatchOptions& options) {
   return simulation->LoadScenarioFile();
 }
 
-// The refusal of the one output, against the files of the command line and every file the library
-// has read by now; empty when it overwrites none.
-std::string lateRefusal(const BatchOptions& options, const host::RunFile& output) {
-  return host::OverwriteRefusal({output}, runReads(options));
-}
-
 const char* stateText(SimulationCascade::State state) {
   static const char* const texts[] = {"not started", "running", "succeeded", "failed"};
   return texts[state];
@@ -377,34 +371,18 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
 
   // The users' runs may have read more: an output that would overwrite a file first read by then
   // is refused alone, and the other keeps what the batch found.
-  const std::string reportRefusal = lateRefusal(options, {"simulation report", options.reportFile});
-  const std::string designRefusal = lateRefusal(options, {"design report", options.designFile});
-  bool reportSaved = false;
-  std::string reportFailure;
-  if (reportRefusal.empty()) {
-    report.Finalize();
-    reportSaved = report.SaveToXmlFile(options.reportFile.c_str());
-    reportFailure = reportSaved ? "" : writeFailure(errno);
-  }
-  std::string designFailure;
-  const bool designSaved =
-      designRefusal.empty() &&
-      writeDesignReport(*designReport(options, cascade), options.designFile, designFailure);
-  if (reportSaved) terminal << "Simulation report: " << options.reportFile << "\n";
-  if (designSaved) terminal << "Design report: " << options.designFile << "\n";
-  terminal.flush();
-  // Found only once the users had run: the refused report alone is left unwritten.
-  if (!reportRefusal.empty())
-    std::cerr << reportRefusal
-              << " The users' runs read it: the simulation report is not written.\n";
-  if (!designRefusal.empty())
-    std::cerr << designRefusal << " The users' runs read it: the design report is not written.\n";
-  if (reportRefusal.empty() && !reportSaved)
-    std::cerr << "The simulation report " << options.reportFile
-              << " cannot be written: " << reportFailure << "\n";
-  if (designRefusal.empty() && !designSaved)
-    std::cerr << "The design report " << options.designFile
-              << " cannot be written: " << designFailure << "\n";
-  if (!reportRefusal.empty() || !designRefusal.empty()) return 2;
-  return reportSaved && designSaved ? 0 : 1;
+  const std::unique_ptr<DesignReport> design = designReport(options, cascade);
+  return host::WriteLateOutputs({{"simulation report", options.reportFile,
+                                  [&](std::string& reason) {
+                                    report.Finalize();
+                                    const bool saved =
+                                        report.SaveToXmlFile(options.reportFile.c_str());
+                                    if (!saved) reason = writeFailure(errno);
+                                    return saved;
+                                  }},
+                                 {"design report", options.designFile,
+                                  [&](std::string& reason) {
+                                    return writeDesignReport(*design, options.designFile, reason);
+                                  }}},
+                                runReads(options), terminal, std::cerr);
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -66,6 +67,43 @@ std::string OverwriteRefusal(const std::vector<RunFile>& outputs,
     files.push_back({"the " + output.what, output.path});
   }
   return std::string();
+}
+
+int WriteLateOutputs(const std::vector<LateOutput>& outputs, const std::vector<RunFile>& reads,
+                     std::ostream& terminal, std::ostream& errors) {
+  std::vector<std::string> refusals;
+  std::vector<std::string> failures;
+  std::vector<bool> written;
+  for (const LateOutput& output : outputs) {
+    refusals.push_back(OverwriteRefusal({{output.what, output.path}}, reads));
+    std::string reason;
+    written.push_back(refusals.back().empty() && output.write(reason));
+    failures.push_back(reason);
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (!written[i]) continue;
+    std::string name = outputs[i].what;
+    if (!name.empty())
+      name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    terminal << name << ": " << outputs[i].path << "\n";
+  }
+  terminal.flush();
+  // Found only once the users had run: the refused output alone is left unwritten.
+  bool refused = false;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (refusals[i].empty()) continue;
+    refused = true;
+    errors << refusals[i] << " The users' runs read it: the " << outputs[i].what
+           << " is not written.\n";
+  }
+  bool failed = false;
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (!refusals[i].empty() || written[i]) continue;
+    failed = true;
+    errors << "The " << outputs[i].what << " " << outputs[i].path
+           << " cannot be written: " << failures[i] << "\n";
+  }
+  return refused ? 2 : failed ? 1 : 0;
 }
 
 std::vector<RunFile> LibraryReads() {

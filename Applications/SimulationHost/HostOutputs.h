@@ -3,6 +3,8 @@
 // the command line names no path for goes to the folder the host was started in (the output
 // folder); when the host runs where it was started, that folder is empty and names stand as they
 // are, relative to the working folder. Raises no numbered message.
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,20 @@ bool Overwrites(const std::string& output, const std::string& file);
 // when none would.
 std::string OverwriteRefusal(const std::vector<RunFile>& outputs,
                              const std::vector<RunFile>& reads);
+// A report written once the users have run: its name for the messages ("simulation report"), its
+// path, and the writer, false with the reason when the report cannot be written.
+struct LateOutput {
+  std::string what;
+  std::string path;
+  std::function<bool(std::string& reason)> write;
+};
+// Writes each output that would replace none of the files read (those the users' runs read
+// included; the outputs were checked against one another before the run); a refused output alone is
+// left unwritten and the others are written. Names each written output on `terminal` ("Simulation
+// report: x.xml"), then each refusal and each failure on `errors`. Returns 2 when an output was
+// refused, else 1 when one could not be written, else 0.
+int WriteLateOutputs(const std::vector<LateOutput>& outputs, const std::vector<RunFile>& reads,
+                     std::ostream& terminal, std::ostream& errors);
 // Every file the simulation library has read so far: the files that the files of the command line
 // name (a scenario's task model, a scene's graphics file), the default human's files, the fonts.
 std::vector<RunFile> LibraryReads();
