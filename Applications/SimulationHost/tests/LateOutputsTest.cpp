@@ -106,9 +106,8 @@ TEST(SimulationHostLateOutputs, TheSameFileHoweverSpelledIsRefusedAndOthersAreWr
   const std::vector<host::RunFile> reads = {{"", posture}};
   const std::string design = (folder / "design.xml").string();
 
-  for (const std::string& spelling :
-       {(folder / "poses" / ".." / "poses" / "Posture.xml").string(),
-        (folder / "link.xml").string()}) {
+  for (const std::string& spelling : {(folder / "poses" / ".." / "poses" / "Posture.xml").string(),
+                                      (folder / "link.xml").string()}) {
     SCOPED_TRACE(spelling);
     const Written written = WriteReports(spelling, design, reads);
     EXPECT_EQ(written.status, 2);
