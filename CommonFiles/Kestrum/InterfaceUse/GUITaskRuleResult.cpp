@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
@@ -54,6 +55,14 @@ constexpr double kFarthestMove = 1000000.0;
 // (from a tiny screen diagonal) makes the move huge: it ends where every screen has ended.
 int pixelMove(double pixels) {
   return truncate(std::max(-kFarthestMove, std::min(pixels, kFarthestMove)));
+}
+
+// What the person's own input did, for a developer watching the run: each text is a line of the
+// standard error stream, apart from the library's log.
+void debuggerOutput(const std::string& text) {
+  std::cerr << text;
+  if (text.empty() || text.back() != '\n') std::cerr << '\n';
+  std::cerr.flush();
 }
 
 }  // namespace
@@ -343,6 +352,7 @@ void GUITaskRuleResult::pressButton(std::ostringstream& text) {
   cv::Point pointer;
   int recordedButton = button;
   bool reached = false;
+  bool wrongButton = false;
   if (!m_immersive) {
     pointer = pointerForButton();
     if (event) event->MouseButtonDown(b);
@@ -353,18 +363,23 @@ void GUITaskRuleResult::pressButton(std::ostringstream& text) {
     GUIInputService::Current().GetCursorPos(pointer.x, pointer.y);
     const bool wrongLeft = m_latestEvent == 0x201 && b == 8;
     const bool wrongRight = m_latestEvent == 0x204 && b == 2;
-    if (wrongLeft || wrongRight) recordedButton = wrongLeft ? 0 : 1;
+    wrongButton = wrongLeft || wrongRight;
+    if (wrongButton) recordedButton = wrongLeft ? 0 : 1;
     reached = !wrongLeft && !wrongRight && inside(pointer);
   }
+  // Only the person's click on the expected button is reported to the developer.
+  const bool reportToDeveloper = m_immersive && !wrongButton;
   if (reached) {
     record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, true, recordedButton,
            distanceTo(pointer));
     setRuleState(GUITaskRule::Succeeded);
     m_outcome = O_Reached;
+    if (reportToDeveloper) debuggerOutput("Success\n");
     return;
   }
   record(SimulationAction::K_ButtonPress, pointer.x, pointer.y, false, recordedButton, -1.0);
   m_outcome = O_Failed;
+  if (reportToDeveloper) debuggerOutput(m_hardFail ? "Hard Fail\n" : "Soft Fail\n");
   failOrRetry();
 }
 
@@ -458,33 +473,42 @@ void GUITaskRuleResult::enterTextImmersive() {
     return;
   }
   m_editOperation = GUIKeyMap::GetEditOperation(m_latestKeys);
+  if (!editTypedBuffer()) insertTypedCharacter();
+  // The buffer as it now stands; nothing while the person presses no key.
+  if (!m_latestKeys.empty()) debuggerOutput(m_typed);
+}
+
+bool GUITaskRuleResult::editTypedBuffer() {
   const int size = static_cast<int>(m_typed.size());
   switch (m_editOperation) {
     case GUIKeyMap::EO_Backspace:
       if (m_editCursor > 0) m_typed.erase(static_cast<std::size_t>(--m_editCursor), 1);
-      return;
+      return true;
     case GUIKeyMap::EO_Delete:
       if (m_editCursor < size) m_typed.erase(static_cast<std::size_t>(m_editCursor), 1);
-      return;
+      return true;
     case GUIKeyMap::EO_CursorRight:
       if (m_editCursor < size) ++m_editCursor;
-      return;
+      return true;
     case GUIKeyMap::EO_CursorLeft:
       if (m_editCursor > 0) --m_editCursor;
-      return;
+      return true;
     case GUIKeyMap::EO_Home:
       m_editCursor = 0;
-      return;
+      return true;
     case GUIKeyMap::EO_End:
       m_editCursor = size;
-      return;
+      return true;
     case GUIKeyMap::EO_Clear:
       m_typed.clear();
       m_editCursor = 0;
-      return;
+      return true;
     default:
-      break;
+      return false;
   }
+}
+
+void GUITaskRuleResult::insertTypedCharacter() {
   const std::string ch = GUIKeyMap::getCharFromVK(m_latestKeys);
   if (ch.empty()) return;
   if (m_typed.empty()) {

@@ -129,6 +129,10 @@ class GUITaskRuleResult : public KestrumNode {
   void pressKey(std::ostringstream& text);
   void enterText();
   void enterTextImmersive();
+  // The typed buffer under the latest keys: an editing key edits it at the edit cursor (true),
+  // any other key's character is inserted there.
+  bool editTypedBuffer();
+  void insertTypedCharacter();
   void roughenPath(GUIEvent& event);
 
   Type m_type;
