@@ -1,7 +1,7 @@
 // Grasp generation of GraspModule: surface sampling, pre-grasp poses through the palm chains,
 // closing the hand and the net contact.
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <iostream>
 #include <limits>
 
@@ -41,8 +41,10 @@ const double kPalmAxisLength = 0.1;
 const double kApproachStep = 0.1;
 const double kDebugBoxSize = 0.003;
 
-double graspSeconds(std::clock_t since) {
-  return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC;
+// The console's timings: wall-clock seconds since a start.
+using GraspClock = std::chrono::steady_clock;
+double graspSeconds(GraspClock::time_point since) {
+  return std::chrono::duration<double>(GraspClock::now() - since).count();
 }
 
 double graspVecLength(const double* v) {
@@ -141,7 +143,7 @@ void GraspModule::estimateNetContactForce(const std::vector<CollisionContactPoin
 DataConfiguration* GraspModule::createPreGraspConfiguration(
     const Hand& hand, const OrientationType& type, const double* point, const double* normal,
     const double& maxDistance, const double* axis, std::vector<CollisionContactPoint*>* contacts) {
-  const std::clock_t start = std::clock();
+  const GraspClock::time_point start = GraspClock::now();
   if (!m_objectToGrasp) return nullptr;
   BoneIKChain* chain = GetHandIKChain(hand, type);
   if (!chain) return nullptr;
@@ -216,7 +218,7 @@ void(GraspModule::TEST)(StaticObject* object, ObjectPoi* poi, osg::Group* debug,
   DataConfiguration* open = CreateOpenedClosedHandConfiguration(hand, false, nullptr);
 
   std::vector<double*> points, normals;
-  std::clock_t clock = std::clock();
+  GraspClock::time_point clock = GraspClock::now();
   const double* radius = poi->GetAttribute(ObjectPoi::A_Radius);
   object->GetSurfacePointsNearPos(poi->GetPosAbsPtr(), radius ? radius[0] : 0.0, kSamplingSpacing,
                                   kSamplingAngleStep, points, normals);
@@ -236,7 +238,7 @@ void(GraspModule::TEST)(StaticObject* object, ObjectPoi* poi, osg::Group* debug,
   const OrientationType type = measure > kOrientationThreshold ? Strict : Loose;
   std::cout << "Orientation selected: " << (type == Strict ? "Strict" : "Loose") << "\n";
 
-  clock = std::clock();
+  clock = GraspClock::now();
   CollisionContactPoint net;
   BonePoi* palm = findPoi(hand == Left ? BonePoi::LeftPalm : BonePoi::RightPalm);
   std::vector<CollisionContactPoint*> contacts;

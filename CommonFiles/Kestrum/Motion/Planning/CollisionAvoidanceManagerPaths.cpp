@@ -1,6 +1,6 @@
 // Pose paths of the collision-avoidance manager: through a roadmap, through one or two random
 // trees, and their shortening.
-#include <ctime>
+#include <chrono>
 #include <iostream>
 
 #include "Foundation/KestrumObject.h"
@@ -136,7 +136,7 @@ void CollisionAvoidanceManager::optimizeThroughRoadmap(std::deque<DataConfigurat
                                                        const char* title, double maxDifference,
                                                        bool extrapolate) {
   std::cout << title;
-  const std::clock_t start = std::clock();
+  const auto start = std::chrono::steady_clock::now();
   if (path.empty()) return;
   BoneIKChain* chain = chainNamed(path.front()->GetCreatorName());
   if (!chain) KestrumObject::SimLogError("0200");
@@ -157,7 +157,8 @@ void CollisionAvoidanceManager::optimizeThroughRoadmap(std::deque<DataConfigurat
       roadmap.FindPath_BinaryHeap(path.front(), path.back(), true, false, extrapolate ? 1 : 0));
   for (DataConfiguration* pose : path) delete pose;
   path = found;
-  std::cout << "Done! [" << static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC
+  std::cout << "Done! ["
+            << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
             << "sec, num->" << path.size() << "]\n";
 }
 

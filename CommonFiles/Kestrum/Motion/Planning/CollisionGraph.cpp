@@ -1,5 +1,6 @@
 #include "Motion/Planning/CollisionGraph.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -43,7 +44,8 @@ void CollisionGraph::Create(unsigned nx, unsigned ny, unsigned nz, const double*
   std::ostringstream note;
   note << "Creating collision graph [" << nx << "x" << ny << "x" << nz << "]\n";
   KestrumObject::SimLog(note.str());
-  const std::clock_t start = std::clock();
+  // Console timings are wall-clock seconds.
+  const auto start = std::chrono::steady_clock::now();
   if (m_n[0] || m_n[1] || m_n[2])
     KestrumObject::SimLogError("0490: Collision graph cannot be recreated");
 
@@ -102,7 +104,8 @@ void CollisionGraph::Create(unsigned nx, unsigned ny, unsigned nz, const double*
   dGeomDestroy(box);
   linkNeighbours();
   std::cout << "time for creating the collision graph: "
-            << static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC << "\n";
+            << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+            << "\n";
 }
 
 std::vector<CollisionGraph::Offset> CollisionGraph::neighbourOffsets() const {
