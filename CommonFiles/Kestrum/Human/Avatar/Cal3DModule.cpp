@@ -240,8 +240,9 @@ void Cal3DModule::collectBoxes() {
     CalSubmesh* submesh = model->getVectorMesh()[b.mesh]->getSubmesh(b.submesh);
     CalCoreSubmesh* core = submesh ? submesh->getCoreSubmesh() : nullptr;
     if (!core) {
-      // Its vertices belong to no bone; the next submesh keeps its own vertices.
-      KestrumObject::SimLogWarning("0548: inconsistent submesh");
+      // Its vertices belong to no bone; the next submesh keeps its own vertices. Said on the
+      // console (and in the log), and the loading goes on.
+      KestrumObject::SimLog("inconsistent submesh\n");
       continue;
     }
     const std::vector<CalCoreSubmesh::Vertex>& influences = core->getVectorVertex();

@@ -16,7 +16,8 @@
 // "RootBone" and not exactly one root bone), "0543" (a joint without name), "0544" (an avatar
 // bone missing), "0641" (quaternion conversion for an empty slot), "0652", "H0002", "H0003",
 // "H0004" (box corrections without their records); warnings "0499" (load before a human is
-// assigned), "0501" (second load), "0548" (a submesh without core submesh is skipped).
+// assigned), "0501" (second load). A submesh without core submesh is skipped with the line
+// "inconsistent submesh".
 #include <string>
 #include <vector>
 
