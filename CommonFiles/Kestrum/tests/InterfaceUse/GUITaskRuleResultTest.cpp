@@ -87,25 +87,47 @@ TEST_F(GUIResultTest, InCascadeModeNoInputIsMadeAndThePressIsJudgedWhereThePoint
 
 TEST_F(GUIResultTest, InImmersiveModeThePersonsClickIsJudgedAndNoInputIsMade) {
   struct Case {
-    int latestEvent, expected;
-    bool valid;
+    int latestEvent, expected, cursorX;
+    bool hardFail, valid;
     int button;
+    int ruleState, taskState;
+    const char* debugText;  // what the developer is told on the standard error stream
   };
-  // Left click where the right button is expected, right where left is, then the right ones.
-  for (const Case& c : {Case{0x201, 8, false, 0}, Case{0x204, 2, false, 1}, Case{0x204, 8, true, 1},
-                        Case{0x201, 2, true, 0}}) {
-    SCOPED_TRACE(c.latestEvent);
-    Make(GUITaskRuleResult::GUI_PressMouseButton, c.expected);
+  const int S = GUITaskRule::Succeeded, R = GUITaskRule::Retry, Run = GUITaskRule::Running;
+  const Case cases[] = {
+      // Left click where the right button is expected, and right where left is: said nowhere.
+      {0x201, 8, 150, false, false, 0, R, GUITask::Running, ""},
+      {0x204, 2, 150, false, false, 1, R, GUITask::Running, ""},
+      // The expected buttons, on the target and beside it.
+      {0x204, 8, 150, false, true, 1, S, GUITask::Running, "Success\n"},
+      {0x201, 2, 150, false, true, 0, S, GUITask::Running, "Success\n"},
+      {0x201, 2, 300, false, false, 0, R, GUITask::Running, "Soft Fail\n"},
+      {0x201, 2, 300, true, false, 0, Run, GUITask::Failed, "Hard Fail\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.latestEvent) + " at " + std::to_string(c.cursorX));
+    task->SetCurrentState(GUITask::Running);
+    Make(GUITaskRuleResult::GUI_PressMouseButton, c.expected, c.hardFail);
     rule->setImmersive(true);
     rule->setLatestEvent(c.latestEvent);
-    screen.cursorX = 150;
+    screen.cursorX = c.cursorX;
     screen.cursorY = 125;
+    testing::internal::CaptureStderr();
     rule->ApplyResults();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.debugText);
     EXPECT_TRUE(screen.records.empty());
     EXPECT_EQ(LastRecord().valid, c.valid);
     EXPECT_EQ(LastRecord().button, c.button);
-    EXPECT_EQ(rule->GetCurrentState(), c.valid ? GUITaskRule::Succeeded : GUITaskRule::Retry);
+    EXPECT_EQ(rule->GetCurrentState(), c.ruleState);
+    EXPECT_EQ(task->GetCurrentState(), c.taskState);
   }
+  // A press the simulation makes itself is not the person's: nothing is said.
+  task->SetCurrentState(GUITask::Running);
+  Make(GUITaskRuleResult::GUI_PressMouseButton, 2);
+  screen.cursorX = 150;
+  testing::internal::CaptureStderr();
+  rule->ApplyResults();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(GUIResultTest, AReleaseRecordsItsButtonAndEndsTheTaskOnItsTarget) {
@@ -143,11 +165,14 @@ TEST_F(GUIResultTest, TypedTextIsEditedAtTheCursorInImmersiveMode) {
   GUITaskRuleResult* text = Make(GUITaskRuleResult::GUI_EnterText, 13);
   text->SetTextEntry("cb");
   rule->setImmersive(true);
-  // Keys as the person presses them, one per step: a, b, Left, Backspace, c, then Return.
+  // Keys as the person presses them, one per step: a, b, Left, Backspace, c, then Return. After
+  // each key the buffer as it stands goes to the developer on the standard error stream.
+  testing::internal::CaptureStderr();
   for (int key : {65, 66, 37, 8, 67}) {
     rule->setLatestKeyPress(key);
     rule->ApplyResults();
   }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "a\nab\nab\nb\ncb\n");
   EXPECT_EQ(text->GetTypedBuffer(), "cb");
   EXPECT_EQ(text->GetEditCursor(), 1);
   EXPECT_EQ(CountRecords(SimulationAction::K_KeyPress), 5u);
