@@ -147,7 +147,8 @@ void KIVENPlayer::initEngine(const std::string& windowHandle, bool withSound) {
     throw KIVENException(message);
   } catch (const std::exception& e) {
     // Anything else leaves no usable avatar: construction fails as for an engine error.
-    KIVEN::ProgressLine() << "Some exception initializing the player..." << std::endl;
+    // Not progress but a failure: the terminal gets it, on the standard output.
+    std::cout << "Some exception initializing the player..." << std::endl;
     throw KIVENException(std::string("Exception initializing the Player: ") + e.what());
   }
 }

@@ -276,11 +276,15 @@ AnimatedObject::AnimationLookup AnimatedObject::lookUpAnimation(
   } else {
     std::cerr << noSkeletonWarning;
   }
-  try {
-    found.blendShape = ownEntity->getMesh()->getAnimation(animation);
-  } catch (const Ogre::Exception& e) {
-    context->logPrint("Note. Animation '" + animation + "' is not blendshape: " + e.what() +
-                      ". Continuing anyway to support skeletal animations.\n");
+  if (ownEntity->getMesh()) {
+    try {
+      found.blendShape = ownEntity->getMesh()->getAnimation(animation);
+    } catch (const Ogre::Exception& e) {
+      context->logPrint("Note. Animation '" + animation + "' is not blendshape: " + e.what() +
+                        ". Continuing anyway to support skeletal animations.\n");
+    }
+  } else {
+    std::cerr << "Warning. No mesh for Object '" + getName() + "'!!!\n";
   }
   if (found.skeletal == nullptr && found.blendShape == nullptr)
     throw PelmoException("Nor skeletal neither blendshape animation for object '" + getName() +
