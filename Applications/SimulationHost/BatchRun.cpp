@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -237,13 +238,13 @@ void printProgress(void* data, unsigned code, double progress,
 }
 
 // The scenario and each of its tasks, with every user's time or failure.
-std::unique_ptr<DesignReport> designReport(const BatchOptions& options,
-                                           const SimulationCascade& cascade) {
+std::unique_ptr<DesignReport> designReport(
+    const BatchOptions& options, const std::vector<SimulationCascade::UserOutcome>& users) {
   std::unique_ptr<DesignReport> design(new DesignReport(options.designName));
   const std::string scenario = SimulationCascade::UserName(options.scenario);
   ScenarioReport* whole = new ScenarioReport(scenario, options.scenario);
   design->AddScenarioReport(whole);
-  for (const SimulationCascade::UserOutcome& user : cascade.GetUserOutcomes()) {
+  for (const SimulationCascade::UserOutcome& user : users) {
     const std::string vum = SimulationCascade::UserName(user.userModel);
     const bool succeeded = user.state == SimulationCascade::Succeeded;
     whole->AddDurationResult(vum, succeeded ? user.duration : -1.0, succeeded);
@@ -266,8 +267,18 @@ std::string writeFailure(int error) {
   return error ? std::strerror(error) : "the text did not reach the file";
 }
 
-// False, with the reason, when the file cannot be opened or its text did not reach it.
-bool writeDesignReport(const DesignReport& design, const std::string& path, std::string& reason) {
+// The note as an XML comment, which holds no "--" and does not end in "-".
+std::string xmlComment(std::string note) {
+  for (std::size_t at = note.find("--"); at != std::string::npos; at = note.find("--", at))
+    note.replace(at, 2, "- -");
+  if (!note.empty() && note.back() == '-') note += ' ';
+  return "<!-- " + note + " -->\n";
+}
+
+// False, with the reason, when the file cannot be opened or its text did not reach it. A note
+// follows the report as a comment.
+bool writeDesignReport(const DesignReport& design, const std::string& path, std::string& reason,
+                       const std::string& note = std::string()) {
   errno = 0;
   std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
   if (!out) {
@@ -294,10 +305,96 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, std:
     out << "\t</ScenarioReport>\n";
   }
   out << "</DesignReport>\n";
+  if (!note.empty()) out << xmlComment(note);
   // A full disk shows only when the buffered text is written out.
   out.close();
   if (out.fail()) reason = writeFailure(errno);
   return !out.fail();
+}
+
+// Writes both reports of the users that ran (each output that would overwrite a file the runs
+// read is refused alone, as WriteLateOutputs does); a note follows each report as a comment.
+// Returns WriteLateOutputs' status.
+int writeReports(const BatchOptions& options, SimulationReport& report,
+                 const std::vector<SimulationCascade::UserOutcome>& users, std::ostream& terminal,
+                 const std::string& note = std::string()) {
+  const std::unique_ptr<DesignReport> design = designReport(options, users);
+  return host::WriteLateOutputs(
+      {{"simulation report", options.reportFile,
+        [&](std::string& reason) {
+          report.Finalize();
+          if (!report.SaveToXmlFile(options.reportFile.c_str())) {
+            reason = writeFailure(errno);
+            return false;
+          }
+          if (note.empty()) return true;
+          errno = 0;
+          std::ofstream out(options.reportFile.c_str(), std::ios::out | std::ios::app);
+          out << xmlComment(note);
+          out.close();
+          if (out.fail()) reason = writeFailure(errno);
+          return !out.fail();
+        }},
+       {"design report", options.designFile,
+        [&](std::string& reason) {
+          return writeDesignReport(*design, options.designFile, reason, note);
+        }}},
+      runReads(options), terminal, std::cerr);
+}
+
+// What the batch keeps when a fatal numbered error ends a user's run (the library then ends the
+// process with status 1): the running user counts as failed and is named on the terminal with the
+// error; both reports are written with every user that finished and that user, each with a note
+// naming the user and the error; the terminal's last line says that the batch stopped and how
+// many users finished. The users after it do not run.
+void keepFinishedUsers(const BatchOptions& options, const SimulationCascade& cascade,
+                       SimulationReport& report, std::ostream& terminal, const std::string& text) {
+  const std::string error = host::FatalErrorSummary(text);
+  const std::string code = error.substr(0, error.find(':'));
+  const std::vector<std::string>& paths = cascade.GetVirtualUserModels();
+  const std::vector<SimulationCascade::State>& states = cascade.GetStates();
+  std::vector<SimulationCascade::UserOutcome> users = cascade.GetUserOutcomes();
+  const auto finishedUser = [](const SimulationCascade::UserOutcome& user) {
+    return user.state == SimulationCascade::Succeeded || user.state == SimulationCascade::Failed;
+  };
+  const long finished = std::count_if(users.begin(), users.end(), finishedUser);
+  const long succeeded =
+      std::count_if(users.begin(), users.end(), [](const SimulationCascade::UserOutcome& user) {
+        return user.state == SimulationCascade::Succeeded;
+      });
+  std::string stopped = "the fatal error " + error + " ended the batch";
+  const auto running = std::find(states.begin(), states.end(), SimulationCascade::Running);
+  std::string last = "Batch stopped by the fatal error " + code;
+  std::string after = ".";
+  if (running != states.end()) {
+    const std::size_t i = static_cast<std::size_t>(running - states.begin());
+    const std::string name = SimulationCascade::UserName(paths[i]);
+    if (users.empty() || finishedUser(users.back()) || users.back().userModel != paths[i])
+      users.emplace_back(paths[i]);
+    // The tasks that ended before the error are printed as usual; the design report counts the
+    // others as failed, as it does for any user that failed.
+    SimulationCascade::UserOutcome& user = users.back();
+    user.state = SimulationCascade::Failed;
+    for (const SimulationCascade::TaskOutcome& task : user.tasks) {
+      if (task.state != SimulationCascade::Succeeded && task.state != SimulationCascade::Failed)
+        continue;
+      terminal << "  task " << task.id << " (" << task.name << "): " << stateText(task.state)
+               << " in " << seconds(task.duration) << "\n";
+      if (task.state == SimulationCascade::Failed)
+        terminal << "    reason: " << task.reason << "\n";
+    }
+    terminal << "[" << i + 1 << "/" << paths.size() << "] " << name << ": ended by the fatal error "
+             << error << std::endl;
+    stopped = "the run of the user \"" + name + "\" (" + paths[i] +
+              ") ended with the fatal error " + error;
+    last += " in the run of " + name;
+    if (i + 1 < paths.size()) after = ", the users after it did not run.";
+  }
+  const std::string count =
+      std::to_string(finished) + " of " + std::to_string(paths.size()) + " users finished";
+  writeReports(options, report, users, terminal,
+               "The batch stopped: " + stopped + "; " + count + after);
+  terminal << last << ": " << count << ", " << succeeded << " succeeded" << std::endl;
 }
 
 }  // namespace
@@ -356,33 +453,26 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
          << (options.avoidance ? "on" : "off") << ", seed " << SimRandom::GetSeed();
   terminal << banner.str() << std::endl;
   KestrumObject::SimLog(banner.str() + "\n");
-  if (cascade.Run() != SimulationCascade::AllUsersRun) {
+  // A fatal error while the users run ends the process; the batch keeps what finished.
+  host::SetFatalErrorKeeper([&](const std::string& text) {
+    keepFinishedUsers(options, cascade, report, terminal, text);
+  });
+  const SimulationCascade::RetVal ran = cascade.Run();
+  host::SetFatalErrorKeeper(nullptr);
+  if (ran != SimulationCascade::AllUsersRun) {
     std::cerr << "The scenario " << options.scenario << " did not load.\n";
     return 1;
   }
   // The users that ran, each once.
-  const std::vector<SimulationCascade::UserOutcome>& ran = cascade.GetUserOutcomes();
+  const std::vector<SimulationCascade::UserOutcome>& users = cascade.GetUserOutcomes();
   terminal << "Batch finished: "
-           << std::count_if(ran.begin(), ran.end(),
+           << std::count_if(users.begin(), users.end(),
                             [](const SimulationCascade::UserOutcome& user) {
                               return user.state == SimulationCascade::Succeeded;
                             })
-           << " of " << ran.size() << " users succeeded\n";
+           << " of " << users.size() << " users succeeded\n";
 
   // The users' runs may have read more: an output that would overwrite a file first read by then
   // is refused alone, and the other keeps what the batch found.
-  const std::unique_ptr<DesignReport> design = designReport(options, cascade);
-  return host::WriteLateOutputs({{"simulation report", options.reportFile,
-                                  [&](std::string& reason) {
-                                    report.Finalize();
-                                    const bool saved =
-                                        report.SaveToXmlFile(options.reportFile.c_str());
-                                    if (!saved) reason = writeFailure(errno);
-                                    return saved;
-                                  }},
-                                 {"design report", options.designFile,
-                                  [&](std::string& reason) {
-                                    return writeDesignReport(*design, options.designFile, reason);
-                                  }}},
-                                runReads(options), terminal, std::cerr);
+  return writeReports(options, report, users, terminal);
 }

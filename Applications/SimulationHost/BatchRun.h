@@ -37,15 +37,22 @@
 // the reports are written, against what the users' runs read: a report that would overwrite a
 // file first read then is refused alone, the other report is written, and the host ends with
 // status 2. Every user model is read before the first user runs: one that cannot be read ends the
-// host with its numbered error naming the file. The library's warnings are shown on the
-// terminal, each once (LibraryConsole.h), but for those that taking one user's run apart raises
-// and those of the outcomes the progress lines report. Numbers with junk ("--limit 10x") are a
-// wrong command line.
+// host with its numbered error naming the file. A fatal numbered error raised while a user runs
+// ends that user's run and the batch there (the library ends the process with status 1; the
+// users after it do not run, since nothing shows that the library's state would give them the
+// results they get alone): the message names the user on the terminal, both reports are written
+// with every user that finished and that user, who counts as failed, each with a closing comment
+// naming the user and the error, and the terminal's last line says that the batch stopped and how
+// many users finished. A report that cannot be written then says so. The library's warnings are
+// shown on the terminal, each once (LibraryConsole.h), but for those that taking one user's run
+// apart raises and those of the outcomes the progress lines report. Numbers with junk ("--limit
+// 10x") are a wrong command line.
 //
 // Both return the process's exit status: 0 when the batch ran or both reports were read, 1 when
 // the scenario did not load or a report could not be read or written, 2 for a wrong command line
 // or an output that would overwrite a file (the batch's results then stay in the other report
-// when the refusal came after the users ran). Neither leaves the process from inside the
+// when the refusal came after the users ran); a fatal error while the users run ends the process
+// with status 1 once the reports are written (above). Neither leaves the process from inside the
 // library's callbacks.
 
 #include <string>

@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "Foundation/KestrumObject.h"
@@ -50,6 +52,9 @@ const std::vector<Meaning>& meanings() {
       {"0530", "", {InputKind::UserModel, InputKind::Humanoid}},
       {"0582", "the scenario names no task model file", {InputKind::Scenario}},
       {"0584", "the scenario path is empty", {InputKind::Scenario}},
+      {"0683",
+       "a rule of the scenario starts the tracker of an element that has none",
+       {InputKind::Scenario}},
       {"0736", "", {InputKind::Scenario}},
       {"0751", "a design report repeats a user", {InputKind::DesignReport}},
       {"0757", "a scenario of the design report repeats a user", {InputKind::DesignReport}},
@@ -68,7 +73,46 @@ std::array<std::string, static_cast<std::size_t>(InputKind::Count)>& inputs() {
   return paths;
 }
 
-void handler(const std::string& text) { std::cerr << DescribeFatalError(programName(), text); }
+std::function<void(const std::string&)>& keeper() {
+  static std::function<void(const std::string&)> keep;
+  return keep;
+}
+
+void handler(const std::string& text) {
+  std::cerr << DescribeFatalError(programName(), text);
+  std::cerr.flush();
+  std::function<void(const std::string&)> keep;
+  keep.swap(keeper());
+  if (keep) keep(text);
+}
+
+// The message without "ERROR " and the line end, its code, and whether it carries a text.
+struct Parsed {
+  std::string message;
+  std::string code;
+  bool bare = true;
+};
+
+Parsed parse(const std::string& text) {
+  Parsed parsed;
+  parsed.message = text;
+  std::string& message = parsed.message;
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  // "ERROR 0303", "ERROR 0293: text" or "ERROR H0007: text".
+  const std::string prefix = "ERROR ";
+  const std::size_t colon = message.find(':');
+  parsed.code = message.compare(0, prefix.size(), prefix) == 0
+                    ? message.substr(prefix.size(), colon - prefix.size())
+                    : std::string();
+  parsed.bare = colon == std::string::npos;
+  return parsed;
+}
+
+const Meaning* meaningOf(const std::string& code) {
+  for (const Meaning& meaning : meanings())
+    if (code == meaning.code) return &meaning;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -90,30 +134,36 @@ std::string WhyUnreadable(const std::string& path) {
 }
 
 std::string DescribeFatalError(const std::string& program, const std::string& text) {
-  std::string message = text;
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  // "ERROR 0303", "ERROR 0293: text" or "ERROR H0007: text".
-  const std::string prefix = "ERROR ";
-  const std::size_t colon = message.find(':');
-  const std::string code = message.compare(0, prefix.size(), prefix) == 0
-                               ? message.substr(prefix.size(), colon - prefix.size())
-                               : std::string();
-  const bool bare = colon == std::string::npos;
-  std::string out = program + ": " + message;
-  for (const Meaning& meaning : meanings()) {
-    if (code != meaning.code) continue;
-    if (bare && *meaning.text) out += std::string(": ") + meaning.text;
-    out += "\n";
-    for (InputKind kind : meaning.kinds) {
-      const std::string& path = inputs()[static_cast<std::size_t>(kind)];
-      if (path.empty()) continue;
-      const std::string why = WhyUnreadable(path);
-      out += std::string("  ") + kKindNames[static_cast<int>(kind)] + " \"" + path + "\"" +
-             (why.empty() ? "" : ": " + why) + "\n";
-    }
-    return out;
+  const Parsed parsed = parse(text);
+  std::string out = program + ": " + parsed.message;
+  const Meaning* meaning = meaningOf(parsed.code);
+  if (!meaning) return out + "\n";
+  if (parsed.bare && *meaning->text) out += std::string(": ") + meaning->text;
+  out += "\n";
+  for (InputKind kind : meaning->kinds) {
+    const std::string& path = inputs()[static_cast<std::size_t>(kind)];
+    if (path.empty()) continue;
+    const std::string why = WhyUnreadable(path);
+    out += std::string("  ") + kKindNames[static_cast<int>(kind)] + " \"" + path + "\"" +
+           (why.empty() ? "" : ": " + why) + "\n";
   }
-  return out + "\n";
+  return out;
+}
+
+std::string FatalErrorSummary(const std::string& text) {
+  const Parsed parsed = parse(text);
+  const std::string prefix = "ERROR ";
+  std::string summary = parsed.message.compare(0, prefix.size(), prefix) == 0
+                            ? parsed.message.substr(prefix.size())
+                            : parsed.message;
+  std::replace(summary.begin(), summary.end(), '\n', ' ');
+  const Meaning* meaning = meaningOf(parsed.code);
+  if (meaning && parsed.bare && *meaning->text) summary += std::string(": ") + meaning->text;
+  return summary;
+}
+
+void SetFatalErrorKeeper(std::function<void(const std::string& text)> keep) {
+  keeper() = std::move(keep);
 }
 
 }  // namespace host

@@ -25,7 +25,8 @@
 // real input, "input" moves the real pointer and presses real keys of the X display. It prints
 // the feedback, every task's outcome and simulated time as the batch run does (with the reason
 // of a failed task) and the path of the log it writes under SimulationReports (in the folder it
-// was started in, HostOutputs.h);
+// was started in, HostOutputs.h); a fatal error during the replay still writes the log of what
+// was recorded until then and prints the tasks' outcomes until then, then ends with status 1;
 // status 0 when all tasks completed, 3 when one failed or the run did not end within ten minutes
 // of simulated time. A malformed file ends the host with its numbered error and status 1. A file
 // of the command line that is the library's log ("Kestrum.log" in the working folder, truncated
@@ -338,12 +339,29 @@ int runInterfaceUse(int argc, char** argv, const std::string& outputFolder) {
   }
   manager->SetCurrentState(GUITaskManager::Running);
   std::vector<InterfaceTaskEnd> ends(manager->GetNumTasks());
+  // A fatal error during the replay ends the process; the actions recorded until then are still
+  // written to the log, and the tasks' outcomes until then printed.
+  host::SetFatalErrorKeeper([&](const std::string& text) {
+    observeInterfaceTasks(manager, ends);
+    simulation->simulationEnded();
+    bool kept = false;
+    {
+      InFolder output(outputFolder);
+      kept = output.Entered() && simulation->saveLogToFile();
+    }
+    simulation->UninitializeLogFile();
+    printInterfaceTasks(manager, ends, false, std::cout);
+    if (kept)
+      std::cout << "Log: " << host::OutputPath(outputFolder, simulation->GetLogFilePath()) << "\n";
+    std::cout << "Replay stopped by the fatal error " << host::FatalErrorSummary(text) << std::endl;
+  });
   const long limit = static_cast<long>(kInterfaceTimeLimit / KestrumObject::GetGlobalTimeStep());
   for (long i = 0; i < limit && manager->GetCurrentState() == GUITaskManager::Running; ++i) {
     simulation->Update();
     observeInterfaceTasks(manager, ends);
     simulation->RunStep(false);
   }
+  host::SetFatalErrorKeeper(nullptr);
   const bool stopped = manager->GetCurrentState() == GUITaskManager::Running;
   simulation->simulationEnded();
   bool saved = false;

@@ -17,28 +17,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using vantor::test::CopyLookScenario;
 using vantor::test::Count;
 using Outcome = vantor::test::HostOutcome;
 using vantor::test::ReadFile;
 using vantor::test::RunHost;
 using vantor::test::ScopedWorkDir;
 using vantor::test::SourceDir;
-
-// The sample scenario where a user looks at the kitchen's cabinet, copied into the folder with its
-// task model; `replace` and `with` change one text of the scenario.
-void CopyLookScenario(const fs::path& folder, const std::string& replace = "",
-                      const std::string& with = "") {
-  fs::create_directories(folder);
-  const fs::path scenarios = fs::path(SourceDir()) / "Data" / "Scenarios";
-  fs::copy_file(scenarios / "LookAtObject.usi", folder / "LookAtObject.usi");
-  std::string text = ReadFile((scenarios / "LookAtObject.xml").string());
-  if (!replace.empty()) {
-    const std::size_t at = text.find(replace);
-    ASSERT_NE(at, std::string::npos) << replace;
-    text.replace(at, replace.size(), with);
-  }
-  std::ofstream(folder / "Look.xml") << text;
-}
 
 const char* const kKitchen = "Data/SceneModels/Kitchen.xml";
 const char* const kDefaultUser = "'Data/UserModels/UserModel6 - Default.usi'";

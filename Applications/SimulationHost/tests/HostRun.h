@@ -1,10 +1,12 @@
 // Runs the simulation host as a user would, from a shell, and catches what it prints.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "TestSupport.h"
@@ -44,6 +46,22 @@ inline int Count(const std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
+}
+
+// The sample scenario where a user looks at the kitchen's cabinet, copied into the folder with its
+// task model; `replace` and `with` change one text of the scenario.
+inline void CopyLookScenario(const std::filesystem::path& folder, const std::string& replace = "",
+                             const std::string& with = "") {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path scenarios = std::filesystem::path(SourceDir()) / "Data" / "Scenarios";
+  std::filesystem::copy_file(scenarios / "LookAtObject.usi", folder / "LookAtObject.usi");
+  std::string text = ReadFile((scenarios / "LookAtObject.xml").string());
+  if (!replace.empty()) {
+    const std::size_t at = text.find(replace);
+    ASSERT_NE(at, std::string::npos) << replace;
+    text.replace(at, replace.size(), with);
+  }
+  std::ofstream(folder / "Look.xml") << text;
 }
 
 }  // namespace test

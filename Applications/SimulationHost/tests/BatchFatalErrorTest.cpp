@@ -1,0 +1,182 @@
+// A batch whose user's run ends in a fatal numbered error keeps the users that finished before it:
+// both reports are written with them and name the user whose run ended, the terminal names that
+// user with the error, the last line says that the batch stopped, and the status is 1.
+//
+// The fault: the sample scenario where a user looks at the kitchen's cabinet, changed so that for a
+// user who cannot see the cabinet (the low-vision user) a rule starts the tracker of the neck, a
+// joint without one (error 0683). The other users look at the cabinet as usual.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HostRun.h"
+#include "Simulation/Reports/DesignReport.h"
+#include "Simulation/Reports/DesignReporter.h"
+#include "Simulation/Reports/ScenarioReport.h"
+#include "Simulation/Reports/SimulationReport.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = vantor::test::HostOutcome;
+using vantor::test::CopyLookScenario;
+using vantor::test::ReadFile;
+using vantor::test::RunHost;
+using vantor::test::ScopedWorkDir;
+
+const char* const kDefault = "UserModel6 - Default";
+const char* const kLowVision = "UserModel8 - Low Vision";
+const char* const kHearingLoss = "UserModel9 - Hearing Loss";
+const std::string kMeaning =
+    "a rule of the scenario starts the tracker of an element that has none";
+
+std::string UserFile(const std::string& name) { return "'Data/UserModels/" + name + ".usi'"; }
+
+// The look scenario in `folder`/Look.xml, where the low-vision user's run ends in error 0683.
+void CopyFaultyScenario(const fs::path& folder) {
+  CopyLookScenario(folder,
+                   "<result type=\"DisplayMessage\" data1=\"The user cannot see the cabinet\" />",
+                   "<result type=\"SetTrackerEnabled\" data1=\"Neck_joint\" />");
+}
+
+std::string Batch(const std::vector<std::string>& users, const std::string& outputs) {
+  std::string arguments = "--batch Data/SceneModels/Kitchen.xml look/Look.xml";
+  for (const std::string& user : users) arguments += " " + UserFile(user);
+  return arguments + " " + outputs;
+}
+
+// The text's last line.
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return std::string();
+  const std::size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start + 1));
+}
+
+// The time or -1 (failed) the design report gives the user for the look scenario; -2 when the
+// user is not in it.
+double DesignResult(const std::string& path, const std::string& user) {
+  DesignReporter reporter;
+  EXPECT_TRUE(reporter.ParseReportFromXml(path)) << path;
+  if (reporter.GetNumReports() != 1) return -3.0;
+  const ScenarioReport* look = reporter.GetReport(0u)->GetScenarioReport("Look");
+  if (!look) return -3.0;
+  double duration = -1.0;
+  if (!look->GetDurationResult(user, duration)) return -2.0;
+  return look->HasSucceeded(user) ? duration : -1.0;
+}
+
+TEST(SimulationHostBatch, AUsersFatalErrorKeepsTheUsersThatFinishedAndStopsTheBatch) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  CopyFaultyScenario(folder / "look");
+
+  // The default user alone, for the time its run gives.
+  const Outcome alone =
+      RunHost(Batch({kDefault}, "--report alone-r.xml --design alone-d.xml"), folder, folder);
+  ASSERT_EQ(alone.status, 0) << alone.out << alone.err;
+  const double defaultAlone = DesignResult((folder / "alone-d.xml").string(), kDefault);
+  ASSERT_GT(defaultAlone, 0.0) << ReadFile((folder / "alone-d.xml").string());
+
+  struct Case {
+    std::vector<std::string> users;
+    std::vector<std::string> finished;  // in the reports, with their results
+    std::string ended;                  // the user whose run the error ended
+    std::string position;               // its place in the batch
+    std::vector<std::string> notRun;
+  };
+  const std::vector<Case> cases = {
+      {{kDefault, kLowVision, kHearingLoss}, {kDefault}, kLowVision, "[2/3]", {kHearingLoss}},
+      {{kLowVision, kDefault}, {}, kLowVision, "[1/2]", {kDefault}},
+  };
+  for (const Case& c : cases) {
+    const std::string context = c.position + " " + c.ended;
+    fs::remove(folder / "r.xml");
+    fs::remove(folder / "d.xml");
+    const Outcome outcome =
+        RunHost(Batch(c.users, "--report r.xml --design d.xml"), folder, folder);
+    EXPECT_EQ(outcome.status, 1) << context << "\n" << outcome.out << outcome.err;
+    // The error with its meaning, and the user it ended on the terminal.
+    EXPECT_NE(outcome.err.find("vantor-sim: ERROR 0683: " + kMeaning +
+                               "\n  scenario file \"look/Look.xml\"\n"),
+              std::string::npos)
+        << context << "\n"
+        << outcome.err;
+    EXPECT_NE(outcome.out.find(c.position + " " + c.ended +
+                               ": ended by the fatal error 0683: " + kMeaning + "\n"),
+              std::string::npos)
+        << context << "\n"
+        << outcome.out;
+    for (const std::string& user : c.finished)
+      EXPECT_NE(outcome.out.find(user + ": succeeded in "), std::string::npos) << context << "\n"
+                                                                               << outcome.out;
+    for (const std::string& user : c.notRun)
+      EXPECT_EQ(outcome.out.find(user + ": running"), std::string::npos) << context << "\n"
+                                                                         << outcome.out;
+    EXPECT_NE(outcome.out.find("Simulation report: r.xml\nDesign report: d.xml\n"),
+              std::string::npos)
+        << context << "\n"
+        << outcome.out;
+    EXPECT_EQ(LastLine(outcome.out),
+              "Batch stopped by the fatal error 0683 in the run of " + c.ended + ": " +
+                  std::to_string(c.finished.size()) + " of " + std::to_string(c.users.size()) +
+                  " users finished, " + std::to_string(c.finished.size()) + " succeeded")
+        << context;
+
+    // The design report reads as any other: each finished user with the time it gets alone, the
+    // ended user failed, the users after it absent; --compare reads it and shows the ended user.
+    const std::string design = (folder / "d.xml").string();
+    for (const std::string& user : c.finished)
+      EXPECT_DOUBLE_EQ(DesignResult(design, user), defaultAlone) << context << " " << user;
+    EXPECT_EQ(DesignResult(design, c.ended), -1.0) << context;
+    for (const std::string& user : c.notRun)
+      EXPECT_EQ(DesignResult(design, user), -2.0) << context << " " << user;
+    const Outcome compared = RunHost("--compare d.xml d.xml", folder, folder);
+    EXPECT_EQ(compared.status, 0) << context << "\n" << compared.out << compared.err;
+    EXPECT_NE(compared.out.find(c.ended), std::string::npos) << context << "\n" << compared.out;
+
+    // The simulation report holds the finished users (and their average) and reads back; both
+    // reports name the ended user and the error in a comment.
+    const std::string text = ReadFile((folder / "r.xml").string());
+    const std::string note = "The batch stopped: the run of the user \"" + c.ended + "\"";
+    EXPECT_NE(text.find(note), std::string::npos) << context << "\n" << text;
+    EXPECT_NE(text.find("fatal error 0683"), std::string::npos) << context << "\n" << text;
+    EXPECT_NE(ReadFile(design).find(note), std::string::npos) << context;
+    EXPECT_EQ(text.find("<UserStats user=\"" + c.ended), std::string::npos) << context;
+    if (!c.finished.empty()) {
+      SimulationReport report("");
+      EXPECT_TRUE(report.LoadFromXmlFile((folder / "r.xml").string().c_str())) << context;
+      std::vector<std::string> users = c.finished;
+      users.push_back("Average");
+      EXPECT_EQ(report.GetUserList(), users) << context;
+    } else {
+      EXPECT_NE(text.find("numUsers=\"0\""), std::string::npos) << context << "\n" << text;
+    }
+  }
+}
+
+// A report that cannot be written once the error has ended a run says so, the other report is
+// still written, and the status stays 1.
+TEST(SimulationHostBatch, AReportThatCannotBeWrittenAfterAFatalErrorSaysSo) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  CopyFaultyScenario(folder / "look");
+  const Outcome outcome =
+      RunHost(Batch({kDefault, kLowVision}, "--report gone/r.xml --design d.xml"), folder, folder);
+  EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
+  EXPECT_NE(outcome.err.find("The simulation report gone/r.xml cannot be written: No such file or "
+                             "directory\n"),
+            std::string::npos)
+      << outcome.err;
+  EXPECT_NE(outcome.out.find("Design report: d.xml\n"), std::string::npos) << outcome.out;
+  EXPECT_EQ(outcome.out.find("Simulation report:"), std::string::npos) << outcome.out;
+  EXPECT_GT(DesignResult((folder / "d.xml").string(), kDefault), 0.0);
+  EXPECT_EQ(LastLine(outcome.out),
+            std::string("Batch stopped by the fatal error 0683 in the run of ") + kLowVision +
+                ": 1 of 2 users finished, 1 succeeded");
+}
+
+}  // namespace
