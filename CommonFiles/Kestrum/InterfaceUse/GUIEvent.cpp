@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Foundation/SimMath.h"
 #include "InterfaceUse/GUIInputService.h"
@@ -93,19 +94,62 @@ bool GUIEvent::UpdateMouse() {
   return true;
 }
 
-double GUIEvent::getPathDeviation(const cv::Point& p) const {
-  if (m_optimalMousePath.empty()) return -1.0;
+void GUIEvent::sortDeviationPoints() const {
   const int n =
       std::max(1, std::min(m_optimalNumMouseSteps, static_cast<int>(m_optimalMousePath.size())));
+  m_deviationPoints.assign(m_optimalMousePath.begin(), m_optimalMousePath.begin() + n);
+  // A slow movement stays on a pixel for many steps: the repeats go first, cheaply.
+  m_deviationPoints.erase(std::unique(m_deviationPoints.begin(), m_deviationPoints.end()),
+                          m_deviationPoints.end());
+  auto xs = std::minmax_element(m_deviationPoints.begin(), m_deviationPoints.end(),
+                                [](const cv::Point& a, const cv::Point& b) { return a.x < b.x; });
+  auto ys = std::minmax_element(m_deviationPoints.begin(), m_deviationPoints.end(),
+                                [](const cv::Point& a, const cv::Point& b) { return a.y < b.y; });
+  const long long width = 0LL + xs.second->x - xs.first->x;
+  const long long height = 0LL + ys.second->y - ys.first->y;
+  const bool byY = height > width;
+  std::sort(m_deviationPoints.begin(), m_deviationPoints.end(),
+            [byY](const cv::Point& a, const cv::Point& b) {
+              return byY ? (a.y < b.y || (a.y == b.y && a.x < b.x))
+                         : (a.x < b.x || (a.x == b.x && a.y < b.y));
+            });
+  m_deviationPoints.erase(std::unique(m_deviationPoints.begin(), m_deviationPoints.end()),
+                          m_deviationPoints.end());
+  m_deviationPointsByY = byY;
+  m_deviationPointsStale = false;
+}
+
+double GUIEvent::getPathDeviation(const cv::Point& p) const {
+  if (m_optimalMousePath.empty()) return -1.0;
+  if (m_deviationPointsStale) sortDeviationPoints();
+  const bool byY = m_deviationPointsByY;
+  auto along = [byY](const cv::Point& q) { return byY ? q.y : q.x; };
   const double point[2] = {static_cast<double>(p.x), static_cast<double>(p.y)};
-  double best = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double q[2] = {static_cast<double>(m_optimalMousePath[i].x),
-                         static_cast<double>(m_optimalMousePath[i].y)};
-    const double d = SimMath::GetDistance2D(point, q);
-    if (i == 0 || d < best) best = d;
+  // Squared distances as the distance itself computes them, so that the nearest point found is
+  // the one whose distance is the smallest. A point whose square along the main axis alone
+  // reaches the best square cannot be nearer, nor can any point beyond it on that side.
+  double best = std::numeric_limits<double>::infinity();
+  const cv::Point* nearest = nullptr;
+  auto nearer = [&](const cv::Point& q) {
+    const double a = static_cast<double>(along(q)) - along(p);
+    if (a * a >= best) return false;
+    const double dx = point[0] - q.x, dy = point[1] - q.y;
+    const double squared = dx * dx + dy * dy;
+    if (squared < best) {
+      best = squared;
+      nearest = &q;
+    }
+    return true;
+  };
+  const auto begin = m_deviationPoints.begin(), end = m_deviationPoints.end();
+  const auto split = std::lower_bound(begin, end, along(p),
+                                      [&along](const cv::Point& q, int v) { return along(q) < v; });
+  for (auto it = split; it != end && nearer(*it); ++it) {
   }
-  return best;
+  for (auto it = split; it != begin && nearer(*(it - 1)); --it) {
+  }
+  const double q[2] = {static_cast<double>(nearest->x), static_cast<double>(nearest->y)};
+  return SimMath::GetDistance2D(point, q);
 }
 
 cv::Point GUIEvent::getMidPoint() const {

@@ -54,7 +54,10 @@ class GUIEvent : public KestrumNode {
   // current position and the pointer moves there; then the step advances and the event moves.
   bool UpdateMouse();
   // The smallest distance of p from the first optimal-number-of-steps points of the optimal path
-  // (the first point always counts); -1 without an optimal path.
+  // (the first point always counts); -1 without an optimal path. The first call after the
+  // optimal path or its step count changed sorts those points; every call then looks only at
+  // points no farther along their main axis than the nearest one found, so that measuring every
+  // point of a path costs about as much as the paths are long.
   double getPathDeviation(const cv::Point& p) const;
   // The mouse-path point at index (number of steps) / 2; (0, 0) without a path.
   cv::Point getMidPoint() const;
@@ -82,12 +85,18 @@ class GUIEvent : public KestrumNode {
   int GetMouseY() const { return m_mousePos[1]; }
   void SetMousePath(const MousePath& path) { m_mousePath = path; }
   const MousePath& GetMousePath() const { return m_mousePath; }
-  void SetOptimalMousePath(const MousePath& path) { m_optimalMousePath = path; }
+  void SetOptimalMousePath(const MousePath& path) {
+    m_optimalMousePath = path;
+    m_deviationPointsStale = true;
+  }
   const MousePath& GetOptimalMousePath() const { return m_optimalMousePath; }
   int GetMouseStepCurrent() const { return m_mouseStepCurrent; }
   void SetNumMouseSteps(int n) { m_numMouseSteps = n; }
   int GetNumMouseSteps() const { return m_numMouseSteps; }
-  void SetOptimalNumMouseSteps(int n) { m_optimalNumMouseSteps = n; }
+  void SetOptimalNumMouseSteps(int n) {
+    m_optimalNumMouseSteps = n;
+    m_deviationPointsStale = true;
+  }
   int GetOptimalNumMouseSteps() const { return m_optimalNumMouseSteps; }
   bool IsMouseMoving() const { return m_mouseMoving; }
   void SetAcceptableDistanceFromTarget(double d) { m_acceptableDistanceFromTarget = d; }
@@ -117,6 +126,8 @@ class GUIEvent : public KestrumNode {
  private:
   void sendMouse(int dx, int dy, int flags);
   void sendKey(int key, int flags);
+  // Fills the deviation points from the optimal path.
+  void sortDeviationPoints() const;
 
   GUIEventType m_type = ET_None;
   std::string m_id;
@@ -135,4 +146,9 @@ class GUIEvent : public KestrumNode {
   cv::Rect m_acceptableTargetROI;
   bool m_cascadeMode = false;
   std::vector<KestrumNode*> m_generatedRules;
+  // The points getPathDeviation measures against, each once, sorted along the axis (x, or y when
+  // byY) on which they spread farther; remade on first use after a change of the optimal path.
+  mutable MousePath m_deviationPoints;
+  mutable bool m_deviationPointsByY = false;
+  mutable bool m_deviationPointsStale = true;
 };

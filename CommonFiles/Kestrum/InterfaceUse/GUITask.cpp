@@ -136,8 +136,6 @@ void GUITask::Reset() {
   for (GUITaskRule* rule : m_rules) rule->Reset();
   m_durationActual = 0.0;
   m_softFailed = false;
-  // A later user of a batch gets the full number of retries.
-  m_retries = 0;
 }
 
 void GUITask::connectPersonal() {

@@ -96,7 +96,8 @@ class GUITask : public KestrumNode {
 
   // One step while Running; see the header comment.
   void Run();
-  // NotStarted with its counters, rules and soft failure cleared, the retry count included.
+  // NotStarted with the call counter, rules, actual duration and soft failure cleared; the retry
+  // counter keeps its value, so the retries granted before count against the limit.
   void Reset();
 
  protected:

@@ -24,10 +24,11 @@
 
 namespace {
 
-// A recorded pause longer than this is replayed as this long a movement: a path holds one point
-// per step, and a file's time stamps must not decide how much memory a path takes, nor how long
-// roughening it takes (each point is measured against every point of the optimal path).
-constexpr double kLongestReplayedMovement = 60.0;
+// A movement takes at least the recorded pause, however long the user paused; only a pause of
+// more than a day, which no recording of one user's work holds, is taken as a broken time stamp
+// and replayed as a day's movement. A path holds one point per step (3,456,000 for a day at
+// 0.025 s), so a file's time stamps must not decide how much memory it takes.
+constexpr double kLongestReplayedMovement = 24.0 * 3600.0;
 
 // The recorded attributes of an event element.
 struct RecordedEvent {
@@ -90,11 +91,16 @@ double targetWidth(const RecordedEvent& e, const double s[2], const double c[2])
   return SimMath::GetDistance2D(p1, p2);
 }
 
+// The n points of the segment from s to c at the fractions 1/n .. 1, truncated: the interpolation
+// of SimMath::GetIntermediatePoints_Interpolation, computed alike, without a block of memory for
+// each of a long movement's points.
 MousePath straightPath(const double s[2], const double c[2], unsigned n) {
   MousePath path;
-  for (double* p : SimMath::GetIntermediatePoints_Interpolation(s, c, n)) {
-    path.emplace_back(static_cast<int>(p[0]), static_cast<int>(p[1]));
-    delete[] p;
+  path.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i + 1) / n;
+    path.emplace_back(static_cast<int>(t * c[0] + (1.0 - t) * s[0]),
+                      static_cast<int>(t * c[1] + (1.0 - t) * s[1]));
   }
   return path;
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "RecordingInputService.h"
 
 namespace {
@@ -142,6 +147,77 @@ TEST(GUIEvent, DeviationFromTheOptimalPathAndTheMidPoint) {
   event.SetMousePath({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
   event.SetNumMouseSteps(5);
   EXPECT_EQ(event.getMidPoint(), cv::Point(3, 3));
+}
+
+// The deviation measured against every counted point, one after the other.
+double deviationFromEveryPoint(const MousePath& optimal, int steps, const cv::Point& p) {
+  const int n = std::max(1, std::min(steps, static_cast<int>(optimal.size())));
+  double best = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double dx = static_cast<double>(p.x) - optimal[i].x;
+    const double dy = static_cast<double>(p.y) - optimal[i].y;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    if (i == 0 || d < best) best = d;
+  }
+  return best;
+}
+
+// Optimal paths of every shape on one event (so that each new path replaces the points measured
+// against): slow and fast straight movements in all directions, steep ones, paths counted only
+// in part, scattered points and points far out; the deviation of points near and far is the
+// smallest distance to a counted point, exactly.
+TEST(GUIEvent, DeviationIsTheDistanceOfTheNearestCountedOptimalPoint) {
+  auto straight = [](cv::Point2d s, cv::Point2d c, int n) {
+    MousePath path;
+    for (int i = 0; i < n; ++i) {
+      const double t = static_cast<double>(i + 1) / n;
+      path.emplace_back(static_cast<int>(t * c.x + (1.0 - t) * s.x),
+                        static_cast<int>(t * c.y + (1.0 - t) * s.y));
+    }
+    return path;
+  };
+  std::mt19937 random(83);
+  auto scattered = [&random](int n, int range) {
+    std::uniform_int_distribution<int> coordinate(-range, range);
+    MousePath path;
+    for (int i = 0; i < n; ++i) path.emplace_back(coordinate(random), coordinate(random));
+    return path;
+  };
+  struct Case {
+    const char* name;
+    MousePath optimal;
+    int steps;
+  };
+  const Case cases[] = {
+      {"slow, left and up", straight({980, 824}, {150, 120}, 24000), 24000},
+      {"fast, right and down", straight({10, 20}, {1270, 1000}, 30), 30},
+      {"steep, down", straight({640, 0}, {652, 1023}, 4000), 4000},
+      {"steep, up, half counted", straight({400, 1000}, {380, 10}, 800), 400},
+      {"one pixel", straight({5, 5}, {5, 5}, 50), 50},
+      {"scattered", scattered(3000, 2000), 3000},
+      {"scattered, ten counted", scattered(500, 600), 10},
+      {"far out", straight({-1000000, 1000000}, {1000000, -1000000}, 5000), 5000},
+  };
+  std::uniform_int_distribution<int> near(-1500, 2500), far(-2000000000, 2000000000);
+  GUIEvent event;
+  MousePath previous = {cv::Point(7, 7)};
+  event.SetOptimalMousePath(previous);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The count changes first and is measured with, then the path alone.
+    event.SetOptimalNumMouseSteps(c.steps);
+    const cv::Point probe(640, 512);
+    ASSERT_EQ(event.getPathDeviation(probe), deviationFromEveryPoint(previous, c.steps, probe));
+    event.SetOptimalMousePath(c.optimal);
+    previous = c.optimal;
+    std::vector<cv::Point> points = {c.optimal.front(), c.optimal.back(),
+                                     c.optimal[c.optimal.size() / 2]};
+    for (int i = 0; i < 300; ++i) points.emplace_back(near(random), near(random));
+    for (int i = 0; i < 20; ++i) points.emplace_back(far(random), far(random));
+    for (const cv::Point& p : points)
+      ASSERT_EQ(event.getPathDeviation(p), deviationFromEveryPoint(c.optimal, c.steps, p))
+          << p.x << ", " << p.y;
+  }
 }
 
 }  // namespace

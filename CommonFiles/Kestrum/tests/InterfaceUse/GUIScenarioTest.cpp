@@ -15,6 +15,7 @@
 #include "Human/Model/HumanModel.h"
 #include "InterfaceUse/GUIEvent.h"
 #include "InterfaceUse/GUITaskManager.h"
+#include "tests/support/DefaultHumanFiles.h"
 #include "tests/support/FatalMessages.h"
 
 namespace guitest {
@@ -158,6 +159,49 @@ TEST_F(GUIScenarioTest, TargetsAtTheLimitOfAScreenKeepTheirSize) {
   GUITask* a = manager->getTaskById("a");
   // The recorded pauses, -2147483.648 s and 4294967.295 s, count whole in the optimal duration.
   EXPECT_NEAR(a->GetDurationOptimal(), 2147483.647, 1e-6);
+  // A pause of more than a day is a broken time stamp: the movement lasts a day, 3,456,000 steps
+  // of 0.025 s, not the 49 days that would take gigabytes of path.
+  ASSERT_EQ(manager->GetNumMousePaths(), 2u);
+  EXPECT_EQ(manager->GetMousePath(1)->GetOptimalNumMouseSteps(), 3456000);
+  EXPECT_NEAR(a->GetDuration(), -2147483.648 + 86400.0, 1e-6);
+}
+
+// A movement lasts as long as the user paused before the click when that is longer than Fitts'
+// law gives (0.1 + 0.15 log2(704 / 40 + 1) s for the steady-hand user from the window's corner to
+// the target): its paths have 12.5 and 40 points a second, and the task's duration grows by it,
+// however long the pause (a user who read a form for two minutes).
+TEST_F(GUIScenarioTest, AMovementLastsTheFittsTimeOrTheRecordedPauseIfLonger) {
+  kestrumtest::UseDefaultHumanFiles(*sim);
+  sim->SetHumanFile_UserModelCurrent("Data/Scenarios/FormEntryUser.usi");
+  ASSERT_TRUE(sim->CreateHumanModel());
+  const double fitts = 0.1 + 0.15 * std::log2(704.0 / 40.0 + 1.0);
+  struct Case {
+    int pauseMs;
+    double movement;
+    int optimalPoints, pathPoints;
+  };
+  for (const Case& c : {Case{500, fitts, 29, 9}, Case{120000, 120.0, 4800, 1500},
+                        Case{600000, 600.0, 24000, 7500}}) {
+    SCOPED_TRACE(c.pauseMs);
+    OwnedManager manager;
+    manager->SetHumanModel(sim->GetHumanModel());
+    ASSERT_TRUE(manager->LoadGuiScenarioFile(WriteScenario(
+        "<taskRule name=\"setUp\" id=\"root\"/><taskRule name=\"click\" id=\"a\">"
+        "<event id=\"down\" time=\"" +
+        std::to_string(c.pauseMs) +
+        "\" type=\"LeftButtonDown\" x=\"150\" y=\"120\" x1=\"100\" y1=\"100\" x2=\"200\" "
+        "y2=\"140\"/></taskRule>")));
+    GUITask* a = manager->getTaskById("a");
+    EXPECT_NEAR(a->GetDuration(), c.movement, 1e-9);
+    EXPECT_DOUBLE_EQ(a->GetDurationOptimal(), c.pauseMs / 1000.0);
+    ASSERT_EQ(manager->GetNumMousePaths(), 1u);
+    GUIEvent* path = manager->GetMousePath(0);
+    EXPECT_EQ(path->GetOptimalNumMouseSteps(), c.optimalPoints);
+    ASSERT_EQ(path->GetOptimalMousePath().size(), static_cast<std::size_t>(c.optimalPoints));
+    EXPECT_EQ(path->GetOptimalMousePath().back(), cv::Point(150, 120));
+    EXPECT_EQ(path->GetNumMouseSteps(), c.pathPoints);
+    EXPECT_EQ(path->GetMousePath().size(), static_cast<std::size_t>(c.pathPoints));
+  }
 }
 
 TEST_F(GUIScenarioTest, ATaskRuleOfAnUnknownTaskLeavesNoRulesAndNoScenario) {

@@ -41,18 +41,22 @@ TEST_F(GUITaskTest, ARuleThatKeepsAskingForRetriesFailsTheTaskAfterItsLimit) {
   }
 }
 
-TEST_F(GUITaskTest, ResetGivesTheNextUserOfABatchTheFullRetries) {
+// Seven retries, a Reset, then the rule asks again: three more retries are granted and the fourth
+// request fails the task, with one kind-5 record.
+TEST_F(GUITaskTest, ResetKeepsTheRetriesAlreadyGranted) {
   OwnedTask task("t");
   AddRule(task.task, "retry", GUITaskRuleResult::SetRuleState, GUITaskRule::Retry);
-  // The first user spends seven retries, then the batch moves on to the next user.
   task->SetCurrentState(GUITask::Running);
   for (int i = 0; i < 7; ++i) task->Run();
   EXPECT_EQ(task->GetNumRetries(), 7u);
   task->Reset();
   EXPECT_EQ(task->GetCurrentState(), GUITask::NotStarted);
+  EXPECT_EQ(task->GetNumTimesCalled(), 0u);
+  EXPECT_EQ(task->GetNumRetries(), 7u);
   task->SetCurrentState(GUITask::Running);
-  EXPECT_EQ(stepsUntilDone(task.task, 200), 11);
+  EXPECT_EQ(stepsUntilDone(task.task, 200), 4);
   EXPECT_EQ(task->GetCurrentState(), GUITask::Failed);
+  EXPECT_EQ(CountRecords(SimulationAction::K_SoftFailCountedHard), 1u);
 }
 
 TEST_F(GUITaskTest, AFailedRuleFailsTheTaskAtOnceAndASucceededFollowerSkipsItsRule) {
