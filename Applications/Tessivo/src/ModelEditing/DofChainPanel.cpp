@@ -41,13 +41,10 @@ const char* const kConfigurationsText = "Configurations";
 
 ObjectDofChain* asChain(KestrumNode* node) { return node ? node->AsObjectDofChain() : nullptr; }
 
-// "Config_" and the number of pooled configurations, or the first larger count whose name the
-// pool does not hold yet.
-wxString freeConfigurationName(ObjectDofChain* chain) {
-  for (unsigned count = chain->GetNumPredefinedConfigurationsFromPool();; ++count) {
-    const std::string name = "Config_" + std::to_string(count);
-    if (!chain->GetPredefinedConfigurationFromPool(name)) return name;
-  }
+// "Config_" and the number of pooled configurations. After a removal that name may be taken;
+// the dialog then refuses it on OK, and the designer picks another.
+wxString proposedConfigurationName(ObjectDofChain* chain) {
+  return "Config_" + std::to_string(chain->GetNumPredefinedConfigurationsFromPool());
 }
 
 }  // namespace
@@ -256,7 +253,7 @@ int DofChainPanel::addConfiguration(const wxTreeItemId& item) {
   if (answer != wxID_OK || !chain || chain->GetNumDof() == 0) return wxID_CANCEL;
   ConfigDialog* dialog = newConfigDialog(chain);
   dialog->m_chain = chain;
-  dialog->m_name->ChangeValue(freeConfigurationName(chain));
+  dialog->m_name->ChangeValue(proposedConfigurationName(chain));
   return dialog->ShowModal();
 }
 

@@ -405,12 +405,10 @@ void SceneModelPanel::OnAddRule(wxCommandEvent&) {
   SceneModel* scene = modeledits::CurrentSceneModel();
   if (!scene) return;
   const wxString label = m_ruleTree->GetItemText(m_ruleItem);
-  KestrumNode* made = nullptr;
   wxString name;
   if (label == "Scene Rules" && m_ruleItem == m_ruleTree->GetRootItem()) {
     RuleDialog* dialog = newRuleDialog();
     if (dialog->ShowModal() != wxID_OK || !dialog->m_rule) return;
-    made = dialog->m_rule;
     name = modeledits::FromModelName(dialog->m_rule->GetName());
   } else if (label == "Conditions" || label == "Results") {
     SceneModelRule* rule = folderRule(m_ruleTree, m_ruleItem);
@@ -428,19 +426,19 @@ void SceneModelPanel::OnAddRule(wxCommandEvent&) {
       RuleConditionDialog* dialog = newConditionDialog();
       dialog->m_rule = rule;
       if (dialog->ShowModal() != wxID_OK || !dialog->m_condition) return;
-      made = dialog->m_condition;
       name = modeledits::FromModelName(dialog->m_condition->GetName());
     } else {
       RuleResultDialog* dialog = newResultDialog();
       dialog->m_rule = rule;
       if (dialog->ShowModal() != wxID_OK || !dialog->m_result) return;
-      made = dialog->m_result;
       name = modeledits::FromModelName(dialog->m_result->GetName());
     }
   } else {
     return;
   }
-  keepSelection(made, name);
+  // The rebuild selects by the new entry's name alone: a condition or result named like one of
+  // an earlier rule (names are index and type) leaves that earlier one selected.
+  keepSelection(nullptr, name);
   UpdateRuleTree();
 }
 

@@ -381,27 +381,36 @@ TEST_F(DofChainPanelTest, VisibleShowsOnlyTheObjectsChainsAndClearedHidesAll) {
   EXPECT_EQ(slide->GetOsgGraphics()->getNodeMask(), 0u);
 }
 
-// The proposed configuration name counts the pool, and skips a name the pool already holds.
-TEST_F(DofChainPanelTest, ProposedConfigurationNameIsFree) {
+// The proposed configuration name counts the pool, even where a removal left that name taken:
+// OK then refuses it with its message and adds nothing, and another name is taken.
+TEST_F(DofChainPanelTest, ProposedConfigurationNameCountsThePool) {
   ObjectDofChain* hinge = door->GetDofChain(std::string("doorHinge"));
   ASSERT_NE(hinge, nullptr);
   wxString proposed;
-  const auto addConfiguration = [&] {
+  const auto addConfiguration = [&](const wxString& typed) {
     Select(Folder("doorHinge", "Configurations"));
-    AnswerDialog<ConfigDialog>([&](ConfigDialog* d) { proposed = d->m_name->GetValue(); });
+    AnswerDialog<ConfigDialog>([&](ConfigDialog* d) {
+      proposed = d->m_name->GetValue();
+      if (!typed.empty()) d->m_name->SetValue(typed);
+    });
     Send(panel->GetAddButton(), wxEVT_BUTTON);
   };
-  addConfiguration();
+  addConfiguration("");
   EXPECT_EQ(proposed, "Config_2");
+  ASSERT_EQ(hinge->GetNumPredefinedConfigurationsFromPool(), 3u);
   // "closed" goes: two remain, and "Config_2" is taken.
   Select(Entry("doorHinge", "Configurations", 0));
   asker.AnswerYes(true);
   Send(panel->GetRemoveButton(), wxEVT_BUTTON);
   ASSERT_EQ(hinge->GetNumPredefinedConfigurationsFromPool(), 2u);
-  addConfiguration();
-  EXPECT_EQ(proposed, "Config_3");
+  addConfiguration("");
+  EXPECT_EQ(proposed, "Config_2");
+  EXPECT_EQ(asker.Messages().back(), "Error: A Configuration with this name\nalready exists");
+  EXPECT_EQ(hinge->GetNumPredefinedConfigurationsFromPool(), 2u);
+  addConfiguration("halfOpen");
+  EXPECT_EQ(proposed, "Config_2");
   EXPECT_EQ(hinge->GetNumPredefinedConfigurationsFromPool(), 3u);
-  EXPECT_TRUE(asker.Messages().back().find("Error") == std::string::npos);
+  EXPECT_NE(hinge->GetPredefinedConfigurationFromPool(std::string("halfOpen")), nullptr);
 }
 
 // The kept item belongs to the object it was chosen on: another object starts from the root.

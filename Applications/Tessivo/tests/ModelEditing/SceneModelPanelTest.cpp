@@ -262,7 +262,7 @@ TEST_F(SceneModelPanelTest, RuleTreeAndItsButtonsFollowTheSelectedItem) {
   }
 }
 
-TEST_F(SceneModelPanelTest, AddingSelectsWhatWasMadeAndRuleNamesNeverCollide) {
+TEST_F(SceneModelPanelTest, AddingSelectsTheFirstItemOfTheNewNameAndRuleNamesNeverCollide) {
   BuildDoor();
   BuildDrawer();
   Connect();
@@ -279,8 +279,8 @@ TEST_F(SceneModelPanelTest, AddingSelectsWhatWasMadeAndRuleNamesNeverCollide) {
   SceneModelRule* second = m_scene->GetRule(1u);
   EXPECT_EQ(second->GetName(), "Rule_1");
 
-  // Conditions of the same index and type in two rules share their name; the page selects the
-  // one it made.
+  // Conditions of the same index and type in two rules share their name: the rebuild selects the
+  // first item of that name, so adding to the second rule selects the first rule's condition.
   for (unsigned rule : {0u, 1u}) {
     Select({rule, 0});
     EXPECT_TRUE(m_page->m_addRuleButton->IsEnabled());
@@ -290,14 +290,19 @@ TEST_F(SceneModelPanelTest, AddingSelectsWhatWasMadeAndRuleNamesNeverCollide) {
     SceneModelRule* owner = m_scene->GetRule(rule);
     ASSERT_EQ(owner->GetNumConditions(), 1u);
     EXPECT_EQ(owner->GetCondition(0u)->GetName(), "0_DofChainIsActive");
-    EXPECT_EQ(Selected(), owner->GetCondition(0u)) << rule;
+    EXPECT_EQ(Selected(), first->GetCondition(0u)) << rule;
   }
-  Select({1, 1});
-  AnswerDialog<RuleResultDialog>([](RuleResultDialog* d) { Choose(d->m_firstChoice, 1); });
-  Press(m_page->m_addRuleButton);
-  ASSERT_EQ(second->GetNumResults(), 1u);
-  EXPECT_EQ(second->GetResult(0u)->GetElement(0), m_slide);
-  EXPECT_EQ(Selected(), second->GetResult(0u));
+  // The same holds for results.
+  for (unsigned rule : {0u, 1u}) {
+    Select({rule, 1});
+    AnswerDialog<RuleResultDialog>([](RuleResultDialog* d) { Choose(d->m_firstChoice, 1); });
+    Press(m_page->m_addRuleButton);
+    SceneModelRule* owner = m_scene->GetRule(rule);
+    ASSERT_EQ(owner->GetNumResults(), 1u);
+    EXPECT_EQ(owner->GetResult(0u)->GetElement(0), m_slide);
+    EXPECT_EQ(owner->GetResult(0u)->GetName(), first->GetResult(0u)->GetName());
+    EXPECT_EQ(Selected(), first->GetResult(0u)) << rule;
+  }
 
   // Rule_0 goes; the next rule is not named Rule_1 again.
   Select({0});
