@@ -195,6 +195,8 @@ TEST_F(ViewerRenderThreadTest, PhysicsAndAnimationTwinsDriveTheSceneFromAnotherT
 TEST_F(ViewerRenderThreadTest, TwinsAfterTheRenderThreadStoppedFailInsteadOfWaiting) {
   PelmoViewer viewer;
   viewer.startRendering(true);
+  const std::thread::id renderThreadId =
+      callOnRenderThread(*viewer.getRenderThread(), [] { return std::this_thread::get_id(); });
   viewer.pauseRendering();  // paused: twins queue up and wait
   std::atomic<int> failed{0};
   std::vector<std::thread> clients;
@@ -218,6 +220,18 @@ TEST_F(ViewerRenderThreadTest, TwinsAfterTheRenderThreadStoppedFailInsteadOfWait
   } catch (const PelmoException& e) {
     EXPECT_EQ("The render thread has stopped", e.getReason());
   }
+
+  // Threads started now may be given the ended render thread's id (on Linux they mostly are):
+  // their twins fail as well instead of running on the stopped engine.
+  int sameId = 0;
+  const std::vector<std::string> got = vantor::test::WhatNewThreadsGet(
+      [&] {
+        if (std::this_thread::get_id() == renderThreadId) ++sameId;
+        viewer.getSceneCountTS();
+      },
+      20);
+  EXPECT_EQ(std::vector<std::string>(20, "The render thread has stopped"), got);
+  RecordProperty("threadsWithTheRenderThreadsId", sameId);
 }
 
 TEST_F(ViewerRenderThreadTest, PausedRenderingHoldsTwinsUntilResumed) {
