@@ -195,8 +195,6 @@ TEST_F(ViewerRenderThreadTest, PhysicsAndAnimationTwinsDriveTheSceneFromAnotherT
 TEST_F(ViewerRenderThreadTest, TwinsAfterTheRenderThreadStoppedFailInsteadOfWaiting) {
   PelmoViewer viewer;
   viewer.startRendering(true);
-  const std::thread::id renderThreadId =
-      callOnRenderThread(*viewer.getRenderThread(), [] { return std::this_thread::get_id(); });
   viewer.pauseRendering();  // paused: twins queue up and wait
   std::atomic<int> failed{0};
   std::vector<std::thread> clients;
@@ -220,9 +218,16 @@ TEST_F(ViewerRenderThreadTest, TwinsAfterTheRenderThreadStoppedFailInsteadOfWait
   } catch (const PelmoException& e) {
     EXPECT_EQ("The render thread has stopped", e.getReason());
   }
+}
 
-  // Threads started now may be given the ended render thread's id (on Linux they mostly are):
-  // their twins fail as well instead of running on the stopped engine.
+// Threads started once the render thread has ended may be given its id (on Linux they mostly
+// are): their twins fail as well instead of running at once on the stopped engine.
+TEST_F(ViewerRenderThreadTest, TwinsFromThreadsStartedAfterTheRenderThreadEndedFail) {
+  PelmoViewer viewer;
+  viewer.startRendering(true);
+  const std::thread::id renderThreadId =
+      callOnRenderThread(*viewer.getRenderThread(), [] { return std::this_thread::get_id(); });
+  viewer.stopRendering();
   int sameId = 0;
   const std::vector<std::string> got = vantor::test::WhatNewThreadsGet(
       [&] {
