@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -39,6 +40,23 @@ std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::vector<std::string> WhatNewThreadsGet(const std::function<void()>& call, int count) {
+  std::vector<std::string> got;
+  for (int i = 0; i < count; ++i) {
+    std::string what = "<nothing thrown>";
+    std::thread thread([&] {
+      try {
+        call();
+      } catch (const std::exception& e) {
+        what = e.what();
+      }
+    });
+    thread.join();
+    got.push_back(what);
+  }
+  return got;
 }
 
 }  // namespace test

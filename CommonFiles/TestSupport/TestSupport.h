@@ -1,7 +1,9 @@
 #pragma once
 #include "CopyPolicy.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vantor {
 namespace test {
@@ -28,6 +30,11 @@ class ScopedWorkDir {
 
 // Whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// The call made on `count` threads started one after the other, each joined before the next
+// starts (the system may give each the id of a thread that has ended): what each got, the what()
+// text of the standard exception it threw or "<nothing thrown>".
+std::vector<std::string> WhatNewThreadsGet(const std::function<void()>& call, int count);
 
 }  // namespace test
 }  // namespace vantor

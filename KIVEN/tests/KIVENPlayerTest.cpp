@@ -20,6 +20,7 @@
 #include "ProgressLog.h"
 #include "animation/ClipTrack.h"
 #include "animation/ParallelTrack.h"
+#include "core/PelmoException.h"
 #include "core/PelmoViewer.h"
 #include "math/Vect3.h"
 #include "scene/AnimatedObject.h"
@@ -298,6 +299,15 @@ TEST_F(PlayerTest, AnErrorInAFrameUpdateEndsTheListAndThePlayerStaysUsable) {
   EXPECT_GT(playToEnd(*player), 1500);
   EXPECT_TRUE(listener.takeErrors().empty());
   player->removePlayerListener(&throwing);
+}
+
+// Once the engine's render thread has ended, the player's calls fail instead of running on the
+// stopped engine: also on threads started afterwards, which the system may give that thread's id.
+TEST_F(PlayerTest, CallsAfterTheRenderThreadEndedFailOnEveryThread) {
+  player->getViewer().stopRendering();
+  EXPECT_EQ(std::vector<std::string>(10, "The render thread has stopped"),
+            vantor::test::WhatNewThreadsGet([&] { player->layoutForPCPlayer(); }, 10));
+  EXPECT_THROW(player->layoutForPCPlayer(), Pelmo::PelmoException);
 }
 
 // The WATER sign's animations as a sign of another id and name, without the pose animation of

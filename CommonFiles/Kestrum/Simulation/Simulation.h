@@ -173,7 +173,9 @@ class Simulation : public KestrumObject, public KestrumNode {
         : m_simulation(simulation), m_bNoContactJoints(noContactJoints) {}
     Simulation* m_simulation;
     // The pass this record belongs to: a fresh record starts a new one, and so does each
-    // RunCollisionCheck. Within a pass each space's own pairs are collided once.
+    // RunCollisionCheck, and emptying the simulation's contact group (as a caller does before
+    // colliding a space with a record it keeps). Within a pass each space's own pairs are
+    // collided once.
     unsigned long m_pass = CollidedSpaces::NewPass();
     bool m_bCollided = false;
     bool m_bNoContactJoints;

@@ -39,7 +39,9 @@ void Simulation::ODECollisionCallback(void* data, dGeomID o1, dGeomID o2) {
     dSpaceCollide2(o1, o2, data, &ODECollisionCallback);
     // A space is met once for every space or geometry that its box overlaps; its own pairs are
     // collided at the first meeting only, or two objects of one space would get their contacts
-    // once for each neighbour of that space.
+    // once for each neighbour of that space. A record kept from pass to pass starts a new pass
+    // once the contact group has been emptied.
+    sim->m_collidedSpaces.FollowContactGroup(param->m_pass, sim->m_odeContactGroup);
     for (dGeomID space : {o1, o2})
       if (dGeomIsSpace(space) && sim->m_collidedSpaces.FirstMeeting(param->m_pass, space))
         dSpaceCollide(reinterpret_cast<dSpaceID>(space), data, &ODECollisionCallback);

@@ -52,6 +52,17 @@ void createContextWindow(Ogre::Root& root) {
   window->setAutoUpdated(false);
 }
 
+// Once the scope ends, however it ends, no thread is the render thread any more.
+class RenderThreadRelease {
+ public:
+  VANTOR_NO_COPY_NO_MOVE(RenderThreadRelease);
+  explicit RenderThreadRelease(RenderThread& thread_) : thread(thread_) {}
+  ~RenderThreadRelease() { thread.releaseRenderThread(); }
+
+ private:
+  RenderThread& thread;
+};
+
 // The terminal's share of the engine's logs: warnings and errors only, on standard error, in
 // colour only when that is a terminal (a file or a pipe gets no escape codes). Everything else
 // stays in the log files.
@@ -236,6 +247,7 @@ void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
     logPrint("Init ok.");
   } catch (...) {
     renderThread->closeQueue("The viewer could not be initialised");
+    renderThread->releaseRenderThread();
     throw;
   }
 }
@@ -409,6 +421,9 @@ void PelmoViewer::clear() {
 
 bool PelmoViewer::shutdown() {
   renderThread->closeQueue("The render thread has stopped");
+  // The thread shutting down may still run calls at once (listeners of what goes); afterwards
+  // every call fails, whichever thread makes it.
+  const RenderThreadRelease release(*renderThread);
   // Whatever a start built goes, also when the start failed half-way (init leaves in place what
   // it built before its error): no overlay, camera, sound or scene manager may be assumed.
   if (!root->isInitialised() && sceneManager == nullptr && overlaySystem == nullptr)

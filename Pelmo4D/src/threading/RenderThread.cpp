@@ -73,6 +73,8 @@ void RenderThread::setOffLineStep(float framesPerSecond) {
 
 void RenderThread::markRenderThread() { renderThreadId = std::this_thread::get_id(); }
 
+void RenderThread::releaseRenderThread() { renderThreadId = std::thread::id(); }
+
 bool RenderThread::isRenderThread() const {
   return renderThreadId.load() == std::this_thread::get_id();
 }
@@ -127,6 +129,7 @@ void RenderThread::execute() {
       viewer->shutdown();
     } catch (...) {
     }
+    releaseRenderThread();
     initEvent.set();
     return;
   }
@@ -164,6 +167,8 @@ void RenderThread::execute() {
   } catch (...) {
     viewer->logPrint("Exception: " + errorText(std::current_exception()));
   }
+  // While this thread lives no other thread has its id; once it has ended one may.
+  releaseRenderThread();
 }
 
 }  // namespace Pelmo

@@ -22,7 +22,10 @@ class SynchMessage;
 // The thread that runs PelmoViewer::init is the render thread (markRenderThread): this thread when
 // started, or a host thread that drives the viewer itself. When the loop ends, or init fails, the
 // queue is closed: every queued call, and every call dispatched later, fails with a
-// PelmoException instead of waiting for ever.
+// PelmoException instead of waiting for ever. Once the loop has ended, init has failed or the
+// viewer has been shut down, no thread counts as the render thread any more
+// (releaseRenderThread), so a later call never runs at once on the stopped engine: not even from
+// a thread that the system gives the ended thread's id.
 class RenderThread : public platform::Thread {
  public:
   VANTOR_NO_COPY_NO_MOVE(RenderThread);
@@ -47,6 +50,9 @@ class RenderThread : public platform::Thread {
 
   // Records the calling thread as the render thread.
   void markRenderThread();
+  // From now on no thread is the render thread. Called by that thread itself before it ends or
+  // stops driving the viewer, so no thread created later can take over its id while recorded.
+  void releaseRenderThread();
   bool isRenderThread() const;
 
   // Runs the message now when called on the render thread, else queues it without waiting.

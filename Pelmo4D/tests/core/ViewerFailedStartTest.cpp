@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/PelmoException.h"
 #include "core/PelmoViewer.h"
@@ -57,6 +58,10 @@ void useAndTearDown(PelmoViewer& viewer) {
   EXPECT_TRUE(viewer.shutdown());
   EXPECT_FALSE(viewer.isInitialized());
   EXPECT_TRUE(viewer.shutdown());
+  // Shut down, the engine runs no call: neither on the host's thread nor on any other.
+  EXPECT_EQ("The render thread has stopped", failureOf([&] { viewer.getSceneCountTS(); }));
+  EXPECT_EQ(std::vector<std::string>(3, "The render thread has stopped"),
+            vantor::test::WhatNewThreadsGet([&] { viewer.getSceneCountTS(); }, 3));
 }
 
 struct FailedStart {
@@ -106,6 +111,9 @@ TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
                 std::string::npos);
       EXPECT_FALSE(viewer.isInitialized());
       EXPECT_NE(failureOf([&] { viewer.getSceneCountTS(); }), "<nothing thrown>");
+      // Also from threads started after the render thread ended, which may have its id.
+      EXPECT_EQ(std::vector<std::string>(5, "The render thread has stopped"),
+                vantor::test::WhatNewThreadsGet([&] { viewer.getSceneCountTS(); }, 5));
       viewer.stopRendering();
     }
     if (failed.logged) {

@@ -220,6 +220,25 @@ TEST_F(ViewerRenderThreadTest, TwinsAfterTheRenderThreadStoppedFailInsteadOfWait
   }
 }
 
+// Threads started once the render thread has ended may be given its id (on Linux they mostly
+// are): their twins fail as well instead of running at once on the stopped engine.
+TEST_F(ViewerRenderThreadTest, TwinsFromThreadsStartedAfterTheRenderThreadEndedFail) {
+  PelmoViewer viewer;
+  viewer.startRendering(true);
+  const std::thread::id renderThreadId =
+      callOnRenderThread(*viewer.getRenderThread(), [] { return std::this_thread::get_id(); });
+  viewer.stopRendering();
+  int sameId = 0;
+  const std::vector<std::string> got = vantor::test::WhatNewThreadsGet(
+      [&] {
+        if (std::this_thread::get_id() == renderThreadId) ++sameId;
+        viewer.getSceneCountTS();
+      },
+      20);
+  EXPECT_EQ(std::vector<std::string>(20, "The render thread has stopped"), got);
+  RecordProperty("threadsWithTheRenderThreadsId", sameId);
+}
+
 TEST_F(ViewerRenderThreadTest, PausedRenderingHoldsTwinsUntilResumed) {
   PelmoViewer viewer;
   viewer.startRendering(true);

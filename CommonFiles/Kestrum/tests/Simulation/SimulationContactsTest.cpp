@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
@@ -69,6 +70,7 @@ struct ContactPair {
 };
 
 bool contactTestRefuseAll(KestrumNode*, KestrumNode*, dContactGeom*, int*) { return false; }
+bool contactTestAcceptAll(KestrumNode*, KestrumNode*, dContactGeom*, int*) { return true; }
 
 // The contact joints that join the two bodies (either may be null: the static world).
 int ContactJointsBetween(dBodyID a, dBodyID b) {
@@ -332,4 +334,59 @@ TEST(SimulationContacts, AStackedPairGetsOneSetOfContactsPerStep) {
   dSpaceRemove(global, AsGeom(pair.space));
   for (dGeomID geom : {floor, beside}) dGeomDestroy(geom);
   for (dSpaceID space : {floorSpace, besideSpace}) dSpaceDestroy(space);
+}
+
+// A caller that keeps one record from pass to pass, prepares it as the wheelchair planner does
+// (the flags and the validity function set, the contact group emptied) and collides the global
+// space itself. The spheres' space lies in it between two neighbours whose boxes overlap its own:
+// every pass finds the touching pair inside it, once.
+TEST(SimulationContacts, ARecordKeptFromPassToPassFindsTheNestedPairInEveryPass) {
+  const struct {
+    const char* what;
+    bool noContactJoints;
+    int joints;  // contact joints between the spheres after each pass
+  } preparations[] = {
+      {"contact joints", false, 1},
+      {"test only", true, 0},
+  };
+  for (const auto& preparation : preparations) {
+    SCOPED_TRACE(preparation.what);
+    ContactPair pair;
+    const dSpaceID global = KestrumObject::GetOdeSpaceGlobal();
+    dSpaceAdd(global, AsGeom(pair.space));
+    // Boxes that touch nothing (their bits keep them out of every pair), each in a space of its
+    // own, on either side of the spheres.
+    dSpaceID besideSpaces[2];
+    dGeomID beside[2];
+    for (int i = 0; i < 2; ++i) {
+      besideSpaces[i] = dSimpleSpaceCreate(global);
+      beside[i] = dCreateBox(besideSpaces[i], 1, 1, 1);
+      dGeomSetPosition(beside[i], i == 0 ? -0.6 : 1.1, 0, 0);
+      dGeomSetCategoryBits(beside[i], 0);
+      dGeomSetCollideBits(beside[i], 0);
+    }
+
+    Simulation::ODECollisionCallbackParam param(pair.sim.get(), false);
+    std::vector<int> joints;
+    std::vector<bool> collided;
+    for (int pass = 0; pass < 3; ++pass) {
+      param.m_bCollided = false;
+      param.m_bNoContactJoints = preparation.noContactJoints;
+      param.m_bCheckValidity = true;
+      param.m_validityFunction = &contactTestAcceptAll;
+      param.m_bValid = true;
+      dJointGroupEmpty(pair.sim->GetOdeContactGroup());
+      dSpaceCollide(global, &param, &Simulation::ODECollisionCallback);
+      joints.push_back(ContactJointsBetween(pair.body[0], pair.body[1]));
+      collided.push_back(param.m_bCollided);
+    }
+    EXPECT_EQ(joints, std::vector<int>(3, preparation.joints));
+    EXPECT_EQ(collided, std::vector<bool>(3, true));
+
+    dSpaceRemove(global, AsGeom(pair.space));
+    for (int i = 0; i < 2; ++i) {
+      dGeomDestroy(beside[i]);
+      dSpaceDestroy(besideSpaces[i]);
+    }
+  }
 }
