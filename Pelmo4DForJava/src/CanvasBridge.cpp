@@ -64,11 +64,14 @@ extern "C" JNIEXPORT void JNICALL Java_pelmo4dforjava_Pelmo4DCanvas_nativePaint(
   // them back for a while: the engine, which reads the window on another connection, sees them
   // once they reached the server.
   if (x11->display != nullptr) XSync(x11->display, False);
+  // A failed start of the viewer is only written to the standard error stream (the peer's
+  // paint). Anything else the engine throws would otherwise unwind through the Java frames and
+  // end the virtual machine: it becomes a Java exception once the surface is released.
   std::string failure;
   bool painted = false;
-  // Whatever the engine throws becomes a Java exception once the surface is released.
   try {
-    painted = peer->paint(handle, width, height, time, failure);
+    peer->paint(handle, width, height, time);
+    painted = true;
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {

@@ -17,17 +17,17 @@ Pelmo4DCanvasPeer::~Pelmo4DCanvasPeer() {
 
 bool Pelmo4DCanvasPeer::isInited() { return viewer->isInitialized(); }
 
-bool Pelmo4DCanvasPeer::paint(const std::string& windowHandle, int newWidth, int newHeight,
-                              float time, std::string& failure) {
-  if (windowHandle == "0") return true;  // no native window yet: nothing changes
+void Pelmo4DCanvasPeer::paint(const std::string& windowHandle, int newWidth, int newHeight,
+                              float time) {
+  if (windowHandle == "0") return;  // no native window yet: nothing changes
   if (!viewer->isInitialized()) {
     std::cerr << "Native init...\n" << std::flush;
     try {
       viewer->init(false, windowHandle);
     } catch (const Pelmo::PelmoException& e) {
+      // The peer stays uninitialised and the next paint with a window tries again; this paint
+      // goes on as after a start, and the viewer ignores what it cannot do yet.
       std::cerr << "Exception initializing PelmoViewer: " << e.getReason() << "\n" << std::flush;
-      failure = e.getReason();
-      return false;
     }
   } else if (windowHandle != lastWindowHandle) {
     std::cerr << "Surface info changed from " << lastWindowHandle << " to " << windowHandle
@@ -42,5 +42,4 @@ bool Pelmo4DCanvasPeer::paint(const std::string& windowHandle, int newWidth, int
     height = newHeight;
   }
   viewer->update(time);
-  return true;
 }

@@ -26,11 +26,11 @@ class Pelmo4DCanvasPeer {
 
   // One paint with the canvas's window-handle text ("0": no native window yet), size and engine
   // time: initialises the viewer at the first paint with a window, follows window and size
-  // changes and draws one frame. Writes its notes to the standard error stream. Returns false,
-  // with the reason, when the viewer's initialisation failed in this paint: resize and update are
-  // then skipped, as they need an initialised viewer.
-  bool paint(const std::string& windowHandle, int width, int height, float time,
-             std::string& failure);
+  // changes and draws one frame. Writes its notes to the standard error stream. A failed
+  // initialisation is written there too and the paint goes on (the window and size are kept,
+  // resize and update reach the viewer); the next paint with a window tries it again. Only the
+  // engine's exception of the initialisation is caught here.
+  void paint(const std::string& windowHandle, int width, int height, float time);
 
  private:
   std::unique_ptr<Pelmo::PelmoViewer> viewer;

@@ -46,14 +46,10 @@ class CanvasPeerTest : public testing::Test {
   }
 
   // One paint; returns what it wrote to the standard error stream.
-  std::string paint(const std::string& handle, int width, int height, float time,
-                    bool expectSuccess = true) {
+  std::string paint(const std::string& handle, int width, int height, float time) {
     testing::internal::CaptureStderr();
-    std::string failure;
-    const bool ok = peer->paint(handle, width, height, time, failure);
-    const std::string text = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(expectSuccess, ok) << failure;
-    return text;
+    peer->paint(handle, width, height, time);
+    return testing::internal::GetCapturedStderr();
   }
 
   int viewportWidth() {
@@ -116,7 +112,7 @@ TEST_F(CanvasPeerTest, FollowsANewWindowAndItsSizesAfterTheStart) {
   EXPECT_EQ(122.0f, peer->getPelmoViewer()->getSimulationTime());
 }
 
-TEST_F(CanvasPeerTest, AFailedStartSkipsTheFrameAndIsRetriedAtTheNextPaint) {
+TEST_F(CanvasPeerTest, AFailedStartStillSizesAndUpdatesAndIsRetriedAtTheNextPaint) {
   ASSERT_NE(nullptr, display);
   {
     std::ofstream broken("ogre.cfg", std::ios::trunc);
@@ -127,13 +123,14 @@ TEST_F(CanvasPeerTest, AFailedStartSkipsTheFrameAndIsRetriedAtTheNextPaint) {
   peer.reset(new Pelmo4DCanvasPeer());
   const std::string handle = window(100, 100);
   for (float time : {1.0f, 2.0f}) {
-    const std::string text = paint(handle, 100, 100, time, false);
+    // Every paint with a window tries the start again.
+    const std::string text = paint(handle, 100, 100, time);
     EXPECT_EQ(0u, text.find("Native init...\n")) << text;
     EXPECT_NE(std::string::npos,
               text.find("Exception initializing PelmoViewer: Unable to restore config!!!\n"));
     EXPECT_FALSE(peer->isInited());
-    // Neither resize nor update reached the viewer.
-    EXPECT_EQ(0.0f, peer->getPelmoViewer()->getSimulationTime());
+    // The paint went on as after a start: the update reached the viewer.
+    EXPECT_EQ(time, peer->getPelmoViewer()->getSimulationTime());
   }
 }
 
@@ -142,7 +139,7 @@ TEST_F(CanvasPeerTest, AFailedStartSkipsTheFrameAndIsRetriedAtTheNextPaint) {
 TEST_F(CanvasPeerTest, WithoutASoundOutputTheStartFailsWithItsReasonAndThePeerGoesCleanly) {
   ASSERT_NE(nullptr, display);
   setenv("ALSOFT_DRIVERS", "bogus", 1);  // no sound output opens
-  const std::string text = paint(window(100, 100), 100, 100, 1.0f, false);
+  const std::string text = paint(window(100, 100), 100, 100, 1.0f);
   EXPECT_NE(
       std::string::npos,
       text.find("Exception initializing PelmoViewer: Sound Manager initilization failed!!!\n"))

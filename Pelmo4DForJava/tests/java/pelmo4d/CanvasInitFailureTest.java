@@ -6,8 +6,9 @@ import pelmo4dforjava.Pelmo4DCanvas;
 
 /**
  * Needs a display, and a working folder whose renderer configuration cannot be restored: every
- * paint with a window fails to initialise the viewer, raises the reason as a java.lang.Exception
- * instead of resizing and updating the viewer, and the next paint tries again.
+ * paint with a window fails to initialise the viewer, writes the reason to the standard error
+ * stream and raises nothing in Java, still hands the engine time to the viewer, and the next paint
+ * tries again.
  */
 public final class CanvasInitFailureTest {
   private static final Checks c = new Checks();
@@ -35,6 +36,7 @@ public final class CanvasInitFailureTest {
     });
     Thread.sleep(300);  // the window gets mapped
     for (int attempt = 0; attempt < 2; ++attempt) {
+      canvas[0].setEngineTime(1.0f + attempt);
       final Throwable[] thrown = new Throwable[1];
       EventQueue.invokeAndWait(() -> {
         try {
@@ -43,11 +45,10 @@ public final class CanvasInitFailureTest {
           thrown[0] = t;
         }
       });
-      c.equal(Exception.class, thrown[0] == null ? null : thrown[0].getClass(),
-          "paint " + attempt + " raises the failed initialisation");
-      if (thrown[0] != null)
-        c.equal("Unable to restore config!!!", thrown[0].getMessage(), "with the engine's reason");
+      c.equal(null, thrown[0], "paint " + attempt + " raises nothing");
       c.check(!peer.isInited(), "the viewer stays uninitialised");
+      c.equal(canvas[0].getEngineTime(), peer.getPelmoViewer().getSimulationTime(),
+          "the update still reached the viewer");
     }
     EventQueue.invokeAndWait(() -> {
       peer.delete();  // a viewer that never started is released as well
