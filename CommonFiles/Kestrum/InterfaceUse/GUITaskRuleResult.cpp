@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <iostream>
+#include <fstream>
 
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
@@ -57,12 +57,13 @@ int pixelMove(double pixels) {
   return truncate(std::max(-kFarthestMove, std::min(pixels, kFarthestMove)));
 }
 
-// What the person's own input did, for a developer watching the run: each text is a line of the
-// standard error stream, apart from the library's log.
+// What the person's own input did, for a developer: each text is a line of the library's log
+// (not of the console, as the typed buffer is written at every step).
 void debuggerOutput(const std::string& text) {
-  std::cerr << text;
-  if (text.empty() || text.back() != '\n') std::cerr << '\n';
-  std::cerr.flush();
+  std::ofstream& log = KestrumObject::GetSimLog();
+  log << text;
+  if (text.empty() || text.back() != '\n') log << '\n';
+  log.flush();
 }
 
 }  // namespace
@@ -474,8 +475,8 @@ void GUITaskRuleResult::enterTextImmersive() {
   }
   m_editOperation = GUIKeyMap::GetEditOperation(m_latestKeys);
   if (!editTypedBuffer()) insertTypedCharacter();
-  // The buffer as it now stands; nothing while the person presses no key.
-  if (!m_latestKeys.empty()) debuggerOutput(m_typed);
+  // The buffer as it now stands, at every step that did not end the entry.
+  debuggerOutput(m_typed);
 }
 
 bool GUITaskRuleResult::editTypedBuffer() {

@@ -91,7 +91,7 @@ TEST_F(GUIResultTest, InImmersiveModeThePersonsClickIsJudgedAndNoInputIsMade) {
     bool hardFail, valid;
     int button;
     int ruleState, taskState;
-    const char* debugText;  // what the developer is told on the standard error stream
+    const char* debugText;  // what the developer is told in the library's log
   };
   const int S = GUITaskRule::Succeeded, R = GUITaskRule::Retry, Run = GUITaskRule::Running;
   const Case cases[] = {
@@ -112,9 +112,9 @@ TEST_F(GUIResultTest, InImmersiveModeThePersonsClickIsJudgedAndNoInputIsMade) {
     rule->setLatestEvent(c.latestEvent);
     screen.cursorX = c.cursorX;
     screen.cursorY = 125;
-    testing::internal::CaptureStderr();
+    LogCapture debug;
     rule->ApplyResults();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.debugText);
+    EXPECT_EQ(debug.Text(), c.debugText);
     EXPECT_TRUE(screen.records.empty());
     EXPECT_EQ(LastRecord().valid, c.valid);
     EXPECT_EQ(LastRecord().button, c.button);
@@ -125,9 +125,9 @@ TEST_F(GUIResultTest, InImmersiveModeThePersonsClickIsJudgedAndNoInputIsMade) {
   task->SetCurrentState(GUITask::Running);
   Make(GUITaskRuleResult::GUI_PressMouseButton, 2);
   screen.cursorX = 150;
-  testing::internal::CaptureStderr();
+  LogCapture debug;
   rule->ApplyResults();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(debug.Text(), "");
 }
 
 TEST_F(GUIResultTest, AReleaseRecordsItsButtonAndEndsTheTaskOnItsTarget) {
@@ -165,14 +165,19 @@ TEST_F(GUIResultTest, TypedTextIsEditedAtTheCursorInImmersiveMode) {
   GUITaskRuleResult* text = Make(GUITaskRuleResult::GUI_EnterText, 13);
   text->SetTextEntry("cb");
   rule->setImmersive(true);
-  // Keys as the person presses them, one per step: a, b, Left, Backspace, c, then Return. After
-  // each key the buffer as it stands goes to the developer on the standard error stream.
-  testing::internal::CaptureStderr();
-  for (int key : {65, 66, 37, 8, 67}) {
-    rule->setLatestKeyPress(key);
-    rule->ApplyResults();
+  // Keys as the person presses them, one per step: a, b, Left, Backspace, a step without a key,
+  // c, then Return. After each step the buffer as it stands goes to the library's log.
+  {
+    LogCapture debug;
+    for (int key : {65, 66, 37, 8, 0, 67}) {
+      if (key != 0)
+        rule->setLatestKeyPress(key);
+      else
+        rule->setLatestKeyPress(std::vector<int>());
+      rule->ApplyResults();
+    }
+    EXPECT_EQ(debug.Text(), "a\nab\nab\nb\nb\ncb\n");
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "a\nab\nab\nb\ncb\n");
   EXPECT_EQ(text->GetTypedBuffer(), "cb");
   EXPECT_EQ(text->GetEditCursor(), 1);
   EXPECT_EQ(CountRecords(SimulationAction::K_KeyPress), 5u);

@@ -3,6 +3,7 @@
 // simulation that keeps the log records, the throwing fatal handler, and tasks and rules built in
 // code that are deleted with everything they hold.
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,21 @@ class GUITest : public ::testing::Test {
       task->AddRule(rule);
     return rule;
   }
+
+  // Lets the library's log write into a string while it lives.
+  class LogCapture {
+   public:
+    LogCapture() : m_previous(log().rdbuf(&m_text)) {}
+    ~LogCapture() { log().rdbuf(m_previous); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    std::string Text() const { return m_text.str(); }
+
+   private:
+    static std::ostream& log() { return KestrumObject::GetSimLog(); }
+    std::stringbuf m_text;
+    std::streambuf* m_previous;
+  };
 
   // The log records of one kind.
   std::size_t CountRecords(int kind) const {
