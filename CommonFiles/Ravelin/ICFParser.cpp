@@ -49,7 +49,7 @@ ICFParser::ICFParser(const std::string& path) : m_filename(path), m_root(nullptr
     XmlFileScope xml;
     XmlTools::DOMElement* root = xml.ReadRootRaising(path);
     if (!root) ShowError("0020: the ICF file \"" + path + "\" gives no root element");
-    tree.reset(parseICFTree_recursive(root, nullptr));
+    tree.reset(parseICFTree_recursive(root, nullptr, 1));
   }
   if (!tree) ShowError("0021: no ICF tree was built from \"" + path + "\"");
   tree->SetLevel_recursive();
@@ -67,14 +67,17 @@ ICFElement* ICFParser::parseICFElement(XmlTools::DOMElement* element) {
   return node.release();
 }
 
-ICFElement* ICFParser::parseICFTree_recursive(XmlTools::DOMElement* element, ICFElement* parent) {
-  // Owned here until it hangs in the tree, so a fatal message raised below frees it.
+ICFElement* ICFParser::parseICFTree_recursive(XmlTools::DOMElement* element, ICFElement* parent,
+                                              unsigned depth) {
+  if (depth > kMaxTreeDepth)
+    RaiseFileRefusal(m_filename, "The ICF tree of \"" + m_filename + "\" is nested deeper than " +
+                                     std::to_string(kMaxTreeDepth) + " levels.");
+  // Owned here until it hangs in the tree, so a fatal message or a refusal raised below frees it.
   std::unique_ptr<ICFElement> node(parseICFElement(element));
   ICFElement* made = node.get();
   if (parent) parent->AddChild(node.release());
-  const unsigned count = XmlTools::GetNumSubElements(element, "ICF");
-  for (unsigned i = 0; i < count; ++i)
-    parseICFTree_recursive(XmlTools::GetSubElement(element, "ICF", i), made);
+  for (XmlTools::DOMElement* child : GetSubElements(element, "ICF"))
+    parseICFTree_recursive(child, made, depth + 1);
   return parent ? made : node.release();
 }
 

@@ -8,7 +8,8 @@
 // Ownership: the tree a parser builds outlives the parser: it is kept until the process ends, so
 // the elements handed out stay valid after the parser (and any copy of it) is gone. A copy shares
 // the tree of its original.
-// Failures: a file that cannot be opened or is not well-formed raises the XML parser's
+// Failures: a file that cannot be opened or is not well-formed, or whose tree is nested deeper
+// than kMaxTreeDepth levels (the root being the first), raises the XML parser's
 // xercesc::SAXParseException out of the constructor (nothing of the tree is kept). Messages
 // (fatal, through ShowError): 0020 (the document has no root element), 0021 (no root node was
 // built), and 0017 to 0019 of ICFElement for a missing or empty attribute.
@@ -22,6 +23,10 @@ namespace Ravelix {
 
 class ICFParser {
  public:
+  // The deepest tree read, in levels: far beyond any classification, shallow enough for the
+  // recursive walks of the tree.
+  static constexpr unsigned kMaxTreeDepth = 1000;
+
   // Reads the whole tree from the file.
   explicit ICFParser(const std::string& path);
   // Releases the path only; the tree stays.
@@ -42,8 +47,9 @@ class ICFParser {
  private:
   ICFElement* parseICFElement(XmlTools::DOMElement* element);
   // The node of the element with its subtree, appended to parent; without a parent the root
-  // node, which the caller then owns.
-  ICFElement* parseICFTree_recursive(XmlTools::DOMElement* element, ICFElement* parent);
+  // node, which the caller then owns. depth counts the element's level from 1 for the root.
+  ICFElement* parseICFTree_recursive(XmlTools::DOMElement* element, ICFElement* parent,
+                                     unsigned depth);
 
   std::string m_filename;
   ICFElement* m_root;

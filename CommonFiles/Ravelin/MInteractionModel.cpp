@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 
 #include "MTask.h"
 #include "MultimodalMessages.h"
@@ -37,25 +38,34 @@ bool MInteractionModel::ParseFromUsiFile(const std::string& path) {
     XmlFileScope xml;
     XmlTools::DOMElement* root = xml.ReadRootRaising(path);
     if (!root) return false;
-    parseTasksRecursive(root, nullptr);
-    for (const char* operation : {"enabling", "deterministicChoice"}) {
-      const unsigned count = XmlTools::GetNumSubElements(root, operation);
-      for (unsigned i = 0; i < count; ++i)
-        parseTaskOperation(XmlTools::GetSubElement(root, operation, i), operation);
+    try {
+      parseTasksRecursive(root, nullptr, 1);
+    } catch (const xercesc::SAXParseException&) {
+      // A refused tree is not kept in part.
+      delete m_rootTask;
+      m_rootTask = nullptr;
+      m_name.clear();
+      throw;
     }
+    for (const char* operation : {"enabling", "deterministicChoice"})
+      for (XmlTools::DOMElement* element : GetSubElements(root, operation))
+        parseTaskOperation(element, operation);
   }
   std::vector<MTask*> walk;
   generateTaskSequences_reqursive(m_rootTask, 0, walk);
   return true;
 }
 
-void MInteractionModel::parseTasksRecursive(XmlTools::DOMElement* element, MTask* parent) {
-  const unsigned count = XmlTools::GetNumSubElements(element, "task");
-  if (!parent && count != 1)
+void MInteractionModel::parseTasksRecursive(XmlTools::DOMElement* element, MTask* parent,
+                                            unsigned depth) {
+  const std::vector<XmlTools::DOMElement*> taskElements = GetSubElements(element, "task");
+  if (!parent && taskElements.size() != 1)
     ShowError("0002: the task model needs exactly one top-level \"task\" element, not " +
-              std::to_string(count));
-  for (unsigned i = 0; i < count; ++i) {
-    XmlTools::DOMElement* taskElement = XmlTools::GetSubElement(element, "task", i);
+              std::to_string(taskElements.size()));
+  if (!taskElements.empty() && depth > kMaxTaskDepth)
+    RaiseFileRefusal(m_usiPath, "The tasks of \"" + m_usiPath + "\" are nested deeper than " +
+                                    std::to_string(kMaxTaskDepth) + " levels.");
+  for (XmlTools::DOMElement* taskElement : taskElements) {
     MTask* task = new MTask();
     if (parent) {
       parent->AddChild(task);
@@ -67,7 +77,7 @@ void MInteractionModel::parseTasksRecursive(XmlTools::DOMElement* element, MTask
     task->SetId(XmlTools::GetElementAttribute(taskElement, "id"));
     task->SetFullName(XmlTools::GetElementAttribute(taskElement, "name"));
     task->SetType(XmlTools::GetElementAttribute(taskElement, "type"));
-    parseTasksRecursive(taskElement, task);
+    parseTasksRecursive(taskElement, task, depth + 1);
   }
 }
 

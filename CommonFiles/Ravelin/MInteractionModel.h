@@ -42,9 +42,14 @@ class MInteractionModel {
   ~MInteractionModel();
   VANTOR_NO_COPY_NO_MOVE(MInteractionModel);
 
+  // The deepest task tree read, in levels of "task" elements: far beyond any task model,
+  // shallow enough for the recursive walks of the tree.
+  static constexpr unsigned kMaxTaskDepth = 1000;
+
   // Replaces the tree with the one of the file and writes the trace; false (and no tree) when
-  // the file gives no root element; a file that cannot be opened or is not well-formed raises
-  // the XML parser's xercesc::SAXParseException (and leaves no tree).
+  // the file gives no root element; a file that cannot be opened or is not well-formed, or whose
+  // tasks are nested deeper than kMaxTaskDepth levels, raises the XML parser's
+  // xercesc::SAXParseException (and leaves no tree).
   bool ParseFromUsiFile(const std::string& path);
   // The task with that id (the last one in document order when ids repeat); null without one.
   MTask* GetTaskById(const std::string& id) const;
@@ -67,7 +72,9 @@ class MInteractionModel {
   static std::string ConvertApplicationAreaToStr(ApplicationArea area);
 
  private:
-  void parseTasksRecursive(XmlTools::DOMElement* element, MTask* parent);
+  // Reads the "task" children of the element below parent; depth is their level, 1 for the
+  // root task.
+  void parseTasksRecursive(XmlTools::DOMElement* element, MTask* parent, unsigned depth);
   void parseTaskOperation(XmlTools::DOMElement* element, const std::string& operatorName);
   // Writes the task's line and visits its next tasks; path holds the tasks above it on the walk.
   void generateTaskSequences_reqursive(MTask* task, unsigned depth, std::vector<MTask*>& path);

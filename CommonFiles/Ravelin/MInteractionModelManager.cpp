@@ -36,17 +36,13 @@ bool MInteractionModelManager::ParseXmlFile(const std::string& path) {
   XmlFileScope xml;
   XmlTools::DOMElement* root = xml.ReadRootRaising(path);
   if (!root) return false;
-  const unsigned numAreas = XmlTools::GetNumSubElements(root, "ApplicationArea");
-  for (unsigned a = 0; a < numAreas; ++a) {
-    XmlTools::DOMElement* areaElement = XmlTools::GetSubElement(root, "ApplicationArea", a);
+  for (XmlTools::DOMElement* areaElement : GetSubElements(root, "ApplicationArea")) {
     const std::string type = XmlTools::GetElementAttribute(areaElement, "type");
     const MInteractionModel::ApplicationArea area =
         MInteractionModel::ConvertStrToApplicationArea(type);
     if (area == MInteractionModel::NullArea)
       ShowError("0004: unknown application area \"" + type + "\" in the model list");
-    const unsigned numModels = XmlTools::GetNumSubElements(areaElement, "Model");
-    for (unsigned m = 0; m < numModels; ++m) {
-      XmlTools::DOMElement* modelElement = XmlTools::GetSubElement(areaElement, "Model", m);
+    for (XmlTools::DOMElement* modelElement : GetSubElements(areaElement, "Model")) {
       auto model = std::make_unique<MInteractionModel>();
       model->ParseFromUsiFile(folder + "/" + XmlTools::GetElementAttribute(modelElement, "file"));
       model->SetApplicationArea(area);

@@ -38,18 +38,16 @@ bool MInterfaceManager::ParseXmlFile(const std::string& path) {
   XmlFileScope xml;
   XmlTools::DOMElement* root = xml.ReadRootRaising(path);
   if (!root) return false;
-  const unsigned numInterfaces = XmlTools::GetNumSubElements(root, "Interface");
-  for (unsigned i = 0; i < numInterfaces; ++i) {
-    XmlTools::DOMElement* element = XmlTools::GetSubElement(root, "Interface", i);
+  unsigned number = 0;
+  for (XmlTools::DOMElement* element : GetSubElements(root, "Interface")) {
+    ++number;
     const std::string names = XmlTools::GetElementAttribute(element, "name");
     if (names.empty())
-      ShowError("0011: interface " + std::to_string(i + 1) + " of the list has no name");
+      ShowError("0011: interface " + std::to_string(number) + " of the list has no name");
     auto interface = std::make_unique<MInterface>(names);
     for (const ModalityElement& kind : kModalityElements) {
-      const unsigned count = XmlTools::GetNumSubElements(element, kind.name);
-      for (unsigned k = 0; k < count; ++k) {
-        const std::string type =
-            XmlTools::GetElementAttribute(XmlTools::GetSubElement(element, kind.name, k), "type");
+      for (XmlTools::DOMElement* modalityElement : GetSubElements(element, kind.name)) {
+        const std::string type = XmlTools::GetElementAttribute(modalityElement, "type");
         const MTask::Modality modality = MTask::ConvertStrToModality(type);
         if (modality == MTask::NoModality)
           ShowError(std::string(kind.code) + ": the " + kind.name + " \"" + type +

@@ -167,9 +167,7 @@ void ModuleManager::initializeFromXml(const std::string& configurationFile,
     XmlPlatformScope platformScope;
     auto parser = std::make_unique<XercesDOMParser>();
     DOMElement* root = XmlTools::GetXmlFileRootElement(*parser, configurationFile, 0);
-    const unsigned numElements = XmlTools::GetNumSubElements(root, "module");
-    for (unsigned i = 0; i < numElements; ++i) {
-      DOMElement* element = XmlTools::GetSubElement(root, "module", i);
+    for (DOMElement* element : GetSubElements(root, "module")) {
       if (XmlTools::GetElementAttribute(element, "activate") == "false") continue;
       const std::string name = XmlTools::GetElementAttribute(element, "name");
       if (names && std::find(names->begin(), names->end(), name) == names->end()) continue;

@@ -100,9 +100,7 @@ void ModuleSignLanguageSynthesis::LoadAnnotatedPhrases(const std::string& fileNa
   const fs::path dataDir(GetDataDir());
   XmlFileScope scope;
   XmlTools::DOMElement* root = scope.ReadRoot((dataDir / fileName).string());
-  const unsigned count = XmlTools::GetNumSubElements(root, "annotation");
-  for (unsigned i = 0; i < count; ++i) {
-    XmlTools::DOMElement* annotation = XmlTools::GetSubElement(root, "annotation", i);
+  for (XmlTools::DOMElement* annotation : GetSubElements(root, "annotation")) {
     auto* phrase = new KivenPhrase();
     phrase->SetPhrase(XmlTools::GetElementAttribute(annotation, "phrase"));
     phrase->SetFile((dataDir / XmlTools::GetElementAttribute(annotation, "file")).string());

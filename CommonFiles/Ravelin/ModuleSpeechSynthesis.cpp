@@ -78,9 +78,7 @@ const ModuleFactory::Registrar registrar(
      [](Module& module, XmlTools::DOMElement* element) {
        auto& synthesis = static_cast<ModuleSpeechSynthesis&>(module);
        XmlTools::DOMElement* voices = XmlTools::GetSubElement(element, "voices", 0);
-       const unsigned numVoices = XmlTools::GetNumSubElements(voices, "voice");
-       for (unsigned i = 0; i < numVoices; ++i) {
-         XmlTools::DOMElement* voice = XmlTools::GetSubElement(voices, "voice", i);
+       for (XmlTools::DOMElement* voice : GetSubElements(voices, "voice")) {
          synthesis.AddVoice(
              new ModuleSpeechSynthesis::Voice(XmlTools::GetElementAttribute(voice, "name"), ""));
        }

@@ -317,10 +317,7 @@ void ModuleWiiHeadTracking::SetupSpeechRecogniser(XERCES_CPP_NAMESPACE::DOMEleme
 
   m_voiceCommands.clear();
   XERCES_CPP_NAMESPACE::DOMElement* commands = XmlTools::GetSubElement(element, "voiceCommands", 0);
-  const unsigned count = XmlTools::GetNumSubElements(commands, "voiceCommand");
-  for (unsigned i = 0; i < count; ++i) {
-    XERCES_CPP_NAMESPACE::DOMElement* command =
-        XmlTools::GetSubElement(commands, "voiceCommand", i);
+  for (XERCES_CPP_NAMESPACE::DOMElement* command : GetSubElements(commands, "voiceCommand")) {
     const std::string speech = XmlTools::GetElementAttribute(command, "speech");
     const VoiceCommandType type =
         ConvertStr2VoiceCommand(XmlTools::GetElementAttribute(command, "mouse"));

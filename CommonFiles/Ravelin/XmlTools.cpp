@@ -12,8 +12,10 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "MultimodalMessages.h"
@@ -59,6 +61,14 @@ MemoryManager* exceptionMemory() {
 SAXParseException durableCopy(const SAXParseException& e) {
   return SAXParseException(e.getMessage(), e.getPublicId(), e.getSystemId(), e.getLineNumber(),
                            e.getColumnNumber(), exceptionMemory());
+}
+
+// Raises the parse exception with the parser's text, or with the fallback when it gave none.
+[[noreturn]] void refuseWithText(const std::string& filePath, const XMLCh* parserText,
+                                 const std::string& fallback) {
+  if (!parserText || !*parserText) Ravelix::RaiseFileRefusal(filePath, fallback);
+  XmlText systemId(filePath);
+  throw SAXParseException(parserText, nullptr, systemId.m_text, 0, 0, exceptionMemory());
 }
 
 // Ends a parse at its first error: the library reports an over-long entity expansion as an
@@ -114,6 +124,12 @@ std::string XmlTools::convertToStr(const XMLCh* text) {
 
 namespace Ravelix {
 
+void RaiseFileRefusal(const std::string& filePath, const std::string& sentence) {
+  XmlText message(sentence);
+  XmlText systemId(filePath);
+  throw SAXParseException(message.m_text, nullptr, systemId.m_text, 0, 0, exceptionMemory());
+}
+
 void ParseXmlFileRaising(XercesDOMParser& parser, const std::string& filePath) {
   parser.setValidationScheme(XercesDOMParser::Val_Never);
   parser.setDoNamespaces(false);
@@ -122,13 +138,36 @@ void ParseXmlFileRaising(XercesDOMParser& parser, const std::string& filePath) {
   // A folder or a missing file never reaches the parser (which leaks its reader when the error
   // handler ends the parse there): it is refused here with the parser's own exception.
   std::error_code ignored;
-  if (!std::filesystem::is_regular_file(filePath, ignored)) {
-    XmlText message("could not open file: " + filePath);
-    XmlText systemId(filePath);
-    throw SAXParseException(message.m_text, nullptr, systemId.m_text, 0, 0, exceptionMemory());
-  }
+  if (!std::filesystem::is_regular_file(filePath, ignored))
+    RaiseFileRefusal(filePath, "could not open file: " + filePath);
   EntityGuard guard(parser);
-  parser.parse(filePath.c_str());
+  // The parse exception of the error handler passes as it is; every other exception of the
+  // parser becomes one, with the parser's text.
+  try {
+    parser.parse(filePath.c_str());
+  } catch (const SAXParseException&) {
+    throw;
+  } catch (const DOMException& e) {
+    refuseWithText(
+        filePath, e.getMessage(),
+        "the XML parser raised DOM exception " + std::to_string(e.code) + " on " + filePath);
+  } catch (const XMLException& e) {
+    refuseWithText(filePath, e.getMessage(), "the XML parser failed on " + filePath);
+  } catch (const SAXException& e) {
+    refuseWithText(filePath, e.getMessage(), "the XML parser failed on " + filePath);
+  } catch (const OutOfMemoryException&) {
+    RaiseFileRefusal(filePath, "the XML parser ran out of memory on " + filePath);
+  }
+}
+
+std::vector<XmlTools::DOMElement*> GetSubElements(XmlTools::DOMNode* node,
+                                                  const std::string& elementName) {
+  std::vector<XmlTools::DOMElement*> elements;
+  if (!node) return elements;
+  XmlText name(elementName);
+  for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling())
+    if (isElementNamed(child, name.m_text)) elements.push_back(static_cast<DOMElement*>(child));
+  return elements;
 }
 
 }  // namespace Ravelix
@@ -212,11 +251,10 @@ std::string XmlTools::GetValueFromPattern(DOMElement* element, const std::string
       return GetElementAttribute(firstChildNamed(current, name), condition);
     const std::string attribute = condition.substr(0, equals);
     const std::string value = condition.substr(equals + 1);
-    const unsigned count = GetNumSubElements(current, name);
-    if (count == 0) continue;
-    DOMElement* chosen = GetSubElement(current, name, count - 1);
-    for (unsigned i = 0; i < count; ++i) {
-      DOMElement* child = GetSubElement(current, name, i);
+    const std::vector<DOMElement*> candidates = Ravelix::GetSubElements(current, name);
+    if (candidates.empty()) continue;
+    DOMElement* chosen = candidates.back();
+    for (DOMElement* child : candidates) {
       if (GetElementAttribute(child, attribute) == value) {
         chosen = child;
         break;

@@ -79,10 +79,21 @@ class XmlTools {
 
 namespace Ravelix {
 
-// Parses the file into the parser's document as GetXmlFileRootElement does, but raises the
-// parser's xercesc::SAXParseException when the file cannot be opened (a missing file or a folder)
-// or is not well-formed. The exception's memory outlives the XML platform, so it may pass out of
-// a reader that terminates the platform on the way.
+// Parses the file into the parser's document as GetXmlFileRootElement does, but raises
+// xercesc::SAXParseException when the file cannot be opened (a missing file or a folder) or is
+// not well-formed: whatever the parser raises (its own parse exception, a DOM exception, for
+// instance for an unsupported XML version, or another of its exceptions) leaves as a parse
+// exception with the parser's text. The exception's memory outlives the XML platform, so it may
+// pass out of a reader that terminates the platform on the way.
 void ParseXmlFileRaising(XmlTools::XercesDOMParser& parser, const std::string& filePath);
+
+// Raises the same xercesc::SAXParseException, with the sentence as its message, for a file that
+// parsed but that a reader refuses. Needs the XML platform initialised.
+[[noreturn]] void RaiseFileRefusal(const std::string& filePath, const std::string& sentence);
+
+// The child elements named exactly elementName, in document order, found in one pass over the
+// node's children; empty for a null node.
+std::vector<XmlTools::DOMElement*> GetSubElements(XmlTools::DOMNode* node,
+                                                  const std::string& elementName);
 
 }  // namespace Ravelix

@@ -22,7 +22,7 @@ std::atomic<DataBaseManager*> processCatalogue{nullptr};
 
 const char* const DataBaseManager::CATALOGUE_FOLDER = "media_objects/animations_catalog/KIVEN";
 
-DataBaseManager::DataBaseManager(SignAnimationStore& signStore) : store(signStore) {}
+DataBaseManager::DataBaseManager(SignAnimationStore& signStore) : store(&signStore) {}
 
 DataBaseManager::~DataBaseManager() {
   DataBaseManager* self = this;
@@ -131,8 +131,8 @@ void DataBaseManager::importSign(int id) {
   const std::string& path = file->second;
   KIVEN::ProgressLine() << "Importing animation file '" << path << "' for sign " << id << std::endl;
   try {
-    store.importAnimations(path);
-    durations.emplace(id, store.getAnimationLength(getAnimationName(id)));
+    store->importAnimations(path);
+    durations.emplace(id, store->getAnimationLength(getAnimationName(id)));
   } catch (const Pelmo::PelmoException& e) {
     throw KIVENException("Exception loading animation from file '" + path + "': " + e.getReason());
   }
@@ -141,7 +141,7 @@ void DataBaseManager::importSign(int id) {
 
 void DataBaseManager::unloadSign(int id) {
   if (loadedSigns.count(id) == 0) return;
-  store.deleteAnimation(getAnimationName(id));
+  store->deleteAnimation(getAnimationName(id));
   loadedSigns.erase(id);
 }
 

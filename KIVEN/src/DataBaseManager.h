@@ -16,9 +16,9 @@ class SignAnimationStore;
 // and remembers the duration of every sign it imported. A file is named "<5-digit id>-<name>-..."
 // and holds the animation "<5-digit id>-<name>".
 //
-// The store is not owned. One catalogue at a time is the process-wide one (current()), through
-// which the sequencer and the sentence readers reach it; the player that made it unsets it when
-// it is destroyed.
+// The store is not owned, so a copy is a second catalogue over the same store. One catalogue at a
+// time is the process-wide one (current()), through which the sequencer and the sentence readers
+// reach it; the player that made it unsets it when it is destroyed.
 //
 // scanCatalogue throws KIVENException "Incorrect filename format (missing first dash) in '...'"
 // and "... (missing second dash) in '...'", and Pelmo::PelmoException "Exception parsing string
@@ -27,7 +27,7 @@ class SignAnimationStore;
 // storage", "Exception loading animation from file '<path>': <reason>").
 class DataBaseManager {
  public:
-  VANTOR_NO_COPY_NO_MOVE(DataBaseManager);
+  VANTOR_DEFAULT_COPY_AND_MOVE(DataBaseManager);
   static constexpr int MAX_SIGNS = 100;
   static const char* const CATALOGUE_FOLDER;
 
@@ -58,7 +58,7 @@ class DataBaseManager {
  private:
   void addCatalogueFile(const std::string& path);
 
-  SignAnimationStore& store;
+  SignAnimationStore* store;
   std::map<int, float> durations;
   std::map<int, int> useCounts;
   std::set<int> loadedSigns;

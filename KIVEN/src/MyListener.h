@@ -8,7 +8,7 @@ namespace KIVEN {
 // destruction on standard output.
 class MyListener : public Pelmo::ObjectListener {
  public:
-  VANTOR_NO_COPY_NO_MOVE(MyListener);
+  VANTOR_DEFAULT_COPY_AND_MOVE(MyListener);
   MyListener() = default;
   void updating(float time, float dt) override;
   void destroying() override;

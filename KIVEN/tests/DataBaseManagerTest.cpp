@@ -127,6 +127,23 @@ TEST_F(CatalogueTest, EveryRequestedSignIsTriedAndTheFailuresAreListed) {
   EXPECT_EQ(catalogue.getLoadedSigns(), (std::set<int>{1, 3}));
 }
 
+// The catalogue owns nothing: a copy imports into the same store and counts its own requests, and
+// only the process-wide catalogue is forgotten when it goes.
+TEST_F(CatalogueTest, CopiesShareTheStoreAndCountApart) {
+  writeFile(catalogueFile("00001-A-s"), "");
+  catalogue.scanCatalogue();
+  DataBaseManager::setCurrent(&catalogue);
+  {
+    DataBaseManager copy(catalogue);
+    copy.loadSigns({1});
+    EXPECT_EQ(store.imported.size(), 1u);
+    EXPECT_EQ(copy.getUseCounts().at(1), 1);
+    EXPECT_TRUE(catalogue.getUseCounts().empty());
+  }
+  EXPECT_EQ(DataBaseManager::current(), &catalogue);
+  DataBaseManager::setCurrent(nullptr);
+}
+
 TEST_F(CatalogueTest, TheProcessWideCatalogueIsForgottenWithIt) {
   {
     kiven_test::RecordingStore other;

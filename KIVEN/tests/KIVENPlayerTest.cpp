@@ -13,11 +13,14 @@
 #include <regex>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 #include "DataBaseManager.h"
 #include "KIVENPlayer.h"
+#include "MyListener.h"
 #include "PrivateDisplay.h"
 #include "ProgressLog.h"
+#include "Sequencer.h"
 #include "animation/ClipTrack.h"
 #include "animation/ParallelTrack.h"
 #include "core/PelmoException.h"
@@ -29,6 +32,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// The player's own listener holds nothing and copies member-wise; the player (viewer, sequencer,
+// catalogue) and the sequencer (its lock) are not copied.
+static_assert(std::is_copy_constructible_v<KIVEN::MyListener> &&
+              std::is_copy_assignable_v<KIVEN::MyListener>);
+static_assert(!std::is_copy_constructible_v<KIVEN::KIVENPlayer> &&
+              !std::is_copy_constructible_v<KIVEN::Sequencer>);
 using KIVEN::KIVENPlayer;
 
 const char* const kWhereWater = "project/kiven/sentences/where_water.xml";

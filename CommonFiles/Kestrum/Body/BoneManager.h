@@ -1,7 +1,8 @@
 #pragma once
 // The virtual human's table of bones and bone groups: one slot per bone id (slot 0 the root
 // bone) and the groups in the order they were added. The bones and groups belong to the human
-// model; the manager only refers to them. Lookups by id, name and name pattern, the body mass
+// model; the manager only refers to them, so a copy is another index of the same bones and
+// groups, filled independently from then on. Lookups by id, name and name pattern, the body mass
 // shared out over the groups, the mass report, centre of mass and collision volume, and the
 // per-step update of every bone.
 #include "CopyPolicy.h"
@@ -20,7 +21,7 @@ class BoneManager {
   static const unsigned kNumBoneSlots = 53;
 
   explicit BoneManager(HumanModel* human);
-  VANTOR_NO_COPY_NO_MOVE(BoneManager);
+  VANTOR_DEFAULT_COPY_AND_MOVE(BoneManager);
 
   // A second bone of one id is fatal 0370.
   void AddBone(Bone* bone);

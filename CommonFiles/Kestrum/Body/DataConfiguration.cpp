@@ -361,9 +361,7 @@ void DataConfiguration::SetFromXml(xercesc::DOMElement* pose) {
         osg::Quat(SimMath::ToRad(rotation[0]), osg::Vec3d(rotation[1], rotation[2], rotation[3]));
   }
 
-  const unsigned numJoints = SimXml::GetNumSubElements(pose, "joint");
-  for (unsigned j = 0; j < numJoints; ++j) {
-    xercesc::DOMElement* element = SimXml::GetSubElement(pose, "joint", j);
+  for (xercesc::DOMElement* element : SimXml::GetSubElements(pose, "joint")) {
     DataJoint* joint = GetJointData(SimXml::GetElementAttribute(element, "name"));
     if (!joint) KestrumObject::SimLogError("0379");
     joint->SetHumanModelIgnore(false);

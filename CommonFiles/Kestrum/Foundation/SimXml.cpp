@@ -346,11 +346,10 @@ std::string GetValueFromPattern(DOMElement* start, const std::string& pattern) {
       }
       const std::string attribute = query.substr(0, equals);
       const std::string value = query.substr(equals + 1);
-      const unsigned count = GetNumSubElements(current, tag);
-      for (unsigned i = 0; i < count; ++i) {
-        DOMElement* candidate = GetSubElement(current, tag, i);
-        if (i + 1 == count || GetElementAttribute(candidate, attribute) == value) {
-          current = candidate;
+      const std::vector<DOMElement*> candidates = GetSubElements(current, tag);
+      for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (i + 1 == candidates.size() || GetElementAttribute(candidates[i], attribute) == value) {
+          current = candidates[i];
           break;
         }
       }

@@ -388,12 +388,13 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
   chain->SetChainEnd(staticEnd ? staticEnd : moveableEnd);
 
   xercesc::DOMElement* dofs = SimXml::GetSubElement(element, "dofs", 0);
-  const unsigned numDofs = dofs ? SimXml::GetNumSubElements(dofs, "dof") : 0;
+  const std::vector<xercesc::DOMElement*> dofElements = SimXml::GetSubElements(dofs, "dof");
+  const unsigned numDofs = static_cast<unsigned>(dofElements.size());
   // No dofs: the editor keeps a chain whose last dof was removed and saves it so, and such a
   // file must open again (finalising the chain warns that it holds nothing).
 
   for (unsigned i = 0; i < numDofs; ++i) {
-    xercesc::DOMElement* dofElement = SimXml::GetSubElement(dofs, "dof", i);
+    xercesc::DOMElement* dofElement = dofElements[i];
     const std::string typeText = SimXml::GetElementAttribute(dofElement, "type");
     ObjectDof::DofType type;
     if (typeText == "rotational")
@@ -452,15 +453,13 @@ ObjectDofChain* ObjectDofChain::CreateFromXml(xercesc::DOMElement* element,
   chain->Finalize();
 
   if (xercesc::DOMElement* pool = SimXml::GetSubElement(element, "configurationPool", 0)) {
-    const unsigned numConfigurations = SimXml::GetNumSubElements(pool, "configuration");
-    for (unsigned c = 0; c < numConfigurations; ++c) {
-      xercesc::DOMElement* configElement = SimXml::GetSubElement(pool, "configuration", c);
-      const unsigned numValues = SimXml::GetNumSubElements(configElement, "dof");
-      if (numValues != numDofs) SimLogError("0314");
+    for (xercesc::DOMElement* configElement : SimXml::GetSubElements(pool, "configuration")) {
+      const std::vector<xercesc::DOMElement*> valueElements =
+          SimXml::GetSubElements(configElement, "dof");
+      if (valueElements.size() != numDofs) SimLogError("0314");
       NodeUnderConstruction<ObjectConfiguration> configuration(new ObjectConfiguration(numDofs));
       configuration->SetId(SimXml::GetElementAttribute(configElement, "id"));
-      for (unsigned k = 0; k < numValues; ++k) {
-        xercesc::DOMElement* valueElement = SimXml::GetSubElement(configElement, "dof", k);
+      for (xercesc::DOMElement* valueElement : valueElements) {
         const int idx = SimXml::ParseIntParameter(SimXml::GetElementAttribute(valueElement, "idx"));
         if (idx < 0 || idx >= static_cast<int>(numDofs)) {
           std::ostringstream message;

@@ -94,9 +94,7 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
       new ObjectPoiSet(SimXml::GetElementAttribute(element, "name")));
 
   osg::Matrixd local;
-  const unsigned numTransforms = SimXml::GetNumSubElements(element, "transform");
-  for (unsigned i = 0; i < numTransforms; ++i) {
-    XERCES_CPP_NAMESPACE::DOMElement* transform = SimXml::GetSubElement(element, "transform", i);
+  for (XERCES_CPP_NAMESPACE::DOMElement* transform : SimXml::GetSubElements(element, "transform")) {
     const std::string translate = SimXml::GetElementAttribute(transform, "translate");
     if (!translate.empty()) {
       double t[3];
@@ -121,10 +119,8 @@ ObjectPoiSet* ObjectPoiSet::CreatePoiSetFromXml(XERCES_CPP_NAMESPACE::DOMElement
     set->AddPoi(owned.get());
     ObjectPoi* poi = owned.release();
 
-    const unsigned numAttributes = SimXml::GetNumSubElements(poiElement, "attribute");
-    for (unsigned a = 0; a < numAttributes; ++a) {
-      XERCES_CPP_NAMESPACE::DOMElement* attribute =
-          SimXml::GetSubElement(poiElement, "attribute", a);
+    for (XERCES_CPP_NAMESPACE::DOMElement* attribute :
+         SimXml::GetSubElements(poiElement, "attribute")) {
       const std::vector<std::string> names = SimXml::GetAttributesList(attribute);
       if (names.size() != 1) SimLogError("0416");
       for (int k = 0; k < 5; ++k) {

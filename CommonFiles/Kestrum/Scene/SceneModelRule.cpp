@@ -193,10 +193,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   };
 
   xercesc::DOMElement* conditions = SimXml::GetSubElement(element, "conditions", 0);
-  const unsigned numConditions = SimXml::GetNumSubElements(conditions, "condition");
-  for (unsigned i = 0; i < numConditions; ++i) {
-    const EntryAttributes entry(SimXml::GetSubElement(conditions, "condition", i),
-                                SceneModelRuleCondition::s_vTypeToStr);
+  for (xercesc::DOMElement* conditionElement : SimXml::GetSubElements(conditions, "condition")) {
+    const EntryAttributes entry(conditionElement, SceneModelRuleCondition::s_vTypeToStr);
     if (entry.type < 0) SimLogError("0317");
 
     NodeUnderConstruction<SceneModelRuleCondition> condition(
@@ -220,10 +218,8 @@ SceneModelRule* SceneModelRule::CreateFromXml(xercesc::DOMElement* element,
   }
 
   xercesc::DOMElement* results = SimXml::GetSubElement(element, "results", 0);
-  const unsigned numResults = SimXml::GetNumSubElements(results, "result");
-  for (unsigned i = 0; i < numResults; ++i) {
-    const EntryAttributes entry(SimXml::GetSubElement(results, "result", i),
-                                SceneModelRuleResult::s_vTypeToStr);
+  for (xercesc::DOMElement* resultElement : SimXml::GetSubElements(results, "result")) {
+    const EntryAttributes entry(resultElement, SceneModelRuleResult::s_vTypeToStr);
     if (entry.type < 0) SimLogError("0318");
 
     NodeUnderConstruction<SceneModelRuleResult> result(

@@ -374,15 +374,13 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
   }
 
   DOMElement* interfaces = firstSubElement(element, "interfaces");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(interfaces, "interface"); i < n; ++i) {
-    const std::string interfaceName =
-        SimXml::GetElementAttribute(SimXml::GetSubElement(interfaces, "interface", i), "name");
+  for (DOMElement* interfaceElement : SimXml::GetSubElements(interfaces, "interface")) {
+    const std::string interfaceName = SimXml::GetElementAttribute(interfaceElement, "name");
     if (!interfaceName.empty()) object->AddInterface(interfaceName);
   }
 
   DOMElement* cameras = firstSubElement(element, "gestureCameras");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(cameras, "gestureCamera"); i < n; ++i) {
-    DOMElement* cameraElement = SimXml::GetSubElement(cameras, "gestureCamera", i);
+  for (DOMElement* cameraElement : SimXml::GetSubElements(cameras, "gestureCamera")) {
     const std::string cameraName = SimXml::GetElementAttribute(cameraElement, "name");
 
     double fov[2];
@@ -419,20 +417,18 @@ StaticObject* StaticObject::CreateFromXml(DOMElement* element, osg::Node* parent
     readOptionalTuple(space, "size", 3, spaceSize);
     camera->SetInteractionSpaceSize(spaceSize);
 
-    for (unsigned g = 0, ng = SimXml::GetNumSubElements(space, "gesture"); g < ng; ++g) {
-      DOMElement* gestureElement = SimXml::GetSubElement(space, "gesture", g);
+    for (DOMElement* gestureElement : SimXml::GetSubElements(space, "gesture")) {
       const std::string gestureName = SimXml::GetElementAttribute(gestureElement, "name");
       if (gestureName.empty()) SimLogError("0687");
       NodeUnderConstruction<GestureRecognition::VirtualGesture> newGesture(
           new GestureRecognition::VirtualGesture(gestureName));
       camera->AddGesture(newGesture.Get());
       GestureRecognition::VirtualGesture* gesture = newGesture.Release();
-      const unsigned numSets = SimXml::GetNumSubElements(gestureElement, "poiSet");
-      if (numSets == 0)
+      const std::vector<DOMElement*> setElements = SimXml::GetSubElements(gestureElement, "poiSet");
+      if (setElements.empty())
         SimLogError("0690: At least one PoiSet has to be defined in the \"gesture\" xml-element.");
-      for (unsigned s = 0; s < numSets; ++s) {
-        NodeUnderConstruction<ObjectPoiSet> set(
-            ObjectPoiSet::CreatePoiSetFromXml(SimXml::GetSubElement(gestureElement, "poiSet", s)));
+      for (DOMElement* setElement : setElements) {
+        NodeUnderConstruction<ObjectPoiSet> set(ObjectPoiSet::CreatePoiSetFromXml(setElement));
         gesture->AddPoiSet(set.Get());
         set.Release();
       }

@@ -13,7 +13,7 @@ class MatrixTransform;
 
 class CVantor {
  public:
-  VANTOR_NO_COPY_NO_MOVE(CVantor);
+  VANTOR_DEFAULT_COPY_AND_MOVE(CVantor);
   CVantor() = default;
   virtual void Init(Simulation::Mode mode) = 0;
   virtual void SetScene(osg::MatrixTransform* scene) = 0;

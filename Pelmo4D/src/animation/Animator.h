@@ -15,10 +15,11 @@ class Vect3;
 // runs them every frame that advances time and deletes each after the update that finished it.
 // The property mask says what it drives (1 position, 2 orientation, 16 field of view, 32 light
 // colour, 64 light attenuation, 128 spot cone, 256 clip distances): a new animator replaces the
-// object's animators whose mask shares a bit with its own. Runs on the render thread.
+// object's animators whose mask shares a bit with its own. An animator owns nothing: a copy
+// drives the same object and belongs to whoever adds it. Runs on the render thread.
 class Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(Animator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(Animator);
   enum PropertyBits {
     POSITION = 1,
     ORIENTATION = 2,

@@ -9,7 +9,7 @@ class CameraObject;
 // Made by CameraObject::clipDistancesTo.
 class CameraClipPlanesAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(CameraClipPlanesAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(CameraClipPlanesAnimator);
   CameraClipPlanesAnimator(CameraObject* camera, float nearDistance, float farDistance,
                            float duration);
   void update(float time, float dt) override;

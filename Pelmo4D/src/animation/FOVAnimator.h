@@ -9,7 +9,7 @@ class CameraObject;
 // Mask 16. Made by CameraObject::fovTo.
 class FOVAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(FOVAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(FOVAnimator);
   FOVAnimator(CameraObject* camera, float fov, float duration, bool smooth);
   void update(float time, float dt) override;
 

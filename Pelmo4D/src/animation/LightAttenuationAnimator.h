@@ -9,7 +9,7 @@ class LightObject;
 // Made by LightObject::attenuationTo.
 class LightAttenuationAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(LightAttenuationAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(LightAttenuationAnimator);
   LightAttenuationAnimator(LightObject* light, float constant, float linear, float quadratic,
                            float range, float duration);
   void update(float time, float dt) override;

@@ -10,7 +10,7 @@ class LightObject;
 // Made by LightObject::colorTo.
 class LightColorAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(LightColorAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(LightColorAnimator);
   LightColorAnimator(LightObject* light, const Color3& target, float duration);
   void update(float time, float dt) override;
 

@@ -9,7 +9,7 @@ class LightObject;
 // inner angle at 0 from the first update on. Mask 128. Made by LightObject::spotAttributesTo.
 class LightSpotAttributesAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(LightSpotAttributesAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(LightSpotAttributesAnimator);
   LightSpotAttributesAnimator(LightObject* light, float outerAngle, float falloff, float duration);
   void update(float time, float dt) override;
 

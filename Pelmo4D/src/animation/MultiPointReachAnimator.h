@@ -12,7 +12,7 @@ namespace Pelmo {
 // points counts as already travelled.
 class MultiPointReachAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(MultiPointReachAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(MultiPointReachAnimator);
   MultiPointReachAnimator(SceneObject* object, const std::vector<Vect3>& points, float speed,
                           float turnSpeed);
   void update(float time, float dt) override;

@@ -10,7 +10,7 @@ namespace Pelmo {
 // and reachObject, and embedded in MultiPointReachAnimator.
 class PointReachAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(PointReachAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(PointReachAnimator);
   PointReachAnimator(SceneObject* object, const Vect3& target, float speed, float turnSpeed);
   void update(float time, float dt) override;
   // A new target; the animator runs again.

@@ -8,7 +8,7 @@ namespace Pelmo {
 // linearly or eased. Mask 2. Made by SceneObject::rotateTo.
 class RotationAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(RotationAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(RotationAnimator);
   RotationAnimator(SceneObject* object, const Rotation& target, float duration, bool smooth);
   void update(float time, float dt) override;
 

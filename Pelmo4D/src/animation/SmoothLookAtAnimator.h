@@ -9,7 +9,7 @@ namespace Pelmo {
 // destruction ends the animator (the object removes it).
 class SmoothLookAtAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(SmoothLookAtAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(SmoothLookAtAnimator);
   SmoothLookAtAnimator(SceneObject* object, SceneObject* other, float maxRate, float gain);
   void update(float time, float dt) override;
   SceneObject* getOther() const { return other; }

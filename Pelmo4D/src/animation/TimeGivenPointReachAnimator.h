@@ -9,7 +9,7 @@ namespace Pelmo {
 // time.
 class TimeGivenPointReachAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(TimeGivenPointReachAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(TimeGivenPointReachAnimator);
   TimeGivenPointReachAnimator(SceneObject* object, const Vect3& target, float duration);
   void update(float time, float dt) override;
 

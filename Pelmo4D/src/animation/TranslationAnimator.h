@@ -8,7 +8,7 @@ namespace Pelmo {
 // or eased. Mask 1. Made by SceneObject::translateTo.
 class TranslationAnimator : public Animator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(TranslationAnimator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(TranslationAnimator);
   TranslationAnimator(SceneObject* object, const Vect3& target, float duration, bool smooth);
   void update(float time, float dt) override;
 

@@ -7,7 +7,7 @@ namespace Pelmo {
 // First-person navigation: as inert as NoneNavigation, under its own mode.
 class FirstPersonNavigation : public NoneNavigation {
  public:
-  VANTOR_NO_COPY_NO_MOVE(FirstPersonNavigation);
+  VANTOR_DEFAULT_COPY_AND_MOVE(FirstPersonNavigation);
   FirstPersonNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 };
 

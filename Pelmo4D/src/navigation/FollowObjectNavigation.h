@@ -11,7 +11,7 @@ namespace Pelmo {
 // towards the target without roll. Idles while there is no such object; ignores input.
 class FollowObjectNavigation : public NoneNavigation {
  public:
-  VANTOR_NO_COPY_NO_MOVE(FollowObjectNavigation);
+  VANTOR_DEFAULT_COPY_AND_MOVE(FollowObjectNavigation);
   FollowObjectNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 
   void update(float time, float dt) override;

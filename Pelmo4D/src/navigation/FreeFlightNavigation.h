@@ -8,7 +8,7 @@ namespace Pelmo {
 // down along the parent's Y axis, 300/301 pitch and 302/303 yaw while held; a drag turns the view.
 class FreeFlightNavigation : public NavigationController {
  public:
-  VANTOR_NO_COPY_NO_MOVE(FreeFlightNavigation);
+  VANTOR_DEFAULT_COPY_AND_MOVE(FreeFlightNavigation);
   FreeFlightNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 
   void mouseMoved(int, int) override {}

@@ -11,10 +11,11 @@ namespace Pelmo {
 class EngineContext;
 
 // Turns input events into camera motion. A camera object owns exactly one controller, which moves
-// the camera object's scene node (the base node) or nodes it creates below it.
+// the camera object's scene node (the base node) or nodes it creates below it. A controller that
+// creates no nodes owns nothing, and its copy moves the same base node.
 class NavigationController : public UserInputHandler {
  public:
-  VANTOR_NO_COPY_NO_MOVE(NavigationController);
+  VANTOR_DEFAULT_COPY_AND_MOVE(NavigationController);
   enum NavigationMode {
     NONE = 0,
     VIEWER = 1,
@@ -39,7 +40,7 @@ class NavigationController : public UserInputHandler {
  protected:
   NavigationController(NavigationMode mode, EngineContext* context, Ogre::SceneNode* baseNode);
 
-  const NavigationMode mode;
+  NavigationMode mode;
   EngineContext* context;
   Ogre::SceneNode* baseNode;
 };

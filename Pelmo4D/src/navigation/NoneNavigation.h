@@ -7,7 +7,7 @@ namespace Pelmo {
 // Inert: leaves the camera wherever the camera object's own transform puts it.
 class NoneNavigation : public NavigationController {
  public:
-  VANTOR_NO_COPY_NO_MOVE(NoneNavigation);
+  VANTOR_DEFAULT_COPY_AND_MOVE(NoneNavigation);
   NoneNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
 
   void mouseMoved(int, int) override {}

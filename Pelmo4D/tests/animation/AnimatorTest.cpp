@@ -7,9 +7,22 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
+#include "animation/Animator.h"
+#include "animation/CameraClipPlanesAnimator.h"
+#include "animation/FOVAnimator.h"
 #include "animation/FollowSplineAnimator.h"
+#include "animation/LightAttenuationAnimator.h"
+#include "animation/LightColorAnimator.h"
+#include "animation/LightSpotAttributesAnimator.h"
+#include "animation/MultiPointReachAnimator.h"
+#include "animation/PointReachAnimator.h"
+#include "animation/RotationAnimator.h"
+#include "animation/SmoothLookAtAnimator.h"
+#include "animation/TimeGivenPointReachAnimator.h"
+#include "animation/TranslationAnimator.h"
 #include "math/Color3.h"
 #include "scene/CameraObject.h"
 #include "scene/LightObject.h"
@@ -21,6 +34,18 @@
 using namespace Pelmo;
 
 namespace {
+
+// Animators refer to their objects and own nothing, so they copy member-wise; the spline animator
+// owns the renderer animation it made (removed with it) and is not copied.
+template <typename... T>
+constexpr bool kCopyable = ((std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>)&&...);
+static_assert(kCopyable<CameraClipPlanesAnimator, FOVAnimator, LightAttenuationAnimator,
+                        LightColorAnimator, LightSpotAttributesAnimator, MultiPointReachAnimator,
+                        PointReachAnimator, RotationAnimator, SmoothLookAtAnimator,
+                        TimeGivenPointReachAnimator, TranslationAnimator> &&
+              std::is_copy_assignable_v<Animator>);
+static_assert(!std::is_copy_constructible_v<FollowSplineAnimator> &&
+              !std::is_copy_assignable_v<FollowSplineAnimator>);
 
 class AnimatorTest : public testing::Test {
  protected:

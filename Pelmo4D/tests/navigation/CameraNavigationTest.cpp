@@ -8,10 +8,13 @@
 
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 #include "core/PelmoException.h"
+#include "navigation/FirstPersonNavigation.h"
 #include "navigation/FollowObjectNavigation.h"
 #include "navigation/FreeFlightNavigation.h"
+#include "navigation/NoneNavigation.h"
 #include "navigation/ViewerNavigation.h"
 #include "scene/CameraObject.h"
 #include "scene/PelmoScene.h"
@@ -22,6 +25,16 @@
 using namespace Pelmo;
 
 namespace {
+
+// Controllers that make no scene nodes own nothing and copy member-wise; the viewer controller
+// destroys the pivot and eye nodes it made and is not copied.
+template <typename... T>
+constexpr bool kCopyable = ((std::is_copy_constructible_v<T> && std::is_copy_assignable_v<T>)&&...);
+static_assert(kCopyable<NoneNavigation, FirstPersonNavigation, FreeFlightNavigation,
+                        FollowObjectNavigation> &&
+              std::is_copy_assignable_v<NavigationController>);
+static_assert(!std::is_copy_constructible_v<ViewerNavigation> &&
+              !std::is_copy_assignable_v<ViewerNavigation>);
 
 void expectVector(const Ogre::Vector3& expected, const Ogre::Vector3& actual,
                   float tolerance = 1e-4f) {
@@ -173,6 +186,25 @@ TEST_F(CameraNavigationTest, FreeFlightMovesWhileKeysAreHeld) {
   nav->update(3, 0.25f);
   EXPECT_TRUE(pelmo_test::sameRotation(Ogre::Quaternion(Ogre::Radian(0.25f), Ogre::Vector3::UNIT_Y),
                                        base->getOrientation()));
+}
+
+// A copy of a controller drives the same camera node with the held keys and speed of its source,
+// and leaves the node to the camera when it goes.
+TEST_F(CameraNavigationTest, CopiedFreeFlightDrivesTheSameNode) {
+  CameraObject* cam = camera(NavigationController::FREE_FLIGHT);
+  auto* nav = static_cast<FreeFlightNavigation*>(cam->getNavigationController());
+  Ogre::SceneNode* base = cam->getHighestAttachNode();
+  nav->speed = 2.0f;
+  nav->keyPressed('s');
+  {
+    FreeFlightNavigation copy(*nav);
+    EXPECT_EQ(copy.getMode(), NavigationController::FREE_FLIGHT);
+    EXPECT_EQ(copy.getCameraNode(), base);
+    copy.update(0, 1.0f);
+    expectVector(Ogre::Vector3(0, 0, 2.0f), base->getPosition());
+  }
+  nav->update(1, 0.5f);
+  expectVector(Ogre::Vector3(0, 0, 3.0f), base->getPosition());
 }
 
 TEST_F(CameraNavigationTest, FollowObjectChasesItsTargetAndIdlesWithout) {

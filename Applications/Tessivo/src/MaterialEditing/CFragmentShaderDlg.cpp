@@ -4,6 +4,8 @@
 
 #include "MaterialEditing/ShaderSourcePage.h"
 
+wxIMPLEMENT_CLASS(CFragmentShaderDlg, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(CFragmentShaderDlg, wxPanel)
   EVT_BUTTON(shaderpages::ID_LOAD, CFragmentShaderDlg::OnLoadProgram)

@@ -22,5 +22,6 @@ class CFragmentShaderDlg : public wxPanel {
  private:
   wxTextCtrl* m_sourceText = nullptr;
 
+  wxDECLARE_CLASS(CFragmentShaderDlg);
   wxDECLARE_EVENT_TABLE();
 };

@@ -6,6 +6,8 @@
 
 #include "MaterialEditing/ShaderSourcePage.h"
 
+wxIMPLEMENT_CLASS(CVertexProgramDlg, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(CVertexProgramDlg, wxPanel)
   EVT_BUTTON(shaderpages::ID_LOAD, CVertexProgramDlg::OnLoadProgram)

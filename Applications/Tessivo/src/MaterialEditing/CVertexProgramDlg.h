@@ -30,5 +30,6 @@ class CVertexProgramDlg : public wxPanel {
  private:
   wxTextCtrl* m_sourceText = nullptr;
 
+  wxDECLARE_CLASS(CVertexProgramDlg);
   wxDECLARE_EVENT_TABLE();
 };

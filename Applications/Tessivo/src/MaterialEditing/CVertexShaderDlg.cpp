@@ -4,6 +4,8 @@
 
 #include "MaterialEditing/ShaderSourcePage.h"
 
+wxIMPLEMENT_CLASS(CVertexShaderDlg, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(CVertexShaderDlg, wxPanel)
   EVT_BUTTON(shaderpages::ID_LOAD, CVertexShaderDlg::OnLoadProgram)

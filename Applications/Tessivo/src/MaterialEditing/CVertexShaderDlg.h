@@ -22,5 +22,6 @@ class CVertexShaderDlg : public wxPanel {
  private:
   wxTextCtrl* m_sourceText = nullptr;
 
+  wxDECLARE_CLASS(CVertexShaderDlg);
   wxDECLARE_EVENT_TABLE();
 };

@@ -67,6 +67,8 @@ void setRowColour(osg::Material& material, int row, const osg::Vec4& colour) {
 
 }  // namespace
 
+wxIMPLEMENT_DYNAMIC_CLASS(MaterialEditorPanel, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(MaterialEditorPanel, wxPanel)
   EVT_COLOURPICKER_CHANGED(ID_AMBIENT_PICKER, MaterialEditorPanel::OnAmbientColourChanged)

@@ -27,6 +27,8 @@ class MaterialEditorPanel : public wxPanel {
   // The rows of colours, top to bottom.
   enum Row { Ambient = 0, Diffuse, Specular, Emissive, RowCount };
 
+  // Made by class name (the toolkit's dynamic creation): no window and no controls yet.
+  MaterialEditorPanel() = default;
   MaterialEditorPanel(wxWindow* parent, const wxPoint& position, const wxSize& size);
   VANTOR_NO_COPY_NO_MOVE(MaterialEditorPanel);
 
@@ -71,5 +73,6 @@ class MaterialEditorPanel : public wxPanel {
   osg::Material* m_material = nullptr;
   osg::StateSet* m_stateSet = nullptr;
 
+  wxDECLARE_DYNAMIC_CLASS(MaterialEditorPanel);
   wxDECLARE_EVENT_TABLE();
 };

@@ -41,6 +41,8 @@ std::function<Panel*(wxWindow*)> sized() {
 
 }  // namespace
 
+wxIMPLEMENT_CLASS(MaterialWizard, wxWizard);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(MaterialWizard, wxWizard)
   EVT_WIZARD_PAGE_CHANGING(ID_MATERIAL_WIZARD, MaterialWizard::OnPageChanging)

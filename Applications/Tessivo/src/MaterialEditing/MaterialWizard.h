@@ -92,5 +92,6 @@ class MaterialWizard : public wxWizard {
   osg::ref_ptr<osg::VertexProgram> m_vertexProgram;
   osg::ref_ptr<osg::Program> m_program;
 
+  wxDECLARE_CLASS(MaterialWizard);
   wxDECLARE_EVENT_TABLE();
 };

@@ -13,6 +13,8 @@
 #include "Shell/GraphicsWindowWX.h"
 #include "Shell/wxSceneFrame.h"
 
+wxIMPLEMENT_CLASS(ShaderPanel, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(ShaderPanel, wxPanel)
   EVT_BUTTON(shaderpages::ID_LOAD, ShaderPanel::OnLoadShader)

@@ -45,5 +45,6 @@ class ShaderPanel : public wxPanel {
   wxStaticText* m_caption = nullptr;
   osg::Shader* m_shader = nullptr;
 
+  wxDECLARE_CLASS(ShaderPanel);
   wxDECLARE_EVENT_TABLE();
 };

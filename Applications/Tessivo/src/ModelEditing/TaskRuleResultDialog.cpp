@@ -348,6 +348,8 @@ void TaskRuleResultDialog::OnCancel(wxCommandEvent&) {
   modeledits::FinishDialog(this, wxID_CANCEL);
 }
 
+wxIMPLEMENT_CLASS(TaskRuleResultDialog, wxDialog);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(TaskRuleResultDialog, wxDialog)
   EVT_CHOICE(TaskRuleResultDialog::ID_TYPE, TaskRuleResultDialog::OnTypeChoice)

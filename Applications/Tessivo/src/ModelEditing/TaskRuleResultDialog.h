@@ -109,5 +109,6 @@ class TaskRuleResultDialog : public wxDialog {
   osg::Vec3d m_recordedLookAt[3];
   osg::Vec3d m_previewLookAt[3];
 
+  wxDECLARE_CLASS(TaskRuleResultDialog);
   wxDECLARE_EVENT_TABLE();
 };

@@ -9,6 +9,8 @@ namespace {
 enum { ID_GEODE_TO_BILLBOARD = 10016 };
 }  // namespace
 
+wxIMPLEMENT_CLASS(GeodeEditorPanel, GroupEditorPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(GeodeEditorPanel, GroupEditorPanel)
   EVT_BUTTON(ID_GEODE_TO_BILLBOARD, GeodeEditorPanel::OnChangeToBillboard)

@@ -22,5 +22,6 @@ class GeodeEditorPanel : public GroupEditorPanel {
   void OnChangeToBillboard(wxCommandEvent& event);
 
  private:
+  wxDECLARE_CLASS(GeodeEditorPanel);
   wxDECLARE_EVENT_TABLE();
 };

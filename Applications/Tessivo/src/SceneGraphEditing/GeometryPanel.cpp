@@ -45,6 +45,8 @@ void changeVertices(osg::Geometry* geometry, Change change) {
 }
 }  // namespace
 
+wxIMPLEMENT_CLASS(GeometryPanel, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(GeometryPanel, wxPanel)
   EVT_BUTTON(ID_GEOMETRY_NORMALS, GeometryPanel::OnGenerateNormals)

@@ -60,5 +60,6 @@ class GeometryPanel : public wxPanel {
   osg::Drawable* m_drawable = nullptr;
   wxTextCtrl* m_fields[13] = {};
 
+  wxDECLARE_CLASS(GeometryPanel);
   wxDECLARE_EVENT_TABLE();
 };

@@ -23,6 +23,8 @@ enum {
 };
 }  // namespace
 
+wxIMPLEMENT_CLASS(GroupEditorPanel, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(GroupEditorPanel, wxPanel)
   EVT_BUTTON(ID_GROUP_NAME, GroupEditorPanel::OnSetName)

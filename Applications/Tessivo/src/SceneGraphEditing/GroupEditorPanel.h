@@ -56,5 +56,6 @@ class GroupEditorPanel : public wxPanel {
   wxTextCtrl* m_nameField = nullptr;
   wxCheckBox* m_visibleCheck = nullptr;
 
+  wxDECLARE_CLASS(GroupEditorPanel);
   wxDECLARE_EVENT_TABLE();
 };

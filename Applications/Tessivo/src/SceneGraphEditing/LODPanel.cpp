@@ -32,6 +32,8 @@ enum {
 };
 }  // namespace
 
+wxIMPLEMENT_DYNAMIC_CLASS(LODPanel, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(LODPanel, wxPanel)
   EVT_CHECKBOX(ID_LOD_VISIBLE, LODPanel::OnVisible)

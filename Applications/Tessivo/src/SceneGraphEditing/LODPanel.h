@@ -25,6 +25,8 @@ class wxTextCtrl;
 
 class LODPanel : public wxPanel {
  public:
+  // Made by class name (the toolkit's dynamic creation): no window and no controls.
+  LODPanel() = default;
   explicit LODPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                     const wxSize& size = wxDefaultSize);
   VANTOR_NO_COPY_NO_MOVE(LODPanel);
@@ -77,5 +79,6 @@ class LODPanel : public wxPanel {
   wxComboBox* m_rangeModeChoice = nullptr;
   wxButton* m_convertButton = nullptr;
 
+  wxDECLARE_DYNAMIC_CLASS(LODPanel);
   wxDECLARE_EVENT_TABLE();
 };

@@ -45,6 +45,8 @@ enum {
 double MatrixRadians(double degrees) { return degrees / 180.0 * 3.1416; }
 }  // namespace
 
+wxIMPLEMENT_CLASS(MatrixPanel, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(MatrixPanel, wxPanel)
   EVT_BUTTON(ID_MATRIX_NAME, MatrixPanel::OnSetName)

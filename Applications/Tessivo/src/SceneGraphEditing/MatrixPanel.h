@@ -94,5 +94,6 @@ class MatrixPanel : public wxPanel {
   StaticObject* m_staticObject = nullptr;
   MoveableObject* m_moveableObject = nullptr;
 
+  wxDECLARE_CLASS(MatrixPanel);
   wxDECLARE_EVENT_TABLE();
 };

@@ -2,6 +2,8 @@
 
 #include <osg/PagedLOD>
 
+wxIMPLEMENT_DYNAMIC_CLASS(PagedLODPanel, LODPanel);
+
 PagedLODPanel::PagedLODPanel(wxWindow* parent, const wxString& caption, const wxSize& size)
     : LODPanel(parent, caption, size, "PagedLOD Node", false) {}
 

@@ -10,10 +10,14 @@ class PagedLOD;
 
 class PagedLODPanel : public LODPanel {
  public:
+  // Made by class name (the toolkit's dynamic creation): no window and no controls.
+  PagedLODPanel() = default;
   explicit PagedLODPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                          const wxSize& size = wxDefaultSize);
   VANTOR_NO_COPY_NO_MOVE(PagedLODPanel);
 
   void SetPagedLOD(osg::PagedLOD* lod);
   osg::PagedLOD* GetPagedLOD() const;
+
+  wxDECLARE_DYNAMIC_CLASS(PagedLODPanel);
 };

@@ -28,6 +28,8 @@ enum {
 const char* const kPlayModes[] = {"START", "STOP", "PAUSE", "RESUME"};
 }  // namespace
 
+wxIMPLEMENT_CLASS(SequenceNodePanel, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(SequenceNodePanel, wxPanel)
   EVT_TEXT_ENTER(ID_SEQUENCE_NAME, SequenceNodePanel::OnName)

@@ -63,5 +63,6 @@ class SequenceNodePanel : public wxPanel {
   long m_chosenFrame = -1;
   osg::Sequence* m_sequence = nullptr;
 
+  wxDECLARE_CLASS(SequenceNodePanel);
   wxDECLARE_EVENT_TABLE();
 };

@@ -22,6 +22,8 @@ enum {
 };
 }  // namespace
 
+wxIMPLEMENT_CLASS(SwitchNodePanel, wxPanel);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(SwitchNodePanel, wxPanel)
   EVT_BUTTON(ID_SWITCH_NAME, SwitchNodePanel::OnName)

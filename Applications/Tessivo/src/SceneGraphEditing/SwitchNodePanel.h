@@ -39,5 +39,6 @@ class SwitchNodePanel : public wxPanel {
   wxCheckListBox* m_childList = nullptr;
   osg::Switch* m_switch = nullptr;
 
+  wxDECLARE_CLASS(SwitchNodePanel);
   wxDECLARE_EVENT_TABLE();
 };

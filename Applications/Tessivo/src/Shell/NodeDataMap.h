@@ -23,7 +23,7 @@ class Node;
 class NodeDataMap {
  public:
   NodeDataMap() = default;
-  VANTOR_NO_COPY_NO_MOVE(NodeDataMap);
+  VANTOR_DEFAULT_COPY_AND_MOVE(NodeDataMap);
 
   // Adds the pair unless the node or the object is mapped already (a warning, nothing changes).
   void AddMapping(KestrumNode* object, osg::Node* node);

@@ -286,6 +286,8 @@ void wxSceneFrame::OnClose(wxCloseEvent& event) {
   Destroy();
 }
 
+wxIMPLEMENT_CLASS(wxSceneFrame, wxFrame);
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(wxSceneFrame, wxFrame)
   EVT_IDLE(wxSceneFrame::OnIdle)

@@ -165,6 +165,7 @@ class wxSceneFrame : public wxFrame {
   wxMenuItem* m_itemImportXmlPosture = nullptr;
   wxMenuItem* m_itemImportExpPosture = nullptr;
 
+  wxDECLARE_CLASS(wxSceneFrame);
   wxDECLARE_EVENT_TABLE();
 };
 

@@ -147,5 +147,24 @@ TEST_F(MaterialPanelTest, ApplyStoresTypedNumbersUnclampedThenShowsThemRounded) 
   EXPECT_FLOAT_EQ(m_material->getAmbient(kFront).r(), 0.33f);
 }
 
+// The panel has a class record of its own: a plain panel is not taken for one, and the toolkit
+// can make one by name, without a window or controls.
+TEST_F(MaterialPanelTest, ClassRecordTellsTheMaterialPanelFromAPlainPanel) {
+  auto* plain = new wxPanel(m_host.Frame());
+  EXPECT_EQ(wxDynamicCast(plain, MaterialEditorPanel), nullptr);
+  wxWindow* asWindow = m_panel;
+  EXPECT_EQ(wxDynamicCast(asWindow, MaterialEditorPanel), m_panel);
+  EXPECT_EQ(wxString(m_panel->GetClassInfo()->GetClassName()), wxString("MaterialEditorPanel"));
+  EXPECT_EQ(wxString(plain->GetClassInfo()->GetClassName()), wxString("wxPanel"));
+
+  wxObject* made = wxCreateDynamicObject("MaterialEditorPanel");
+  auto* byName = wxDynamicCast(made, MaterialEditorPanel);
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(byName->GetMaterial(), nullptr);
+  EXPECT_EQ(byName->GetSlider(), nullptr);
+  EXPECT_EQ(byName->GetPicker(Panel::Ambient), nullptr);
+  delete made;
+}
+
 }  // namespace
 }  // namespace tessivotest

@@ -118,6 +118,23 @@ TEST(NodeDataMap, PairsStayInStepAndDuplicatesAreRefused) {
   EXPECT_EQ(map.GetNodeData(b.get()), nullptr);
 }
 
+// The map owns neither side, so a copy holds the same pairs and changes apart from its source.
+TEST(NodeDataMap, CopiesHoldTheSamePairsAndChangeApart) {
+  std::unique_ptr<DataPredefined> a(pose("a")), b(pose("b"));
+  osg::ref_ptr<osg::Node> n1 = new osg::Group, n2 = new osg::Group;
+  NodeDataMap map;
+  map.AddMapping(a.get(), n1.get());
+  NodeDataMap copy(map);
+  EXPECT_EQ(copy.GetCoreNode(n1.get()), a.get());
+  EXPECT_TRUE(copy.RemoveMapping(a.get()));
+  copy.AddMapping(b.get(), n2.get());
+  EXPECT_EQ(map.GetNodeData(a.get()), n1.get());
+  EXPECT_EQ(map.GetCoreNode(n2.get()), nullptr);
+  map = copy;
+  EXPECT_EQ(map.GetNodeData(a.get()), nullptr);
+  EXPECT_EQ(map.GetCoreNode(n2.get()), b.get());
+}
+
 TEST(NodeDataMap, RemovingASubgraphForgetsEveryMappedNodeInIt) {
   std::unique_ptr<DataPredefined> top(pose("top")), deep(pose("deep")), other(pose("other"));
   osg::ref_ptr<osg::Group> root = new osg::Group;

@@ -41,9 +41,7 @@ void DisabilityModel::ParseFromVirtualUserModelFile(const char* path) {
     SimLogWarning("Could not find Disability Model element!");
     return;
   }
-  const unsigned count = SimXml::GetNumSubElements(list, "disability");
-  for (unsigned i = 0; i < count; ++i) {
-    xercesc::DOMElement* element = SimXml::GetSubElement(list, "disability", i);
+  for (xercesc::DOMElement* element : SimXml::GetSubElements(list, "disability")) {
     const std::string name = SimXml::GetElementAttribute(element, "name");
     if (name.empty()) SimLogError("0638");
     Disability* disability = new Disability(name);

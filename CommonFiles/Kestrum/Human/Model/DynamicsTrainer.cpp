@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -16,10 +17,9 @@ using xercesc::DOMElement;
 
 namespace {
 
-// The index-th child named `tag` of the first child named `list`, or null.
-DOMElement* ListEntry(DOMElement* root, const char* list, const char* tag, unsigned index) {
-  DOMElement* parent = SimXml::GetSubElement(root, list, 0);
-  return parent ? SimXml::GetSubElement(parent, tag, index) : nullptr;
+// The children named `tag` of the first child named `list`, in document order.
+std::vector<DOMElement*> ListEntries(DOMElement* root, const char* list, const char* tag) {
+  return SimXml::GetSubElements(SimXml::GetSubElement(root, list, 0), tag);
 }
 
 }  // namespace
@@ -49,14 +49,14 @@ void DynamicsTrainer::AddStructuresFromXml(const char* path) {
 
   // The named poses; a name gives its first element.
   std::map<std::string, DOMElement*> poses;
-  for (unsigned i = 0; DOMElement* pose = ListEntry(root, "poses", "pose", i); ++i)
+  for (DOMElement* pose : ListEntries(root, "poses", "pose"))
     poses.emplace(SimXml::GetElementAttribute(pose, "name"), pose);
 
-  for (unsigned i = 0; DOMElement* element = ListEntry(root, "weights", "weight", i); ++i) {
+  for (DOMElement* element : ListEntries(root, "weights", "weight")) {
     DynamicsTest::Weight* weight = new DynamicsTest::Weight();
     weight->name = SimXml::GetElementAttribute(element, "name");
     m_weights.push_back(weight);
-    for (unsigned k = 0; DOMElement* mass = SimXml::GetSubElement(element, "mass", k); ++k) {
+    for (DOMElement* mass : SimXml::GetSubElements(element, "mass")) {
       Bone* bone = m_bones->GetBone(SimXml::GetElementAttribute(mass, "bone"));
       if (!bone) SimLogError("0389");
       const double kg = SimXml::GetDoubleAttribute(mass, "kg");
@@ -64,12 +64,12 @@ void DynamicsTrainer::AddStructuresFromXml(const char* path) {
     }
   }
 
-  for (unsigned i = 0; DOMElement* element = ListEntry(root, "testsSetup", "testSetup", i); ++i) {
+  for (DOMElement* element : ListEntries(root, "testsSetup", "testSetup")) {
     DataConfiguration* pose = new DataConfiguration(m_joints->GetDataConfiguration());
     DynamicsTestSetup* setup =
         new DynamicsTestSetup(SimXml::GetElementAttribute(element, "name"), pose);
     m_setups.push_back(setup);
-    for (unsigned k = 0; DOMElement* ref = ListEntry(element, "initialPose", "pose", k); ++k) {
+    for (DOMElement* ref : ListEntries(element, "initialPose", "pose")) {
       auto found = poses.find(SimXml::GetElementAttribute(ref, "name"));
       if (found == poses.end()) SimLogError("0391");
       pose->SetFromXml(found->second);
@@ -77,7 +77,7 @@ void DynamicsTrainer::AddStructuresFromXml(const char* path) {
     // The angles read become the joints' rotations, which posing the human applies.
     pose->UpdateLocalTransforms();
     pose->UpdateGlobalTransforms();
-    for (unsigned k = 0; DOMElement* test = ListEntry(element, "tests", "test", k); ++k) {
+    for (DOMElement* test : ListEntries(element, "tests", "test")) {
       const std::string typeName = SimXml::GetElementAttribute(test, "type");
       DynamicsTest::Type type = 0;
       if (typeName == "computeMinTorque_liftChildren")

@@ -41,8 +41,8 @@ void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidF
   SimLog("Parsing Gait Cycles...\n");
   DOMElement* cycles = SimXml::GetSubElement(gait, "gaitCycles", 0);
   unsigned i = 0;
-  for (; DOMElement* element = cycles ? SimXml::GetSubElement(cycles, "gaitCycle", i) : nullptr;
-       ++i) {
+  for (DOMElement* element : SimXml::GetSubElements(cycles, "gaitCycle")) {
+    ++i;
     // Owned here until the gait module takes it: a fatal message may return to the caller.
     std::unique_ptr<GaitCycle> cycle(new GaitCycle(
         SimXml::GetElementAttribute(element, "name"),
@@ -57,10 +57,10 @@ void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidF
     DOMElement* swing = SimXml::GetSubElement(element, "dataSwingTimes", 0);
     cycle->SetSwingTimes(gaitNumber(swing, "leftStart"), gaitNumber(swing, "leftEnd"),
                          gaitNumber(swing, "rightStart"), gaitNumber(swing, "rightEnd"));
-    for (unsigned d = 0; DOMElement* data = SimXml::GetSubElement(element, "data", d); ++d)
+    for (DOMElement* data : SimXml::GetSubElements(element, "data"))
       for (const std::string& name : SimXml::GetAttributesList(data))
         if (name != "t") cycle->AddData(gaitNumber(data, "t"), name, gaitNumber(data, name));
-    for (unsigned d = 0; DOMElement* data = SimXml::GetSubElement(element, "dataFile", d); ++d)
+    for (DOMElement* data : SimXml::GetSubElements(element, "dataFile"))
       cycle->AddDataFromFile(
           gaitFolderOf(humanoidFile) + SimXml::GetElementAttribute(data, "source"),
           SimXml::GetElementAttribute(data, "dof"),

@@ -54,7 +54,7 @@ void HumanModel::parseIKAndModules(const std::string& humanoidFile) {
   SimLog("Parsing IK Chains...\n");
   DOMElement* chains = modulesChild(modulesChild(root, "ik"), "ikChains");
   const unsigned numChains = SimXml::GetNumSubElements(chains, "ikChain");
-  for (unsigned i = 0; i < numChains; ++i) parseIKChainElement(modulesChild(chains, "ikChain", i));
+  for (DOMElement* chain : SimXml::GetSubElements(chains, "ikChain")) parseIKChainElement(chain);
   SimLog("...found: " + std::to_string(numChains) + " IK Chains.\n");
 
   SimLog("Adding IK Analytic chains...\n");
@@ -68,8 +68,7 @@ void HumanModel::parseIKAndModules(const std::string& humanoidFile) {
   SimLog("Parsing Gait mapping sets...\n");
   DOMElement* sets = modulesChild(root, "mappingSets");
   const unsigned numSets = SimXml::GetNumSubElements(sets, "mappingSet");
-  for (unsigned i = 0; i < numSets; ++i)
-    parseMappingSetElement(modulesChild(sets, "mappingSet", i));
+  for (DOMElement* set : SimXml::GetSubElements(sets, "mappingSet")) parseMappingSetElement(set);
   SimLog("...found: " + std::to_string(numSets) + " Mapping Sets.\n");
 
   parseGaitElement(root, humanoidFile);
@@ -91,8 +90,7 @@ void HumanModel::parseIKChainElement(DOMElement* element) {
   const unsigned numPoiEffectors = SimXml::GetNumSubElements(element, "ikEffectorPoi");
   if (numEffectors == 0 && numPoiEffectors == 0) SimLogError("0273");
 
-  for (unsigned i = 0; i < numEffectors; ++i) {
-    DOMElement* e = modulesChild(element, "ikEffector", i);
+  for (DOMElement* e : SimXml::GetSubElements(element, "ikEffector")) {
     BoneIKChainDescription::Effector effector;
     effector.name = SimXml::GetElementAttribute(e, "name");
     effector.parentJoint = SimXml::GetElementAttribute(e, "parent");
@@ -100,8 +98,7 @@ void HumanModel::parseIKChainElement(DOMElement* element) {
     effector.weight = modulesWeight(e);
     description.effectors.push_back(effector);
   }
-  for (unsigned i = 0; i < numPoiEffectors; ++i) {
-    DOMElement* e = modulesChild(element, "ikEffectorPoi", i);
+  for (DOMElement* e : SimXml::GetSubElements(element, "ikEffectorPoi")) {
     const std::vector<std::string> parts =
         SimXml::SplitPattern(SimXml::GetElementAttribute(e, "poi"), "->");
     if (parts.empty() || parts.size() > 2) SimLogError("0409");
@@ -134,8 +131,7 @@ void HumanModel::parseMappingSetElement(DOMElement* element) {
   if (GetMappingSet(name)) SimLogError("0257");
   MappingSet* set = new MappingSet(name);
   m_vMappingSets.push_back(set);
-  for (unsigned i = 0; i < SimXml::GetNumSubElements(element, "mappingJoint"); ++i) {
-    DOMElement* mapping = SimXml::GetSubElement(element, "mappingJoint", i);
+  for (DOMElement* mapping : SimXml::GetSubElements(element, "mappingJoint")) {
     const std::string to = SimXml::GetElementAttribute(mapping, "to");
     if (!m_jointManager->GetJoint(to)) SimLogError("0258");
     const int axis = static_cast<int>(SimXml::GetDoubleAttribute(mapping, "axis") + 0.5);

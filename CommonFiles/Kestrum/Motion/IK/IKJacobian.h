@@ -12,8 +12,9 @@
 //
 // The matrices are sized once, when the solver is made over a finished tree, and a step allocates
 // nothing. The solver owns its random source, seeded from the library's generator; SetRandomSeed
-// makes a run repeat. The tree is not owned. An effector of the wrong kind for the type is fatal
-// "0435".
+// makes a run repeat. The tree is not owned. A copy works on the same tree and shares the
+// matrices (the cv::Mat buffers are reference-counted); its random source goes on from the same
+// state. An effector of the wrong kind for the type is fatal "0435".
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ class IKJacobian {
  public:
   enum Type { Position = 0, LooseOrientation = 1, StrictOrientation = 2 };
 
-  VANTOR_NO_COPY_NO_MOVE(IKJacobian);
+  VANTOR_DEFAULT_COPY_AND_MOVE(IKJacobian);
   IKJacobian(IKTree* tree, const Type& type);
   ~IKJacobian() = default;
 

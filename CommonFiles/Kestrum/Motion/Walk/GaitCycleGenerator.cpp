@@ -30,15 +30,13 @@ void GaitCycleGenerator::ParseContentFromXml(xercesc::DOMElement* element) {
         "0724: Humanoid.xml has not any configurations for gait cycle generator.");
     return;
   }
-  for (unsigned c = 0; c < count; ++c) {
-    xercesc::DOMElement* config = SimXml::GetSubElement(element, "gaitCycleConfiguration", c);
+  for (xercesc::DOMElement* config : SimXml::GetSubElements(element, "gaitCycleConfiguration")) {
     const std::string name = SimXml::GetElementAttribute(config, "name");
     if (GetConfiguration(name)) KestrumObject::SimLogError("0725");
     const unsigned points = SimXml::GetNumSubElements(config, "point");
     if (points < 2) KestrumObject::SimLogError("0722");
     GaitCycleConfiguration* configuration = new GaitCycleConfiguration(name);
-    for (unsigned p = 0; p < points; ++p) {
-      xercesc::DOMElement* point = SimXml::GetSubElement(config, "point", p);
+    for (xercesc::DOMElement* point : SimXml::GetSubElements(config, "point")) {
       const double t = SimXml::GetDoubleAttribute(point, "t");
       if (t < 0.0) {
         delete configuration;

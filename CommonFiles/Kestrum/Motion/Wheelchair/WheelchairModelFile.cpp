@@ -88,9 +88,9 @@ void WheelchairModel::readParts(DOMElement* root, osg::Group* graphics) {
   const std::string leftName = SimXml::GetElementAttribute(root, "rearLeftWheel");
   const std::string rightName = SimXml::GetElementAttribute(root, "rearRightWheel");
   DOMElement* objects = wheelchairSection(root, "compoundObjects", "0610");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(objects, "compoundObject"); i < n; ++i) {
-    StaticObject* object =
-        StaticObject::CreateFromXml(SimXml::GetSubElement(objects, "compoundObject", i), graphics);
+  const std::vector<DOMElement*> objectElements = SimXml::GetSubElements(objects, "compoundObject");
+  for (unsigned i = 0; i < objectElements.size(); ++i) {
+    StaticObject* object = StaticObject::CreateFromXml(objectElements[i], graphics);
     MoveableObject* part = dynamic_cast<MoveableObject*>(object);
     if (!part) {
       // Refused: the object read is deleted, also when the fatal message returns.
@@ -118,9 +118,8 @@ void WheelchairModel::readParts(DOMElement* root, osg::Group* graphics) {
   }
   const std::vector<StaticObject*> none;
   if (DOMElement* chains = SimXml::GetSubElement(root, "dofChains", 0))
-    for (unsigned i = 0, n = SimXml::GetNumSubElements(chains, "dofChain"); i < n; ++i) {
-      ObjectDofChain* chain = ObjectDofChain::CreateFromXml(
-          SimXml::GetSubElement(chains, "dofChain", i), none, m_vParts);
+    for (DOMElement* chainElement : SimXml::GetSubElements(chains, "dofChain")) {
+      ObjectDofChain* chain = ObjectDofChain::CreateFromXml(chainElement, none, m_vParts);
       if (!chain) KestrumObject::SimLogError("0611");
       // A scene keeps a chain without dofs (the editor saves one), but a chair part turns about
       // its chain's first dof: the chain's start part owns and frees it.
@@ -129,33 +128,29 @@ void WheelchairModel::readParts(DOMElement* root, osg::Group* graphics) {
                                    "\" has no dof element.");
     }
   if (DOMElement* rules = SimXml::GetSubElement(root, "rules", 0))
-    for (unsigned i = 0, n = SimXml::GetNumSubElements(rules, "rule"); i < n; ++i)
-      m_vRules.push_back(
-          SceneModelRule::CreateFromXml(SimXml::GetSubElement(rules, "rule", i), none, m_vParts));
+    for (DOMElement* ruleElement : SimXml::GetSubElements(rules, "rule"))
+      m_vRules.push_back(SceneModelRule::CreateFromXml(ruleElement, none, m_vParts));
 }
 
 void WheelchairModel::readForcesMovesAndControls(DOMElement* root) {
   DOMElement* forces = wheelchairSection(root, "dynamicSpecs", "0613");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(forces, "dynamicSpec"); i < n; ++i) {
-    WheelchairDynamicSpec* force = WheelchairDynamicSpec::CreateFromXml(
-        SimXml::GetSubElement(forces, "dynamicSpec", i), m_vParts);
+  for (DOMElement* forceElement : SimXml::GetSubElements(forces, "dynamicSpec")) {
+    WheelchairDynamicSpec* force = WheelchairDynamicSpec::CreateFromXml(forceElement, m_vParts);
     if (!force) KestrumObject::SimLogError("0614");
     m_vForces.emplace_back(force);
   }
   std::vector<WheelchairDynamicSpec*> forceList;
   for (auto& force : m_vForces) forceList.push_back(force.get());
   DOMElement* moves = wheelchairSection(root, "moves", "0620");
-  for (unsigned i = 0, n = SimXml::GetNumSubElements(moves, "move"); i < n; ++i) {
-    WheelchairMove* move =
-        WheelchairMove::CreateFromXml(SimXml::GetSubElement(moves, "move", i), forceList);
+  for (DOMElement* moveElement : SimXml::GetSubElements(moves, "move")) {
+    WheelchairMove* move = WheelchairMove::CreateFromXml(moveElement, forceList);
     if (!move) KestrumObject::SimLogError("0621");
     m_vMoves.emplace_back(move);
   }
   DOMElement* planning = wheelchairSection(root, "motionPlanning", "0628");
   if (DOMElement* controls = SimXml::GetSubElement(planning, "controls", 0))
-    for (unsigned i = 0, n = SimXml::GetNumSubElements(controls, "control"); i < n; ++i) {
-      WheelchairMove* move = GetMove(
-          SimXml::GetElementAttribute(SimXml::GetSubElement(controls, "control", i), "move"));
+    for (DOMElement* control : SimXml::GetSubElements(controls, "control")) {
+      WheelchairMove* move = GetMove(SimXml::GetElementAttribute(control, "move"));
       if (!move) KestrumObject::SimLogError("0629");
       m_vPlanningControlMoves.push_back(move);
     }

@@ -9,10 +9,8 @@ WheelchairMove* WheelchairMove::CreateFromXml(XERCES_CPP_NAMESPACE::DOMElement* 
                                               std::vector<WheelchairDynamicSpec*>& forces) {
   if (!element) KestrumObject::SimLogError("0612");
   WheelchairMove* move = new WheelchairMove(SimXml::GetElementAttribute(element, "name"));
-  const unsigned n = SimXml::GetNumSubElements(element, "dynamicSpec");
-  for (unsigned i = 0; i < n; ++i) {
-    const std::string name =
-        SimXml::GetElementAttribute(SimXml::GetSubElement(element, "dynamicSpec", i), "name");
+  for (XERCES_CPP_NAMESPACE::DOMElement* spec : SimXml::GetSubElements(element, "dynamicSpec")) {
+    const std::string name = SimXml::GetElementAttribute(spec, "name");
     WheelchairDynamicSpec* found = nullptr;
     for (WheelchairDynamicSpec* force : forces)
       if (force->GetName() == name) {

@@ -17,9 +17,7 @@ namespace {
 // The results of one ScenarioReport element into the report. A VUM given twice keeps its first
 // result.
 void readResults(xercesc::DOMElement* element, ScenarioReport& report) {
-  const unsigned count = SimXml::GetNumSubElements(element, "Result");
-  for (unsigned i = 0; i < count; ++i) {
-    xercesc::DOMElement* result = SimXml::GetSubElement(element, "Result", i);
+  for (xercesc::DOMElement* result : SimXml::GetSubElements(element, "Result")) {
     const std::string vum = SimXml::GetElementAttribute(result, "VUM");
     double ignored = 0;
     if (report.GetDurationResult(vum, ignored)) {
@@ -79,10 +77,7 @@ bool DesignReporter::ParseReportFromXml(const std::string& path) {
   }
   std::unique_ptr<DesignReport> design(new DesignReport(SimXml::GetElementAttribute(root, "name")));
   bool good = true;
-  const unsigned count = SimXml::GetNumSubElements(root, "ScenarioReport");
-  for (unsigned i = 0; i < count && good; ++i) {
-    xercesc::DOMElement* element = SimXml::GetSubElement(root, "ScenarioReport", i);
-    if (!element) KestrumObject::SimLogError("0754");
+  for (xercesc::DOMElement* element : SimXml::GetSubElements(root, "ScenarioReport")) {
     const std::string name = SimXml::GetElementAttribute(element, "name");
     if (design->GetScenarioReport(name)) {
       KestrumObject::SimLogWarning("0756");

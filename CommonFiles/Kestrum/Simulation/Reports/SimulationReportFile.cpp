@@ -206,10 +206,8 @@ bool SimulationReport::readUser(xercesc::DOMElement* element) {
                                  " joint sessions and holds " + std::to_string(found) + ".");
     return false;
   }
-  for (unsigned j = 0; j < found; ++j) {
-    xercesc::DOMElement* session = SimXml::GetSubElement(sessions, "JointSession", j);
-    if (!session || !readSeries(session, *user)) return false;
-  }
+  for (xercesc::DOMElement* session : SimXml::GetSubElements(sessions, "JointSession"))
+    if (!readSeries(session, *user)) return false;
   return true;
 }
 
@@ -230,7 +228,7 @@ bool SimulationReport::LoadFromXmlFile(const char* path) {
     KestrumObject::SimLogWarning("0599");
     return false;
   }
-  for (unsigned i = 0; i < found; ++i)
-    if (!readUser(SimXml::GetSubElement(root, "UserStats", i))) return false;
+  for (xercesc::DOMElement* user : SimXml::GetSubElements(root, "UserStats"))
+    if (!readUser(user)) return false;
   return true;
 }

@@ -200,14 +200,14 @@ bool ScenarioFile::assignToCurrentSetup(std::string& reason) {
     reason = "Invalid scenario file: could not locate scenario root element!";
     return false;
   }
-  const unsigned numPoses = SimXml::GetNumSubElements(root, "pose");
-  for (unsigned i = 0; i < numPoses; ++i)
-    m.parsePoseElement(SimXml::GetSubElement(root, "pose", i));
+  const std::vector<xercesc::DOMElement*> poseElements = SimXml::GetSubElements(root, "pose");
+  const std::size_t numPoses = poseElements.size();
+  for (xercesc::DOMElement* pose : poseElements) m.parsePoseElement(pose);
 
   // Every rule exists before any condition is read: a condition may name a later rule.
-  const unsigned numRules = SimXml::GetNumSubElements(root, "taskRule");
-  for (unsigned i = 0; i < numRules; ++i) {
-    xercesc::DOMElement* element = SimXml::GetSubElement(root, "taskRule", i);
+  const std::vector<xercesc::DOMElement*> ruleElements = SimXml::GetSubElements(root, "taskRule");
+  const std::size_t numRules = ruleElements.size();
+  for (xercesc::DOMElement* element : ruleElements) {
     const std::string name = SimXml::GetElementAttribute(element, "name");
     if (m.getTaskRuleByName(name)) KestrumObject::SimLogError("0333");
     const std::string parent = SimXml::GetElementAttribute(element, "parentTask");
@@ -221,23 +221,21 @@ bool ScenarioFile::assignToCurrentSetup(std::string& reason) {
     task->AddRule(rule);
     m.m_rules.push_back(rule);
   }
-  for (unsigned i = 0; i < numRules; ++i) {
-    xercesc::DOMElement* element = SimXml::GetSubElement(root, "taskRule", i);
+  for (std::size_t i = 0; i < numRules; ++i) {
+    xercesc::DOMElement* element = ruleElements[i];
     TaskRule* rule = m.m_rules[i];
     KestrumObject::SimLog("parsing rule \"" + rule->GetName() + "\"...\n");
-    const unsigned numConditions = SimXml::GetNumSubElements(element, "condition");
-    for (unsigned j = 0; j < numConditions; ++j) {
-      if (!parseConditionElement(SimXml::GetSubElement(element, "condition", j), rule)) {
+    for (xercesc::DOMElement* condition : SimXml::GetSubElements(element, "condition")) {
+      if (!parseConditionElement(condition, rule)) {
         reason = "Error in task rule: " + rule->GetName() + ". " +
                  "Could not create condition: \"" + rule->GetParentTaskId() + "\"!";
         return false;
       }
     }
-    const unsigned numResults = SimXml::GetNumSubElements(element, "result");
-    for (unsigned j = 0; j < numResults; ++j) {
+    for (xercesc::DOMElement* resultElement : SimXml::GetSubElements(element, "result")) {
       TaskError errors;
       std::unique_ptr<TaskRuleResult> result(
-          TaskRuleResult::CreateFromXml(SimXml::GetSubElement(element, "result", j), rule, errors));
+          TaskRuleResult::CreateFromXml(resultElement, rule, errors));
       if (!result || errors.GetErrors() != 0) {
         reason = "Could not create result: \"" + rule->GetParentTaskId() + "\"!";
         return false;

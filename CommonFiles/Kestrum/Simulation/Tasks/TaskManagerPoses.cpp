@@ -74,9 +74,8 @@ void TaskManager::LoadPostureFile(const char* path) {
 
   // Every pose is read and checked before the list changes.
   PendingPoses read;
-  const unsigned n = SimXml::GetNumSubElements(root, "pose");
-  for (unsigned i = 0; i < n; ++i) {
-    read.poses.push_back(readPoseElement(SimXml::GetSubElement(root, "pose", i)));
+  for (xercesc::DOMElement* pose : SimXml::GetSubElements(root, "pose")) {
+    read.poses.push_back(readPoseElement(pose));
     for (unsigned j = 0; j + 1 < read.poses.size(); ++j)
       if (read.poses[j]->GetName() == read.poses.back()->GetName()) SimLogError("0480");
   }

@@ -74,12 +74,35 @@ TEST(BoneManagerTest, SlotsByIdAndLookupsByName) {
                         "0370: cannot add bone: a bone with the same id already exists"));
   EXPECT_EQ(manager.GetNumBonesPresent(), 4u);
 
-  // The manager is the one index of the human's bones: it is neither copied nor moved.
-  static_assert(!std::is_copy_constructible_v<BoneManager> &&
-                !std::is_copy_assignable_v<BoneManager>);
-  static_assert(!std::is_move_constructible_v<BoneManager> &&
-                !std::is_move_assignable_v<BoneManager>);
   EXPECT_EQ(manager.GetBone(Bone::LeftHand), arm.hand);
+}
+
+// The manager refers to bones and groups it does not own: a copy is a second index of the same
+// bones, and what is added to one afterwards does not appear in the other.
+static_assert(std::is_copy_constructible_v<BoneManager> && std::is_copy_assignable_v<BoneManager>);
+
+TEST(BoneManagerTest, CopiesReferToTheSameBonesAndGrowApart) {
+  skeletontest::World world;
+  skeletontest::Arm arm;
+  BoneManager manager(nullptr);
+  manager.AddBone(arm.root);
+  manager.AddBone(arm.upper);
+
+  BoneManager copy(manager);
+  EXPECT_EQ(copy.GetNumBonesPresent(), 2u);
+  EXPECT_EQ(copy.GetBoneRoot(), arm.root);
+  EXPECT_EQ(copy.GetBone(Bone::LeftUpperArm), arm.upper);
+
+  copy.AddBone(arm.lower);
+  EXPECT_EQ(copy.GetBone(Bone::LeftLowerArm), arm.lower);
+  EXPECT_EQ(manager.GetBone(Bone::LeftLowerArm), nullptr);
+  EXPECT_EQ(manager.GetNumBonesPresent(), 2u);
+
+  BoneManager assigned(nullptr);
+  assigned = copy;
+  EXPECT_EQ(assigned.GetNumBonesPresent(), 3u);
+  EXPECT_EQ(assigned.GetBone(std::string("LeftHand")), nullptr);
+  EXPECT_EQ(assigned.GetBoneMatches("arm"), (std::vector<Bone*>{arm.upper, arm.lower}));
 }
 
 TEST(BoneManagerTest, BonesBelowAreListedDepthFirst) {

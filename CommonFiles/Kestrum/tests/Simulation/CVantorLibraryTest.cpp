@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,12 @@
 #include "TestSupport.h"
 
 namespace {
+
+// The entry interface has no data and copies member-wise; the facade owns its simulation and is
+// not copied (two facades would delete one simulation).
+static_assert(std::is_copy_assignable_v<CVantor>);
+static_assert(!std::is_copy_constructible_v<CVantorLibrary> &&
+              !std::is_copy_assignable_v<CVantorLibrary>);
 
 const char* const kFacadeDefaultUser = "Data/UserModels/UserModel6 - Default.usi";
 

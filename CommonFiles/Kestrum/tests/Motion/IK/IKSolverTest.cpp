@@ -128,6 +128,32 @@ TEST(IKJacobian, StepCappedAtOneDegreeKeepingRatios) {
   }
 }
 
+// The solver frees nothing of its own: a copy works on the same tree and shares the matrices
+// (as one solver assigned to another does), and counts its steps apart from its source.
+TEST(IKJacobian, CopiesShareTheTreeAndTheMatrices) {
+  Planar arm(2);
+  arm.Target(2, 2.0, 0);
+  IKJacobian solver(&arm.tree, IKJacobian::Position);
+  solver.SetRandomize(false);
+  solver.Compute();
+
+  IKJacobian copy(solver);
+  EXPECT_EQ(copy.GetJacobianMatrix().data, solver.GetJacobianMatrix().data);
+  EXPECT_EQ(copy.GetNumSteps(), 1u);
+  Planar other(2);
+  other.Target(2, 1.0, 0);
+  IKJacobian assigned(&other.tree, IKJacobian::Position);
+  assigned = solver;
+  EXPECT_EQ(assigned.GetDeltaTheta().data, solver.GetDeltaTheta().data);
+
+  const double before = arm.joints[0]->GetTheta();
+  copy.Compute();
+  EXPECT_GT(arm.joints[0]->GetTheta(), before);
+  EXPECT_EQ(other.joints[0]->GetTheta(), 0.0);
+  EXPECT_EQ(copy.GetNumSteps(), 2u);
+  EXPECT_EQ(solver.GetNumSteps(), 1u);
+}
+
 TEST(IKJacobian, StepsEndExactlyOnTheLimits) {
   const struct { double targetY, expected; } cases[] = {{2.0, 0.5 * kDeg}, {-2.0, -0.3 * kDeg}};
   for (const auto& c : cases) {
