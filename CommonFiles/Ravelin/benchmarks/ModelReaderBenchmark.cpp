@@ -39,7 +39,8 @@ std::string IcfText(int n) {
 
 std::string TaskModelText(int n) {
   std::ostringstream out;
-  out << "<?xml version=\"1.0\"?>\n<taskModel>\n<task id=\"r\" name=\"Root\" type=\"abstraction\">\n";
+  out << "<?xml version=\"1.0\"?>\n<taskModel>\n<task id=\"r\" name=\"Root\" "
+         "type=\"abstraction\">\n";
   for (int i = 0; i < n; ++i)
     out << "<task id=\"t" << i << "\" name=\"T" << i << "\" type=\"interaction\"/>\n";
   out << "</task>\n</taskModel>\n";
@@ -87,17 +88,14 @@ void BM_InterfaceListWide(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ICFWide)->Arg(10000)->Arg(20000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TaskModelWide)
+BENCHMARK(BM_ICFWide)
     ->Arg(10000)
     ->Arg(20000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InterfaceListWide)
-    ->Arg(10000)
-    ->Arg(20000)
+    ->Arg(100000)
     ->Arg(200000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TaskModelWide)->Arg(10000)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InterfaceListWide)->Arg(10000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchsupport::TemporaryRunFolder folder("ravelin-readers", argc, argv);
