@@ -3,6 +3,7 @@
 // simulation that keeps the log records, the throwing fatal handler, and tasks and rules built in
 // code that are deleted with everything they hold.
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,7 +71,15 @@ class GUITest : public ::testing::Test {
     ~LogCapture() { log().rdbuf(m_previous); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
-    std::string Text() const { return m_text.str(); }
+    // The lines written straight into the log, without the library's time-stamped messages.
+    std::string Text() const {
+      static const std::regex stamped(R"(^\d{4}/\d{2}/\d{2}_\d{2}:\d{2}:\d{2} \t)");
+      std::istringstream lines(m_text.str());
+      std::string text;
+      for (std::string line; std::getline(lines, line);)
+        if (!std::regex_search(line, stamped)) text += line + "\n";
+      return text;
+    }
 
    private:
     static std::ostream& log() { return KestrumObject::GetSimLog(); }
