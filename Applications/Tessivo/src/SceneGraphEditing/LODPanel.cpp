@@ -111,13 +111,13 @@ void LODPanel::SetLOD(osg::LOD* lod) {
                         wxString::FromUTF8(lod->getChild(i)->getName().c_str()));
   if (lod->getNumChildren() > 0) {
     m_childList->SetSelection(0);
-    ShowSelectedRange();
+    UpdateRangeFields();
   }
   const int mode = static_cast<int>(lod->getRangeMode());
   if (mode == 0 || mode == 1) m_rangeModeChoice->SetSelection(mode);
 }
 
-void LODPanel::ShowSelectedRange() {
+void LODPanel::UpdateRangeFields() {
   const int i = m_childList->GetSelection();
   if (!m_lod || i == wxNOT_FOUND || static_cast<unsigned int>(i) >= m_lod->getNumRanges()) return;
   m_minField->SetValue(wxString::Format("%f", m_lod->getMinRange(i)));
@@ -128,7 +128,7 @@ void LODPanel::OnVisible(wxCommandEvent&) {
   if (m_lod) m_lod->setNodeMask(nodepanels::VisibleMask(m_visibleCheck->GetValue()));
 }
 
-void LODPanel::OnChildSelected(wxCommandEvent&) { ShowSelectedRange(); }
+void LODPanel::OnChildSelected(wxCommandEvent&) { UpdateRangeFields(); }
 
 void LODPanel::setRangeFromField(bool minimum) {
   const int i = m_childList->GetSelection();

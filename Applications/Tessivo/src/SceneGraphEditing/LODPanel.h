@@ -34,8 +34,11 @@ class LODPanel : public wxPanel {
   // Shows the node: name, visibility, the child rows, the first child's ranges, the range mode.
   void SetLOD(osg::LOD* lod);
   osg::LOD* GetLOD() const { return m_lod; }
-  // Writes the chosen child's ranges into the two range fields.
-  void ShowSelectedRange();
+  // Writes the chosen child's ranges into the two range fields; without a node or a chosen child
+  // the fields keep their text.
+  void UpdateRangeFields();
+  // The same as UpdateRangeFields, under the name the level-of-detail panel's callers know.
+  void ShowSelectedRange() { UpdateRangeFields(); }
 
   // The conversion behind "Change to Paged LOD", without its dialog: converts the level-of-detail
   // nodes under the node's first parent and writes the first paged node made, its subgraph and

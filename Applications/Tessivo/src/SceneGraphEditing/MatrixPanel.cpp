@@ -1,7 +1,6 @@
 #include "SceneGraphEditing/MatrixPanel.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include <wx/button.h>
@@ -250,32 +249,14 @@ void MatrixPanel::translate(double sign) {
 }
 
 void MatrixPanel::TurnAxisAngle(const osg::Quat& q, const double* axisAngle, double* out) {
-  osg::Quat current;  // identity for no rotation or a zero axis
-  const double axisLength = std::sqrt(axisAngle[1] * axisAngle[1] + axisAngle[2] * axisAngle[2] +
-                                      axisAngle[3] * axisAngle[3]);
-  if (axisLength > 0.0) {
-    double w, x, y, z;
-    SimMath::ConvertAxisAngleToQuaternion(axisAngle[0], axisAngle[1], axisAngle[2], axisAngle[3], w,
-                                          x, y, z);
-    current.set(x, y, z, w);
-  }
-  osg::Quat turned = q * current;
-  const double length = turned.length();
-  if (length > 0.0) turned /= length;
-  // q and -q are the same rotation: the one with w >= 0 keeps the angle within half a turn, so
-  // that turning there and back does not end at a full turn.
-  if (turned.w() < 0.0) turned = -turned;
-  const double sine =
-      std::sqrt(turned.x() * turned.x() + turned.y() * turned.y() + turned.z() * turned.z());
-  if (sine < 1e-12) {
-    out[0] = 0.0;
-    out[1] = 1.0;
-    out[2] = out[3] = 0.0;
-    return;
-  }
-  // Rounding may leave w a hair above 1, where its arc cosine is not a number.
-  const double w = std::min(turned.w(), 1.0);
-  SimMath::ConvertQuaternionToAxisAngle(w, turned.x(), turned.y(), turned.z(), out[0], out[1],
+  double w, x, y, z;
+  SimMath::ConvertAxisAngleToQuaternion(axisAngle[0], axisAngle[1], axisAngle[2], axisAngle[3], w,
+                                        x, y, z);
+  const osg::Quat turned = q * osg::Quat(x, y, z, w);
+  // The product is stored as it comes, whichever sign its w has: the angle lies anywhere in
+  // [0, 2 pi]. Rounding may leave w a hair outside [-1, 1], where its arc cosine is not a number.
+  const double clamped = std::max(-1.0, std::min(turned.w(), 1.0));
+  SimMath::ConvertQuaternionToAxisAngle(clamped, turned.x(), turned.y(), turned.z(), out[0], out[1],
                                         out[2], out[3]);
 }
 

@@ -53,8 +53,10 @@ class MatrixPanel : public wxPanel {
   wxTextCtrl* GetValueField(int row, int column) const { return m_values[row][column]; }
 
   // The rotation c (as an angle in radians about an axis) turned first by q: q * c in the
-  // scene-graph library's product. The angle comes out finite and within [0, pi] however rounding
-  // leaves the product; no turn gives the angle 0 about the x axis.
+  // scene-graph library's product, converted back to an angle in [0, 2 pi] about an axis as the
+  // product comes, without choosing the sign of its w (three quarter turns about x stay 3/2 pi
+  // about +x). The angle is finite however rounding leaves the product; no turn gives the angle 0
+  // about the x axis.
   static void TurnAxisAngle(const osg::Quat& q, const double* axisAngle, double* out);
 
   void OnSetName(wxCommandEvent& event);

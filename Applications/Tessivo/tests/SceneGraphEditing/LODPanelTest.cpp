@@ -72,6 +72,43 @@ TEST(LODPanel, FillsRowsRangesAndModeAndSetsRangesFromTheFields) {
   EXPECT_TRUE(host.Asker().Questions().empty());
 }
 
+// The range fields show the chosen child's ranges as the node holds them when they are updated;
+// without a node, a chosen row or a range entry for the row they keep their text.
+TEST(LODPanel, UpdateRangeFieldsShowsTheChosenChildsRangesAsTheNodeHoldsThem) {
+  PanelHost host;
+  ASSERT_TRUE(host.Started());
+  auto* panel = new LODPanel(host.Frame(), "", wxSize(400, 300));
+  panel->UpdateRangeFields();
+  EXPECT_EQ(panel->GetMinField()->GetValue(), "");
+
+  osg::ref_ptr<osg::LOD> lod = Named(new osg::LOD);
+  panel->SetLOD(lod.get());
+  lod->setRange(0, 3.0f, 4.5f);
+  EXPECT_EQ(panel->GetMinField()->GetValue(), "0.000000");
+  panel->UpdateRangeFields();
+  EXPECT_EQ(panel->GetMinField()->GetValue(), "3.000000");
+  EXPECT_EQ(panel->GetMaxField()->GetValue(), "4.500000");
+  lod->setRange(0, 5.0f, 6.0f);
+  panel->ShowSelectedRange();
+  EXPECT_EQ(panel->GetMinField()->GetValue(), "5.000000");
+
+  panel->GetChildList()->SetSelection(wxNOT_FOUND);
+  lod->setRange(0, 7.0f, 8.0f);
+  panel->UpdateRangeFields();
+  EXPECT_EQ(panel->GetMinField()->GetValue(), "5.000000");
+  EXPECT_EQ(panel->GetMaxField()->GetValue(), "6.000000");
+
+  // A child inserted without a range: its row shows nothing new and its range stays unset.
+  lod->insertChild(3, new osg::Node);
+  ASSERT_EQ(lod->getNumRanges(), 3u);
+  panel->SetLOD(lod.get());
+  panel->GetChildList()->SetSelection(3);
+  Send(panel->GetChildList(), wxEVT_LISTBOX, 3);
+  EXPECT_EQ(panel->GetMinField()->GetValue(), "7.000000");
+  Send(panel->FindWindow(10012), wxEVT_BUTTON);
+  EXPECT_EQ(lod->getNumRanges(), 3u);
+}
+
 TEST(LODPanel, ANodeWithoutChildrenKeepsTheFieldsAndRefusesRanges) {
   PanelHost host;
   ASSERT_TRUE(host.Started());

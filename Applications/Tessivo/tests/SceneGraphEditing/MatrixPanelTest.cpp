@@ -140,7 +140,6 @@ TEST(MatrixPanel, TurningAndTurningBackGivesTheStartWithoutNaN) {
       MatrixPanel::TurnAxisAngle(q, start, there);
       MatrixPanel::TurnAxisAngle(q.inverse(), there, back);
       for (double v : back) ASSERT_TRUE(std::isfinite(v)) << degrees;
-      EXPECT_LE(back[0], M_PI + 1e-12) << degrees;
       EXPECT_TRUE(SameRotation(start, back)) << degrees << " " << start[0];
     }
   }
@@ -213,6 +212,120 @@ TEST_F(MatrixPanelObjects, StepsMoveAndTurnTheObjectAndItsPoisFollow) {
     object->GetPosition(after);
     EXPECT_EQ(after[0], moved[0]);
     EXPECT_TRUE(SameRotation(rotation, object->GetRotAbsPtr()));
+  }
+}
+
+// The "+" or "-" of the "Rotate (deg)" row, pressed `times` times with the typed angles.
+void Turn(MatrixPanel* panel, int id, const double* degrees, int times) {
+  Type(panel, 1, degrees[0], degrees[1], degrees[2]);
+  for (int i = 0; i < times; ++i) Press(panel, id);
+}
+
+// The value of the attribute in the start tag of the saved object with that name.
+std::string SavedAttribute(const std::string& file, const std::string& object,
+                           const std::string& attribute) {
+  const std::size_t element = file.find("name=\"" + object + "\"");
+  if (element == std::string::npos) return "(no object " + object + ")";
+  const std::size_t tagEnd = file.find('>', element);
+  const std::size_t start = file.find(" " + attribute + "=\"", element);
+  if (start == std::string::npos || start > tagEnd) return "(no " + attribute + ")";
+  const std::size_t value = start + attribute.size() + 3;
+  return file.substr(value, file.find('"', value) - value);
+}
+
+// A quarter turn as the panel computes it, with 3.1416 for pi.
+constexpr double kQuarter = 90.0 / 180.0 * 3.1416;
+
+// The stored rotation is the product's angle and axis as the conversion gives them: the angle
+// anywhere in a full turn, never folded into half a turn by taking the other sign.
+TEST_F(MatrixPanelObjects, TurnsStoreTheProductsAngleAndAxisAsTheyCome) {
+  StaticObject* table = scene->GetStaticObject("table");
+  ASSERT_NE(table, nullptr);
+  window->ShowStaticObject(table);
+  const double q = kQuarter;
+  const double pi = M_PI;
+  // The axis of a third of a turn about a diagonal (the case "x on z" below), a hair off it.
+  const double d = 0.5773509761;
+  const double dz = 0.5773488554;
+  const struct {
+    const char* what;
+    double start[4];
+    double degrees[3];
+    int button;
+    int times;
+    double angle;
+    double axis[3];
+  } cases[] = {
+      // Quarter turns about x from no rotation: one, two (a hair past half a turn), three.
+      {"x once", {0, 1, 0, 0}, {90, 0, 0}, kRotatePlus, 1, q, {1, 0, 0}},
+      {"x twice", {0, 1, 0, 0}, {90, 0, 0}, kRotatePlus, 2, 2 * q, {1, 0, 0}},
+      {"x three times", {0, 1, 0, 0}, {90, 0, 0}, kRotatePlus, 3, 3 * q, {1, 0, 0}},
+      // Four: w = cos(2 q) is just above -1 and x = sin(2 q) < 0; the arc cosine gives
+      // 2 pi - 2 q, so the angle is 4 pi - 4 q about -x.
+      {"x four times", {0, 1, 0, 0}, {90, 0, 0}, kRotatePlus, 4, 4 * pi - 4 * q, {-1, 0, 0}},
+      {"y three times", {0, 1, 0, 0}, {0, 90, 0}, kRotatePlus, 3, 3 * q, {0, 1, 0}},
+      // The matrix of a turn by -q (past a quarter turn) gives its quaternion with
+      // x = +sin(q / 2) and w = -cos(q / 2): 2 pi - q about +x.
+      {"x minus once", {0, 1, 0, 0}, {90, 0, 0}, kRotateMinus, 1, 2 * pi - q, {1, 0, 0}},
+      // The matrix of a turn by 3 q gives w = +cos(3 q / 2) > 0 and x < 0.
+      {"x 270 once", {0, 1, 0, 0}, {270, 0, 0}, kRotatePlus, 1, 2 * pi - 3 * q, {-1, 0, 0}},
+      // The turn about the object's own x comes first, then its quarter turn about z:
+      // (cos 45, 0, 0, sin 45) (cos k, sin k, 0, 0) with k = q / 2 is
+      // (w, x, y, z) = sqrt(1/2) (cos k, sin k, sin k, cos k), 2.0943972231 about (d, d, dz).
+      {"x on z", {pi / 2, 0, 0, 1}, {90, 0, 0}, kRotatePlus, 1, 2.0943972231, {d, d, dz}},
+      // A full turn from a file is w = -1, x = sin(pi): the conversion gives it back.
+      {"none on a full turn", {2 * pi, 1, 0, 0}, {0, 0, 0}, kRotatePlus, 1, 2 * pi, {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    table->SetRotation(c.start[0], c.start[1], c.start[2], c.start[3]);
+    Turn(panel, c.button, c.degrees, c.times);
+    const double* r = table->GetRotAbsPtr();
+    EXPECT_NEAR(r[0], c.angle, 1e-9);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(r[i + 1], c.axis[i], 1e-5) << i;
+  }
+}
+
+// Three quarter turns about x are 270 degrees about +x on the object, in the saved scene and in
+// the scene loaded from it, for a static and a moveable object alike.
+TEST_F(MatrixPanelObjects, ThreeQuarterTurnsAboutXAreSavedAndLoadedAsSuch) {
+  const double x90[3] = {90, 0, 0};
+  ASSERT_EQ(door->GetName(), "door");
+  StaticObject* table = scene->GetStaticObject("table");
+  ASSERT_NE(table, nullptr);
+  for (StaticObject* object : {table, static_cast<StaticObject*>(door)}) {
+    SCOPED_TRACE(object->GetName());
+    object->SetRotation(0, 1, 0, 0);
+    if (object == door)
+      window->ShowMoveableObject(door);
+    else
+      window->ShowStaticObject(object);
+    Turn(panel, kRotatePlus, x90, 3);
+    const double* r = object->GetRotAbsPtr();
+    EXPECT_NEAR(r[0], 3 * kQuarter, 1e-6);
+    EXPECT_NEAR(r[1], 1.0, 1e-6);
+    EXPECT_NEAR(r[2], 0.0, 1e-6);
+    EXPECT_NEAR(r[3], 0.0, 1e-6);
+  }
+
+  const std::string path = editor.Dir().File("turned.xml");
+  ASSERT_TRUE(editor.View()->SaveScene(wxString::FromUTF8(path)));
+  const std::string saved = vantor::test::ReadFile(path);
+  // 3 kQuarter is 270.00063 degrees, six significant digits.
+  EXPECT_EQ(SavedAttribute(saved, "table", "rotAbs"), "270.001,1,0,0");
+  EXPECT_EQ(SavedAttribute(saved, "door", "rotAbs"), "270.001,1,0,0");
+
+  editor.Frame()->LoadScene(wxString::FromUTF8(path));
+  SceneModel* loaded = editor.Frame()->GetSimulation()->GetSceneModel();
+  for (StaticObject* object : {loaded->GetStaticObject("table"),
+                               static_cast<StaticObject*>(loaded->GetMoveableObject("door"))}) {
+    ASSERT_NE(object, nullptr);
+    SCOPED_TRACE(object->GetName());
+    const double* r = object->GetRotAbsPtr();
+    EXPECT_NEAR(r[0], 270.001 / 180.0 * M_PI, 1e-9);
+    EXPECT_NEAR(r[1], 1.0, 1e-6);
+    EXPECT_NEAR(r[2], 0.0, 1e-6);
+    EXPECT_NEAR(r[3], 0.0, 1e-6);
   }
 }
 
