@@ -35,6 +35,10 @@ class Vect3;
 // "Invalid light type '<v>'", "Invalid 'trace_shadows' value '<v>'", "Missing 'point' children
 // in 'path' element", "A Path MUST have at least 2 points", "Exception parsing string '<v>'",
 // "Object '<name>' is not in this scene.", "Exception saving to file '<file>': <description>".
+//
+// Each object read (loaded or merged, of any kind) is made by the viewer's unnamed creators, so
+// it takes one of the viewer's generated "object_N" numbers before it gets the element's name,
+// also when the read fails later.
 class SceneFile {
  public:
   VANTOR_NO_COPY_NO_MOVE(SceneFile);

@@ -11,6 +11,7 @@
 #include "core/EngineContext.h"
 #include "core/OgreUtils.h"
 #include "core/PelmoException.h"
+#include "core/PelmoViewer.h"
 #include "core/XmlFile.h"
 #include "math/Color3.h"
 #include "math/Rotation.h"
@@ -154,20 +155,23 @@ void SceneFile::read(const std::string& file, bool replace, SceneObject* parent)
 
 SceneObject* SceneFile::loadSceneTree(TiXmlElement* element) {
   const std::string kind = element->Value();
-  // An element without a name gives an object with an empty name.
-  const char* nameText = element->Attribute("name");
-  const std::string name = nameText != nullptr ? nameText : "";
+  // Made by the viewer's unnamed creators (the object takes a generated number), then named from
+  // the element: an element without a name gives an empty name. A camera's navigation mode is
+  // the element's, set by loadCamera.
+  PelmoViewer& viewer = *context.getViewer();
   SceneObject* object = nullptr;
   if (kind == "camera")
-    object = context.createCamera(name, NavigationController::NONE);
+    object = viewer.createCamera();
   else if (kind == "light")
-    object = context.createLight(name);
+    object = viewer.createLight();
   else if (kind == "path")
-    object = context.createPath(name);
+    object = viewer.createPath();
   else if (kind == "animated_object")
-    object = context.createAnimatedObject(name);
+    object = viewer.createAnimatedObject();
   else
-    object = context.createObject(name);
+    object = viewer.createObject();
+  const char* nameText = element->Attribute("name");
+  object->setName(nameText != nullptr ? nameText : "");
   try {
     loadObject(object, element);
     if (kind == "camera") loadCamera(static_cast<CameraObject*>(object), element);

@@ -345,6 +345,66 @@ TEST_F(SceneFileTest, FilesWhoseTopIsATypedObjectLoadAndMerge) {
   EXPECT_EQ("plain", other->getRoot()->getName());
 }
 
+TEST_F(SceneFileTest, LoadedAndMergedObjectsTakeGeneratedNumbersAndKeepTheirNames) {
+  const std::string points = "<point x='0' y='0' z='0'/><point x='1' y='0' z='0'/>";
+  struct Case {
+    std::string kind;
+    std::string content;  // what an element of the kind needs inside
+    SceneObject::ObjectType type;
+  };
+  const Case cases[] = {
+      {"object", "", SceneObject::OBJECT},
+      {"camera", "", SceneObject::CAMERA},
+      {"light", "", SceneObject::LIGHT},
+      {"path", points, SceneObject::PATH},
+      {"animated_object", "", SceneObject::ANIMATED_OBJECT},
+  };
+  // The number the next unnamed object gets; every object made from a file takes one as well.
+  int next = 1;
+  const auto expectNextUnnamed = [&] {
+    SceneObject* probe = viewer->createObject();
+    EXPECT_EQ("object_" + std::to_string(next++), probe->getName());
+    viewer->destroyObject(probe);
+  };
+  using T = SceneObject::ObjectType;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    // Three objects: a plain top with two children of the case's kind.
+    std::string body = "<object name='top'>";
+    for (const char* name : {"a", "b"})
+      body += "<" + c.kind + " name='" + name + "'>" + c.content + "</" + c.kind + ">";
+    const std::string path = sceneFile("three.scene", body + "</object>");
+
+    expectNextUnnamed();
+    scene->loadScene(path);
+    next += 3;
+    expectNextUnnamed();
+    SceneObject* holder = scene->createObject("holder");
+    scene->mergeScene(path, holder);
+    next += 3;
+    expectNextUnnamed();
+
+    // The objects carry the file's names only: listed, found and saved so.
+    const std::vector<Listed> expected = {
+        {"top", T::OBJECT, 0}, {"a", c.type, 1}, {"b", c.type, 1}, {"holder", T::OBJECT, 1},
+        {"top", T::OBJECT, 2}, {"a", c.type, 3}, {"b", c.type, 3}};
+    EXPECT_EQ(expected, listTree(scene->getRoot()));
+    EXPECT_EQ(scene->getRoot()->getChild(0), scene->searchObject("a"));
+    for (int n = 1; n < next; ++n)
+      EXPECT_FALSE(scene->containsObject("object_" + std::to_string(n))) << n;
+    scene->saveScene(file("saved.scene"), nullptr);
+    EXPECT_EQ(std::string::npos, vantor::test::ReadFile(file("saved.scene")).find("object_"));
+  }
+  // A load that fails has still made the objects built before the error.
+  const std::string bad = sceneFile(
+      "bad.scene",
+      "<object name='top'><object name='a'/><path name='p'><point x='0' y='0' z='0'/></path>"
+      "</object>");
+  EXPECT_EQ("A Path MUST have at least 2 points", reasonOf([&] { scene->loadScene(bad); }));
+  next += 3;
+  expectNextUnnamed();
+}
+
 TEST_F(SceneFileTest, FilesThatCannotBeReadAreRefusedNamingThePath) {
   const pelmo_test::UnreadableFiles files =
       pelmo_test::makeUnreadableFiles(viewer.dir, "<scene><object name=\"caf");
