@@ -408,7 +408,10 @@ TEST(RavelinInteractionModelTrace, WalksThatEndInAnErrorBeforeTheLimitAreNotRefu
     const std::string path = WriteXml("model.usi", "taskModel", c.body);
     MInteractionModel model;
     TraceRecorder trace;
-    EXPECT_EQ(ErrorBoxOf([&] { model.ParseFromUsiFile(path); }), c.box);
+    std::string box;
+    EXPECT_EQ(ParseExceptionOf([&] { box = ErrorBoxOf([&] { model.ParseFromUsiFile(path); }); }),
+              "");
+    EXPECT_EQ(box, c.box);
     EXPECT_EQ(trace.lines.size(), c.lines);
   }
 }
