@@ -4,7 +4,8 @@
 // "deterministicChoice" operations, with the application area that the model list files it
 // under. GetNextPossibleNextTasks gives the step of the next-task walk: from an abstraction task
 // into its first sub-task (or all of its alternatives), from an interaction task to the task it
-// enables. Reading a file writes the whole walk from the root to standard output as a trace.
+// enables. Reading a file writes the whole walk from the root to standard output as a trace:
+// one line per step, so a task reached along several paths is written once per path.
 //
 // Ownership: the model owns its root task, and through it every task; GetTaskById and the walk
 // hand out tasks that stay valid until the model is destroyed or reads another file.
@@ -14,6 +15,7 @@
 // task with nothing to start with), 0005 (tracing a null task) and 0006 (the walk comes back to
 // a task it has passed, as a loop of enabling links makes it: it would never end).
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CopyPolicy.h"
@@ -45,11 +47,16 @@ class MInteractionModel {
   // The deepest task tree read, in levels of "task" elements: far beyond any task model,
   // shallow enough for the recursive walks of the tree.
   static constexpr unsigned kMaxTaskDepth = 1000;
+  // The longest trace written, in lines (steps of the walk): far beyond any task model, whose
+  // walks run to tens of lines, and short enough to be written in about a second; a chain of
+  // two-way choices doubles the trace with each choice.
+  static constexpr unsigned long long kMaxTraceLines = 1000000;
 
   // Replaces the tree with the one of the file and writes the trace; false (and no tree) when
-  // the file gives no root element; a file that cannot be opened or is not well-formed, or whose
-  // tasks are nested deeper than kMaxTaskDepth levels, raises the XML parser's
-  // xercesc::SAXParseException (and leaves no tree).
+  // the file gives no root element; a file that cannot be opened or is not well-formed, whose
+  // tasks are nested deeper than kMaxTaskDepth levels, or whose trace would be longer than
+  // kMaxTraceLines lines, raises the XML parser's xercesc::SAXParseException (and leaves no
+  // tree, and writes no trace).
   bool ParseFromUsiFile(const std::string& path);
   // The task with that id (the last one in document order when ids repeat); null without one.
   MTask* GetTaskById(const std::string& id) const;
@@ -75,9 +82,16 @@ class MInteractionModel {
   // Reads the "task" children of the element below parent; depth is their level, 1 for the
   // root task.
   void parseTasksRecursive(XmlTools::DOMElement* element, MTask* parent, unsigned depth);
-  void parseTaskOperation(XmlTools::DOMElement* element, const std::string& operatorName);
-  // Writes the task's line and visits its next tasks; path holds the tasks above it on the walk.
-  void generateTaskSequences_reqursive(MTask* task, unsigned depth, std::vector<MTask*>& path);
+  // Applies one operation; tasksById gives the task that GetTaskById gives for each id.
+  void parseTaskOperation(XmlTools::DOMElement* element, const std::string& operatorName,
+                          const std::unordered_map<std::string, MTask*>& tasksById);
+  // Writes the line of the task at depth and then, depth first, the lines of every walk on from
+  // it, one per step (without recursion: a walk may be as long as the model has tasks).
+  void generateTaskSequences_reqursive(MTask* task, unsigned depth);
+  // The number of lines that the trace from the root writes, up to the first error that ends it;
+  // limit + 1 for any number beyond limit. Raises no message. Each task's walks are followed
+  // once, so the count takes time in proportion to the tasks and links, not to the lines.
+  unsigned long long countTraceLines(unsigned long long limit) const;
   std::vector<MTask*> getPossibleNextTasks(MTask* task) const;
 
   std::string m_name;
