@@ -170,7 +170,10 @@ TEST(ViewerFailedStartTest, AHostedViewerStartsAnewAfterAFailedStartOrAShutdown)
     viewer.createScene("stage");
     EXPECT_EQ("1", sceneCountFromAnotherThread(viewer, time));
     EXPECT_EQ(1, viewer.getSceneCountTS());  // the host's own twin runs at once
+    // The sound shuts down without reporting an error of the failed start's sound.
+    testing::internal::CaptureStdout();
     viewer.shutdown();
+    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("error"));
   }
   unsetenv("ALSOFT_CONF");
   setenv("ALSOFT_DRIVERS", "null", 1);
