@@ -109,6 +109,7 @@ int readCount(const std::string& text, int fallback) {
 PelmoViewer::PelmoViewer()
     : physicsLibrary(new OdeLibrary()),
       lightFactory(new SceneLightFactory()),
+      rendererSpent(false),
       spotLightWatch(new SpotLightWatch()),
       overlaySystem(nullptr),
       sceneManager(nullptr),
@@ -138,20 +139,12 @@ PelmoViewer::PelmoViewer()
   terminalEcho.reset(new TerminalEcho());
   logManager.reset(new Ogre::LogManager());
   logManager->createLog("Ogre.log", true, false, false)->addListener(terminalEcho.get());
-  root.reset(new Ogre::Root("", "ogre.cfg", "Ogre.log"));
-  root->addMovableObjectFactory(lightFactory.get(), true);
-  // A plug-in that cannot start (a render system without an X display, say) throws an error
-  // whose code lives in the plug-in: it is read and dropped before the renderer unloads it.
-  std::string failure;
   try {
-    loadPlugins("plugins.cfg");
-  } catch (const Ogre::Exception& e) {
-    failure = e.what();
-  }
-  if (!failure.empty()) {
+    makeRenderer();
+  } catch (const PelmoException&) {
     root.reset();
     logManager.reset();
-    throw PelmoException("Unable to start the renderer: " + failure);
+    throw;
   }
   engineLog = Ogre::LogManager::getSingleton().createLog("pelmo.log", false, false, false);
   engineLog->addListener(terminalEcho.get());
@@ -178,6 +171,25 @@ PelmoViewer::~PelmoViewer() {
 
 // Start-up --------------------------------------------------------------------------------------
 
+// A new renderer root, with its plug-ins and the engine's light factory, in place of the one
+// before (there is one root at a time).
+void PelmoViewer::makeRenderer() {
+  rendererSpent = true;  // until the new root has its plug-ins
+  root.reset();
+  root.reset(new Ogre::Root("", "ogre.cfg", "Ogre.log"));
+  root->addMovableObjectFactory(lightFactory.get(), true);
+  // A plug-in that cannot start (a render system without an X display, say) throws an error
+  // whose code lives in the plug-in: it is read and dropped before the renderer unloads it.
+  std::string failure;
+  try {
+    loadPlugins("plugins.cfg");
+  } catch (const Ogre::Exception& e) {
+    failure = e.what();
+  }
+  if (!failure.empty()) throw PelmoException("Unable to start the renderer: " + failure);
+  rendererSpent = false;
+}
+
 // The renderer's own plug-in list: "PluginFolder" and one "Plugin" line per plug-in, loaded here
 // rather than by the root so that a plug-in that fails to start is still loaded when its error is
 // handled.
@@ -200,7 +212,10 @@ void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
   try {
     logPrint(std::string("Initializing Pelmo4D subsystem. Compiled ") + __DATE__);
     renderThread->markRenderThread();
+    renderThread->openQueue();  // closed by an earlier failed start or shutdown
     OdeLibrary::prepareThread();
+    // A renderer that was shut down (by shutdown or a failed start) does not start again.
+    if (rendererSpent) makeRenderer();
     if (showConfigDialog) {
       if (!root->showConfigDialog(nullptr)) fail(this, "Unable to show config dialog!!!");
     } else if (!root->restoreConfig()) {
@@ -246,8 +261,17 @@ void PelmoViewer::init(bool ownWindow, const std::string& windowHandle) {
     showGrid(false);
     logPrint("Init ok.");
   } catch (...) {
+    // A start that failed part-way leaves nothing of itself: the viewer is not initialised, and
+    // the next init starts anew.
     renderThread->closeQueue("The viewer could not be initialised");
-    renderThread->releaseRenderThread();
+    const RenderThreadRelease release(*renderThread);
+    try {
+      tearDown();
+    } catch (const std::exception& e) {
+      logPrint(std::string("Exception: ") + e.what());
+    } catch (...) {
+      logPrint("Exception: Unknown");
+    }
     throw;
   }
 }
@@ -424,10 +448,16 @@ bool PelmoViewer::shutdown() {
   // The thread shutting down may still run calls at once (listeners of what goes); afterwards
   // every call fails, whichever thread makes it.
   const RenderThreadRelease release(*renderThread);
-  // Whatever a start built goes, also when the start failed half-way (init leaves in place what
-  // it built before its error): no overlay, camera, sound or scene manager may be assumed.
-  if (!root->isInitialised() && sceneManager == nullptr && overlaySystem == nullptr)
-    return true;  // never started, or shut down before
+  tearDown();
+  return true;
+}
+
+// Whatever a start built goes, also what a start that failed half-way built: no overlay, camera,
+// sound or scene manager may be assumed.
+void PelmoViewer::tearDown() {
+  if (root == nullptr ||
+      (!root->isInitialised() && sceneManager == nullptr && overlaySystem == nullptr))
+    return;  // never started, or shut down before
   logPrint("Shutting down...");
   clear();
   shutdownSound();
@@ -445,6 +475,7 @@ bool PelmoViewer::shutdown() {
   if (renderWindow != nullptr) OgreBites::WindowEventUtilities::_removeRenderWindow(renderWindow);
   if (sceneManager != nullptr) sceneManager->removeListener(spotLightWatch.get());
   root->shutdown();
+  rendererSpent = true;
   delete overlaySystem;
   overlaySystem = nullptr;
   sceneManager = nullptr;
@@ -452,7 +483,6 @@ bool PelmoViewer::shutdown() {
   renderWindow = nullptr;
   foreignWindow.clear();
   viewport = nullptr;
-  return true;
 }
 
 // Frame update and recording ----------------------------------------------------------------------

@@ -63,7 +63,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   VANTOR_NO_COPY_NO_MOVE(PelmoViewer);
 
   // Start-up, configuration and shutdown. init throws PelmoException (or the renderer's own
-  // exception for broken resource files).
+  // exception for broken resource files); a failed init takes down what it built, so the viewer
+  // is not initialised and a later init starts anew. A viewer shut down may be started again.
   void init(bool ownWindow, const std::string& windowHandle);
   bool isInitialized() const;
   void showGfxConfigDialog(bool show);
@@ -239,6 +240,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   void setAudioGainTS(float gain);
 
  private:
+  // Throws PelmoException "Unable to start the renderer: " + the reason when a plug-in fails.
+  void makeRenderer();
   void loadPlugins(const std::string& file);
   void followForeignWindow(int width, int height);
   void loadPelmoConfig();
@@ -247,6 +250,9 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   void shutdownSound();
   void updateSound(float time, float dt);
   void destroyGrid();
+  // Takes down whatever a start built (all of it, or what a failed start got to), leaving the
+  // viewer as constructed; the render thread's queue and record are the caller's.
+  void tearDown();
   // Hides the shown scene, if any; no scene is current afterwards.
   void hideScene();
   std::string generateUniqueObjectName();
@@ -259,6 +265,8 @@ class PelmoViewer : public UserInputHandler, public CameraDisplay {
   // Echoes the warnings and errors of the engine's logs to standard error.
   std::unique_ptr<Ogre::LogListener> terminalEcho;
   std::unique_ptr<Ogre::Root> root;
+  // The root was shut down, or its plug-ins failed: the next init makes a new one.
+  bool rendererSpent;
   // Added to the scene manager from init to shutdown.
   std::unique_ptr<SpotLightWatch> spotLightWatch;
   Ogre::OverlaySystem* overlaySystem;

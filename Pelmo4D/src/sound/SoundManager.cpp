@@ -51,6 +51,7 @@ bool SoundManager::init() {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (device == nullptr) {
     std::cout << "\nError initializing SoundManager: default device not found!\n";
+    alcGetError(nullptr);  // the failed open's error: not reported again by a later shutdown
     alutExit();
     return false;
   }

@@ -117,6 +117,12 @@ void RenderThread::closeQueue(const std::string& reason) {
   for (SynchMessage* message : pending) message->fail(reason);
 }
 
+void RenderThread::openQueue() {
+  std::lock_guard<std::recursive_mutex> lock(messagesLock);
+  queueClosed = false;
+  closeReason.clear();
+}
+
 void RenderThread::execute() {
   viewer->logPrint("Render thread: initing PelmoViewer...");
   try {

@@ -20,12 +20,12 @@ class SynchMessage;
 // run at the start of the next frame that advances time.
 //
 // The thread that runs PelmoViewer::init is the render thread (markRenderThread): this thread when
-// started, or a host thread that drives the viewer itself. When the loop ends, or init fails, the
-// queue is closed: every queued call, and every call dispatched later, fails with a
-// PelmoException instead of waiting for ever. Once the loop has ended, init has failed or the
-// viewer has been shut down, no thread counts as the render thread any more
-// (releaseRenderThread), so a later call never runs at once on the stopped engine: not even from
-// a thread that the system gives the ended thread's id.
+// started, or a host thread that drives the viewer itself. When the loop ends, init fails or the
+// viewer is shut down, the queue is closed: every queued call, and every call dispatched later,
+// fails with a PelmoException instead of waiting for ever, until the viewer's next init opens it
+// again (openQueue). Once the loop has ended, init has failed or the viewer has been shut down, no
+// thread counts as the render thread any more (releaseRenderThread), so a later call never runs at
+// once on the stopped engine: not even from a thread that the system gives the ended thread's id.
 class RenderThread : public platform::Thread {
  public:
   VANTOR_NO_COPY_NO_MOVE(RenderThread);
@@ -63,6 +63,8 @@ class RenderThread : public platform::Thread {
   void processMessages();
   // Fails every queued message with the reason and refuses (fails) later ones.
   void closeQueue(const std::string& reason);
+  // Takes messages again after closeQueue: the viewer starts anew.
+  void openQueue();
 
  protected:
   void execute() override;

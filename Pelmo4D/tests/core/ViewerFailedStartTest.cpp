@@ -3,14 +3,22 @@
 // overlays after everything else, and at the renderer's resource file. Whether the host drives
 // the viewer or the render thread does, the error reaches the caller with its reason, and what the
 // start left behind is used and torn down without a crash. A viewer told to start without sound
-// starts there. Needs an X display.
+// starts there. A host whose start failed, or who shut its viewer down, starts it again in full,
+// and the other threads' calls run again. Needs an X display.
+#include <OgreColourValue.h>
+#include <OgreOverlayManager.h>
+#include <OgreSceneManager.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/PelmoException.h"
@@ -62,6 +70,113 @@ void useAndTearDown(PelmoViewer& viewer) {
   EXPECT_EQ("The render thread has stopped", failureOf([&] { viewer.getSceneCountTS(); }));
   EXPECT_EQ(std::vector<std::string>(3, "The render thread has stopped"),
             vantor::test::WhatNewThreadsGet([&] { viewer.getSceneCountTS(); }, 3));
+}
+
+// A twin called from a new thread while the host goes on updating its viewer (for at most 10 s):
+// the scene count, or the text of the error it threw.
+std::string sceneCountFromAnotherThread(PelmoViewer& viewer, float& time) {
+  std::atomic<bool> done{false};
+  std::string got = "<no answer>";
+  std::thread client([&] {
+    try {
+      got = std::to_string(viewer.getSceneCountTS());
+    } catch (const PelmoException& e) {
+      got = e.getReason();
+    }
+    done = true;
+  });
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done && std::chrono::steady_clock::now() < end) {
+    viewer.update(time);
+    time += 0.04f;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!done) viewer.shutdown();  // releases a call still waiting
+  client.join();
+  return got;
+}
+
+// Everything a successful start builds is there: the camera and viewport, the sound sources,
+// the grid and axis lines, the masks, and the ambient light set.
+void expectFullyBuilt(PelmoViewer& viewer) {
+  ASSERT_TRUE(viewer.isInitialized());
+  EXPECT_NE(nullptr, viewer.getActiveCamera());
+  int width = 0, height = 0;
+  viewer.getSize(width, height);
+  EXPECT_GT(width, 0);
+  EXPECT_EQ(4u, viewer.getStaticSources().size());  // as the working folder's pelmo.cfg says
+  EXPECT_EQ(8u, viewer.getMovingSources().size());
+  Ogre::SceneManager* manager = viewer.getSceneManager();
+  for (const char* lines : {"default_grid", "default_grid_xline", "default_grid_zline"})
+    EXPECT_TRUE(manager->hasManualObject(lines)) << lines;
+  EXPECT_FALSE(viewer.isGridVisible());
+  EXPECT_EQ(Ogre::ColourValue::Black, manager->getAmbientLight());
+  Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+  EXPECT_NE(nullptr, overlays.getByName("GateMask"));
+  EXPECT_NE(nullptr, overlays.getByName("SafeActionMask"));
+}
+
+// A first start of a hosted viewer that fails (or a start the host shuts down again), the cause
+// put right, then a second start: the viewer is built in full, and calls from other threads run
+// on the host's frames again, as on a viewer started only once. Sound goes to OpenAL's wave-file
+// output, which opens only while the file's folder exists (OpenAL reads its settings once per
+// process, so they stay the same throughout).
+struct SecondStart {
+  const char* what;
+  bool brokenOgreConfig;  // the first start's renderer configuration names no render system
+  bool soundOutput;       // the first start finds the wave file's folder
+  const char* reason;     // the first start's error; null: it succeeds and is shut down
+};
+
+TEST(ViewerFailedStartTest, AHostedViewerStartsAnewAfterAFailedStartOrAShutdown) {
+  const SecondStart cases[] = {
+      {"a render system that does not exist", true, true, "Unable to restore config!!!"},
+      {"no sound output, after camera and viewport", false, false,
+       "Sound Manager initilization failed!!!"},
+      {"a start shut down by its host", false, true, nullptr},
+  };
+  pelmo_test::EngineWorkDir dir;
+  const std::string ogreConfig = vantor::test::ReadFile(dir.file("ogre.cfg"));
+  const std::string soundFolder = dir.file("sound");
+  dir.writeFile("alsoft.conf",
+                "[general]\ndrivers = wave\n[wave]\nfile = " + soundFolder + "/out.wav\n");
+  setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "wave", 1);
+  for (const SecondStart& first : cases) {
+    SCOPED_TRACE(first.what);
+    if (first.brokenOgreConfig)
+      dir.writeFile("ogre.cfg", "Render System=No Such Rendering Subsystem\n");
+    std::filesystem::remove_all(soundFolder);
+    if (first.soundOutput) std::filesystem::create_directory(soundFolder);
+    PelmoViewer viewer;
+    float time = 0.0f;
+    if (first.reason != nullptr) {
+      EXPECT_EQ(first.reason, failureOf([&] { viewer.init(true, ""); }));
+      // Nothing of the failed start is left.
+      EXPECT_FALSE(viewer.isInitialized());
+      EXPECT_EQ(nullptr, viewer.getActiveCamera());
+      EXPECT_TRUE(viewer.getStaticSources().empty());
+      EXPECT_EQ("The viewer could not be initialised", sceneCountFromAnotherThread(viewer, time));
+    } else {
+      viewer.init(true, "");
+      viewer.shutdown();
+      EXPECT_EQ("The render thread has stopped", sceneCountFromAnotherThread(viewer, time));
+    }
+
+    dir.writeFile("ogre.cfg", ogreConfig);
+    std::filesystem::create_directories(soundFolder);
+    viewer.init(true, "");
+    expectFullyBuilt(viewer);
+    viewer.createScene("stage");
+    EXPECT_EQ("1", sceneCountFromAnotherThread(viewer, time));
+    EXPECT_EQ(1, viewer.getSceneCountTS());  // the host's own twin runs at once
+    // The sound shuts down without reporting an error of the failed start's sound.
+    testing::internal::CaptureStdout();
+    viewer.shutdown();
+    EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("error"));
+  }
+  unsetenv("ALSOFT_CONF");
+  setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
 struct FailedStart {
