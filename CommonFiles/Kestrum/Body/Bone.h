@@ -99,6 +99,7 @@ class Bone : public KestrumObject, public KestrumNode {
 
   // An id of 54 is the fatal error "0536: invalid bone name".
   Bone(BID id, Cal3DBoneInfo* info, BoneGeometry::Shape shape, double scale);
+  // Owns its rigid body and tracker: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(Bone);
   ~Bone() override;
 

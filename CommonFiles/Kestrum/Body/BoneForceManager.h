@@ -20,6 +20,7 @@ class BoneForceManager {
  public:
   // The parent group receives the arrows; not owned.
   explicit BoneForceManager(osg::MatrixTransform* parent);
+  // Owns its forces: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(BoneForceManager);
   ~BoneForceManager();
 

@@ -42,6 +42,7 @@ class BoneGeometry : public KestrumNode {
   // A null info for a shape other than null is the fatal error "0375", a bone without body
   // "0376". Sizes that are not positive become 0.001 with the warnings "0561" to "0565".
   BoneGeometry(Cal3DBoneInfo* info, const Shape& shape, double scale, Bone* bone);
+  // Owns its primitive and box: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(BoneGeometry);
   ~BoneGeometry() override;
 

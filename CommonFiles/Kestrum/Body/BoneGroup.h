@@ -38,6 +38,7 @@ class BoneGroup : public KestrumNode, public KestrumObject {
   // Region 0 is the fatal error "0372". A negative mass share asks for an estimate from the
   // group's volume.
   BoneGroup(const Region& region, const double& massShare);
+  // Owns its collision space: a copy would destroy it twice.
   VANTOR_NO_COPY_NO_MOVE(BoneGroup);
   ~BoneGroup() override;
 

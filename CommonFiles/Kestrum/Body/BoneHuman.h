@@ -11,7 +11,7 @@ class BoneJointManager;
 
 class BoneHuman {
  public:
-  VANTOR_NO_COPY_NO_MOVE(BoneHuman);
+  VANTOR_DEFAULT_COPY_AND_MOVE(BoneHuman);
   BoneHuman() = default;
   virtual ~BoneHuman() = default;
 

@@ -123,6 +123,7 @@ class BoneJoint : public KestrumObject, public KestrumNode {
   // attached to valid bones.", a child bone that already has a parent joint "0237".
   BoneJoint(const char* name, Bone* parent, Bone* child, const Type& type, Cal3DBoneInfo* info,
             dJointGroupID group);
+  // Owns its rigid-body joints, tracker and axis vectors: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(BoneJoint);
   ~BoneJoint() override;
 

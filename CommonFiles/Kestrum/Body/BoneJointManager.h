@@ -32,6 +32,7 @@ class HumanModel;
 class BoneJointManager {
  public:
   explicit BoneJointManager(HumanModel* human);
+  // Owns both poses: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(BoneJointManager);
   ~BoneJointManager();
 

@@ -61,6 +61,7 @@ class BonePoi : public KestrumObject, public KestrumNode {
 
   // A null bone is the fatal error "0401".
   BonePoi(const std::string& name, Bone* parent, Type type);
+  // Owns its direction vectors and tracker: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(BonePoi);
   ~BonePoi() override;
 

@@ -47,6 +47,7 @@ class DataJointStatsSeries {
   explicit DataJointStatsSeries(const std::string& jointName);
   // Deep copy: name, duration, session statistics and a copy of every sample.
   explicit DataJointStatsSeries(const DataJointStatsSeries* other);
+  // Owns the samples handed to it: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(DataJointStatsSeries);
   ~DataJointStatsSeries() = default;
 

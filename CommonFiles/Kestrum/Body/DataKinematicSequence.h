@@ -35,6 +35,7 @@ class DataKinematicSequence {
   // The number of retries a single-target sequence gets after its first failed check.
   static const unsigned kMaxRetries = 3;
 
+  // Owns its target and steps: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(DataKinematicSequence);
 
   // A single-target sequence that takes the target: its window moves later by the delay before

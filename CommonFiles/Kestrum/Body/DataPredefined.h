@@ -3,8 +3,9 @@
 // task results apply to the human by name and the editor lists and edits. Everything beyond the
 // node is the DataConfiguration interface.
 //
-// A node of the tree, neither copied nor moved; its deep copy DataPredefined(&source) stays valid
-// once the source is deleted.
+// The deep copy DataPredefined(&source) stays valid once the source is deleted. A member-wise copy
+// starts outside the node tree and shares the source's joints without owning them (as the pose's
+// own member-wise copy does): it must not be used once the source is gone.
 #include "Body/DataConfiguration.h"
 #include "Foundation/KestrumNode.h"
 
@@ -13,7 +14,7 @@ class DataPredefined : public KestrumNode, public DataConfiguration {
   DataPredefined();
   // A deep copy of the pose.
   explicit DataPredefined(DataConfiguration* pose);
-  VANTOR_NO_COPY_NO_MOVE(DataPredefined);
+  VANTOR_DEFAULT_COPY_AND_MOVE(DataPredefined);
   ~DataPredefined() override;
 
  protected:

@@ -37,6 +37,7 @@ class SimOsgText;
 class ExpPosture {
  public:
   explicit ExpPosture(const std::string& path);
+  // Owns its joints and labels: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(ExpPosture);
   ~ExpPosture();
 

@@ -7,6 +7,7 @@
 
 class AdvanceScreenShotCallback : public platform::ScreenShotCallback {
  public:
+  // Its base, the platform's camera draw callback, refuses copies.
   VANTOR_NO_COPY_NO_MOVE(AdvanceScreenShotCallback);
   AdvanceScreenShotCallback() : m_armed(false), m_imageMode(0) {}
 

@@ -19,6 +19,7 @@
 
 class CollidedSpaces {
  public:
+  // The destructor destroys the marker's world: a copy would destroy it twice.
   VANTOR_NO_COPY_NO_MOVE(CollidedSpaces);
   CollidedSpaces() = default;
   // Destroys the marker's world; the contact group must have been emptied or destroyed first.

@@ -16,6 +16,7 @@
 template <class T>
 class DrawableVisitor : public osg::NodeVisitor {
  public:
+  // Its scene-graph visitor base has no assignment; each visitor gathers one traversal.
   VANTOR_NO_COPY_NO_MOVE(DrawableVisitor);
   explicit DrawableVisitor(osg::Node* root)
       : osg::NodeVisitor(osg::NodeVisitor::TRAVERSE_ACTIVE_CHILDREN), m_root(root) {}

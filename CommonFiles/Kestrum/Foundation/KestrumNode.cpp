@@ -126,6 +126,18 @@ KestrumNode::KestrumNode(const ClassType& type)
       m_bRemoved(false),
       m_osgLabel(nullptr) {}
 
+KestrumNode::KestrumNode(const KestrumNode& other)
+    : m_nodeParent(nullptr),
+      m_nodeName(other.m_nodeName),
+      m_nodeClassType(other.m_nodeClassType),
+      m_bRemoved(false),
+      m_osgLabel(nullptr) {}
+
+KestrumNode& KestrumNode::operator=(const KestrumNode& other) {
+  m_nodeName = other.m_nodeName;
+  return *this;
+}
+
 KestrumNode::~KestrumNode() {
   if (m_nodeParent) SetNodeParent(nullptr);
   deleteLabel();

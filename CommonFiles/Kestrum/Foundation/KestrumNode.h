@@ -116,7 +116,6 @@ class KestrumNode {
   static const std::string t_vClassToStr[CT_NumClassTypes];
 
   explicit KestrumNode(const ClassType& type);
-  VANTOR_NO_COPY_NO_MOVE(KestrumNode);
   // Detaches the node from its parent and deletes its label (taking it out of the label group);
   // children and dependency partners are left.
   virtual ~KestrumNode();
@@ -346,6 +345,13 @@ class KestrumNode {
   static void setOdeParentSpace(dSpaceID space, dGeomID geom);
 
  protected:
+  // For the node classes that copy: the copy takes the class type and the name and starts outside
+  // the tree, with no parent, no child or dependency links and no label, since the destructor
+  // deletes the label and detaches the node from a parent that may be gone before a copy is.
+  // Assignment keeps the node's own place in the tree and label and takes the name alone.
+  KestrumNode(const KestrumNode& other);
+  KestrumNode& operator=(const KestrumNode& other);
+
   // Re-creates the node's own tree children (SetNodeParent(this) on each, in child order) and
   // dependency parents after ConnectNodeRecursive cleared them; also refreshes the node name.
   virtual void connectPersonal() = 0;

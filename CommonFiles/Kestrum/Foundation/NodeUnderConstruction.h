@@ -10,6 +10,7 @@ template <class T>
 class NodeUnderConstruction {
  public:
   explicit NodeUnderConstruction(T* node) : m_node(node) {}
+  // The destructor deletes the node it still holds: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(NodeUnderConstruction);
   ~NodeUnderConstruction() {
     if (m_node) KestrumNode::DeleteDetachedTree(m_node);

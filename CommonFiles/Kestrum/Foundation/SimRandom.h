@@ -39,6 +39,7 @@ int Draw();
 // meanwhile are taken back too.
 class KeepSequence {
  public:
+  // The destructor sets the sequence back: a copy would do it again, undoing later draws.
   VANTOR_NO_COPY_NO_MOVE(KeepSequence);
   KeepSequence();
   ~KeepSequence();

@@ -64,7 +64,7 @@ class XmlText {
                                  "UTF-8");
     m_text.assign(utf16.str(), utf16.length());
   }
-  VANTOR_NO_COPY_NO_MOVE(XmlText);
+  VANTOR_DEFAULT_COPY_AND_MOVE(XmlText);
   const XMLCh* get() const { return m_text.c_str(); }
 
  private:
@@ -83,6 +83,7 @@ struct StopParse {};
 class CountingErrorHandler : public ErrorHandler {
  public:
   CountingErrorHandler() = default;
+  // Xerces's ErrorHandler base refuses copies; the parser calls the one it was given.
   VANTOR_NO_COPY_NO_MOVE(CountingErrorHandler);
   void warning(const SAXParseException&) override {}
   void error(const SAXParseException& e) override { record(e); }
@@ -122,6 +123,7 @@ class ParseScope {
     m_parser.setSecurityManager(&m_manager);
     m_parser.setDisableDefaultEntityResolution(true);
   }
+  // The parser holds this scope's security manager; a copy would reset the parser twice.
   VANTOR_NO_COPY_NO_MOVE(ParseScope);
   ~ParseScope() {
     m_parser.setErrorHandler(m_previousHandler);

@@ -14,6 +14,7 @@ class Camera;
 
 class ViewContext {
  public:
+  // The simulation fills in the one context of the process: a copy would never be updated.
   VANTOR_NO_COPY_NO_MOVE(ViewContext);
 
   // The view context of the process.

@@ -34,6 +34,7 @@ class GUIEvent : public KestrumNode {
   GUIEvent();
   GUIEvent(GUIEventType type, std::string id);
   ~GUIEvent() override = default;
+  // Its generated rules are its node children, one parent each: a copy could not share them.
   VANTOR_NO_COPY_NO_MOVE(GUIEvent);
 
   // Moving flag false, step 0, button 0, key 0, position (0, 0).

@@ -40,7 +40,7 @@ class GUIInputService {
  public:
   GUIInputService() = default;
   virtual ~GUIInputService() = default;
-  VANTOR_NO_COPY_NO_MOVE(GUIInputService);
+  VANTOR_DEFAULT_COPY_AND_MOVE(GUIInputService);
 
   // Injects the record; false when it could not be delivered.
   virtual bool SendInput(const GUIInputRecord& record) = 0;

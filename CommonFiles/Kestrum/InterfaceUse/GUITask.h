@@ -30,6 +30,7 @@ class GUITask : public KestrumNode {
   static constexpr unsigned kMaxRetries = 10;
 
   GUITask(const std::string& id, const std::string& name, const std::string& type);
+  // Its rules and child tasks are its node children, one parent each: a copy could not share them.
   VANTOR_NO_COPY_NO_MOVE(GUITask);
   ~GUITask() override = default;
 

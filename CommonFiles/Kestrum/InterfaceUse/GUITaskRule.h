@@ -41,6 +41,7 @@ class GUITaskRule : public KestrumNode {
   static const std::string s_vStateToStr[NumStateTexts];
 
   GUITaskRule(const std::string& name, const std::string& parentTaskId);
+  // Its conditions, results and events are its node children, one parent each: copies can't share.
   VANTOR_NO_COPY_NO_MOVE(GUITaskRule);
   ~GUITaskRule() override = default;
 

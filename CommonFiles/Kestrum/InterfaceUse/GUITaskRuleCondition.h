@@ -44,6 +44,7 @@ class GUITaskRuleCondition : public KestrumNode {
 
   // No rule yet: index -1 and the name "?_" + the type's text.
   explicit GUITaskRuleCondition(const Type& type);
+  // A copy would hold the elements without being their dependant: their removal would not reach it.
   VANTOR_NO_COPY_NO_MOVE(GUITaskRuleCondition);
   ~GUITaskRuleCondition() override = default;
 

@@ -49,6 +49,7 @@ class GUITaskRuleResult : public KestrumNode {
   enum Outcome { O_Open = 0, O_Reached = 1, O_Failed = 2 };
 
   explicit GUITaskRuleResult(const Type& type);
+  // A copy would hold the elements without being their dependant: their removal would not reach it.
   VANTOR_NO_COPY_NO_MOVE(GUITaskRuleResult);
   ~GUITaskRuleResult() override = default;
 

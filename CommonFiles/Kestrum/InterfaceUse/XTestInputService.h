@@ -11,7 +11,7 @@
 class XTestInputService : public GUIInputService {
  public:
   XTestInputService() = default;
-  VANTOR_NO_COPY_NO_MOVE(XTestInputService);
+  VANTOR_DEFAULT_COPY_AND_MOVE(XTestInputService);
 
   bool SendInput(const GUIInputRecord& record) override;
   void GetScreenSize(int& width, int& height) override;

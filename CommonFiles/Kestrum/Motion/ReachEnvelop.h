@@ -38,6 +38,7 @@ class ReachEnvelop {
   };
 
   explicit ReachEnvelop(const char* name);
+  // Owns its records: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(ReachEnvelop);
   ~ReachEnvelop();
 

@@ -23,6 +23,7 @@ class MoveableObject : public StaticObject {
  public:
   // Creates the body in the global world; mass is the total mass in kilograms.
   MoveableObject(const std::string& name, const double& mass);
+  // Owns its rigid body: a copy would destroy it twice.
   VANTOR_NO_COPY_NO_MOVE(MoveableObject);
   ~MoveableObject() override;
 

@@ -31,6 +31,7 @@ class MoveableToHumanLink {
   enum Type : int { LT_Ball = 0, LT_Sliding = 1 };
 
   MoveableToHumanLink(Bone* bone, MoveableObject* moveable, const Type& type, const double& value);
+  // Owns its joints, feedback records and bodies: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(MoveableToHumanLink);
   ~MoveableToHumanLink();
 

@@ -14,8 +14,8 @@ class ObjectConfiguration : public KestrumNode, public KestrumObject {
   explicit ObjectConfiguration(unsigned n);
   // A copy of other with values of its own; null is the fatal error "0310".
   explicit ObjectConfiguration(ObjectConfiguration* other);
-  // A node of the tree: ObjectConfiguration(ObjectConfiguration*) is the copy.
-  VANTOR_NO_COPY_NO_MOVE(ObjectConfiguration);
+  // Member-wise: the copy has values of its own and starts outside the node tree.
+  VANTOR_DEFAULT_COPY_AND_MOVE(ObjectConfiguration);
   ~ObjectConfiguration() override = default;
 
   std::string GetId() { return m_id; }

@@ -35,6 +35,7 @@ class ObjectDof : public KestrumObject, public KestrumNode {
 
   // A hinge for rotational dofs, a slider for translational ones, in the global world.
   explicit ObjectDof(const DofType& type);
+  // Owns its joint, intermediate body and labels: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(ObjectDof);
   ~ObjectDof() override;
 

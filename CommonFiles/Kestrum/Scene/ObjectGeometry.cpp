@@ -1,5 +1,6 @@
 #include "Scene/ObjectGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,8 +61,9 @@ struct ObjectGeometry::OdeResources {
   dGeomID geom = nullptr;
   ODEGeomUserData* userData = nullptr;
   dTriMeshDataID meshData = nullptr;
-  std::vector<dReal> meshVertices;     // four per vertex
-  std::vector<dTriIndex> meshIndices;  // three per triangle
+  std::vector<dReal> meshVertices;       // four per vertex
+  std::vector<dTriIndex> meshIndices;    // three per triangle
+  std::vector<ObjectGeometry*> holders;  // the geometries sharing these, the creator first
   ~OdeResources() {
     if (geom) dGeomSetData(geom, nullptr);
     delete userData;
@@ -89,12 +91,72 @@ ObjectGeometry::ObjectGeometry()
   constructName();
 }
 
-ObjectGeometry::~ObjectGeometry() {
-  // The drawings are emptied only by the last geometry that shares them.
-  if (m_ode.use_count() <= 1) {
+ObjectGeometry::ObjectGeometry(const ObjectGeometry& other)
+    : KestrumNode(other),
+      KestrumObject(other),
+      m_idx(other.m_idx),
+      m_name(other.m_name),
+      m_odeGeom(other.m_odeGeom),
+      m_shapeType(other.m_shapeType),
+      m_localMatrix(other.m_localMatrix),
+      m_worldMatrix(other.m_worldMatrix),
+      m_bAttachedToBody(other.m_bAttachedToBody),
+      m_bCanCollide(other.m_bCanCollide),
+      m_bIsFloor(other.m_bIsFloor),
+      m_bIsVisible(other.m_bIsVisible),
+      m_massDistributionFactor(other.m_massDistributionFactor),
+      m_vCannotCollideWith(other.m_vCannotCollideWith),
+      m_osgGraphics(other.m_osgGraphics),
+      m_osgCollision(other.m_osgCollision),
+      m_ode(other.m_ode) {
+  SimMath::Copy3DPoint(other.m_posRel, m_posRel);
+  SimMath::Copy4DPoint(other.m_rotRel, m_rotRel);
+  SimMath::Copy3DPoint(other.m_size, m_size);
+  if (m_ode) m_ode->holders.push_back(this);
+}
+
+ObjectGeometry& ObjectGeometry::operator=(const ObjectGeometry& other) {
+  if (this == &other) return *this;
+  if (m_ode != other.m_ode) {
+    leaveOdeResources();
+    m_ode = other.m_ode;
+    if (m_ode) m_ode->holders.push_back(this);
+  }
+  KestrumNode::operator=(other);
+  m_idx = other.m_idx;
+  m_name = other.m_name;
+  m_odeGeom = other.m_odeGeom;
+  m_shapeType = other.m_shapeType;
+  SimMath::Copy3DPoint(other.m_posRel, m_posRel);
+  SimMath::Copy4DPoint(other.m_rotRel, m_rotRel);
+  SimMath::Copy3DPoint(other.m_size, m_size);
+  m_localMatrix = other.m_localMatrix;
+  m_worldMatrix = other.m_worldMatrix;
+  m_bAttachedToBody = other.m_bAttachedToBody;
+  m_bCanCollide = other.m_bCanCollide;
+  m_bIsFloor = other.m_bIsFloor;
+  m_bIsVisible = other.m_bIsVisible;
+  m_massDistributionFactor = other.m_massDistributionFactor;
+  m_vCannotCollideWith = other.m_vCannotCollideWith;
+  m_osgGraphics = other.m_osgGraphics;
+  m_osgCollision = other.m_osgCollision;
+  return *this;
+}
+
+ObjectGeometry::~ObjectGeometry() { leaveOdeResources(); }
+
+void ObjectGeometry::leaveOdeResources() {
+  std::vector<ObjectGeometry*>* holders = m_ode ? &m_ode->holders : nullptr;
+  if (holders) holders->erase(std::remove(holders->begin(), holders->end(), this), holders->end());
+  if (!holders || holders->empty()) {
+    // The drawings are emptied only by the last geometry that shares them.
     if (m_osgGraphics.valid()) m_osgGraphics->removeChildren(0, m_osgGraphics->getNumChildren());
     if (m_osgCollision.valid()) m_osgCollision->removeChildren(0, m_osgCollision->getNumChildren());
+  } else if (m_ode->userData && m_ode->userData->m_node == this) {
+    // The collision pass reads the geometry through the record: it must name one that exists.
+    m_ode->userData->m_node = holders->front();
   }
+  m_ode.reset();
 }
 
 void ObjectGeometry::constructName() {
@@ -123,6 +185,7 @@ void ObjectGeometry::Create(const ShapeType& shape, double* posRel, double* rotR
                   osg::Matrixd::translate(m_posRel[0], m_posRel[1], m_posRel[2]);
 
   m_ode = std::make_shared<OdeResources>();
+  m_ode->holders.push_back(this);
   const osg::Vec3d origin(0, 0, 0);
   switch (m_shapeType) {
     case ST_Null:

@@ -3,6 +3,11 @@
 // relative to its object. It keeps three things in step: the rigid-body geometry that the
 // simulation step collides, a shaded scene-graph drawing and a wireframe copy of it (the
 // collision drawing the editor shows).
+//
+// Copies share what the geometry holds: the rigid-body geometry, the mesh arrays and data, the
+// record attached to the rigid-body geometry, and both drawings. The last geometry that shares
+// them releases them; while others remain, the record names one of the geometries still there.
+// A copy starts outside the node tree.
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -42,7 +47,9 @@ class ObjectGeometry : public KestrumNode, public KestrumObject {
   static const std::string s_vShapeToStr[6];
 
   ObjectGeometry();
-  VANTOR_NO_COPY_NO_MOVE(ObjectGeometry);
+  // Member-wise: the copy shares the source's rigid-body geometry, mesh and drawings.
+  ObjectGeometry(const ObjectGeometry& other);
+  ObjectGeometry& operator=(const ObjectGeometry& other);
   ~ObjectGeometry() override;
 
   // Builds the shape once ("0466" when it already has one, "0467" for ST_Null). size is required
@@ -99,6 +106,9 @@ class ObjectGeometry : public KestrumNode, public KestrumObject {
 
   void constructName();
   void refreshCollisionState();
+  // Stops sharing the rigid-body resources: the last holder empties the drawings and the
+  // resources go; otherwise a record that names this geometry is handed to another holder.
+  void leaveOdeResources();
   void createTrimesh(osg::Node* node, const osg::Vec4d& color);
 
   unsigned m_idx;

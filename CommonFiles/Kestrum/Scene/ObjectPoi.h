@@ -1,6 +1,8 @@
 #pragma once
 // A named target point on a scene object: a position relative to its poi set, with optional
 // attributes read by the grasp code (pull, push and turn axes, or a radius). Drawn as a small cube.
+// A copy shares the attribute arrays (each freed by the last poi holding it) and the drawing, and
+// starts outside the node tree.
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -29,7 +31,7 @@ class ObjectPoi : public KestrumNode, public KestrumObject {
 
   // The cube drawn for the poi has the edge length radius.
   ObjectPoi(const std::string& name, double* posRel, osg::Vec4d color, double radius);
-  VANTOR_NO_COPY_NO_MOVE(ObjectPoi);
+  VANTOR_DEFAULT_COPY_AND_MOVE(ObjectPoi);
   ~ObjectPoi() override;
 
   // With values: copies s_vAttributeSize values; with null: the attribute becomes absent.

@@ -26,6 +26,7 @@ class ObjectPoi;
 class ObjectPoiSet : public KestrumNode, public KestrumObject {
  public:
   explicit ObjectPoiSet(std::string name);
+  // Its pois are its node children, one parent each: a copy could not share them.
   VANTOR_NO_COPY_NO_MOVE(ObjectPoiSet);
   // Empties the list without deleting the pois.
   ~ObjectPoiSet() override;

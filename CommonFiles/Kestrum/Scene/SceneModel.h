@@ -49,6 +49,7 @@ class SceneModel : public KestrumNode, public KestrumObject {
  public:
   // An empty scene: both collision spaces, the terrain plane, the drawing groups and the axes.
   explicit SceneModel(const std::string& name);
+  // Owns its collision spaces and terrain: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(SceneModel);
   // Destroys both spaces and empties the lists and groups; deletes no object or rule.
   ~SceneModel() override;

@@ -30,6 +30,7 @@ class SceneModelRule : public KestrumNode, public KestrumObject {
   static const std::string s_vTypeToStr[NumTypes];
 
   SceneModelRule(const std::string& name, const Type& type);
+  // The destructor deletes the conditions and results: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(SceneModelRule);
   ~SceneModelRule() override;
 

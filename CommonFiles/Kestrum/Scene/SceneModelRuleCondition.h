@@ -29,6 +29,7 @@ class SceneModelRuleCondition : public SceneModelRuleEntry {
   // Index none, elements null and parameters 0 in the numbers the type asks for; named
   // "?_" + the type's text.
   explicit SceneModelRuleCondition(Type type);
+  // A copy would hold the elements without being their dependant: their removal would not reach it.
   VANTOR_NO_COPY_NO_MOVE(SceneModelRuleCondition);
 
   bool IsConditionVerified();

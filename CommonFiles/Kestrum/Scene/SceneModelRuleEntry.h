@@ -36,6 +36,7 @@ class SceneModelRuleEntry : public KestrumNode, public KestrumObject {
 
  protected:
   SceneModelRuleEntry(const ClassType& classType, unsigned numElements, unsigned numParams);
+  // A copy would hold the elements without being their dependant: their removal would not reach it.
   VANTOR_NO_COPY_NO_MOVE(SceneModelRuleEntry);
 
   // The text of the entry's current type.

@@ -30,6 +30,7 @@ class SceneModelRuleResult : public SceneModelRuleEntry {
   // Index none, elements null and parameters 0 in the numbers the type asks for; named
   // "?_" + the type's text.
   explicit SceneModelRuleResult(Type type);
+  // A copy would hold the elements without being their dependant: their removal would not reach it.
   VANTOR_NO_COPY_NO_MOVE(SceneModelRuleResult);
 
   void ApplyResult();

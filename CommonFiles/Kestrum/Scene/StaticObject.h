@@ -41,6 +41,7 @@ class StaticObject : public KestrumNode, public KestrumObject {
  public:
   // An empty name is the fatal error "0321".
   explicit StaticObject(const std::string& name);
+  // Owns its space, its record and the initial pose arrays: a copy would free them twice.
   VANTOR_NO_COPY_NO_MOVE(StaticObject);
   // Empties the part lists without deleting the parts and destroys the object space.
   ~StaticObject() override;

@@ -28,6 +28,7 @@ class VirtualCamera : public KestrumNode, public KestrumObject {
  public:
   // clip: near and far distance; fov: full opening angles in radians across x and across z.
   VirtualCamera(const std::string& name, const double* clip, const double* fov);
+  // Its gestures are its node children, one parent each: a copy could not share them.
   VANTOR_NO_COPY_NO_MOVE(VirtualCamera);
   // The gestures are child nodes, released through the node tree.
   ~VirtualCamera() override;

@@ -22,6 +22,7 @@ namespace GestureRecognition {
 class VirtualGesture : public KestrumNode, public KestrumObject {
  public:
   explicit VirtualGesture(const std::string& name);
+  // Its poi sets are its node children, one parent each: a copy could not share them.
   VANTOR_NO_COPY_NO_MOVE(VirtualGesture);
   // The poi sets are child nodes, released through the node tree.
   ~VirtualGesture() override;

@@ -12,6 +12,7 @@
 
 class CVantorLibrary : public CVantor {
  public:
+  // Owns the simulation: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(CVantorLibrary);
   CVantorLibrary() = default;
   virtual ~CVantorLibrary();

@@ -20,7 +20,7 @@ class InterfaceUseEngine {
   typedef InterfaceUseEngine* (*Factory)(int mode);
 
   InterfaceUseEngine() = default;
-  VANTOR_NO_COPY_NO_MOVE(InterfaceUseEngine);
+  VANTOR_DEFAULT_COPY_AND_MOVE(InterfaceUseEngine);
   virtual ~InterfaceUseEngine() = default;
 
   // The engine as a node of the simulation tree.

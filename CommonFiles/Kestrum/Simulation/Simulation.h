@@ -77,6 +77,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   // A second simulation in one process is the fatal error "0560"; otherwise this one becomes the
   // node tree's root and the current simulation for the rest of the process.
   Simulation(std::string name, Mode mode);
+  // Owns its models, contact group and drawing: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(Simulation);
   // The collision-avoidance manager is deleted; in modes 0 and 1 the wheelchair, the scene model
   // and the human are removed through the node tree; in the other modes only the interface-use

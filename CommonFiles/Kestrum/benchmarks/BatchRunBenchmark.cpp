@@ -110,6 +110,7 @@ class QuietConsole {
     std::cout.rdbuf(m_console);
     std::cout.clear();
   }
+  // The destructor gives the console its buffer back: a copy would do it a second time.
   QuietConsole(const QuietConsole&) = delete;
   QuietConsole& operator=(const QuietConsole&) = delete;
 

@@ -36,6 +36,7 @@ class QuietOutput {
  public:
   QuietOutput() : m_saved(std::cout.rdbuf(m_sink.rdbuf())) {}
   ~QuietOutput() { std::cout.rdbuf(m_saved); }
+  // The destructor gives the console its buffer back: a copy would do it a second time.
   QuietOutput(const QuietOutput&) = delete;
   QuietOutput& operator=(const QuietOutput&) = delete;
 

@@ -34,6 +34,7 @@ class Document {
   Document(const uint8_t* data, std::size_t size, const std::string& name)
       : m_file(data, size, name),
         m_root(SimXml::GetXmlFileRootElement(m_parser, m_file.Path(), 0)) {}
+  // The root points into this parser's document: a copy's root would outlive its source's.
   VANTOR_NO_COPY_NO_MOVE(Document);
 
   xercesc::DOMElement* Root() const { return m_root; }

@@ -25,6 +25,7 @@ class CharacterModel;
 
 class Cal3DBoneRotator {
  public:
+  // The destructor destroys the tracks it added to the animations: a copy would do it twice.
   VANTOR_NO_COPY_NO_MOVE(Cal3DBoneRotator);
 
   // Conversion of a quaternion (x, y, z, w) from the human's axes to an avatar bone's.

@@ -43,6 +43,7 @@ class CharacterDrawable;
 
 class Cal3DModule {
  public:
+  // Owns the bone records and the rotator: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(Cal3DModule);
 
   // The avatar family; it decides the conversion codes, the arm correction and the turn.

@@ -33,6 +33,7 @@ class CognitiveACTR {
 
   CognitiveACTR() = default;
   ~CognitiveACTR();
+  // Owns its models: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(CognitiveACTR);
 
   // Clears the parameters, then reads every "ACT-RParameter" child of the element: its "name",

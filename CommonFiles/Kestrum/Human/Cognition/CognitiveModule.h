@@ -13,6 +13,7 @@ class CognitiveModule {
 
   CognitiveModule();
   ~CognitiveModule();
+  // Owns its model runner: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(CognitiveModule);
 
   CognitiveACTR* GetACTR() { return m_actr.get(); }

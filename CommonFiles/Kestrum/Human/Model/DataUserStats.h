@@ -32,6 +32,7 @@ class DataUserStats {
   DataUserStats(const std::string& userName, const std::vector<std::string>& jointNames);
   // Deep copy: name, session duration and a deep copy of every series.
   explicit DataUserStats(const DataUserStats* other);
+  // Owns its series: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(DataUserStats);
   ~DataUserStats();
 

@@ -16,6 +16,7 @@ class DynamicsTestSetup {
  public:
   // Takes ownership of the pose.
   DynamicsTestSetup(const std::string& name, DataConfiguration* initialPose);
+  // Owns its pose and tests: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(DynamicsTestSetup);
   ~DynamicsTestSetup();
 

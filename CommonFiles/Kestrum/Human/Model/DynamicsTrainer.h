@@ -24,6 +24,7 @@ class DynamicsTrainer : public KestrumObject {
  public:
   // Both managers of the human; a missing one is "0388".
   DynamicsTrainer(BoneManager* bones, BoneJointManager* joints);
+  // Owns its weights and test setups: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(DynamicsTrainer);
   ~DynamicsTrainer();
 

@@ -61,6 +61,7 @@ struct ODEGeomUserData;
 
 class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
  public:
+  // Owns its managers, models, modules and space: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(HumanModel);
   HumanModel();
   ~HumanModel() override;

@@ -2,8 +2,8 @@
 // The look-at module's view of a numeric IK chain (BoneIKChain, normally "IK_HEAD_LOOK_AT"): each
 // call of LookAtHeadChain passes to the chain, its nodes or its Jacobian solver.
 //
-// Ownership: the chain is not owned. Neither copied nor moved. The chain raises "0703" for a
-// target of an effector it does not have.
+// Ownership: the chain is not owned; a copy is another view of the same chain. The chain raises
+// "0703" for a target of an effector it does not have.
 #include <string>
 
 #include "Human/Model/LookAtHeadChain.h"
@@ -13,7 +13,7 @@ class BoneIKChain;
 class LookAtBoneIKChain : public LookAtHeadChain {
  public:
   explicit LookAtBoneIKChain(BoneIKChain* chain) : m_chain(chain) {}
-  VANTOR_NO_COPY_NO_MOVE(LookAtBoneIKChain);
+  VANTOR_DEFAULT_COPY_AND_MOVE(LookAtBoneIKChain);
   ~LookAtBoneIKChain() override = default;
 
   BoneIKChain* GetChain() const { return m_chain; }

@@ -13,7 +13,7 @@ class DataConfiguration;
 
 class LookAtHeadChain {
  public:
-  VANTOR_NO_COPY_NO_MOVE(LookAtHeadChain);
+  VANTOR_DEFAULT_COPY_AND_MOVE(LookAtHeadChain);
   LookAtHeadChain() = default;
   virtual ~LookAtHeadChain() = default;
 

@@ -21,6 +21,7 @@ struct MappingJoint {
 
 struct MappingSet {
   explicit MappingSet(const std::string& name) : m_strName(name) {}
+  // The destructor deletes the mapping joints: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(MappingSet);
   ~MappingSet() {
     for (MappingJoint* joint : m_vMappingJoints) delete joint;

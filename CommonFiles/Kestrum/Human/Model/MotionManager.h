@@ -31,6 +31,7 @@ class VirtualGestureTracker;
 
 class MotionManager {
  public:
+  // Owns the sequences, merged target, trackers and events: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(MotionManager);
 
   // An empty queue for the human; no merged target, no trackers. The human model makes its own.

@@ -40,6 +40,7 @@ class GraspConfiguration {
   GraspConfiguration(const GraspModule::Hand& hand, const GraspModule::OrientationType& type,
                      DataConfiguration* pose);
   explicit GraspConfiguration(GraspConfiguration* other);
+  // Owns its pose: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(GraspConfiguration);
   ~GraspConfiguration();
 

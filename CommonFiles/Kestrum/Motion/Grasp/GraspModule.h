@@ -56,6 +56,7 @@ class GraspModule {
   // Names of the finger chains, hand-major ("IK_GRASP_LEFT_THUMB" ...); BoneIKChain admits them.
   static const std::string s_vStrFingerChainName[NumHands][NumFingers];
 
+  // Owns the finger chains: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(GraspModule);
   GraspModule();
   // Empties the graphics group and deletes the finger chains; the palm chains stay.

@@ -90,6 +90,7 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   static const std::string m_vFingerChainNames[NumFingerChainNames];
   static bool IsFingerChainName(const std::string& name);
 
+  // Owns its tree, solver and pose: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(BoneIKChain);
   // A name outside m_vID2Str and m_vFingerChainNames is "0568: invalid name of IK Chain".
   BoneIKChain(const std::string& name, BoneManager* bones, BoneJointManager* joints);

@@ -43,6 +43,7 @@ class BoneIKChainAnalytic : public KestrumObject, public KestrumNode {
   BoneIKChainAnalytic(const ID& id, BoneJointManager* joints);
   // The chain of the limb on the current simulation's human; "0566" when there is none.
   explicit BoneIKChainAnalytic(const ID& id);
+  // Owns its solver and solution pose: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(BoneIKChainAnalytic);
   ~BoneIKChainAnalytic() override;
 

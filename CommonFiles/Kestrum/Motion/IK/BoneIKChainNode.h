@@ -39,6 +39,7 @@ class BoneIKChainNode : public KestrumNode, public KestrumObject {
     CNT_EffectorRotation = 4    // strict orientation: angle, then axis (0; 1, 0, 0)
   };
 
+  // Owns its pose and effector arrays: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(BoneIKChainNode);
   // A root or joint node named like its human joint; other types are "0436".
   BoneIKChainNode(const ChainNodeType& type, const std::string& name);

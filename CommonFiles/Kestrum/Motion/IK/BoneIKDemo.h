@@ -23,6 +23,7 @@ class DataConfiguration;
 
 class BoneIKDemo {
  public:
+  // Owns its start pose: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(BoneIKDemo);
   explicit BoneIKDemo(const BoneIKChain::ID& id);
   // Deletes the start pose and empties the group.

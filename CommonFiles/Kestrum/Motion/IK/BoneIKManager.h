@@ -5,8 +5,10 @@
 // by name; the editor by index.
 //
 // Ownership: the chains are children of the manager in the node tree and go with it; the manager
-// never deletes them. A second chain with an ID already listed is fatal "0569", a second
-// analytic limb chain of one ID "0570".
+// never deletes them, so a copy shares the chains: it lists the same chains (and starts outside
+// the node tree), and what is added to or removed from one list afterwards leaves the other as it
+// was. A second chain with an ID already listed is fatal "0569", a second analytic limb chain
+// of one ID "0570".
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ class HumanModel;
 
 class BoneIKManager : public KestrumNode {
  public:
-  VANTOR_NO_COPY_NO_MOVE(BoneIKManager);
+  VANTOR_DEFAULT_COPY_AND_MOVE(BoneIKManager);
   explicit BoneIKManager(HumanModel* human);
   ~BoneIKManager() override;
 

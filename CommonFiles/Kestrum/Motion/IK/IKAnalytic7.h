@@ -42,6 +42,7 @@ class IKAnalytic7 {
   };
 
   explicit IKAnalytic7(const char* name);
+  // Owns its two ellipse paths: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(IKAnalytic7);
   ~IKAnalytic7();
 

@@ -24,6 +24,7 @@ class IKNode {
     EffectorStrictOrientation = 3
   };
 
+  // The destructor deletes the children and siblings: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(IKNode);
   // The axis is taken only for a joint DoF; effectors keep a zero axis.
   IKNode(const std::string& name, const double* attachPoint, const double* axis, const Kind& kind);

@@ -19,6 +19,7 @@
 
 class IKTree {
  public:
+  // Owns its nodes: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(IKTree);
   IKTree() = default;
   ~IKTree();

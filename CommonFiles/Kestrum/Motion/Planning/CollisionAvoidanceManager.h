@@ -39,6 +39,7 @@ class SceneModel;
 class CollisionAvoidanceManager {
  public:
   CollisionAvoidanceManager();
+  // Owns its graphs, roadmaps, trees and poses: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(CollisionAvoidanceManager);
   ~CollisionAvoidanceManager();
 

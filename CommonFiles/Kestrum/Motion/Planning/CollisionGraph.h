@@ -32,6 +32,7 @@ class CollisionGraph {
   enum NeighbourhoodType { NT_6 = 6, NT_8 = 8, NT_16 = 16, NT_26 = 26 };
 
   CollisionGraph(const std::string& name, NeighbourhoodType type);
+  // Owns its elements: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(CollisionGraph);
   ~CollisionGraph();
 

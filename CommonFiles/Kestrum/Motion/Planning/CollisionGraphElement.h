@@ -15,6 +15,7 @@
 class CollisionGraphElement {
  public:
   CollisionGraphElement();
+  // Owns its orientation array: a copy would free it twice.
   VANTOR_NO_COPY_NO_MOVE(CollisionGraphElement);
   ~CollisionGraphElement();
 

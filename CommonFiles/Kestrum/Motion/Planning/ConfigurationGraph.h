@@ -34,6 +34,7 @@ class ConfigurationGraph {
   static const unsigned kMaxSamplingAttempts = 20000;
 
   ConfigurationGraph(const std::string& name, BoneIKChain* chain, SceneModel* scene);
+  // Owns its nodes and working pose: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(ConfigurationGraph);
   ~ConfigurationGraph();
 

@@ -26,6 +26,7 @@ class ConfigurationGraphElement {
   typedef std::shared_ptr<std::array<double, 4>> EdgeCosts;
 
   ConfigurationGraphElement(DataConfiguration* pose, bool colliding, unsigned long index);
+  // Owns its pose: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(ConfigurationGraphElement);
   ~ConfigurationGraphElement();
 

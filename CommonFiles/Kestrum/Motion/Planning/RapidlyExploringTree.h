@@ -36,6 +36,7 @@ class RapidlyExploringTree {
   static const unsigned kMaxExpansionAttempts = 2000;
 
   RapidlyExploringTree(SceneModel* scene, BoneIKChain* chain, const osg::Vec4d& colour);
+  // Owns its nodes and working poses: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(RapidlyExploringTree);
   ~RapidlyExploringTree();
 

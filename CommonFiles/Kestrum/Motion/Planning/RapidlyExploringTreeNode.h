@@ -22,6 +22,7 @@ class RapidlyExploringTreeNode {
  public:
   // Takes the pose; its drawing in the colour is built when first culled.
   RapidlyExploringTreeNode(DataConfiguration* pose, const osg::Vec4d& colour);
+  // Owns its pose: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(RapidlyExploringTreeNode);
   ~RapidlyExploringTreeNode();
 

@@ -46,7 +46,7 @@ class GaitCycle {
   // each followed by 29 segment lines) and writes them as a tab-separated table to the file
   // `table` (nothing is written when it is empty). The cycle stays empty, without name.
   GaitCycle(std::string table, std::string file);
-  // Cycles own their frames: copies go through the working-copy constructor.
+  // Owns its frames: a copy would delete them twice (the working-copy constructor copies).
   VANTOR_NO_COPY_NO_MOVE(GaitCycle);
   ~GaitCycle();
 

@@ -25,6 +25,7 @@ class HumanModel;
 class GaitCycleGenerator {
  public:
   explicit GaitCycleGenerator(HumanModel* human) : m_human(human) {}
+  // Owns its configurations: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(GaitCycleGenerator);
   ~GaitCycleGenerator();
 

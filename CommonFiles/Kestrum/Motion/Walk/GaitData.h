@@ -40,7 +40,7 @@ class GaitData {
   GaitData(DataConfiguration* pose, double* front, double* up, double* right);
   // Deep copy of another frame; the previous frame is not copied.
   explicit GaitData(GaitData* other);
-  // Frames own their pose: copies go through GaitData(GaitData*).
+  // Owns its pose: a copy would delete it twice (GaitData(GaitData*) copies deeply).
   VANTOR_NO_COPY_NO_MOVE(GaitData);
   ~GaitData();
 

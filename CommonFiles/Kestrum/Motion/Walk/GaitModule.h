@@ -66,6 +66,7 @@ class GaitModule {
   };
 
   explicit GaitModule(HumanModel* human);
+  // Owns its generator, cycles, floor graph, path and frames: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(GaitModule);
   ~GaitModule();
 

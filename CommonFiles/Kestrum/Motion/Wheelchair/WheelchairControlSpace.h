@@ -13,6 +13,7 @@ class WheelchairControlSpace : public ompl::control::RealVectorControlSpace {
  public:
   WheelchairControlSpace(const ompl::base::StateSpacePtr& stateSpace,
                          WheelchairEnvironment* environment);
+  // The planning library's control space refuses copies; the planner shares this one.
   VANTOR_NO_COPY_NO_MOVE(WheelchairControlSpace);
   ~WheelchairControlSpace() override = default;
 

@@ -31,6 +31,7 @@ class WheelchairEnvironment : public ompl::control::OpenDEEnvironment {
   static constexpr unsigned kMaxContacts = 4;
 
   WheelchairEnvironment(WheelchairModel* chair, SceneModel* scene);
+  // The planning library's base destroys its contact group: a copy would destroy it twice.
   VANTOR_NO_COPY_NO_MOVE(WheelchairEnvironment);
   ~WheelchairEnvironment() override = default;
 

@@ -17,6 +17,7 @@ class WheelchairModel;
 class WheelchairGoal : public ompl::base::GoalRegion {
  public:
   WheelchairGoal(WheelchairModel* chair, const ompl::base::SpaceInformationPtr& si);
+  // The planning library's goal refuses copies; the problem definition shares this one.
   VANTOR_NO_COPY_NO_MOVE(WheelchairGoal);
   ~WheelchairGoal() override = default;
 

@@ -76,6 +76,7 @@ class WheelchairModel : public KestrumNode {
   };
 
   WheelchairModel();
+  // Owns its space, forces, moves and planner: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(WheelchairModel);
   ~WheelchairModel() override;
 

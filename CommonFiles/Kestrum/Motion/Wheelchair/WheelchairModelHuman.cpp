@@ -57,6 +57,7 @@ class WheelchairLocks {
   ~WheelchairLocks() {
     for (auto& lock : m_locks) lock.first->SetLocked(lock.second);
   }
+  // The destructor gives the nodes their locks back: a copy would do it a second time.
   WheelchairLocks(const WheelchairLocks&) = delete;
   WheelchairLocks& operator=(const WheelchairLocks&) = delete;
 

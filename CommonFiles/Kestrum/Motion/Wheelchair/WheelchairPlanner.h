@@ -53,6 +53,7 @@ class WheelchairPlanner {
   };
 
   WheelchairPlanner(WheelchairModel* chair, SceneModel* scene);
+  // Owns the environment, set-up, graph, path and solution states: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(WheelchairPlanner);
   ~WheelchairPlanner();
 

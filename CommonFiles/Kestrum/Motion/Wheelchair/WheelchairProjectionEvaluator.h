@@ -13,6 +13,7 @@ class WheelchairModel;
 class WheelchairProjectionEvaluator : public ompl::base::ProjectionEvaluator {
  public:
   WheelchairProjectionEvaluator(WheelchairModel* chair, const ompl::base::StateSpace* space);
+  // The planning library's projection evaluator refuses copies.
   VANTOR_NO_COPY_NO_MOVE(WheelchairProjectionEvaluator);
   ~WheelchairProjectionEvaluator() override = default;
 

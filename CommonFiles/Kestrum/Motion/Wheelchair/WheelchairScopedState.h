@@ -9,6 +9,7 @@ class WheelchairScopedState {
  public:
   explicit WheelchairScopedState(const WheelchairStateSpace* space)
       : m_space(space), m_state(static_cast<WheelchairState*>(space->allocState())) {}
+  // The destructor frees the state: a copy would free it twice.
   VANTOR_NO_COPY_NO_MOVE(WheelchairScopedState);
   ~WheelchairScopedState() { m_space->freeState(m_state); }
 

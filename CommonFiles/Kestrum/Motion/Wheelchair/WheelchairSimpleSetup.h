@@ -30,6 +30,7 @@ class WheelchairSimpleSetup {
                         WheelchairEnvironment* environment,
                         const std::shared_ptr<WheelchairStateSpace>& stateSpace,
                         const std::shared_ptr<WheelchairControlSpace>& controlSpace);
+  // Owns the planning library's set-up: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(WheelchairSimpleSetup);
   ~WheelchairSimpleSetup();
 

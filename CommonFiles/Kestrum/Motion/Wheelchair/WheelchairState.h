@@ -28,6 +28,7 @@ class WheelchairState : public ompl::base::CompoundState {
   };
 
   explicit WheelchairState(const WheelchairModel::DofType& type);
+  // The space frees the components with the state: a copy would have them freed twice.
   VANTOR_NO_COPY_NO_MOVE(WheelchairState);
   ~WheelchairState() override;
 

@@ -5,7 +5,7 @@
 // marked on a grid of 100 x 100 cells over the floor's box.
 //
 // Ownership: the chair and the environment are not owned; the markers belong to the graphics
-// group. Fatal message: "0665" (a result of another layout).
+// group, which a copy shares. Fatal message: "0665" (a result of another layout).
 #include <vector>
 
 #include <ompl/control/StatePropagator.h>
@@ -22,7 +22,7 @@ class WheelchairStatePropagator : public ompl::control::StatePropagator {
  public:
   WheelchairStatePropagator(WheelchairModel* chair, WheelchairEnvironment* environment,
                             ompl::control::SpaceInformation* si);
-  VANTOR_NO_COPY_NO_MOVE(WheelchairStatePropagator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(WheelchairStatePropagator);
   ~WheelchairStatePropagator() override = default;
 
   void propagate(const ompl::base::State* from, const ompl::control::Control* control,

@@ -16,6 +16,7 @@ class WheelchairStateSampler : public ompl::base::StateSampler {
  public:
   WheelchairStateSampler(WheelchairModel* chair, const WheelchairStateSpace* space,
                          ompl::base::StateSamplerPtr wrapped);
+  // The planning library's state sampler refuses copies.
   VANTOR_NO_COPY_NO_MOVE(WheelchairStateSampler);
   ~WheelchairStateSampler() override = default;
 

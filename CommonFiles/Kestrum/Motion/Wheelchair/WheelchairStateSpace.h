@@ -27,6 +27,7 @@ class WheelchairState;
 class WheelchairStateSpace : public ompl::base::CompoundStateSpace {
  public:
   WheelchairStateSpace(WheelchairModel* chair, WheelchairEnvironment* environment);
+  // The planning library's state space refuses copies; the planner shares this one.
   VANTOR_NO_COPY_NO_MOVE(WheelchairStateSpace);
   ~WheelchairStateSpace() override = default;
 

@@ -18,6 +18,7 @@ class ScenarioReport;
 class DesignReport {
  public:
   explicit DesignReport(const std::string& name);
+  // Owns its scenario reports: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(DesignReport);
   ~DesignReport();
 

@@ -24,6 +24,7 @@ class DesignReport;
 class DesignReporter {
  public:
   DesignReporter() = default;
+  // Owns its reports: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(DesignReporter);
   ~DesignReporter();
 

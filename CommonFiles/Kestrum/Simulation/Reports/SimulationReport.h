@@ -35,6 +35,7 @@ class SimulationReport {
   // A report with no name and no average holding a deep copy of each user of the other report,
   // in order; users named "Average" are left out when withoutAverage is true.
   SimulationReport(SimulationReport* other, bool withoutAverage);
+  // Owns its users and their average: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(SimulationReport);
   ~SimulationReport();
 

@@ -52,13 +52,13 @@ std::string taskModelReference(const std::string& scenarioPath, const std::strin
 class ConditionElementReader {
  public:
   ConditionElementReader(const TaskManager& manager, xercesc::DOMElement* element, TaskRule* rule)
-      : m_manager(manager),
+      : m_manager(&manager),
         m_rule(rule),
         m_element(element),
         m_data1(SimXml::GetElementAttribute(element, "data1")),
         m_data2(SimXml::GetElementAttribute(element, "data2")),
         m_param1(SimXml::GetElementAttribute(element, "param1")) {}
-  VANTOR_NO_COPY_NO_MOVE(ConditionElementReader);
+  VANTOR_DEFAULT_COPY_AND_MOVE(ConditionElementReader);
 
   // A new condition of the type with its elements and parameter; null when a name finds nothing.
   TaskRuleCondition* Read(TaskRuleCondition::Type type) {
@@ -70,28 +70,28 @@ class ConditionElementReader {
       case C::TaskJustStarted:
       case C::TaskNotStarted:
       case C::TimeSinceTaskStarted_GreaterThan:
-        first = m_manager.GetTask(m_rule->GetParentTaskId());
+        first = m_manager->GetTask(m_rule->GetParentTaskId());
         break;
       case C::TimesTaskHasBeenCalled_GreaterThan:
-        first = m_manager.GetTask(m_rule->GetParentTaskId());
+        first = m_manager->GetTask(m_rule->GetParentTaskId());
         p += 0.1;
         break;
       case C::TimeSinceRuleStarted_GreaterThan:
-        first = m_manager.GetTaskRule(m_data1);
+        first = m_manager->GetTaskRule(m_data1);
         break;
       case C::TimesRuleHasBeenCalled:
       case C::TimesRuleHasBeenCalled_GreaterThan:
-        first = m_manager.GetTaskRule(m_data1);
+        first = m_manager->GetTaskRule(m_data1);
         p += 0.1;
         break;
       case C::RuleStateIs:
-        first = m_manager.GetTaskRule(m_data1);
+        first = m_manager->GetTaskRule(m_data1);
         p = TaskRule::ConvertStrToState(m_param1) + 0.5;
         break;
       case C::DistanceAverage_EndEffectorsFromPoiSet_GreaterThan:
       case C::DistanceAverage_EndEffectorsFromPoiSet_LessThan: {
-        HumanModel* human = m_manager.GetHumanModel();
-        SceneModel* scene = m_manager.GetSceneModel();
+        HumanModel* human = m_manager->GetHumanModel();
+        SceneModel* scene = m_manager->GetSceneModel();
         first = human ? human->GetIKManager()->GetChain(m_data1) : nullptr;
         second = scene ? scene->GetPoiSet(m_data2) : nullptr;
         if (!second) return nullptr;
@@ -99,7 +99,7 @@ class ConditionElementReader {
       }
       case C::DistanceAll_CurrentAnglesToSpecificPose_LessThan:
       case C::DistanceAll_CurrentAnglesToSpecificPose_GreaterThan:
-        first = m_manager.GetPose(m_data1);
+        first = m_manager->GetPose(m_data1);
         p = p * M_PI / 180.0;
         break;
       case C::DofValue_GreaterThan:
@@ -110,11 +110,11 @@ class ConditionElementReader {
         break;
       }
       case C::HumanoidIsFree:
-        first = m_manager.GetHumanModel();
+        first = m_manager->GetHumanModel();
         break;
       case C::L0_ComparePoseValid:
       case C::L0_ComparePoseInvalid:
-        first = m_manager.GetPose(m_data1);
+        first = m_manager->GetPose(m_data1);
         break;
       default:
         break;
@@ -132,14 +132,14 @@ class ConditionElementReader {
  private:
   // The dof at the index data2 of the scene's dof chain data1.
   ObjectDof* dofNamed() const {
-    SceneModel* scene = m_manager.GetSceneModel();
+    SceneModel* scene = m_manager->GetSceneModel();
     ObjectDofChain* chain = scene ? scene->GetDofChain(m_data1) : nullptr;
     const int index = SimXml::ParseIntParameter(m_data2);
     if (!chain || index < 0 || static_cast<unsigned>(index) >= chain->GetNumDof()) return nullptr;
     return chain->GetDof(static_cast<unsigned>(index));
   }
 
-  const TaskManager& m_manager;
+  const TaskManager* m_manager;
   TaskRule* m_rule;
   xercesc::DOMElement* m_element;
   std::string m_data1;
@@ -149,10 +149,10 @@ class ConditionElementReader {
 
 }  // namespace
 
-ScenarioFile::ScenarioFile(TaskManager& manager) : m_manager(manager) {}
+ScenarioFile::ScenarioFile(TaskManager& manager) : m_manager(&manager) {}
 
 bool ScenarioFile::Load(const char* path) {
-  TaskManager& m = m_manager;
+  TaskManager& m = *m_manager;
   m.m_scenarioFile = path ? path : "";
   if (m.m_scenarioFile.empty()) KestrumObject::SimLogError("0584");
   SimXml::InitializeXml();
@@ -192,7 +192,7 @@ bool ScenarioFile::Load(const char* path) {
 }
 
 bool ScenarioFile::assignToCurrentSetup(std::string& reason) {
-  TaskManager& m = m_manager;
+  TaskManager& m = *m_manager;
   KestrumObject::SimLog("Parsing simulation file \"" + m.m_scenarioFile + "\"...\n");
   xercesc::XercesDOMParser parser;
   xercesc::DOMElement* root = SimXml::GetXmlFileRootElement(parser, m.m_scenarioFile, 0);
@@ -254,14 +254,14 @@ bool ScenarioFile::parseConditionElement(xercesc::DOMElement* element, TaskRule*
   const TaskRuleCondition::Type type =
       TaskRuleCondition::ConvertStrToType(SimXml::GetElementAttribute(element, "type"));
   if (type == TaskRuleCondition::NumTypes) KestrumObject::SimLogError("0354");
-  TaskRuleCondition* condition = ConditionElementReader(m_manager, element, rule).Read(type);
+  TaskRuleCondition* condition = ConditionElementReader(*m_manager, element, rule).Read(type);
   if (!condition) return false;
   rule->AddCondition(condition);
   return true;
 }
 
 bool ScenarioFile::Save(const char* path) {
-  TaskManager& m = m_manager;
+  TaskManager& m = *m_manager;
   KestrumNode::CleanUp();
   // Refused before the file is opened, so that the file stays as it was.
   for (TaskRule* rule : m.m_rules)

@@ -3,7 +3,8 @@
 // defines predefined poses and attaches task rules, each with conditions and results, to the
 // tasks. Load reads it into a fresh manager whose human and scene models are set; Save writes
 // the manager's rules and poses back, line by line in a fixed layout, with the task model
-// reference as it was read. The reader works on the manager it is given and keeps nothing.
+// reference as it was read. The reader works on the manager it is given and keeps nothing; a copy
+// works on the same manager.
 //
 // Numbered messages. Load, all fatal: "0584" (empty path), "0328" (no document element), "0574"
 // and "0575" (the manager already holds rules or poses), "0333" (a second rule of one name),
@@ -28,7 +29,7 @@ class TaskRule;
 class ScenarioFile {
  public:
   explicit ScenarioFile(TaskManager& manager);
-  VANTOR_NO_COPY_NO_MOVE(ScenarioFile);
+  VANTOR_DEFAULT_COPY_AND_MOVE(ScenarioFile);
 
   // True when the scenario was read; false when it names no task model (nothing is read then).
   bool Load(const char* path);
@@ -41,5 +42,5 @@ class ScenarioFile {
   // False when the condition names an object that does not exist.
   bool parseConditionElement(XERCES_CPP_NAMESPACE::DOMElement* element, TaskRule* rule);
 
-  TaskManager& m_manager;
+  TaskManager* m_manager;
 };

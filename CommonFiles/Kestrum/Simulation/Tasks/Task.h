@@ -29,6 +29,7 @@ class Task : public KestrumObject, public KestrumNode {
   static int ConvertStrToState(const std::string& text);
 
   Task(const std::string& id, const std::string& name, const std::string& type);
+  // Its rules and child tasks are its node children, one parent each: a copy could not share them.
   VANTOR_NO_COPY_NO_MOVE(Task);
   ~Task() override;
 

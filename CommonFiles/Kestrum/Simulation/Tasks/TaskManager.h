@@ -54,6 +54,7 @@ class TaskManager : public KestrumObject, public KestrumNode {
 
   // Feedback "TODO"; the graphics group holds the hidden-when-idle target arrow.
   TaskManager();
+  // Owns the links to the human: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(TaskManager);
   // Deletes the links; the node subtree is the node tree's.
   ~TaskManager() override;

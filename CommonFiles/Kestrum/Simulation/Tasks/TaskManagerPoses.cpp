@@ -17,6 +17,7 @@ namespace {
 // Poses read from a file and not listed yet; deleted when the reader stops early.
 struct PendingPoses {
   PendingPoses() = default;
+  // The destructor deletes the pending poses: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(PendingPoses);
   ~PendingPoses() {
     for (DataPredefined* pose : poses) delete pose;

@@ -21,6 +21,7 @@ template <class TaskT>
 class TaskModelUnderConstruction {
  public:
   TaskModelUnderConstruction() = default;
+  // The destructor deletes the tasks read so far: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(TaskModelUnderConstruction);
   ~TaskModelUnderConstruction() {
     for (TaskT* task : tasks) delete task;

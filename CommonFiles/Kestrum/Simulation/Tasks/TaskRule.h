@@ -31,6 +31,7 @@ class TaskRule : public KestrumNode {
 
   // Never applied, NotStarted, no conditions and no results.
   TaskRule(const std::string& name, const std::string& parentTaskId);
+  // Its conditions and results are its node children, one parent each: a copy could not share them.
   VANTOR_NO_COPY_NO_MOVE(TaskRule);
   ~TaskRule() override = default;
 

@@ -47,6 +47,7 @@ class TaskRuleCondition : public SceneModelRuleEntry {
 
   // No rule yet ("?_" + the type's text), elements null, parameters 0.
   explicit TaskRuleCondition(const Type& type);
+  // A copy would hold the elements without being their dependant: their removal would not reach it.
   VANTOR_NO_COPY_NO_MOVE(TaskRuleCondition);
 
   const Type& GetType() const { return m_type; }

@@ -76,6 +76,7 @@ class TaskRuleResult : public SceneModelRuleEntry {
 
   // No rule yet ("?_" + the type's text), elements null, parameters 0, message "ERROR".
   explicit TaskRuleResult(const Type& type);
+  // A copy would hold the elements without being their dependant: their removal would not reach it.
   VANTOR_NO_COPY_NO_MOVE(TaskRuleResult);
 
   const Type& GetType() const { return m_type; }

@@ -36,13 +36,13 @@ namespace {
 class ResultElementReader {
  public:
   ResultElementReader(xercesc::DOMElement* element, TaskError& errors)
-      : m_element(element), m_errors(errors), m_simulation(KestrumObject::GetSimulationPointer()) {
+      : m_element(element), m_errors(&errors), m_simulation(KestrumObject::GetSimulationPointer()) {
     for (int i = 0; i < 4; ++i)
       m_data[i] = SimXml::GetElementAttribute(element, "data" + std::to_string(i + 1));
     m_param[0] = SimXml::GetElementAttribute(element, "param1");
     m_param[1] = SimXml::GetElementAttribute(element, "param2");
   }
-  VANTOR_NO_COPY_NO_MOVE(ResultElementReader);
+  VANTOR_DEFAULT_COPY_AND_MOVE(ResultElementReader);
 
   const std::string& Data(int i) const { return m_data[i - 1]; }
   const std::string& Param(int i) const { return m_param[i - 1]; }
@@ -54,7 +54,7 @@ class ResultElementReader {
   // The node, or null with the flag noted.
   template <class T>
   T* Found(T* node, TaskError::Type flag) {
-    if (!node) m_errors.AddError(flag);
+    if (!node) m_errors->AddError(flag);
     return node;
   }
   BoneIKChain* Chain(const std::string& name) {
@@ -85,7 +85,8 @@ class ResultElementReader {
   }
   // A duration shorter than one time step cannot be performed.
   double Duration(double seconds) {
-    if (seconds < KestrumObject::GetGlobalTimeStep()) m_errors.AddError(TaskError::InvalidDuration);
+    if (seconds < KestrumObject::GetGlobalTimeStep())
+      m_errors->AddError(TaskError::InvalidDuration);
     return seconds;
   }
   double Number(int param) const {
@@ -95,11 +96,11 @@ class ResultElementReader {
   void Numbers(int param, unsigned n, double* out) const {
     SimXml::ParseTupleOf(m_element, "param" + std::to_string(param), Param(param), n, out);
   }
-  TaskError& Errors() { return m_errors; }
+  TaskError& Errors() { return *m_errors; }
 
  private:
   xercesc::DOMElement* m_element;
-  TaskError& m_errors;
+  TaskError* m_errors;
   Simulation* m_simulation;
   std::string m_data[4];
   std::string m_param[2];

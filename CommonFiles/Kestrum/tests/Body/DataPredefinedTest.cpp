@@ -51,12 +51,7 @@ TEST(DataPredefinedTest, NodeOfClassTwoShownUnderThePoseName) {
   EXPECT_TRUE(empty.GetIgnoreGlobalTransform());
 }
 
-TEST(DataPredefinedTest, NodesAreNotCopiedTheirPoseIsCopiedDeeply) {
-  // A predefined pose is a node of the tree: only its explicit deep copy exists.
-  static_assert(!std::is_copy_constructible_v<DataPredefined> &&
-                !std::is_copy_assignable_v<DataPredefined>);
-  static_assert(!std::is_move_constructible_v<DataPredefined> &&
-                !std::is_move_assignable_v<DataPredefined>);
+TEST(DataPredefinedTest, DeepCopiesOwnTheirJoints) {
   std::unique_ptr<DataConfiguration> current(posetest::MakeArm());
   DataPredefined source(current.get());
   source.SetName("sit");
@@ -68,6 +63,39 @@ TEST(DataPredefinedTest, NodesAreNotCopiedTheirPoseIsCopiedDeeply) {
     EXPECT_EQ(copy.GetJointData(2u)->GetName(), "Wrist_joint");
   }  // the copy frees its own joints only
   EXPECT_EQ(source.GetJointData(2u)->GetName(), "Wrist_joint");
+}
+
+// A member-wise copy starts outside the node tree and shares the source's joints without owning
+// them: the source frees them once, after the copies are gone.
+static_assert(std::is_copy_constructible_v<DataPredefined> &&
+              std::is_copy_assignable_v<DataPredefined>);
+
+TEST(DataPredefinedTest, MemberWiseCopiesShareTheJoints) {
+  std::unique_ptr<DataConfiguration> current(posetest::MakeArm());
+  OtherNode parent;
+  {
+    DataPredefined source(current.get());
+    source.SetName("sit");
+    source.SetNodeParent(&parent);
+    {
+      DataPredefined copy(source);
+      EXPECT_EQ(copy.GetName(), "sit");
+      EXPECT_EQ(copy.GetNodeClassType(), KestrumNode::CT_DataPredefined);
+      EXPECT_EQ(copy.GetNodeParent(), nullptr);
+      EXPECT_EQ(parent.GetNumChildrenNodes(), 1u);
+      EXPECT_EQ(copy.GetJointData(2u), source.GetJointData(2u));
+      copy.GetJointData("Elbow_joint")->GetDof(0u)->SetAngle(0.25);
+      EXPECT_EQ(source.GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), 0.25);
+
+      DataPredefined assigned;
+      assigned = copy;
+      EXPECT_EQ(assigned.GetNumJoints(), source.GetNumJoints());
+      EXPECT_EQ(assigned.GetJointData(0u), source.GetJointData(0u));
+    }  // the copies free no joint
+    EXPECT_EQ(source.GetJointData(2u)->GetName(), "Wrist_joint");
+    EXPECT_EQ(source.GetJointData("Elbow_joint")->GetDof(0u)->GetAngle(), 0.25);
+  }
+  EXPECT_EQ(parent.GetNumChildrenNodes(), 0u);
 }
 
 }  // namespace

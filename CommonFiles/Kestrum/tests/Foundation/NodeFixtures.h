@@ -36,6 +36,8 @@ class TestNode : public KestrumNode {
   TestNode(ClassType type, const std::string& name) : KestrumNode(type), m_name(name) {
     SetNodeName(name);
   }
+  // The destructor destroys the collision geometry and space: a copy would destroy them twice.
+  VANTOR_NO_COPY_NO_MOVE(TestNode);
   ~TestNode() override {
     DeletionOrder().push_back(m_name);
     if (m_space) dSpaceDestroy(m_space);

@@ -22,6 +22,7 @@ class Points {
     for (const auto& p : points) Add(p);
   }
   ~Points() { Free(m_points); }
+  // The destructor frees the arrays: a copy would free them twice.
   Points(const Points&) = delete;
   Points& operator=(const Points&) = delete;
 

@@ -42,6 +42,7 @@ class InputWindow {
     XDestroyWindow(m_display, m_window);
     XCloseDisplay(m_display);
   }
+  // The destructor closes the window and the display: a copy would close them twice.
   InputWindow(const InputWindow&) = delete;
   InputWindow& operator=(const InputWindow&) = delete;
 

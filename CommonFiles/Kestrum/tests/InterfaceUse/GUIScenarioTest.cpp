@@ -43,6 +43,7 @@ const std::string kClick =
 struct OwnedManager {
   OwnedManager() : manager(new GUITaskManager(2)) {}
   ~OwnedManager() { KestrumNode::DeleteDetachedTree(manager); }
+  // The destructor deletes the manager's tree: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(OwnedManager);
   GUITaskManager* operator->() const { return manager; }
   GUITaskManager* manager;

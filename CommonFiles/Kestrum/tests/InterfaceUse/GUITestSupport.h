@@ -30,6 +30,7 @@ typedef interfaceusetest::RecordingInputService FakeScreen;
 struct OwnedTask {
   OwnedTask(const std::string& id) : task(new GUITask(id, id + " name", "interaction")) {}
   ~OwnedTask() { KestrumNode::DeleteDetachedTree(task); }
+  // The destructor deletes the task's tree: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(OwnedTask);
   GUITask* operator->() const { return task; }
   GUITask* task;
@@ -69,6 +70,7 @@ class GUITest : public ::testing::Test {
    public:
     LogCapture() : m_previous(log().rdbuf(&m_text)) {}
     ~LogCapture() { log().rdbuf(m_previous); }
+    // The log writes into this buffer until the destructor puts the old one back: twice for a copy.
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
     // The lines written straight into the log, without the library's time-stamped messages.

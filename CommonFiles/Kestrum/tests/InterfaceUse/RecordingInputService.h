@@ -13,6 +13,7 @@ class RecordingInputService : public GUIInputService {
   RecordingInputService(int width, int height)
       : m_width(width), m_height(height), m_previous(GUIInputService::SetCurrent(this)) {}
   ~RecordingInputService() override { GUIInputService::SetCurrent(m_previous); }
+  // Installed as the current service while it lives: a copy would uninstall it twice.
   VANTOR_NO_COPY_NO_MOVE(RecordingInputService);
 
   bool SendInput(const GUIInputRecord& record) override {

@@ -2,10 +2,15 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The services hold nothing but their settings: they copy member-wise.
+static_assert(std::is_copy_constructible_v<XTestInputService> &&
+              std::is_copy_assignable_v<XTestInputService>);
 
 TEST(XTestInputService, AbsoluteCoordinatesMapBackToEveryPixel) {
   // The events scale pixel p to trunc(65535 / (size - 1) * p); the service must land on p again.
@@ -33,6 +38,13 @@ TEST(XTestInputService, WithoutADisplayTheConfiguredScreenSizeServes) {
   service.GetScreenSize(width, height);
   EXPECT_EQ(width, 1024);
   EXPECT_EQ(height, 768);
+  // A copy keeps the configured size and then goes its own way.
+  XTestInputService copy(service);
+  copy.GetScreenSize(width, height);
+  EXPECT_EQ(width, 1024);
+  copy.SetConfiguredScreenSize(800, 600);
+  service.GetScreenSize(width, height);
+  EXPECT_EQ(width, 1024);
   // Nothing can be injected or read.
   GUIInputRecord move;
   move.flags = GUIInputRecord::kMove | GUIInputRecord::kAbsolute;

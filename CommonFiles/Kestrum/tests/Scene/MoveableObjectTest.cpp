@@ -229,15 +229,26 @@ TEST_F(SceneTest, ConfigurationsHoldTheirOwnValues) {
   config.SetValue(1, -1);
   EXPECT_EQ(copy.GetId(), "open");
   EXPECT_EQ(copy.GetValue(1), 1.5);
-  // A node of the tree: copied only through its explicit copy, never by value.
-  static_assert(!std::is_copy_constructible_v<ObjectConfiguration> &&
-                !std::is_copy_assignable_v<ObjectConfiguration>);
-  static_assert(!std::is_move_constructible_v<ObjectConfiguration> &&
-                !std::is_move_assignable_v<ObjectConfiguration>);
   ObjectConfiguration assigned(&copy);
   copy.GetStateVectorPtr()[1] = 7;
   EXPECT_EQ(assigned.GetValue(1), 1.5);
   EXPECT_EQ(assigned.GetNodeClassType(), KestrumNode::CT_ObjectConfiguration);
+
+  // Copied by value, a configuration has values of its own and starts outside the node tree.
+  static_assert(std::is_copy_constructible_v<ObjectConfiguration> &&
+                std::is_copy_assignable_v<ObjectConfiguration>);
+  config.SetNodeParent(&assigned);
+  ObjectConfiguration byValue(config);
+  EXPECT_EQ(byValue.GetId(), "open");
+  EXPECT_EQ(byValue.GetValue(1), -1.0);
+  EXPECT_EQ(byValue.GetNodeParent(), nullptr);
+  EXPECT_EQ(assigned.GetNumChildrenNodes(), 1u);
+  byValue.SetValue(1, 4);
+  EXPECT_EQ(config.GetValue(1), -1.0);
+  byValue = copy;
+  EXPECT_EQ(byValue.GetValue(1), 7.0);
+  EXPECT_NE(byValue.GetStateVectorPtr(), copy.GetStateVectorPtr());
+  config.SetNodeParent(nullptr);
 
   EXPECT_EXIT(ObjectConfiguration(0u), testing::ExitedWithCode(1), "0309");
   EXPECT_EXIT(ObjectConfiguration(static_cast<ObjectConfiguration*>(nullptr)),

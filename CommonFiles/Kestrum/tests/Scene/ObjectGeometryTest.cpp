@@ -3,6 +3,8 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include <ode/ode.h>
 #include <osg/Geode>
@@ -351,6 +353,94 @@ TEST_F(ObjectGeometryTest, ReadingAnObjectElement) {
 
 // Radius, height and the floor flag are written in the attribute names the reader reads, so a
 // saved cylinder comes back the same.
+// A copy shares the source's rigid-body geometry, mesh and drawings; the last of the sharing
+// geometries releases them, and until then the record on the rigid-body geometry names one that
+// is still there, so that the collision pass never reads a geometry that has gone.
+static_assert(std::is_copy_constructible_v<ObjectGeometry> &&
+              std::is_copy_assignable_v<ObjectGeometry>);
+
+std::string ownerName(dGeomID geom) {
+  const auto* data = static_cast<const ODEGeomUserData*>(dGeomGetData(geom));
+  return data && data->m_node ? static_cast<ObjectGeometry*>(data->m_node)->GetName() : "";
+}
+
+// The owners of the geometries that touch something in the space, as the collision pass reads
+// them.
+std::vector<std::string> touchingOwners(dSpaceID space) {
+  std::vector<std::string> owners;
+  dSpaceCollide(space, &owners, [](void* data, dGeomID a, dGeomID b) {
+    dContactGeom contact;
+    if (dCollide(a, b, 1, &contact, sizeof(dContactGeom)) <= 0) return;
+    for (dGeomID g : {a, b})
+      if (dGeomGetData(g)) static_cast<std::vector<std::string>*>(data)->push_back(ownerName(g));
+  });
+  return owners;
+}
+
+TEST_F(ObjectGeometryTest, CopiesShareWhatTheGeometryHoldsAndTheLastReleasesIt) {
+  dSpaceID space = dSimpleSpaceCreate(nullptr);
+  dSpaceSetCleanup(space, 0);
+  double pos[3] = {0, 0, 0}, rot[4] = {0, 1, 0, 0}, size[3] = {1, 1, 1};
+  auto original = std::make_unique<ObjectGeometry>();
+  original->Create(ObjectGeometry::ST_Trimesh, pos, rot, nullptr, BoxMeshGeode(1, 1, 1).get(),
+                   osg::Vec4d(0, 1, 0, 1));
+  original->SetIdx(0);
+  original->SetMassDistributionFactor(2.5);
+  const dGeomID mesh = original->GetOdeGeom();
+  dSpaceAdd(space, mesh);
+  const osg::ref_ptr<osg::MatrixTransform> graphics = original->GetOsgGraphics();
+  const osg::ref_ptr<osg::MatrixTransform> wireframe = original->GetOsgCollision();
+
+  auto copy = std::make_unique<ObjectGeometry>(*original);
+  EXPECT_EQ(copy->GetOdeGeom(), mesh);
+  EXPECT_EQ(copy->GetOsgGraphics(), graphics.get());
+  EXPECT_EQ(copy->GetOsgCollision(), wireframe.get());
+  EXPECT_EQ(copy->GetShapeType(), ObjectGeometry::ST_Trimesh);
+  EXPECT_EQ(copy->GetName(), "0_trimesh");
+  EXPECT_EQ(copy->GetMassDistributionFactor(), 2.5);
+  EXPECT_EQ(copy->GetNodeParent(), nullptr);
+  copy->SetIdx(1);
+
+  // Assigned a copy, a geometry lets its own box go and shares the mesh.
+  auto assigned = std::make_unique<ObjectGeometry>();
+  assigned->Create(ObjectGeometry::ST_Box, pos, rot, size, nullptr, osg::Vec4d(1, 0, 0, 1));
+  dSpaceAdd(space, assigned->GetOdeGeom());
+  const osg::ref_ptr<osg::MatrixTransform> boxDrawing = assigned->GetOsgGraphics();
+  *assigned = *copy;
+  assigned->SetIdx(2);
+  EXPECT_EQ(dSpaceGetNumGeoms(space), 1);
+  EXPECT_EQ(boxDrawing->getNumChildren(), 0u);
+  EXPECT_EQ(assigned->GetOdeGeom(), mesh);
+  *assigned = *assigned;
+  EXPECT_EQ(assigned->GetOdeGeom(), mesh);
+
+  // A probe touching the top face meets the mesh that the remaining geometries share.
+  dGeomID probe = dCreateSphere(space, 0.2);
+  dGeomSetPosition(probe, 0.1, 0.1, 0.6);
+  EXPECT_EQ(touchingOwners(space), (std::vector<std::string>{"0_trimesh"}));
+  original.reset();
+  EXPECT_EQ(dSpaceGetNumGeoms(space), 2);
+  EXPECT_EQ(graphics->getNumChildren(), 1u);
+  EXPECT_EQ(touchingOwners(space), (std::vector<std::string>{"1_trimesh"}));
+  copy.reset();
+  EXPECT_EQ(touchingOwners(space), (std::vector<std::string>{"2_trimesh"}));
+  EXPECT_EQ(static_cast<const ODEGeomUserData*>(dGeomGetData(mesh))->m_text, "ObjectGeometry");
+  assigned.reset();
+  EXPECT_EQ(dSpaceGetNumGeoms(space), 1);
+  EXPECT_EQ(graphics->getNumChildren(), 0u);
+  EXPECT_EQ(wireframe->getNumChildren(), 0u);
+  dGeomDestroy(probe);
+  dSpaceDestroy(space);
+
+  // A copy of a geometry without a shape takes its own shape later.
+  ObjectGeometry empty;
+  ObjectGeometry emptyCopy(empty);
+  emptyCopy.Create(ObjectGeometry::ST_Sphere, pos, rot, size, nullptr, osg::Vec4d(1, 0, 0, 1));
+  EXPECT_EQ(empty.GetOdeGeom(), nullptr);
+  EXPECT_EQ(empty.GetName(), "x_null");
+  EXPECT_EQ(ownerName(emptyCopy.GetOdeGeom()), "x_sphere");
+}
+
 TEST_F(ObjectGeometryTest, CylinderSurvivesWriteAndRead) {
   double objectColour[4] = {1, 0, 0, 0.5};
   XmlText original(

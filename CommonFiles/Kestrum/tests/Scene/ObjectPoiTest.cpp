@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include <osg/Geode>
 #include <osg/Shape>
@@ -96,6 +97,48 @@ TEST(ObjectPoiSet, ReadFromAPoiSetElement) {
   a->SetAttribute(ObjectPoi::A_Radius, nullptr);
   a->CreateAttributeGraphics();
   EXPECT_EQ(a->GetOsgRepresentation()->getNumChildren(), 1u);
+}
+
+// A copy shares the attribute arrays and the drawing and starts outside the node tree; each array
+// is freed once, by the last poi that holds it, whichever goes first.
+static_assert(std::is_copy_constructible_v<ObjectPoi> && std::is_copy_assignable_v<ObjectPoi>);
+
+TEST(ObjectPoi, CopiesShareTheAttributeArrays) {
+  double at[3] = {1, 2, 3}, pull[3] = {1, 0, 0}, push[3] = {0, 1, 0}, up[3] = {0, 0, 1};
+  auto source = std::make_unique<ObjectPoi>("a", at, osg::Vec4d(1, 1, 0, 1), 0.02);
+  source->SetAttribute(ObjectPoi::A_PullAxis, pull);
+  ObjectPoi parent("parent", at, osg::Vec4d(), 0.02);
+  source->SetNodeParent(&parent);
+
+  auto copy = std::make_unique<ObjectPoi>(*source);
+  EXPECT_EQ(copy->GetName(), "a");
+  EXPECT_EQ(copy->GetPosRelPtr()[2], 3.0);
+  EXPECT_EQ(copy->GetAttribute(ObjectPoi::A_PullAxis), source->GetAttribute(ObjectPoi::A_PullAxis));
+  EXPECT_EQ(copy->GetOsgRepresentation(), source->GetOsgRepresentation());
+  EXPECT_EQ(copy->GetNodeParent(), nullptr);
+  EXPECT_EQ(parent.GetNumChildrenNodes(), 1u);
+
+  // Values written into a shared array show in both; an attribute added later is one's own.
+  copy->SetAttribute(ObjectPoi::A_PullAxis, up);
+  EXPECT_EQ(source->GetAttribute(ObjectPoi::A_PullAxis)[2], 1.0);
+  copy->SetAttribute(ObjectPoi::A_PushAxis, push);
+  EXPECT_EQ(source->GetAttribute(ObjectPoi::A_PushAxis), nullptr);
+
+  ObjectPoi assigned("b", pull, osg::Vec4d(), 0.02);
+  assigned.SetAttribute(ObjectPoi::A_Radius, at);
+  assigned = *copy;
+  EXPECT_EQ(assigned.GetName(), "a");
+  EXPECT_EQ(assigned.GetAttribute(ObjectPoi::A_Radius), nullptr);
+  EXPECT_EQ(assigned.GetAttribute(ObjectPoi::A_PushAxis),
+            copy->GetAttribute(ObjectPoi::A_PushAxis));
+
+  // The source goes first, then the copy: the arrays they shared are still there in between.
+  source.reset();
+  EXPECT_EQ(parent.GetNumChildrenNodes(), 0u);
+  EXPECT_EQ(copy->GetAttribute(ObjectPoi::A_PullAxis)[2], 1.0);
+  copy.reset();
+  EXPECT_EQ(assigned.GetAttribute(ObjectPoi::A_PullAxis)[2], 1.0);
+  EXPECT_EQ(assigned.GetAttribute(ObjectPoi::A_PushAxis)[1], 1.0);
 }
 
 TEST(ObjectPoiSet, TransformElementsApplyInTurn) {

@@ -27,7 +27,7 @@ namespace {
 // A node that only stands as the owner of a geometry.
 class ContactOwnerNode : public KestrumNode {
  public:
-  VANTOR_NO_COPY_NO_MOVE(ContactOwnerNode);
+  VANTOR_DEFAULT_COPY_AND_MOVE(ContactOwnerNode);
   explicit ContactOwnerNode(ClassType type) : KestrumNode(type) {}
 
  protected:

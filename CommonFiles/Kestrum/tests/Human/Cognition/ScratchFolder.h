@@ -32,6 +32,7 @@ class ScratchFolder {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
   }
+  // The destructor leaves and removes the folder: a copy would do it twice.
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
@@ -57,6 +58,7 @@ class ScopedPath {
     ::setenv("PATH", path.c_str(), 1);
   }
   ~ScopedPath() { ::setenv("PATH", m_previous.c_str(), 1); }
+  // The destructor puts PATH back: a copy would do it a second time.
   ScopedPath(const ScopedPath&) = delete;
   ScopedPath& operator=(const ScopedPath&) = delete;
 

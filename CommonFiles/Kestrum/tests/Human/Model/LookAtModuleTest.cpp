@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <osg/Quat>
@@ -14,6 +15,7 @@
 #include "Body/BoneGroup.h"
 #include "Body/BoneManager.h"
 #include "Body/BonePoi.h"
+#include "Human/Model/LookAtBoneIKChain.h"
 #include "Human/Model/LookAtHeadChain.h"
 #include "Human/Model/LookAtModule.h"
 #include "Motion/IK/BoneIKChain.h"
@@ -30,6 +32,11 @@ using skeletontest::World;
 
 // A head chain that records what the module asks of it; one solver step turns the first DoF of
 // the neck and the head to the given angles.
+// The look-at chain is a view of a numeric chain it does not own: copies are views of the same
+// chain.
+static_assert(std::is_copy_constructible_v<LookAtBoneIKChain> &&
+              std::is_copy_assignable_v<LookAtBoneIKChain>);
+
 struct RecordingChain : LookAtHeadChain {
   explicit RecordingChain(BoneJointManager* manager)
       : pose(new DataConfiguration()), joints(manager) {

@@ -43,6 +43,7 @@ struct Human {
     arm.root->ApplyConfigurationRecursive(nullptr, nullptr);
   }
   ~Human() { motions.Reset(); }
+  // Holds the human model and its arm, which own bodies and joints: a copy would free them twice.
   VANTOR_NO_COPY_NO_MOVE(Human);
 
   // Dynamic simulation: the joints' motors move the bones.

@@ -148,6 +148,14 @@ TEST_F(WheelchairEnvironmentTest, PropagationDrivesTheChairAndMarksItsCells) {
   propagator->GetCell(far, i, j);
   EXPECT_EQ(i, 0u);
   EXPECT_EQ(j, 99u);
+
+  // A copy shares the marker grid: what one clears the other sees cleared.
+  WheelchairStatePropagator copy(*propagator);
+  EXPECT_EQ(copy.GetGraphics(), propagator->GetGraphics());
+  EXPECT_EQ(copy.GetEnvironment(), propagator->GetEnvironment());
+  EXPECT_TRUE(copy.IsCellOccupied(50, 50));
+  copy.ResetOccupiedSpace();
+  EXPECT_FALSE(propagator->IsCellOccupied(50, 50));
   propagator->ResetOccupiedSpace();
   EXPECT_FALSE(propagator->IsCellOccupied(50, 50));
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "Scene/ObjectPoiSet.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/CVantorLibrary.h"
+#include "Simulation/Tasks/ScenarioFile.h"
 #include "tests/support/FatalMessages.h"
 #include "tests/support/XmlReadBack.h"
 
@@ -26,6 +28,10 @@ namespace {
 
 const char* const kSamples[] = {"ReachPoiSet", "OpenDrawer",   "OpenDoor",
                                 "WalkToTable", "LookAtObject", "ReachTimesOut"};
+
+// The reader keeps nothing but the manager it works on: a copy works on the same manager.
+static_assert(std::is_copy_constructible_v<ScenarioFile> &&
+              std::is_copy_assignable_v<ScenarioFile>);
 
 }  // namespace
 

@@ -52,6 +52,7 @@ class TaskTestBase {
     m_previous = KestrumObject::SetFatalErrorHandler(&KestrumObject::ThrowingFatalErrorHandler);
   }
   ~TaskTestBase() { KestrumObject::SetFatalErrorHandler(m_previous); }
+  // The destructor puts the previous fatal handler back: a copy would do it twice.
   VANTOR_NO_COPY_NO_MOVE(TaskTestBase);
 
   // Writes the text into the work folder and returns the file's path.
@@ -75,6 +76,7 @@ class TaskTestBase {
 struct OwnedManager {
   OwnedManager() : manager(new TaskManager) {}
   ~OwnedManager() { KestrumNode::DeleteDetachedTree(manager); }
+  // The destructor deletes the manager's tree: a copy would delete it twice.
   VANTOR_NO_COPY_NO_MOVE(OwnedManager);
   TaskManager* operator->() const { return manager; }
   TaskManager* manager;

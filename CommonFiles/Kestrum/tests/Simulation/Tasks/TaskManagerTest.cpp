@@ -242,6 +242,7 @@ class TreeTop : public KestrumNode {
     if (m_manager) DeleteDetachedTree(m_manager);
     t_root = nullptr;
   }
+  // It is the tree's root and deletes the manager: a copy would do both twice.
   VANTOR_NO_COPY_NO_MOVE(TreeTop);
 
  protected:
