@@ -56,6 +56,7 @@ class Camera {
   explicit Camera(const std::string& name, osg::Camera* osgCamera = nullptr);
   // Detaches this camera's callbacks from the scene-graph camera, which may live on elsewhere.
   ~Camera();
+  // A copy would share the final draw hook, which both destructors would remove and detach.
   VANTOR_NO_COPY_NO_MOVE(Camera);
 
   const std::string& GetName() const { return m_name; }

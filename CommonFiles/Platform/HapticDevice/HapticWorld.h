@@ -41,6 +41,7 @@ struct HapticSphere {
 class HapticWorld {
  public:
   HapticWorld() = default;
+  // A copy would delete every sphere twice.
   VANTOR_NO_COPY_NO_MOVE(HapticWorld);
 
   // Adds a sphere; the world owns it.

@@ -35,6 +35,7 @@ struct WiiRemoteState {
 class SimulatedWiiRemote {
  public:
   SimulatedWiiRemote() = default;
+  // A copy would be a second remote, apart from the one plugged into the remote list.
   VANTOR_NO_COPY_NO_MOVE(SimulatedWiiRemote);
 
   void SetDots(const WiiIrDots& dots);

@@ -18,6 +18,7 @@ class Pose;
 // are never copied. Raises nothing.
 class AnimationTrack {
  public:
+  // A copy would run and delete the destruction hook twice.
   VANTOR_NO_COPY_NO_MOVE(AnimationTrack);
   enum TrackState { BLEND_IN = 0, BLEND_NONE = 1, BLEND_OUT = 2, DEAD = 3 };
 

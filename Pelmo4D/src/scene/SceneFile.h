@@ -37,6 +37,7 @@ class Vect3;
 // "Object '<name>' is not in this scene.", "Exception saving to file '<file>': <description>".
 class SceneFile {
  public:
+  // Refers to its scene and context only; every load, merge and save makes its own reader.
   VANTOR_NO_COPY_NO_MOVE(SceneFile);
   explicit SceneFile(PelmoScene& scene);
 

@@ -43,6 +43,7 @@ class BoxRecorder {
         });
   }
   ~BoxRecorder() { platform::SetMessagePresenter(m_previous); }
+  // The installed presenter records into this object; a copy would restore the previous one twice.
   BoxRecorder(const BoxRecorder&) = delete;
   BoxRecorder& operator=(const BoxRecorder&) = delete;
   std::vector<Box> boxes;
