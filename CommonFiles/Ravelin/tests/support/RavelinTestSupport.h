@@ -87,7 +87,7 @@ class RecordingModule : public Ravelix::Module {
         m_journal(journal) {}
   ~RecordingModule() override { note("delete"); }
   RecordingModule(const RecordingModule&) = default;
-  RecordingModule& operator=(const RecordingModule&) = delete;
+  RecordingModule& operator=(const RecordingModule&) = default;
 
   std::string GetSubTypeStr() const override { return m_subTypeText; }
   void Initialize() override { note("initialize"); }
