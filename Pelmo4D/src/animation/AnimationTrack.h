@@ -25,7 +25,7 @@ class AnimationTrack {
   // Told once, when the track that holds it is destroyed.
   class DestructionHook {
    public:
-    VANTOR_NO_COPY_NO_MOVE(DestructionHook);
+    VANTOR_DEFAULT_COPY_AND_MOVE(DestructionHook);
     DestructionHook() = default;
     virtual ~DestructionHook() = default;
     virtual void trackDestroyed() = 0;
