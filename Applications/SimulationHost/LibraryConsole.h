@@ -27,6 +27,7 @@ class LibraryConsole {
                  const std::set<std::string>& logOnly = std::set<std::string>(),
                  const std::vector<std::string>& shownToo = std::vector<std::string>());
   ~LibraryConsole();
+  // Standard output writes into this console's buffer; a copy would put the terminal back twice.
   VANTOR_NO_COPY_NO_MOVE(LibraryConsole);
 
   std::streambuf* Terminal() const { return m_terminal; }

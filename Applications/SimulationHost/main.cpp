@@ -270,6 +270,7 @@ class InFolder {
     std::error_code error;
     if (!m_previous.empty()) std::filesystem::current_path(m_previous, error);
   }
+  // A copy would go back to the previous folder a second time.
   VANTOR_NO_COPY_NO_MOVE(InFolder);
 
   // False when the folder could not be entered.

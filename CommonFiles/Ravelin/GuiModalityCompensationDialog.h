@@ -36,6 +36,7 @@ class GuiModalityCompensationDialog : public QDialog {
   GuiModalityCompensationDialog(Ravelix::MInteractionModelManager* modelManager,
                                 Ravelix::MInterfaceManager* interfaceManager, QWidget* parent);
   ~GuiModalityCompensationDialog() override;
+  // A copy would share the dialog's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiModalityCompensationDialog);
 
   // Marks the first model of the area (0 to 5) whose name equals name exactly in green and shows

@@ -23,6 +23,7 @@ class GuiMultimodalTool : public QWidget {
  public:
   GuiMultimodalTool(Ravelix::Module* module, QWidget* parent);
   ~GuiMultimodalTool() override;
+  // A copy would share the native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool);
 
   Ravelix::Module* GetModuleGeneric() const { return m_module; }

@@ -18,6 +18,7 @@ class GuiMultimodalTool_Haptics : public GuiMultimodalTool {
 
  public:
   GuiMultimodalTool_Haptics(Ravelix::ModuleHaptics* module, QWidget* parent);
+  // A copy would share the page's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool_Haptics);
 
   // The path a demonstration is run from: the data directory + "/" + the program's file name.

@@ -23,6 +23,7 @@ class GuiMultimodalTool_ScreenMagnifier : public GuiMultimodalTool {
 
  public:
   GuiMultimodalTool_ScreenMagnifier(Ravelix::ModuleScreenMagnifier* module, QWidget* parent);
+  // A copy would share the page's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool_ScreenMagnifier);
 
   QComboBox* GetZoomChooser() const { return m_zoomChooser; }

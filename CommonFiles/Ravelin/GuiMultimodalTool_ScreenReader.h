@@ -23,6 +23,7 @@ class GuiMultimodalTool_ScreenReader : public GuiMultimodalTool {
 
  public:
   GuiMultimodalTool_ScreenReader(Ravelix::ModuleScreenReader* module, QWidget* parent);
+  // A copy would share the page's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool_ScreenReader);
 
   // The program the sample button starts, and the sample file (relative to the working folder).

@@ -21,6 +21,7 @@ class SignWaitCursor {
  public:
   SignWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~SignWaitCursor() { QApplication::restoreOverrideCursor(); }
+  // A copy would restore the override cursor a second time.
   VANTOR_NO_COPY_NO_MOVE(SignWaitCursor);
 };
 

@@ -24,6 +24,7 @@ class GuiMultimodalTool_SignLanguageSynthesis : public GuiMultimodalTool {
  public:
   GuiMultimodalTool_SignLanguageSynthesis(Ravelix::ModuleSignLanguageSynthesis* module,
                                           QWidget* parent);
+  // A copy would share the page's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool_SignLanguageSynthesis);
 
   QPushButton* GetStartButton() const { return m_startButton; }

@@ -25,6 +25,7 @@ class GuiMultimodalTool_SpeechRecognition : public GuiMultimodalTool {
 
  public:
   GuiMultimodalTool_SpeechRecognition(Ravelix::ModuleSpeechRecognition* module, QWidget* parent);
+  // A copy would share the page's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool_SpeechRecognition);
 
   QTextEdit* GetPromptBox() const { return m_promptBox; }

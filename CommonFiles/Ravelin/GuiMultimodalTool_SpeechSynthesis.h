@@ -20,6 +20,7 @@ class GuiMultimodalTool_SpeechSynthesis : public GuiMultimodalTool {
 
  public:
   GuiMultimodalTool_SpeechSynthesis(Ravelix::ModuleSpeechSynthesis* module, QWidget* parent);
+  // A copy would share the page's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool_SpeechSynthesis);
 
   QLineEdit* GetTextInput() const { return m_textInput; }

@@ -12,6 +12,7 @@ class GuiMultimodalTool_Touchscreen : public GuiMultimodalTool {
 
  public:
   GuiMultimodalTool_Touchscreen(Ravelix::ModuleTouchscreen* module, QWidget* parent);
+  // A copy would share the page's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool_Touchscreen);
 
  private:

@@ -24,6 +24,7 @@ namespace {
 struct WaitCursor {
   WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  // A copy would restore the override cursor a second time.
   VANTOR_NO_COPY_NO_MOVE(WaitCursor);
 };
 

@@ -25,6 +25,7 @@ class GuiMultimodalTool_WiiHeadTracking : public GuiMultimodalTool {
 
  public:
   GuiMultimodalTool_WiiHeadTracking(Ravelix::ModuleWiiHeadTracking* module, QWidget* parent);
+  // A copy would share the page's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalTool_WiiHeadTracking);
 
   WiiGlWidget* GetGLWidget() const { return m_view; }

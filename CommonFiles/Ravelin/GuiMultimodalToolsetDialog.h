@@ -41,6 +41,7 @@ class GuiMultimodalToolsetDialog : public QDialog {
  public:
   explicit GuiMultimodalToolsetDialog(QWidget* parent);
   ~GuiMultimodalToolsetDialog() override;
+  // A copy would share the dialog's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiMultimodalToolsetDialog);
 
   // Loads the configuration (an 8-bit path) and replaces the manager and the pages.

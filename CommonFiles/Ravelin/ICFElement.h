@@ -17,6 +17,7 @@ class ICFElement {
  public:
   ICFElement();
   ~ICFElement();
+  // A copy would delete every child element twice.
   VANTOR_NO_COPY_NO_MOVE(ICFElement);
 
   void SetCode(const std::string& code);

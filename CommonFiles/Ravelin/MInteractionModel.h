@@ -42,6 +42,7 @@ class MInteractionModel {
   MInteractionModel();
   // Destroys the task tree.
   ~MInteractionModel();
+  // A copy would delete the task tree twice.
   VANTOR_NO_COPY_NO_MOVE(MInteractionModel);
 
   // The deepest task tree read, in levels of "task" elements: far beyond any task model,

@@ -21,6 +21,7 @@ class MInteractionModelManager {
  public:
   MInteractionModelManager() = default;
   ~MInteractionModelManager();
+  // A copy would delete every model twice.
   VANTOR_NO_COPY_NO_MOVE(MInteractionModelManager);
 
   // Replaces every model by those of the list; false (and no models) when the list file gives no

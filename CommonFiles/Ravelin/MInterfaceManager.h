@@ -21,6 +21,7 @@ class MInterfaceManager {
  public:
   MInterfaceManager() = default;
   ~MInterfaceManager();
+  // A copy would delete every interface twice.
   VANTOR_NO_COPY_NO_MOVE(MInterfaceManager);
 
   // Replaces every interface by those of the file; false (and no interfaces) when the file gives

@@ -24,6 +24,7 @@ class MTask {
 
   MTask();
   ~MTask();
+  // A copy would delete every child task twice.
   VANTOR_NO_COPY_NO_MOVE(MTask);
 
   void SetId(const std::string& id) { m_id = id; }

@@ -6,7 +6,8 @@
 // A configured type that no class has registered is skipped like an unknown type text.
 //
 // Registration happens while the library loads (or when a test or host registers a type of its
-// own); lookups come from the module manager. Raises no numbered message.
+// own); lookups come from the module manager. A Registrar registers as it is made and holds
+// nothing, so a copy registers nothing again. Raises no numbered message.
 #include <functional>
 #include <string>
 #include <utility>
@@ -46,7 +47,7 @@ class ModuleFactory {
   class Registrar {
    public:
     Registrar(Module::Type type, Entry entry) { Register(type, std::move(entry)); }
-    VANTOR_NO_COPY_NO_MOVE(Registrar);
+    VANTOR_DEFAULT_COPY_AND_MOVE(Registrar);
   };
 
   ModuleFactory() = delete;

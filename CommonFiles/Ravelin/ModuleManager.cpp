@@ -22,6 +22,7 @@ namespace {
 struct XmlPlatformScope {
   XmlPlatformScope() { XMLPlatformUtils::Initialize(); }
   ~XmlPlatformScope() { XMLPlatformUtils::Terminate(); }
+  // A copy would terminate the XML platform a second time.
   XmlPlatformScope(const XmlPlatformScope&) = delete;
   XmlPlatformScope& operator=(const XmlPlatformScope&) = delete;
 };

@@ -30,6 +30,7 @@ class ModuleManager {
                 const std::vector<std::string>& names);
   // Terminates and deletes each module in list order, then closes the log.
   ~ModuleManager();
+  // A copy would terminate and delete every module twice.
   VANTOR_NO_COPY_NO_MOVE(ModuleManager);
 
   unsigned GetNumModules() const { return static_cast<unsigned>(m_modules.size()); }

@@ -36,6 +36,7 @@ class WaitCursor {
   ~WaitCursor() {
     if (m_shown) QApplication::restoreOverrideCursor();
   }
+  // A copy would restore the override cursor a second time.
   VANTOR_NO_COPY_NO_MOVE(WaitCursor);
 
  private:

@@ -66,6 +66,7 @@ class ModuleSpeechRecognition : public Module {
 
   explicit ModuleSpeechRecognition(const SubType& subType);
   ~ModuleSpeechRecognition() override;
+  // A copy would free the decoder twice and share the helper threads and module-list entry.
   VANTOR_NO_COPY_NO_MOVE(ModuleSpeechRecognition);
 
   std::string GetSubTypeStr() const override;

@@ -23,6 +23,7 @@ class FlagMark {
  public:
   explicit FlagMark(std::atomic<bool>& flag) : m_flag(flag) { m_flag.store(true); }
   ~FlagMark() { m_flag.store(false); }
+  // A copy would clear the flag while the first mark still holds it.
   FlagMark(const FlagMark&) = delete;
   FlagMark& operator=(const FlagMark&) = delete;
 

@@ -47,6 +47,7 @@ class ModuleSpeechSynthesis : public Module {
   explicit ModuleSpeechSynthesis(const SubType& subType);
   // Joins the speaking thread, then deletes every voice.
   ~ModuleSpeechSynthesis() override;
+  // A copy would delete every voice twice and share the speaking thread.
   VANTOR_NO_COPY_NO_MOVE(ModuleSpeechSynthesis);
 
   std::string GetSubTypeStr() const override;

@@ -23,6 +23,7 @@ class ProgramStatusLabel : public QLabel {
   // it runs.
   ProgramStatusLabel(std::function<bool()> running, std::function<std::string()> problem,
                      const QString& runningText);
+  // A copy would share the label's native window and the timer Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(ProgramStatusLabel);
 
   static constexpr int kRefreshMillis = 500;

@@ -26,6 +26,7 @@ class SpeechActivityDetector {
  public:
   SpeechActivityDetector(ps_decoder_s* decoder, platform::AudioSource& source);
   ~SpeechActivityDetector();
+  // A copy would end the decoder's utterance a second time.
   VANTOR_NO_COPY_NO_MOVE(SpeechActivityDetector);
 
   // The decoder's detector needs no calibration: checks that decoder and source agree on the

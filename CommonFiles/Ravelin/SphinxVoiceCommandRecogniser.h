@@ -24,6 +24,7 @@ class SphinxVoiceCommandRecogniser : public VoiceCommandRecogniser {
   // the settings give them.
   explicit SphinxVoiceCommandRecogniser(const Settings& settings);
   ~SphinxVoiceCommandRecogniser() override;
+  // A copy would delete the recogniser twice.
   VANTOR_NO_COPY_NO_MOVE(SphinxVoiceCommandRecogniser);
 
   void RecognizeContinuous(PhraseCallback callback, void* userData) override;

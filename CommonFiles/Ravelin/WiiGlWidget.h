@@ -22,6 +22,7 @@ class WiiGlWidget : public QGLWidget {
 
  public:
   explicit WiiGlWidget(Ravelix::ModuleWiiHeadTracking* module);
+  // A copy would share the widget's native window, its GL context and its timer.
   VANTOR_NO_COPY_NO_MOVE(WiiGlWidget);
 
   QSize sizeHint() const override { return QSize(1000, 1000); }

@@ -16,6 +16,7 @@ class XmlFileScope {
   XmlFileScope();
   // Deletes the parser with its document, then terminates the XML platform.
   ~XmlFileScope();
+  // A copy would delete the parser and terminate the XML platform twice.
   VANTOR_NO_COPY_NO_MOVE(XmlFileScope);
 
   // The document element of the file (no validation, namespaces, schemas or external DTDs);

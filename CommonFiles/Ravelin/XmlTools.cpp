@@ -30,6 +30,7 @@ const unsigned kElementNode = 1;
 struct XmlText {
   explicit XmlText(const std::string& text) : m_text(XMLString::transcode(text.c_str())) {}
   ~XmlText() { XMLString::release(&m_text); }
+  // A copy would release the transcoded text twice.
   XmlText(const XmlText&) = delete;
   XmlText& operator=(const XmlText&) = delete;
   XMLCh* m_text;
@@ -101,6 +102,7 @@ class EntityGuard {
     m_parser.setErrorHandler(m_previousHandler);
     m_parser.setDisableDefaultEntityResolution(m_previousNoResolution);
   }
+  // The parser holds this guard's manager and handler; a copy would restore its settings twice.
   EntityGuard(const EntityGuard&) = delete;
   EntityGuard& operator=(const EntityGuard&) = delete;
 

@@ -63,6 +63,7 @@ class TemporaryRunFolder {
     std::filesystem::current_path(m_previous, ignored);
     std::filesystem::remove_all(m_path, ignored);  // the links, not what they lead to
   }
+  // A copy would remove the folder and go back to the previous one twice.
   TemporaryRunFolder(const TemporaryRunFolder&) = delete;
   TemporaryRunFolder& operator=(const TemporaryRunFolder&) = delete;
 

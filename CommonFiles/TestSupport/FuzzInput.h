@@ -22,6 +22,7 @@ class InputFile {
   InputFile(const uint8_t* data, std::size_t size, const std::string& name);
   // Removes the file.
   ~InputFile();
+  // A copy would remove the file twice.
   VANTOR_NO_COPY_NO_MOVE(InputFile);
 
   const std::string& Path() const { return m_path; }

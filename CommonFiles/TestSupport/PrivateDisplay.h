@@ -65,6 +65,7 @@ class PrivateDisplay {
     else
       setenv("DISPLAY", m_previous.c_str(), 1);
   }
+  // A copy would end and reap the display server twice.
   PrivateDisplay(const PrivateDisplay&) = delete;
   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 

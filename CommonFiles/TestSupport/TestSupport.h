@@ -18,6 +18,7 @@ class ScopedWorkDir {
  public:
   ScopedWorkDir();
   ~ScopedWorkDir();
+  // A copy would remove the folder and go back to the previous one twice.
   VANTOR_NO_COPY_NO_MOVE(ScopedWorkDir);
 
   const std::string& Path() const { return m_path; }

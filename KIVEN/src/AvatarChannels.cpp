@@ -8,12 +8,12 @@ namespace KIVEN {
 
 AvatarChannels::AvatarChannels(Pelmo::AnimatedObject& object, Pelmo::ParallelTrack& tracks,
                                float time)
-    : avatar(object), mixer(tracks), blendTime(time) {}
+    : avatar(&object), mixer(&tracks), blendTime(time) {}
 
 void AvatarChannels::startClip(const std::string& animation, int channel) {
-  mixer.blendClipTracksTo(avatar.newClipAnimationTrack(animation), blendTime, channel);
+  mixer->blendClipTracksTo(avatar->newClipAnimationTrack(animation), blendTime, channel);
 }
 
-void AvatarChannels::blendOut(int channel) { mixer.blendOutTracks(blendTime, channel); }
+void AvatarChannels::blendOut(int channel) { mixer->blendOutTracks(blendTime, channel); }
 
 }  // namespace KIVEN

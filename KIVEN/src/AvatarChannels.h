@@ -12,18 +12,19 @@ class ParallelTrack;
 namespace KIVEN {
 
 // The avatar's clips on the player's mixer, blended in and out over the blend time given. Runs on
-// the render thread, or on the host's while rendering is paused. Owns nothing.
+// the render thread, or on the host's while rendering is paused. Owns nothing: a copy plays on
+// the same avatar and mixer.
 class AvatarChannels : public ChannelMixer {
  public:
-  VANTOR_NO_COPY_NO_MOVE(AvatarChannels);
+  VANTOR_DEFAULT_COPY_AND_MOVE(AvatarChannels);
   AvatarChannels(Pelmo::AnimatedObject& avatar, Pelmo::ParallelTrack& mixer, float blendTime);
 
   void startClip(const std::string& animation, int channel) override;
   void blendOut(int channel) override;
 
  private:
-  Pelmo::AnimatedObject& avatar;
-  Pelmo::ParallelTrack& mixer;
+  Pelmo::AnimatedObject* avatar;
+  Pelmo::ParallelTrack* mixer;
   float blendTime;
 };
 

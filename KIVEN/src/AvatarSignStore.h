@@ -13,10 +13,10 @@ namespace KIVEN {
 
 // The avatar's mesh as the catalogue's animation store. Each call runs through the runner the
 // player gives (on the render thread, or at once while rendering is paused). Neither the avatar
-// nor the runner's target is owned.
+// nor the runner's target is owned: a copy works on the same avatar through the same runner.
 class AvatarSignStore : public SignAnimationStore {
  public:
-  VANTOR_NO_COPY_NO_MOVE(AvatarSignStore);
+  VANTOR_DEFAULT_COPY_AND_MOVE(AvatarSignStore);
   using Runner = std::function<void(const std::function<void()>&)>;
   AvatarSignStore(Pelmo::AnimatedObject& avatar, Runner runner);
 
@@ -25,7 +25,7 @@ class AvatarSignStore : public SignAnimationStore {
   void deleteAnimation(const std::string& animation) override;
 
  private:
-  Pelmo::AnimatedObject& avatar;
+  Pelmo::AnimatedObject* avatar;
   Runner run;
 };
 

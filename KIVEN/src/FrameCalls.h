@@ -24,6 +24,7 @@ namespace KIVEN {
 // stopped". Must be removed from the renderer before the render thread ends; owns nothing.
 class FrameCalls : public Ogre::FrameListener {
  public:
+  // A copy would share the queued calls, each of which a waiting thread expects answered once.
   VANTOR_NO_COPY_NO_MOVE(FrameCalls);
   explicit FrameCalls(Pelmo::RenderThread& thread);
   ~FrameCalls() override;

@@ -53,6 +53,7 @@ class Sequencer;
 // it and the player becomes STOPPED, ready for the next load.
 class KIVENPlayer {
  public:
+  // A copy would delete the viewer, the sequencer and the listeners twice.
   VANTOR_NO_COPY_NO_MOVE(KIVENPlayer);
   using PlayerState = KIVEN::PlayerState;
   static constexpr PlayerState STOPPED = KIVEN::STOPPED;

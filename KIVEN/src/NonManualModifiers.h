@@ -16,7 +16,7 @@ class ChannelMixer;
 // Keys and values are compared as exact 8-bit texts; some values start with the byte 0x96.
 class NonManualModifiers {
  public:
-  VANTOR_NO_COPY_NO_MOVE(NonManualModifiers);
+  VANTOR_DEFAULT_COPY_AND_MOVE(NonManualModifiers);
   NonManualModifiers() = delete;
 
   static void apply(const std::vector<NonManualItem>& items, ChannelMixer& mixer);

@@ -17,6 +17,7 @@ class ProgressLine {
  public:
   ProgressLine() = default;
   ~ProgressLine();
+  // A copy would write the line to the progress log a second time.
   VANTOR_NO_COPY_NO_MOVE(ProgressLine);
 
   template <typename T>

@@ -27,6 +27,7 @@ constexpr int kLastChannel = 7;
 // Deletes a temporary offset animation from the avatar when the clip that plays it dies.
 class AnimKillHook : public Pelmo::AnimationTrack::DestructionHook {
  public:
+  // A copy would delete the avatar's temporary animation a second time.
   VANTOR_NO_COPY_NO_MOVE(AnimKillHook);
   AnimKillHook(Pelmo::AnimatedObject& object, const std::string& name)
       : avatar(object), animation(name) {}

@@ -26,6 +26,7 @@ class KIVENPlayer;
 // (the player is told of the error and becomes STOPPED). Nothing is thrown into the engine.
 class Sequencer : public Pelmo::ObjectListener {
  public:
+  // A copy would share the player back-reference and iterate the original's sentence list.
   VANTOR_NO_COPY_NO_MOVE(Sequencer);
   explicit Sequencer(KIVENPlayer& player);
   ~Sequencer() override;

@@ -15,6 +15,8 @@
 #include <thread>
 #include <type_traits>
 
+#include "AvatarChannels.h"
+#include "AvatarSignStore.h"
 #include "DataBaseManager.h"
 #include "KIVENPlayer.h"
 #include "MyListener.h"
@@ -39,6 +41,9 @@ static_assert(std::is_copy_constructible_v<KIVEN::MyListener> &&
               std::is_copy_assignable_v<KIVEN::MyListener>);
 static_assert(!std::is_copy_constructible_v<KIVEN::KIVENPlayer> &&
               !std::is_copy_constructible_v<KIVEN::Sequencer>);
+// The avatar's channels and sign store refer to the avatar, the mixer and the runner only.
+static_assert(std::is_copy_assignable_v<KIVEN::AvatarChannels> &&
+              std::is_copy_assignable_v<KIVEN::AvatarSignStore>);
 using KIVEN::KIVENPlayer;
 
 const char* const kWhereWater = "project/kiven/sentences/where_water.xml";

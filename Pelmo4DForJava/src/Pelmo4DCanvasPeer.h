@@ -18,6 +18,7 @@ class Pelmo4DCanvasPeer {
  public:
   Pelmo4DCanvasPeer();
   ~Pelmo4DCanvasPeer();
+  // A copy would shut down and delete the viewer twice.
   VANTOR_NO_COPY_NO_MOVE(Pelmo4DCanvasPeer);
 
   // The peer keeps ownership of its viewer.

@@ -20,7 +20,7 @@ namespace platform {
 class AudioSource {
  public:
   virtual ~AudioSource() = default;
-  VANTOR_NO_COPY_NO_MOVE(AudioSource);
+  VANTOR_DEFAULT_COPY_AND_MOVE(AudioSource);
 
   // Starts delivering samples; false when the device refuses.
   virtual bool StartRecording() = 0;

@@ -4,7 +4,8 @@
 // way a capture device hands them out, followed by silence without end, as from a microphone in
 // a quiet room. Reads are not paced: the recording arrives as fast as it is read.
 //
-// Owns the samples it has loaded. Raises no numbered message.
+// Owns the samples it has loaded; a copy holds the samples and the read position as its own.
+// Raises no numbered message.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ class FileAudioSource : public AudioSource {
   // A source over samples already in memory.
   FileAudioSource(std::vector<std::int16_t> samples, unsigned sampleRate,
                   int period = kDefaultPeriod);
-  VANTOR_NO_COPY_NO_MOVE(FileAudioSource);
+  VANTOR_DEFAULT_COPY_AND_MOVE(FileAudioSource);
 
   bool StartRecording() override;
   bool StopRecording() override;

@@ -17,6 +17,7 @@ class MicrophoneAudioSource : public AudioSource {
   static std::unique_ptr<MicrophoneAudioSource> Open(const std::string& device,
                                                      unsigned sampleRate);
   ~MicrophoneAudioSource() override;
+  // A copy would close the recording device twice.
   VANTOR_NO_COPY_NO_MOVE(MicrophoneAudioSource);
 
   bool StartRecording() override;

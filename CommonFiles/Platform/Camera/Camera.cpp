@@ -12,6 +12,7 @@ namespace platform {
 class Camera::FinalDrawHook : public osg::Camera::DrawCallback {
  public:
   explicit FinalDrawHook(Camera* owner) : m_owner(owner) {}
+  // A copy would keep the owner back-pointer that the camera's destructor clears in this one only.
   VANTOR_NO_COPY_NO_MOVE(FinalDrawHook);
   void operator()(osg::RenderInfo& renderInfo) const override {
     if (m_owner) m_owner->runPostDrawCallbacks(renderInfo);

@@ -26,7 +26,7 @@ class Camera;
 class CameraDrawCallback : public virtual osg::Referenced {
  public:
   CameraDrawCallback() = default;
-  VANTOR_NO_COPY_NO_MOVE(CameraDrawCallback);
+  VANTOR_DEFAULT_COPY_AND_MOVE(CameraDrawCallback);
   virtual void operator()(Camera& camera, osg::RenderInfo& renderInfo) = 0;
 
  protected:
@@ -38,7 +38,7 @@ class CameraDrawCallback : public virtual osg::Referenced {
 class ScreenShotCallback : public CameraDrawCallback {
  public:
   ScreenShotCallback() = default;
-  VANTOR_NO_COPY_NO_MOVE(ScreenShotCallback);
+  VANTOR_DEFAULT_COPY_AND_MOVE(ScreenShotCallback);
   void SetNameToOutput(const std::string& name) { m_nameToOutput = name; }
   const std::string& GetNameToOutput() const { return m_nameToOutput; }
 
@@ -56,6 +56,7 @@ class Camera {
   explicit Camera(const std::string& name, osg::Camera* osgCamera = nullptr);
   // Detaches this camera's callbacks from the scene-graph camera, which may live on elsewhere.
   ~Camera();
+  // A copy would share the final draw hook, which both destructors would remove and detach.
   VANTOR_NO_COPY_NO_MOVE(Camera);
 
   const std::string& GetName() const { return m_name; }

@@ -3,7 +3,8 @@
 // changes its distance to the point, panning moves the point and the camera together. The camera
 // always looks at the focal point. Input arrives as plain amounts (a host maps mouse or keys to
 // them); the rates scale them. A disabled model ignores input. The model does not own its camera;
-// the host keeps the camera alive while it is the target. Raises no numbered message.
+// the host keeps the camera alive while it is the target. A copy moves the same camera from the
+// same heading, pitch and focal point, and goes on apart. Raises no numbered message.
 #include <osg/Vec3d>
 
 #include "CopyPolicy.h"
@@ -20,7 +21,7 @@ class OrbitMotionModel {
   static constexpr double kMinDistance = 0.01;
 
   OrbitMotionModel() = default;
-  VANTOR_NO_COPY_NO_MOVE(OrbitMotionModel);
+  VANTOR_DEFAULT_COPY_AND_MOVE(OrbitMotionModel);
 
   // The camera to move (null: none). The focal point becomes the point the camera looks at, at
   // the model's distance.

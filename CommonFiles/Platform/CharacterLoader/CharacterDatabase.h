@@ -33,6 +33,7 @@ class CharacterModel;
 
 class CharacterDatabase {
  public:
+  // A copy would delete the kept Cal3D file data twice.
   VANTOR_NO_COPY_NO_MOVE(CharacterDatabase);
   CharacterDatabase();
   ~CharacterDatabase();

@@ -23,6 +23,7 @@ class CharacterModel;
 
 class CharacterDrawable : public osg::MatrixTransform {
  public:
+  // A copy would delete the character twice.
   VANTOR_NO_COPY_NO_MOVE(CharacterDrawable);
   explicit CharacterDrawable(std::unique_ptr<CharacterModel> character);
 

@@ -23,6 +23,7 @@ namespace platform {
 
 class CharacterModel {
  public:
+  // A copy would delete the Cal3D model and core model twice.
   VANTOR_NO_COPY_NO_MOVE(CharacterModel);
   // Takes both; the model must have been created on the core model.
   CharacterModel(std::unique_ptr<CalCoreModel> core, std::unique_ptr<CalModel> model);

@@ -32,6 +32,7 @@ struct HapticDeviceProperties {
 class HapticDevice {
  public:
   explicit HapticDevice(HapticDeviceProperties properties);
+  // A copy would be a second device, apart from the one the connected list holds and tools drive.
   VANTOR_NO_COPY_NO_MOVE(HapticDevice);
 
   const HapticDeviceProperties& GetProperties() const { return m_properties; }

@@ -13,6 +13,7 @@ class HapticServoThread {
  public:
   HapticServoThread() = default;
   ~HapticServoThread();
+  // A copy would share the servo thread, which only one object may join.
   VANTOR_NO_COPY_NO_MOVE(HapticServoThread);
 
   // Runs the routine once on a new thread; false when the thread was started before.

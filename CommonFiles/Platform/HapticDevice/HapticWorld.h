@@ -3,7 +3,8 @@
 // that follows a device, scaled from the device's workspace into the scene, and turns the spheres
 // it touches or nears into a force for the device.
 //
-// The world owns its spheres; the tool refers to its device (shared) and to nothing in the world.
+// The world owns its spheres; the tool refers to its device (shared) and to nothing in the world:
+// a copy of a tool drives the same device with a pose and a force of its own.
 // Not thread-safe: one thread builds the world, then one servo loop updates it. Raises no
 // numbered message.
 #include <memory>
@@ -41,6 +42,7 @@ struct HapticSphere {
 class HapticWorld {
  public:
   HapticWorld() = default;
+  // A copy would delete every sphere twice.
   VANTOR_NO_COPY_NO_MOVE(HapticWorld);
 
   // Adds a sphere; the world owns it.
@@ -59,7 +61,7 @@ class HapticWorld {
 class HapticPointerTool {
  public:
   HapticPointerTool() = default;
-  VANTOR_NO_COPY_NO_MOVE(HapticPointerTool);
+  VANTOR_DEFAULT_COPY_AND_MOVE(HapticPointerTool);
 
   void SetDevice(std::shared_ptr<HapticDevice> device) { m_device = std::move(device); }
   HapticDevice* GetDevice() const { return m_device.get(); }

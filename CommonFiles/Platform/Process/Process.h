@@ -22,6 +22,7 @@ class Process {
  public:
   Process() = default;
   ~Process();
+  // A copy would share the child process, which only one object may reap.
   VANTOR_NO_COPY_NO_MOVE(Process);
 
   // Starts the program (a path, or a name looked up in PATH) with the arguments; false when it

@@ -11,6 +11,7 @@ namespace platform {
 class Event {
  public:
   explicit Event(bool autoReset = false, bool initiallySet = false);
+  // Waiters block on this object's mutex and condition: a copy's set() would never wake them.
   VANTOR_NO_COPY_NO_MOVE(Event);
 
   void set();

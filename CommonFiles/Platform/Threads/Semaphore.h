@@ -10,6 +10,7 @@ namespace platform {
 class Semaphore {
  public:
   explicit Semaphore(unsigned int count = 0);
+  // Waiters block on this object's mutex and condition: a copy's post() would never wake them.
   VANTOR_NO_COPY_NO_MOVE(Semaphore);
 
   // Raises the count by one and wakes one waiter. The waiter may destroy the semaphore as soon as

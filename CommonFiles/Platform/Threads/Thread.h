@@ -13,6 +13,7 @@ class Thread {
   // Joins a thread that is still running; subclasses whose body uses their own members must
   // stop and join it in their own destructor.
   virtual ~Thread();
+  // A copy would share the system thread, which only one object may join.
   VANTOR_NO_COPY_NO_MOVE(Thread);
 
   // Creates the system thread, which runs execute() and then cleanup(). Throws std::logic_error

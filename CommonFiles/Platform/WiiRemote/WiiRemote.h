@@ -4,8 +4,9 @@
 // to 0..1, size). The remotes are simulated: a test or a host plugs one in and feeds it dots
 // (SimulatedWiiRemote); a WiiRemote object connects to the first one plugged in.
 //
-// A WiiRemote is used from one thread; the simulated remote's feed is thread-safe. Raises no
-// numbered message.
+// A WiiRemote refers to the remote it connected to and owns nothing: a copy sees the same remote
+// and connects or disconnects apart. A WiiRemote is used from one thread; the simulated remote's
+// feed is thread-safe. Raises no numbered message.
 #include <array>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,7 @@ struct WiiRemoteState {
 class SimulatedWiiRemote {
  public:
   SimulatedWiiRemote() = default;
+  // A copy would be a second remote, apart from the one plugged into the remote list.
   VANTOR_NO_COPY_NO_MOVE(SimulatedWiiRemote);
 
   void SetDots(const WiiIrDots& dots);
@@ -55,7 +57,7 @@ void UnplugAllWiiRemotes();
 class WiiRemote {
  public:
   WiiRemote() = default;
-  VANTOR_NO_COPY_NO_MOVE(WiiRemote);
+  VANTOR_DEFAULT_COPY_AND_MOVE(WiiRemote);
 
   // One attempt to connect the first plugged-in remote; false when there is none.
   bool Connect();

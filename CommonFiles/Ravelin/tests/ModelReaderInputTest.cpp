@@ -65,6 +65,7 @@ class SilentTrace {
  public:
   SilentTrace() : m_previous(std::cout.rdbuf(m_sink.rdbuf())) {}
   ~SilentTrace() { std::cout.rdbuf(m_previous); }
+  // Standard output writes into this object; a copy would put its buffer back twice.
   SilentTrace(const SilentTrace&) = delete;
   SilentTrace& operator=(const SilentTrace&) = delete;
 

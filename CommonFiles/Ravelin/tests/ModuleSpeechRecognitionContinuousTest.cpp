@@ -239,6 +239,7 @@ class HookedOutput : public std::streambuf {
   explicit HookedOutput(std::function<void(const std::string&)> hook)
       : m_hook(std::move(hook)), m_previous(std::cout.rdbuf(this)) {}
   ~HookedOutput() override { std::cout.rdbuf(m_previous); }
+  // Standard output writes into this object; a copy would put its buffer back twice.
   HookedOutput(const HookedOutput&) = delete;
   HookedOutput& operator=(const HookedOutput&) = delete;
 

@@ -37,6 +37,7 @@ class WaveRecorder {
         });
   }
   ~WaveRecorder() { platform::SetAudioPlayer(m_previous); }
+  // The installed player records into this object; a copy would restore the previous one twice.
   WaveRecorder(const WaveRecorder&) = delete;
   WaveRecorder& operator=(const WaveRecorder&) = delete;
   std::size_t Count() {

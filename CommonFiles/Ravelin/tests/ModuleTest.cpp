@@ -116,6 +116,12 @@ TEST(RavelinModule, CopiesShareManagerAndGroupBox) {
   EXPECT_EQ(copy.GetQtGroupBox(), original.GetQtGroupBox());
   copy.SetName("other");
   EXPECT_EQ(original.GetName(), "voice");
+
+  RecordingModule assigned(Module::Haptics, 0, "", nullptr);
+  assigned = original;
+  EXPECT_EQ(assigned.GetType(), Module::SpeechSynthesis);
+  EXPECT_EQ(assigned.GetSubTypeStr(), "eSpeak_v1.45.04");
+  EXPECT_EQ(assigned.GetQtGroupBox(), original.GetQtGroupBox());
 }
 
 TEST(RavelinModule, WithoutAGuiApplicationModulesWorkWithoutAGroupBox) {

@@ -18,13 +18,14 @@ class Pose;
 // are never copied. Raises nothing.
 class AnimationTrack {
  public:
+  // A copy would run and delete the destruction hook twice.
   VANTOR_NO_COPY_NO_MOVE(AnimationTrack);
   enum TrackState { BLEND_IN = 0, BLEND_NONE = 1, BLEND_OUT = 2, DEAD = 3 };
 
   // Told once, when the track that holds it is destroyed.
   class DestructionHook {
    public:
-    VANTOR_NO_COPY_NO_MOVE(DestructionHook);
+    VANTOR_DEFAULT_COPY_AND_MOVE(DestructionHook);
     DestructionHook() = default;
     virtual ~DestructionHook() = default;
     virtual void trackDestroyed() = 0;

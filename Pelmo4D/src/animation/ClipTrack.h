@@ -19,6 +19,7 @@ namespace Pelmo {
 // Made by AnimatedObject::newClipAnimationTrack. Raises nothing.
 class ClipTrack : public AnimationTrack {
  public:
+  // A copy would run and delete the destruction hook twice.
   VANTOR_NO_COPY_NO_MOVE(ClipTrack);
   enum ClipState { PLAY = 0, PAUSE = 1 };
 

@@ -21,6 +21,7 @@ namespace Pelmo {
 // travelled: the object is put on the last point (if any) at the first update.
 class FollowSplineAnimator : public Animator {
  public:
+  // A copy would destroy the renderer animation twice.
   VANTOR_NO_COPY_NO_MOVE(FollowSplineAnimator);
   FollowSplineAnimator(bool turning, SceneObject* object, const std::vector<Vect3>& points,
                        float speed);

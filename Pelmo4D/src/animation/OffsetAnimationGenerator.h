@@ -14,7 +14,8 @@ class Vect3;
 // where the source animation puts them: the animation is copied under a new name, and the bones
 // of the IK system get new tracks keyed at every key time of their source tracks (merged across
 // tracks, up to the last key of the track that ends last) with the IK's solution for the moved
-// targets. Owns its IK system; made by AnimatedObject::createJacobianOffsetGenerator.
+// targets. Made by AnimatedObject::createJacobianOffsetGenerator with an IK system of its own.
+// Copies drive the same IK system, which goes with the last generator that holds it.
 //
 // generateAnim changes the mesh's and the skeleton's animations: it runs on the render thread;
 // other threads call generateAnimTS. Throws PelmoException: "No Entity for AnimatedObject '...'",
@@ -24,7 +25,7 @@ class Vect3;
 // also a mesh animation.
 class OffsetAnimationGenerator {
  public:
-  VANTOR_NO_COPY_NO_MOVE(OffsetAnimationGenerator);
+  VANTOR_DEFAULT_COPY_AND_MOVE(OffsetAnimationGenerator);
   explicit OffsetAnimationGenerator(std::unique_ptr<IKSystem> ikSystem);
   virtual ~OffsetAnimationGenerator();
 
@@ -38,7 +39,7 @@ class OffsetAnimationGenerator {
   IKSystem* getIKSystem() const { return ikSystem.get(); }
 
  private:
-  std::unique_ptr<IKSystem> ikSystem;
+  std::shared_ptr<IKSystem> ikSystem;
 };
 
 }  // namespace Pelmo

@@ -25,6 +25,7 @@ class ClipTrack;
 // Raises nothing.
 class ParallelTrack : public AnimationTrack {
  public:
+  // A copy would delete every child track and the destruction hook twice.
   VANTOR_NO_COPY_NO_MOVE(ParallelTrack);
   enum BlendOp { ADDITIVE = 0, INTERPOLATE = 1, OVERRIDE = 2 };
   using TrackTable = std::multimap<int, AnimationTrack*>;

@@ -12,6 +12,7 @@ namespace Pelmo {
 // track's. Owns the wrapped track. Raises nothing.
 class SpeedModulatedTrack : public AnimationTrack {
  public:
+  // A copy would delete the wrapped track and the destruction hook twice.
   VANTOR_NO_COPY_NO_MOVE(SpeedModulatedTrack);
   // Takes the track over.
   SpeedModulatedTrack(const std::string& name, AnimationTrack* track);

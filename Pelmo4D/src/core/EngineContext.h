@@ -34,6 +34,7 @@ class SceneObject;
 class EngineContext {
  public:
   EngineContext(PelmoViewer* viewer, RenderThread& renderThread, CameraDisplay& display);
+  // A copy would share the viewer back-pointer while its scene and camera fall out of step.
   VANTOR_NO_COPY_NO_MOVE(EngineContext);
 
   // The viewer that owns the context, for callers that ask an object for its viewer.

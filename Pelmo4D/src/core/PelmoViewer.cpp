@@ -55,6 +55,7 @@ void createContextWindow(Ogre::Root& root) {
 // Once the scope ends, however it ends, no thread is the render thread any more.
 class RenderThreadRelease {
  public:
+  // A copy would release the render thread a second time.
   VANTOR_NO_COPY_NO_MOVE(RenderThreadRelease);
   explicit RenderThreadRelease(RenderThread& thread_) : thread(thread_) {}
   ~RenderThreadRelease() { thread.releaseRenderThread(); }

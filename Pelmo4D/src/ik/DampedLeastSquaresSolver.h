@@ -13,10 +13,11 @@ class IKChainTree;
 // Damped least-squares steps on the joint angles of an IK tree, so that its effectors approach
 // their targets. Create it once every node is inserted; it does not own the tree. Every matrix,
 // vector and the elimination work space are allocated here, so a step allocates nothing and
-// solvers on different threads share no state.
+// solvers on different threads share no state. A copy works on the same tree with matrices of its
+// own.
 class DampedLeastSquaresSolver {
  public:
-  VANTOR_NO_COPY_NO_MOVE(DampedLeastSquaresSolver);
+  VANTOR_DEFAULT_COPY_AND_MOVE(DampedLeastSquaresSolver);
   explicit DampedLeastSquaresSolver(IKChainTree* tree);
 
   // One update of every joint angle (each change at most maxAngle, each angle clamped to its

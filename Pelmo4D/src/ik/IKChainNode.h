@@ -10,6 +10,7 @@ namespace Pelmo {
 // Links to parent, first child and next sibling are not owned.
 class IKChainNode {
  public:
+  // A copy would claim the original's parent, child and sibling, none of which link back to it.
   VANTOR_NO_COPY_NO_MOVE(IKChainNode);
   enum Purpose { JOINT = 0, EFFECTOR = 1 };
 

@@ -9,6 +9,7 @@ class IKChainNode;
 // numbers joints and effectors in insertion order. Does not own the nodes.
 class IKChainTree {
  public:
+  // A copy would link new nodes into the original's nodes without updating its counts.
   VANTOR_NO_COPY_NO_MOVE(IKChainTree);
   IKChainTree() = default;
 

@@ -19,6 +19,7 @@ class IKChainNode;
 // "spine2" as its origin; each bone turns about the skeleton's y, x and z axes in that order.
 class IKJacobianSystem : public IKSystem {
  public:
+  // A copy would delete the solver and every chain node twice.
   VANTOR_NO_COPY_NO_MOVE(IKJacobianSystem);
   // The skeleton must outlive the system. A missing bone raises the renderer's lookup error.
   explicit IKJacobianSystem(Ogre::Skeleton* skeleton);

@@ -9,6 +9,7 @@ namespace Pelmo {
 // the camera.
 class ViewerNavigation : public NavigationController {
  public:
+  // A copy would destroy the pivot and eye scene nodes twice.
   VANTOR_NO_COPY_NO_MOVE(ViewerNavigation);
   ViewerNavigation(EngineContext* context, Ogre::SceneNode* baseNode);
   // Removes the pivot and eye nodes from the scene graph.

@@ -10,6 +10,7 @@ namespace Pelmo {
 // the physics calls prepareThread before its first one.
 class OdeLibrary {
  public:
+  // A copy would close the physics library a second time.
   VANTOR_NO_COPY_NO_MOVE(OdeLibrary);
   OdeLibrary();
   ~OdeLibrary();

@@ -19,6 +19,7 @@ class SceneObject;
 // raises an error.
 class PhysicalInfo {
  public:
+  // A copy would destroy the rigid body and its geometry twice.
   VANTOR_NO_COPY_NO_MOVE(PhysicalInfo);
   // Capsule axes, numbered as the physics library numbers them.
   static constexpr int ALONG_X = 1;

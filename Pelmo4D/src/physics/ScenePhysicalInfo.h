@@ -20,6 +20,7 @@ class Vect3;
 // only; nothing here raises an error.
 class ScenePhysicalInfo {
  public:
+  // A copy would destroy the physics world, space and contact group twice.
   VANTOR_NO_COPY_NO_MOVE(ScenePhysicalInfo);
   // Told of one touching pair: the owners of the two geometries and the mean contact point.
   using ContactHandler = std::function<void(SceneObject*, SceneObject*, const Vect3&)>;

@@ -44,6 +44,7 @@ class OffsetAnimationGenerator;
 // file '...'" and the renderer's texts.
 class AnimatedObject : public SceneObject {
  public:
+  // A copy would delete the IK systems and destroy the mesh and scene node twice.
   VANTOR_NO_COPY_NO_MOVE(AnimatedObject);
   AnimatedObject(EngineContext* context, const std::string& name);
   // Deletes the IK systems and the recorded poses (nothing is written) and removes the

@@ -15,6 +15,7 @@ namespace Pelmo {
 // camera is the active one.
 class CameraObject : public SceneObject {
  public:
+  // A copy would delete the navigation controller and destroy the Ogre camera twice.
   VANTOR_NO_COPY_NO_MOVE(CameraObject);
   enum RenderMode { SOLID = 0, WIREFRAME = 1, POINTS = 2 };
 

@@ -20,6 +20,7 @@ namespace Pelmo {
 // renderer errors pass through (the twins as PelmoException).
 class LightObject : public SceneObject {
  public:
+  // A copy would destroy the Ogre light and the scene node twice.
   VANTOR_NO_COPY_NO_MOVE(LightObject);
   // Of a fixed underlying type: an unknown type is stored as given (the renderer light keeps its
   // type), so any number must be a value of the type.

@@ -17,6 +17,7 @@ namespace Pelmo {
 // logged and ignored.
 class PathObject : public SceneObject {
  public:
+  // A copy would destroy the line mesh and the scene node twice.
   VANTOR_NO_COPY_NO_MOVE(PathObject);
   ~PathObject() override;
 

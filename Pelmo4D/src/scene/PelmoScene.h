@@ -37,6 +37,7 @@ class Vect3;
 // render thread; other threads use the TS twins.
 class PelmoScene {
  public:
+  // A copy would destroy the object tree, the sun light and the physics world twice.
   VANTOR_NO_COPY_NO_MOVE(PelmoScene);
   virtual ~PelmoScene();
 

@@ -41,6 +41,7 @@ class Vect3;
 // also when the read fails later.
 class SceneFile {
  public:
+  // Refers to its scene and context only; every load, merge and save makes its own reader.
   VANTOR_NO_COPY_NO_MOVE(SceneFile);
   explicit SceneFile(PelmoScene& scene);
 

@@ -19,6 +19,7 @@ namespace Pelmo {
 // scene lights wherever it hangs, as the renderer's own. Raises nothing.
 class SceneLight : public Ogre::Light {
  public:
+  // A copy would share the Ogre light's parent node and its creator's bookkeeping.
   VANTOR_NO_COPY_NO_MOVE(SceneLight);
   explicit SceneLight(const Ogre::String& name) : Ogre::Light(name) {}
 
@@ -40,6 +41,7 @@ class SceneLight : public Ogre::Light {
 // renderer's root under the light type, and it outlives the root.
 class SceneLightFactory : public Ogre::LightFactory {
  public:
+  // Ogre's root holds the factory by address; a copy would share its registered type flag.
   VANTOR_NO_COPY_NO_MOVE(SceneLightFactory);
   SceneLightFactory() = default;
 

@@ -47,6 +47,7 @@ class SynchMessage;
 // operations raise nothing.
 class SceneObject {
  public:
+  // A copy would destroy the scene node, entity, animators and physics body twice.
   VANTOR_NO_COPY_NO_MOVE(SceneObject);
   enum ObjectType { OBJECT = 0, CAMERA = 1, LIGHT = 2, PATH = 3, ANIMATED_OBJECT = 4 };
   static const int ObjectTypeCount = 5;

@@ -18,10 +18,11 @@ namespace Pelmo {
 // objects it lit before. Added to the scene manager by the viewer, the watch compares every shown
 // spot's world direction and cone with what it saw at the last update of the scene graph, and on a
 // change marks the light lists stale. Owns nothing; the viewer removes it before the scene manager
-// goes. Runs on the render thread and raises nothing.
+// goes. A copy keeps the cones seen so far and watches only once added to a scene manager. Runs on
+// the render thread and raises nothing.
 class SpotLightWatch : public Ogre::SceneManager::Listener {
  public:
-  VANTOR_NO_COPY_NO_MOVE(SpotLightWatch);
+  VANTOR_DEFAULT_COPY_AND_MOVE(SpotLightWatch);
   SpotLightWatch() = default;
 
   void postUpdateSceneGraph(Ogre::SceneManager* source, Ogre::Camera* camera) override;

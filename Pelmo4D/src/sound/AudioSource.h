@@ -19,6 +19,7 @@ class StreamingSourceThread;
 // effect. Runs on the render thread (the streaming thread shares the handles record).
 class AudioSource {
  public:
+  // A copy would delete the OpenAL source twice and share the streaming thread.
   VANTOR_NO_COPY_NO_MOVE(AudioSource);
   AudioSource(const std::string& name, bool isStatic);
   // Stops and waits for the streaming thread, deletes source and buffers, closes the stream.

@@ -11,6 +11,7 @@ class Log;
 // Opens the sound library on the default output device and keeps its sources by name.
 class SoundManager {
  public:
+  // A copy would delete every source and shut OpenAL down twice.
   VANTOR_NO_COPY_NO_MOVE(SoundManager);
   SoundManager();
   ~SoundManager();

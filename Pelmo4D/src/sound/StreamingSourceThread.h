@@ -16,6 +16,7 @@ struct OggVorbis_File;
 // has finished. Prints its diagnostics to the standard output; throws nothing.
 class StreamingSourceThread : public platform::Thread {
  public:
+  // A copy would share the system thread and the source's OpenAL buffers.
   VANTOR_NO_COPY_NO_MOVE(StreamingSourceThread);
   StreamingSourceThread(AudioHandles& handles, const std::string& sourceName, bool loop,
                         OggVorbis_File* decoder);

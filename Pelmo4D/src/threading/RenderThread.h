@@ -28,6 +28,7 @@ class SynchMessage;
 // once on the stopped engine: not even from a thread that the system gives the ended thread's id.
 class RenderThread : public platform::Thread {
  public:
+  // A copy would share the system thread and its queue of pending messages.
   VANTOR_NO_COPY_NO_MOVE(RenderThread);
   explicit RenderThread(PelmoViewer* viewer);
   // Stops and joins a thread that is still running.

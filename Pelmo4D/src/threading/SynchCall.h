@@ -17,6 +17,7 @@ namespace Pelmo {
 template <typename Body>
 class SynchCall final : public SynchMessage {
  public:
+  // Queued by address: a copy would wait on a semaphore the render thread never posts.
   VANTOR_NO_COPY_NO_MOVE(SynchCall);
   using Result = std::decay_t<std::invoke_result_t<Body&>>;
 

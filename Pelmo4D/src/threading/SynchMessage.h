@@ -12,6 +12,7 @@ namespace Pelmo {
 // for ever.
 class SynchMessage {
  public:
+  // Queued by address: a copy would wait on a semaphore the render thread never posts.
   VANTOR_NO_COPY_NO_MOVE(SynchMessage);
   SynchMessage();
   virtual ~SynchMessage();

@@ -140,6 +140,15 @@ TEST(AnimationTrackTest, IdsNamesTextAndDestructionHook) {
     EXPECT_EQ(0, calls);
   }
   EXPECT_EQ(1, calls);
+
+  // A hook holds nothing of the track's: a copy is a hook of its own, told by its own track.
+  {
+    EnvelopeTrack track, other;
+    auto* hook = new CountingHook(calls);
+    track.setDestructionHook(hook);
+    other.setDestructionHook(new CountingHook(*hook));
+  }
+  EXPECT_EQ(3, calls);
 }
 
 TEST(ClipTrackTest, NonLoopingClipHoldsWhileBlendingInThenPlaysToItsEnd) {

@@ -38,6 +38,21 @@ std::vector<float> keyTimes(const Ogre::NodeAnimationTrack* track) {
   return times;
 }
 
+// An IK system that counts its own destruction.
+class CountedSystem : public IKSystem {
+ public:
+  explicit CountedSystem(int* destroyed) : m_destroyed(destroyed) {}
+  ~CountedSystem() override { ++*m_destroyed; }
+  std::vector<std::string> getEffectorNames() const override { return {"hand"}; }
+  std::vector<std::string> getBoneNames() const override { return {}; }
+  void solve(const std::vector<Ogre::Vector3>&) override {}
+  void applyToPose(Pose&) override {}
+  void readFromPose(const Pose&) override {}
+
+ private:
+  int* m_destroyed;
+};
+
 class OffsetAnimationGeneratorTest : public testing::Test {
  protected:
   OffsetAnimationGeneratorTest() : scene(viewer->createScene("offsets")) {
@@ -71,6 +86,26 @@ class OffsetAnimationGeneratorTest : public testing::Test {
 };
 
 }  // namespace
+
+// Copies drive the same IK system; it goes once, with the last generator that holds it.
+TEST(OffsetAnimationGeneratorCopies, DriveTheSameSystemWhichGoesWithTheLastOfThem) {
+  int destroyed = 0;
+  auto original =
+      std::make_unique<OffsetAnimationGenerator>(std::make_unique<CountedSystem>(&destroyed));
+  IKSystem* system = original->getIKSystem();
+  {
+    OffsetAnimationGenerator copy(*original);
+    EXPECT_EQ(system, copy.getIKSystem());
+    OffsetAnimationGenerator assigned(std::make_unique<CountedSystem>(&destroyed));
+    assigned = copy;
+    EXPECT_EQ(1, destroyed) << "the system the assigned generator had alone";
+    EXPECT_EQ(system, assigned.getIKSystem());
+  }
+  EXPECT_EQ(1, destroyed);
+  EXPECT_EQ(std::vector<std::string>{"hand"}, original->getIKSystem()->getEffectorNames());
+  original.reset();
+  EXPECT_EQ(2, destroyed);
+}
 
 TEST_F(OffsetAnimationGeneratorTest, RekeysTheIKBonesAtTheMergedKeyTimesOfUnequalTracks) {
   const std::string name = generator->generateAnim(body, "wave", Vect3(0.0f, 0.1f, 0.05f),

@@ -247,6 +247,31 @@ TEST(DampedLeastSquaresSolverTest, StepsAreBoundedAndAnglesStayWithinLimits) {
   }
 }
 
+// The solver owns only its matrices: a copy steps the same tree, and its matrices are its own.
+TEST(DampedLeastSquaresSolverTest, CopiesStepTheSameTreeWithMatricesOfTheirOwn) {
+  SingleJoint chain;
+  chain.e->target = IKVector(0, 0, -1);
+  chain.tree.computeTree();
+  DampedLeastSquaresSolver solver(&chain.tree);
+  solver.step();
+  const double first = chain.j->theta;
+  DampedLeastSquaresSolver copy(solver);
+  EXPECT_DOUBLE_EQ(-1, copy.getJacobian()(2, 0));
+  copy.step();
+  EXPECT_GT(chain.j->theta, first);
+  EXPECT_NE(copy.getJacobian()(2, 0), solver.getJacobian()(2, 0));
+  EXPECT_DOUBLE_EQ(-1, solver.getJacobian()(2, 0));
+
+  SingleJoint other;
+  other.tree.computeTree();
+  DampedLeastSquaresSolver assigned(&other.tree);
+  assigned = copy;
+  const double before = chain.j->theta;
+  assigned.step();
+  EXPECT_GT(chain.j->theta, before);
+  EXPECT_EQ(0.0, other.j->theta);
+}
+
 TEST(DampedLeastSquaresSolverTest, RepeatedStepsReachAReachableTarget) {
   Arm chain;
   chain.nodes[0]->theta = 0.4;

@@ -18,6 +18,7 @@ class wxSlider;
 class CReflectionStrength : public wxPanel {
  public:
   CReflectionStrength(wxWindow* parent, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(CReflectionStrength);
 
   // Keeps the combiner and sets the slider to (1 - its constant alpha) * 100, truncated.

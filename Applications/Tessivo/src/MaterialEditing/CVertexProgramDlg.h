@@ -17,6 +17,7 @@ class wxTextCtrl;
 class CVertexProgramDlg : public wxPanel {
  public:
   CVertexProgramDlg(wxWindow* parent, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(CVertexProgramDlg);
 
   wxTextCtrl* GetSourceText() const { return m_sourceText; }

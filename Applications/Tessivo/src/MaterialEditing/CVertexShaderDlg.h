@@ -13,6 +13,7 @@ class wxTextCtrl;
 class CVertexShaderDlg : public wxPanel {
  public:
   CVertexShaderDlg(wxWindow* parent, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(CVertexShaderDlg);
 
   wxTextCtrl* GetSourceText() const { return m_sourceText; }

@@ -31,6 +31,7 @@ class CubeMapPanel : public wxPanel {
 
   explicit CubeMapPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                         const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(CubeMapPanel);
 
   // Keeps the cube map and the state set that holds it (both required) and fills the fields; the

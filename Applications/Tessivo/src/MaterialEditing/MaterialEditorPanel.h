@@ -30,6 +30,7 @@ class MaterialEditorPanel : public wxPanel {
   // Made by class name (the toolkit's dynamic creation): no window and no controls yet.
   MaterialEditorPanel() = default;
   MaterialEditorPanel(wxWindow* parent, const wxPoint& position, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(MaterialEditorPanel);
 
   // Keeps both (the state set may be null) and refreshes every control from the material.

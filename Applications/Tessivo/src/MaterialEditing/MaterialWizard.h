@@ -31,6 +31,7 @@ class MaterialWizard : public wxWizard {
  public:
   explicit MaterialWizard(wxWindow* parent);
   ~MaterialWizard() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(MaterialWizard);
 
   void SetTarget(NodeData* target) { m_target = target; }

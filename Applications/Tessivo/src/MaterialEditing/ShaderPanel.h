@@ -23,6 +23,7 @@ class wxTextCtrl;
 class ShaderPanel : public wxPanel {
  public:
   ShaderPanel(wxWindow* parent, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(ShaderPanel);
 
   // Keeps the shader, captions the panel by the shader's type (a type other than vertex or

@@ -35,6 +35,7 @@ class StateSetPanel : public wxPanel {
   explicit StateSetPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                          const wxSize& size = wxDefaultSize);
   ~StateSetPanel() override;
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(StateSetPanel);
 
   // Keeps the state set and its scene-tree item and shows the state set's name.

@@ -30,6 +30,7 @@ class Texture3DPanel : public wxPanel {
 
   explicit Texture3DPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                           const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(Texture3DPanel);
 
   // Keeps the texture, the state set that holds it (both required) and the texture's unit there,

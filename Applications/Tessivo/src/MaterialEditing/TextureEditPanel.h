@@ -29,6 +29,7 @@ class TextureEditPanel : public wxPanel {
 
   explicit TextureEditPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                             const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(TextureEditPanel);
 
   // Keeps the texture and the state set that holds it (both required) and fills the fields; the

@@ -25,11 +25,12 @@ class StateSet;
 namespace texturepanels {
 
 // Lays a panel out in rows: a vertical box sizer (the panel's) of horizontal rows, each centred
-// with a 5-pixel border, whose controls are centred vertically with a 5-pixel border.
+// with a 5-pixel border, whose controls are centred vertically with a 5-pixel border. The panel
+// owns the sizers: a copy lays out the same panel, going on in the same row.
 class PanelRows {
  public:
   explicit PanelRows(wxPanel* panel);
-  VANTOR_NO_COPY_NO_MOVE(PanelRows);
+  VANTOR_DEFAULT_COPY_AND_MOVE(PanelRows);
 
   wxBoxSizer* Top() const { return m_top; }
   // Starts a new row; the controls added from now on go into it.

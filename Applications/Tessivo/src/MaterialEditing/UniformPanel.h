@@ -23,6 +23,7 @@ class UniformPanel : public wxPanel {
 
   explicit UniformPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                         const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(UniformPanel);
 
   // Keeps the uniform and shows its name, type and value.

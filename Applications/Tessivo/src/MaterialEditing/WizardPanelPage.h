@@ -56,6 +56,7 @@ class WizardPanelPage : public wxWizardPageSimple {
     top->Add(m_panel, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     top->Fit(this);
   }
+  // A copy would share the page's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(WizardPanelPage);
 
   Panel* GetPanel() const { return m_panel; }

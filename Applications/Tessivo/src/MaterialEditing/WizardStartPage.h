@@ -28,6 +28,7 @@ enum MaterialKind {
 class WizardStartPage : public wxWizardPageSimple {
  public:
   explicit WizardStartPage(wxWizard* wizard);
+  // A copy would share the page's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(WizardStartPage);
 
   MaterialKind GetKind() const;

@@ -20,6 +20,7 @@ class ConfigDialog : public wxDialog {
   // it again or LoadConfiguration does.
   ConfigDialog(wxWindow* parent, ObjectDofChain* chain, const wxString& title);
   ~ConfigDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(ConfigDialog);
 
   // Edit mode: the id into the name field, the stored values into the value fields.

@@ -23,6 +23,7 @@ class DofChainDialog : public wxDialog {
  public:
   DofChainDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~DofChainDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(DofChainDialog);
 
   // Lists the scene model's objects a chain from the start object can end at; the root selected.

@@ -29,6 +29,7 @@ class DofChainPanel : public wxPanel {
  public:
   DofChainPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                 const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(DofChainPanel);
 
   // Takes the object (shown in the 3-D view when "Visible" is ticked); false for none. The

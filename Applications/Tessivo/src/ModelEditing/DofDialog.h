@@ -20,6 +20,7 @@ class DofDialog : public wxDialog {
  public:
   DofDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~DofDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(DofDialog);
 
   // Keeps the chain and shows its start object's position in the position fields.

@@ -22,6 +22,7 @@ class wxTreeItemId;
 class HumanoidModelPanel : public wxPanel {
  public:
   HumanoidModelPanel(wxWindow* parent, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(HumanoidModelPanel);
 
   // Rebuilds the "Postures" tree from the task manager's poses.

@@ -15,6 +15,7 @@ class PoiDialog : public wxDialog {
  public:
   PoiDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~PoiDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(PoiDialog);
 
   // The set that receives a new point or holds the edited one.

@@ -15,6 +15,7 @@ class PoiSetDialog : public wxDialog {
  public:
   PoiSetDialog(PoiSetPanel* panel, const wxString& title, const wxSize& size);
   ~PoiSetDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(PoiSetDialog);
 
   // Edits the set: its name shows in the name field.

@@ -26,6 +26,7 @@ class PoiSetPanel : public wxPanel {
  public:
   PoiSetPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
               const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(PoiSetPanel);
 
   // Takes the object (static or moveable) and rebuilds the tree; false for none.

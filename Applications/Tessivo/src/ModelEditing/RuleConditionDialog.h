@@ -27,6 +27,7 @@ class RuleConditionDialog : public wxDialog {
  public:
   RuleConditionDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~RuleConditionDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(RuleConditionDialog);
 
   // Loads the condition for editing: its type, and its chain and dof.

@@ -14,6 +14,7 @@ class RuleDialog : public wxDialog {
  public:
   RuleDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~RuleDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(RuleDialog);
 
   // Sets the edited rule's type, or adds a new rule of the chosen type; ends with wxID_OK.

@@ -30,6 +30,7 @@ class RuleResultDialog : public wxDialog {
  public:
   RuleResultDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~RuleResultDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(RuleResultDialog);
 
   // Loads the result for editing: its type, its objects or its dof, and its value.

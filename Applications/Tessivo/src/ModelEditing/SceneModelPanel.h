@@ -29,6 +29,7 @@ class Group;
 class SceneModelPanel : public wxPanel {
  public:
   SceneModelPanel(wxWindow* parent, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(SceneModelPanel);
 
   // Rebuild one tree each from the scene model and select the kept object (else the root).

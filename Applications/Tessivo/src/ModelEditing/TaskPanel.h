@@ -26,6 +26,7 @@ class TaskPanel : public wxPanel {
   enum { ID_TREE = 10001, ID_ADD = 10002, ID_REMOVE = 10003, ID_EDIT = 10004 };
 
   TaskPanel(wxWindow* parent, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(TaskPanel);
 
   // Rebuilds the "Tasks" tree from the task manager and selects the kept item again.

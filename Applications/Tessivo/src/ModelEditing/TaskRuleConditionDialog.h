@@ -24,6 +24,7 @@ class TaskRuleConditionDialog : public wxDialog {
 
   TaskRuleConditionDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~TaskRuleConditionDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(TaskRuleConditionDialog);
 
   // Edit mode: shows the condition's type, picks and value.

@@ -16,6 +16,7 @@ class TaskRuleDialog : public wxDialog {
  public:
   TaskRuleDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~TaskRuleDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(TaskRuleDialog);
 
   // Edit mode: the rule whose name the field shows.

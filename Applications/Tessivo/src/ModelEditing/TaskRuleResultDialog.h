@@ -35,6 +35,7 @@ class TaskRuleResultDialog : public wxDialog {
 
   TaskRuleResultDialog(wxWindow* parent, const wxString& title, const wxSize& size);
   ~TaskRuleResultDialog() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(TaskRuleResultDialog);
 
   // Edit mode: shows the result's type, elements and numbers.

@@ -21,6 +21,7 @@ class AddGroupDlg : public wxDialog {
   enum Kind { KindGroup, KindMatrixTransform, KindSwitch, KindLOD, KindSequence };
 
   AddGroupDlg(wxWindow* parent, const wxString& title);
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(AddGroupDlg);
 
   void SetNodeData(NodeData* data) { m_nodeData = data; }

@@ -29,6 +29,7 @@ class AddItemDlg : public wxDialog {
 
   // `numLights` is the number of light sources the scene tree listed.
   AddItemDlg(wxWindow* parent, int numLights, const wxString& title);
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(AddItemDlg);
 
   void SetNodeData(NodeData* data) { m_nodeData = data; }

@@ -26,6 +26,7 @@ class AddStateSetDlg : public wxDialog {
   enum { ID_LIST = 10000 };
 
   AddStateSetDlg(wxWindow* parent, const wxString& title);
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(AddStateSetDlg);
 
   // Fills the list from the library folder; called once, before ShowModal.

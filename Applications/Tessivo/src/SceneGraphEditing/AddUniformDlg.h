@@ -47,6 +47,7 @@ class AddUniformDlg : public wxDialog {
   };
 
   AddUniformDlg(wxWindow* parent, const wxString& title);
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(AddUniformDlg);
 
   // A new uniform of the choice's type with the name and one element; null outside the choices.

@@ -19,6 +19,7 @@ class BillboardPanel : public wxPanel {
  public:
   explicit BillboardPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                           const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(BillboardPanel);
 
   void SetBillboard(osg::Billboard* billboard);

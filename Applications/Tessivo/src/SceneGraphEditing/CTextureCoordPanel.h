@@ -13,5 +13,6 @@ class CTextureCoordPanel : public wxPanel {
       : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL, "panel") {
     SetLabel(caption);
   }
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(CTextureCoordPanel);
 };

@@ -21,6 +21,7 @@ class PagedLOD;
 class ConvertToPageLODVistor : public osg::NodeVisitor {
  public:
   ConvertToPageLODVistor(const std::string& baseName, const std::string& extension, bool makeAll);
+  // osg::Object withholds assignment, so no visitor copies member-wise; one is made per traversal.
   VANTOR_NO_COPY_NO_MOVE(ConvertToPageLODVistor);
 
   void apply(osg::LOD& node) override;

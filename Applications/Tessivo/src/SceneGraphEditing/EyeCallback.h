@@ -14,6 +14,7 @@ class Camera;
 class EyeCallback : public osg::Uniform::Callback {
  public:
   EyeCallback() = default;
+  // osg::Object withholds assignment; uniforms share their callback by reference count instead.
   VANTOR_NO_COPY_NO_MOVE(EyeCallback);
 
   void operator()(osg::Uniform* uniform, osg::NodeVisitor* visitor) override;

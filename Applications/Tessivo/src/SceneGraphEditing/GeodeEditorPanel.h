@@ -13,6 +13,7 @@ class GeodeEditorPanel : public GroupEditorPanel {
  public:
   explicit GeodeEditorPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                             const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GeodeEditorPanel);
 
   // Puts a billboard with the geode's name and drawables (shared, in order, at the origin) in

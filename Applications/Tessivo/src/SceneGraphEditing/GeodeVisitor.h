@@ -15,6 +15,7 @@ class Geode;
 class GeodeVisitor : public osg::NodeVisitor {
  public:
   GeodeVisitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+  // osg::Object withholds assignment, so no visitor copies member-wise; one is made per traversal.
   VANTOR_NO_COPY_NO_MOVE(GeodeVisitor);
 
   void apply(osg::Node& node) override;

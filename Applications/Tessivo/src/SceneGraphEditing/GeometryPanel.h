@@ -22,6 +22,7 @@ class GeometryPanel : public wxPanel {
  public:
   explicit GeometryPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                          const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GeometryPanel);
 
   void SetDrawable(osg::Drawable* drawable) { m_drawable = drawable; }

@@ -21,6 +21,7 @@ class GroupEditorPanel : public wxPanel {
  public:
   explicit GroupEditorPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                             const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GroupEditorPanel);
 
   // Keeps the node and shows its name and visibility.

@@ -29,6 +29,7 @@ class LODPanel : public wxPanel {
   LODPanel() = default;
   explicit LODPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                     const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(LODPanel);
 
   // Shows the node: name, visibility, the child rows, the first child's ranges, the range mode.

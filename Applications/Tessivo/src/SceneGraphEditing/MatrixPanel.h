@@ -30,6 +30,7 @@ class MatrixPanel : public wxPanel {
  public:
   explicit MatrixPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                        const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(MatrixPanel);
 
   // The heading text.

@@ -22,6 +22,7 @@ class Simplifier;
 class MeshReducerDlg : public wxDialog {
  public:
   MeshReducerDlg(wxWindow* parent, const wxString& title);
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(MeshReducerDlg);
 
   // A simplifier set from the dialog's values: sample ratio percent / 100; the maximum error and

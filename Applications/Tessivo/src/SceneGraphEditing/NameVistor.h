@@ -11,6 +11,7 @@
 class NameVistor : public osg::NodeVisitor {
  public:
   NameVistor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+  // osg::Object withholds assignment, so no visitor copies member-wise; one is made per traversal.
   VANTOR_NO_COPY_NO_MOVE(NameVistor);
 
   void SetBaseName(const std::string& baseName) { m_baseName = baseName; }

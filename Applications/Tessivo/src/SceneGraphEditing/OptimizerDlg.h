@@ -33,6 +33,7 @@ class OptimizerDlg : public wxDialog {
 
   OptimizerDlg() = default;
   OptimizerDlg(wxWindow* parent, const wxString& title, const wxSize& size);
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(OptimizerDlg);
 
   // The optimiser option that each general item runs, in list order.

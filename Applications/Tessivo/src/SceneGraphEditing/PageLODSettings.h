@@ -20,6 +20,7 @@ class PageLODSettings : public wxDialog {
  public:
   PageLODSettings(wxWindow* parent, const wxString& title);
   ~PageLODSettings() override;
+  // A copy would share the dialog's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(PageLODSettings);
 
   // OK's check: a path is chosen and, when its file exists, the user agrees to overwrite it.

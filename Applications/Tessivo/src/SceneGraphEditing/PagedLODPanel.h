@@ -14,6 +14,7 @@ class PagedLODPanel : public LODPanel {
   PagedLODPanel() = default;
   explicit PagedLODPanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                          const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(PagedLODPanel);
 
   void SetPagedLOD(osg::PagedLOD* lod);

@@ -8,6 +8,7 @@
 class RemoveStateSetVisitor : public osg::NodeVisitor {
  public:
   RemoveStateSetVisitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+  // osg::Object withholds assignment, so no visitor copies member-wise; one is made per traversal.
   VANTOR_NO_COPY_NO_MOVE(RemoveStateSetVisitor);
 
   void apply(osg::Node& node) override;

@@ -23,6 +23,7 @@ class SequenceNodePanel : public wxPanel {
  public:
   explicit SequenceNodePanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                              const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(SequenceNodePanel);
 
   // Fills the panel from the node; a node other than the one shown resets the chosen frame.

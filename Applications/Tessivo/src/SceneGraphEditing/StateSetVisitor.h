@@ -18,6 +18,7 @@ class StateSet;
 class StateSetVisitor : public osg::NodeVisitor {
  public:
   StateSetVisitor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+  // osg::Object withholds assignment, so no visitor copies member-wise; one is made per traversal.
   VANTOR_NO_COPY_NO_MOVE(StateSetVisitor);
 
   void apply(osg::Node& node) override;

@@ -18,6 +18,7 @@ class SwitchNodePanel : public wxPanel {
  public:
   explicit SwitchNodePanel(wxWindow* parent, const wxString& caption = wxEmptyString,
                            const wxSize& size = wxDefaultSize);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(SwitchNodePanel);
 
   void SetSwitch(osg::Switch* node);

@@ -10,7 +10,7 @@ namespace {
 class DialogAskUser : public AskUser {
  public:
   DialogAskUser() = default;
-  VANTOR_NO_COPY_NO_MOVE(DialogAskUser);
+  VANTOR_DEFAULT_COPY_AND_MOVE(DialogAskUser);
 
   int Message(wxWindow* parent, const wxString& text, const wxString& caption,
               long style) override {

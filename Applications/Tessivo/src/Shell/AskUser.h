@@ -13,7 +13,7 @@ class AskUser {
  public:
   AskUser() = default;
   virtual ~AskUser() = default;
-  VANTOR_NO_COPY_NO_MOVE(AskUser);
+  VANTOR_DEFAULT_COPY_AND_MOVE(AskUser);
 
   // A modal message with the toolkit's button and icon style bits (wxOK, wxICON_ERROR, ...);
   // returns the button that ended it (wxID_OK, wxID_YES, wxID_NO or wxID_CANCEL).

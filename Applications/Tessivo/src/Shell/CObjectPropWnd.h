@@ -55,6 +55,7 @@ class Uniform;
 class CObjectPropWnd : public wxPanel {
  public:
   CObjectPropWnd(wxWindow* parent, const wxSize& size);
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(CObjectPropWnd);
 
   void SetSceneTreePanel(SceneTreePanel* panel) { m_sceneTreePanel = panel; }

@@ -55,6 +55,7 @@ class GraphicsWindowWX : public wxGLCanvas, public osgViewer::GraphicsWindow {
  public:
   GraphicsWindowWX(wxWindow* parent, const wxSize& size, const wxString& name);
   ~GraphicsWindowWX() override;
+  // A copy would share the canvas's native window, its GL context and its viewer.
   VANTOR_NO_COPY_NO_MOVE(GraphicsWindowWX);
 
   // --- The scene. ------------------------------------------------------------------------------

@@ -29,6 +29,7 @@ class BusyCursor {
  public:
   BusyCursor() { wxBeginBusyCursor(); }
   ~BusyCursor() { wxEndBusyCursor(); }
+  // A copy would end the busy cursor a second time.
   VANTOR_NO_COPY_NO_MOVE(BusyCursor);
 };
 

@@ -24,6 +24,7 @@ class ObjectDragger {
   explicit ObjectDragger(int kind);
   // Detaches, so that the node is back in its place.
   virtual ~ObjectDragger();
+  // A copy would detach the dragger and put the node back a second time.
   VANTOR_NO_COPY_NO_MOVE(ObjectDragger);
 
   int GetDraggerType() const { return m_kind; }

@@ -20,6 +20,7 @@ class wxTreeCtrl;
 class PickModeHandler : public osgGA::GUIEventHandler {
  public:
   PickModeHandler() = default;
+  // osg::Object withholds assignment; a copy would also share the dragger being dragged.
   VANTOR_NO_COPY_NO_MOVE(PickModeHandler);
 
   unsigned GetMode() const { return m_mode; }

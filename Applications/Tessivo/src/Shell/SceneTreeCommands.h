@@ -31,6 +31,7 @@ class SceneTreeCommands {
  public:
   explicit SceneTreeCommands(SceneTreePanel* panel);
   ~SceneTreeCommands();
+  // A copy would delete the menu twice and share the panel back-pointer.
   VANTOR_NO_COPY_NO_MOVE(SceneTreeCommands);
 
   const TreeClipboard& GetClipboard() const { return m_clipboard; }

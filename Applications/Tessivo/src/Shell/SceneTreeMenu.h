@@ -15,6 +15,7 @@ class SceneTreeMenu : public wxMenu {
     ID_MATERIAL_WIZARD = 20004
   };
   explicit SceneTreeMenu(wxWindow* parent);
+  // A copy would share the native menu and the items wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(SceneTreeMenu);
 
   void DisableItems() { Enable(ID_GROUP_ITEMS, false); }

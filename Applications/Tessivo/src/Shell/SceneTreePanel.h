@@ -84,6 +84,7 @@ class SceneTreePanel : public wxPanel {
 
   explicit SceneTreePanel(wxWindow* parent);
   ~SceneTreePanel() override;
+  // A copy would share the panel's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(SceneTreePanel);
 
   void SetGraphicsWindow(GraphicsWindowWX* view) { m_view = view; }

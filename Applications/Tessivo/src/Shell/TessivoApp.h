@@ -15,6 +15,7 @@ class TessivoApp : public wxApp {
  public:
   // Switches the toolkit's assertions off, as a release program does.
   TessivoApp();
+  // A copy would share the application's place as wxTheApp and its main frame.
   VANTOR_NO_COPY_NO_MOVE(TessivoApp);
 
   // The start-up; false (after logging a command-line error) ends the program before the event

@@ -19,6 +19,7 @@ class Archive;
 class WriteOutPagedLODSubgraphsVistor : public osg::NodeVisitor {
  public:
   WriteOutPagedLODSubgraphsVistor() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+  // osg::Object withholds assignment, so no visitor copies member-wise; one is made per traversal.
   VANTOR_NO_COPY_NO_MOVE(WriteOutPagedLODSubgraphsVistor);
 
   void SetArchive(osgDB::Archive* archive) { m_archive = archive; }

@@ -70,6 +70,7 @@ class wxSceneFrame : public wxFrame {
 
   wxSceneFrame(const wxString& title, const wxSize& size);
   ~wxSceneFrame() override;
+  // A copy would share the frame's native window and the child windows wx deletes with it.
   VANTOR_NO_COPY_NO_MOVE(wxSceneFrame);
 
   // Builds both toolbars and the menu bar.

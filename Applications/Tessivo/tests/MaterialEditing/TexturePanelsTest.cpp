@@ -3,6 +3,8 @@
 // choosers and "Apply" load, and the sampler uniforms they add. Dialogs answer from a script.
 #include <string>
 
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <osg/StateSet>
@@ -14,6 +16,7 @@
 #include "MaterialEditing/CubeMapPanel.h"
 #include "MaterialEditing/Texture3DPanel.h"
 #include "MaterialEditing/TextureEditPanel.h"
+#include "MaterialEditing/TexturePanelHelpers.h"
 #include "PanelHost.h"
 
 namespace tessivotest {
@@ -52,6 +55,25 @@ int SamplerValue(osg::StateSet* stateSet, const std::string& name, osg::Uniform:
 }
 
 std::string Text(wxTextCtrl* field) { return field->GetValue().utf8_string(); }
+
+// The panel owns the sizers: a copy of a row layout adds to the same panel, in the same row.
+TEST(TexturePanelRows, CopiesLayOutTheSamePanelInTheSameRow) {
+  PanelHost host;
+  ASSERT_TRUE(host.Started());
+  auto* panel = new wxPanel(host.Frame());
+  texturepanels::PanelRows rows(panel);
+  rows.NewRow();
+  rows.Label("first");
+  texturepanels::PanelRows copy(rows);
+  EXPECT_EQ(copy.Top(), panel->GetSizer());
+  copy.Label("second");
+  copy.NewRow();
+  rows.Label("third");  // the source goes on in the row it had started
+  wxSizer* top = panel->GetSizer();
+  ASSERT_EQ(top->GetItemCount(), 2u);
+  EXPECT_EQ(top->GetItem(std::size_t{0})->GetSizer()->GetItemCount(), 3u);
+  EXPECT_EQ(top->GetItem(std::size_t{1})->GetSizer()->GetItemCount(), 0u);
+}
 
 // --- 2-D texture ---------------------------------------------------------------------------------
 

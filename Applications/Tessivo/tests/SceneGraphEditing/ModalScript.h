@@ -21,6 +21,7 @@ class ModalScript : public wxModalDialogHook {
     Unregister();
     EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " modal dialogs were not opened";
   }
+  // Registered by address; a copy would unregister the dialog hook a second time.
   VANTOR_NO_COPY_NO_MOVE(ModalScript);
 
   int Opened() const { return m_opened; }

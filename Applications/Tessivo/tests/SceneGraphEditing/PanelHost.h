@@ -69,6 +69,7 @@ class PanelHost {
     wxTheApp->OnExit();
     wxEntryCleanup();
   }
+  // A copy would destroy the frame and clean the toolkit up twice.
   VANTOR_NO_COPY_NO_MOVE(PanelHost);
 
   bool Started() const { return m_started; }

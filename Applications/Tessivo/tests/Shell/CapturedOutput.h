@@ -22,6 +22,7 @@ class CapturedStderr {
     std::fclose(file);
   }
   ~CapturedStderr() { Text(); }
+  // A copy would restore standard error and close the saved descriptor twice.
   VANTOR_NO_COPY_NO_MOVE(CapturedStderr);
 
   // Ends the capture (once) and returns what was written.
@@ -45,6 +46,7 @@ class CollectedMessages : public wxMessageOutput {
  public:
   CollectedMessages() : m_previous(wxMessageOutput::Set(this)) {}
   ~CollectedMessages() override { wxMessageOutput::Set(m_previous); }
+  // wx writes into this object; a copy would put the previous output back twice.
   VANTOR_NO_COPY_NO_MOVE(CollectedMessages);
 
   void Output(const wxString& text) override { m_text += text.utf8_string() + "\n"; }

@@ -83,6 +83,7 @@ class EditorSession {
     m_watchdog.join();
     SessionDisplayPid() = 0;
   }
+  // A copy would share the watchdog thread and end the editor session twice.
   VANTOR_NO_COPY_NO_MOVE(EditorSession);
 
   // Starts the toolkit and runs the editor's start-up with the arguments; the result of OnInit.

@@ -22,6 +22,7 @@ class ScriptedAskUser : public AskUser {
 
   ScriptedAskUser() : m_previous(SetAskUser(this)) {}
   ~ScriptedAskUser() override { SetAskUser(m_previous); }
+  // Installed by address; a copy would put the previous asker back a second time.
   VANTOR_NO_COPY_NO_MOVE(ScriptedAskUser);
 
   // Answers for the text prompts, in order; a missing answer cancels. "" cancels too.

@@ -51,6 +51,29 @@ TEST(FileAudioSource, HandsOutTheRecordingInPeriodsThenSilence) {
   EXPECT_LT(source.Read(buffer, 8), 0);
 }
 
+// A copy holds the same recording and reads on from where its source was, apart from it.
+TEST(FileAudioSource, CopiesReadTheSameRecordingApart) {
+  FileAudioSource source({1, 2, 3, 4}, 16000, 2);
+  ASSERT_TRUE(source.StartRecording());
+  std::int16_t buffer[2] = {};
+  ASSERT_EQ(source.Read(buffer, 1), 1);
+  FileAudioSource copy(source);
+  ASSERT_EQ(copy.Read(buffer, 2), 2);
+  EXPECT_EQ(buffer[0], 2);
+  EXPECT_EQ(buffer[1], 3);
+  EXPECT_EQ(source.GetSamplesRead(), 1u);
+  ASSERT_EQ(source.Read(buffer, 1), 1);
+  EXPECT_EQ(buffer[0], 2);
+  EXPECT_TRUE(copy.StopRecording());
+  EXPECT_EQ(source.Read(buffer, 1), 1) << "the source records on";
+
+  FileAudioSource assigned({9}, 8000);
+  assigned = copy;
+  EXPECT_EQ(assigned.GetSampleRate(), 16000u);
+  EXPECT_LT(assigned.Read(buffer, 1), 0) << "stopped, as the copy was";
+  EXPECT_EQ(assigned.GetSamplesRead(), 3u);
+}
+
 TEST(FileAudioSource, ReadsRawAndWaveFilesAndRefusesOtherFormats) {
   const std::string samples = le16(100) + le16(0xfff6);  // 100, -10
   struct Case {

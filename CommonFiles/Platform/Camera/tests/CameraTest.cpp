@@ -20,6 +20,12 @@ class CountingCallback : public platform::CameraDrawCallback {
   platform::Camera* lastCamera = nullptr;
 };
 
+// A screenshot callback that writes nothing.
+class NamedShot : public platform::ScreenShotCallback {
+ public:
+  void operator()(platform::Camera&, osg::RenderInfo&) override {}
+};
+
 class CountingOsgCallback : public osg::Camera::DrawCallback {
  public:
   explicit CountingOsgCallback(int* calls) : m_calls(calls) {}
@@ -61,6 +67,31 @@ TEST(Camera, AddAndRemoveKeepOneEntryPerCallback) {
   EXPECT_TRUE(camera.RemovePostDrawCallback(*a));
   EXPECT_FALSE(camera.RemovePostDrawCallback(*a));
   EXPECT_EQ(camera.GetNumPostDrawCallbacks(), 1u);
+}
+
+// A copied callback is a callback of its own: its own reference count, its own place in a list.
+TEST(Camera, CopiedCallbacksAreCallbacksOfTheirOwn) {
+  platform::Camera camera("camera");
+  osg::ref_ptr<CountingCallback> a = new CountingCallback;
+  a->calls = 2;
+  camera.AddPostDrawCallback(*a);
+  osg::ref_ptr<CountingCallback> copy = new CountingCallback(*a);
+  EXPECT_EQ(copy->calls, 2);
+  EXPECT_EQ(copy->referenceCount(), 1);
+  EXPECT_EQ(a->referenceCount(), 2);
+  camera.AddPostDrawCallback(*copy);
+  EXPECT_EQ(camera.GetNumPostDrawCallbacks(), 2u);
+  EXPECT_TRUE(camera.RemovePostDrawCallback(*copy));
+  EXPECT_EQ(copy->referenceCount(), 1);
+
+  osg::ref_ptr<NamedShot> shot = new NamedShot;
+  shot->SetNameToOutput("first.png");
+  osg::ref_ptr<NamedShot> shotCopy = new NamedShot(*shot);
+  shotCopy->SetNameToOutput("second.png");
+  EXPECT_EQ(shot->GetNameToOutput(), "first.png");
+  *shot = *shotCopy;
+  EXPECT_EQ(shot->GetNameToOutput(), "second.png");
+  EXPECT_EQ(shot->referenceCount(), 1);
 }
 
 TEST_F(CameraFrames, CallbacksRunOncePerDrawnFrameWithTheirCamera) {

@@ -57,6 +57,26 @@ TEST(OrbitMotionModel, OrbitKeepsTheCameraOnItsSphereLookingAtTheFocalPoint) {
   ExpectNear(LookDirection(o.camera), toFocus);
 }
 
+// The model owns nothing: a copy moves the same camera from the same heading, and goes on apart.
+TEST(OrbitMotionModel, CopiesMoveTheSameCameraAndTurnApart) {
+  Orbiting o;
+  o.model.Orbit(1, 0);  // south to east
+  platform::OrbitMotionModel copy(o.model);
+  EXPECT_EQ(copy.GetTarget(), &o.camera);
+  ExpectNear(copy.GetFocalPoint(), o.model.GetFocalPoint());
+  copy.Orbit(1, 0);  // the copy goes on from the east to the north
+  ExpectNear(Position(o.camera), osg::Vec3d(0, 5, 0));
+  o.model.Orbit(-1, 0);  // the source turns back from where it was: the south
+  ExpectNear(Position(o.camera), osg::Vec3d(0, -5, 0));
+
+  platform::OrbitMotionModel assigned;
+  assigned = copy;
+  EXPECT_EQ(assigned.GetTarget(), &o.camera);
+  EXPECT_TRUE(assigned.IsEnabled());
+  assigned.SetDistance(2);
+  EXPECT_EQ(copy.GetDistance(), 5);
+}
+
 TEST(OrbitMotionModel, ZoomAndPanFollowTheLinearRate) {
   Orbiting o;
   o.model.SetLinearRate(-0.5);  // negative: positive input comes closer

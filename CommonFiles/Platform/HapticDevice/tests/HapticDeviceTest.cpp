@@ -91,6 +91,26 @@ TEST_F(HapticToolFixture, ToolIsScaledAndMagnetsPullWhileContactsPush) {
   EXPECT_EQ(world.GetNumSpheres(), 0u);
 }
 
+// The tool owns nothing: a copy drives the same device, with a pose and a force of its own.
+TEST_F(HapticToolFixture, CopiesDriveTheSameDeviceWithPosesOfTheirOwn) {
+  EXPECT_NEAR(ForceAt({0.01, 0.0, 0.0})[0], -1.5, 1e-9);
+  platform::HapticPointerTool copy(tool);
+  EXPECT_EQ(copy.GetDevice(), device.get());
+  EXPECT_DOUBLE_EQ(copy.GetWorkspaceScale(), 20.0);
+  device->SetPosition({0.03, 0.0, 0.0});
+  copy.UpdatePose();
+  copy.ComputeInteractionForces(world, 0.0);
+  copy.ApplyForces();
+  EXPECT_EQ(device->GetForce(), (HapticVector{0.0, 0.0, 0.0}));
+  EXPECT_NEAR(copy.GetPosition()[0], 0.6, 1e-12);
+  EXPECT_NEAR(tool.GetPosition()[0], 0.2, 1e-12);
+
+  platform::HapticPointerTool assigned;
+  assigned = tool;
+  EXPECT_EQ(assigned.GetDevice(), device.get());
+  EXPECT_DOUBLE_EQ(assigned.GetForce()[0], tool.GetForce()[0]);
+}
+
 TEST(HapticServoThread, RunsTheRoutineOnceAndOnlyOnce) {
   int runs = 0;
   {

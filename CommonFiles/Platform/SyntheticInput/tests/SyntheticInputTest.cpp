@@ -40,6 +40,7 @@ class EventWindow {
     XDestroyWindow(m_display, m_window);
     XCloseDisplay(m_display);
   }
+  // A copy would destroy the X window and close the display connection twice.
   EventWindow(const EventWindow&) = delete;
   EventWindow& operator=(const EventWindow&) = delete;
 

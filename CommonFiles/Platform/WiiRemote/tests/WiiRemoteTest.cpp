@@ -37,4 +37,28 @@ TEST(WiiRemote, ConnectsToAPluggedRemoteAndSeesItsDotsOnlyInInfraredMode) {
   EXPECT_FALSE(remote.RefreshState());
 }
 
+// A remote refers to the plugged-in one only: a copy sees the same remote and disconnects apart.
+TEST(WiiRemote, CopiesSeeTheSameRemoteAndDisconnectApart) {
+  platform::UnplugAllWiiRemotes();
+  auto simulated = platform::PlugInSimulatedWiiRemote();
+  simulated->SetSingleDot(0.25, 0.75, 4);
+  platform::WiiRemote remote;
+  ASSERT_TRUE(remote.Connect());
+  remote.SetReportType(platform::WiiReportType::ButtonsAccelIr, false);
+
+  platform::WiiRemote copy(remote);
+  ASSERT_TRUE(copy.RefreshState());
+  EXPECT_DOUBLE_EQ(copy.GetState().dots[0].x, 0.25);
+  copy.Disconnect();
+  EXPECT_FALSE(copy.IsConnected());
+  EXPECT_TRUE(remote.RefreshState());
+
+  copy = remote;
+  EXPECT_TRUE(copy.IsConnected());
+  platform::UnplugAllWiiRemotes();
+  simulated.reset();
+  EXPECT_FALSE(copy.IsConnected());
+  EXPECT_FALSE(remote.IsConnected());
+}
+
 }  // namespace

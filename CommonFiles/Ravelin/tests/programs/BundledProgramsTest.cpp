@@ -35,6 +35,7 @@ class ScopedPath {
     setenv("PATH", path.c_str(), 1);
   }
   ~ScopedPath() { setenv("PATH", m_previous.c_str(), 1); }
+  // A copy would restore PATH a second time.
   ScopedPath(const ScopedPath&) = delete;
   ScopedPath& operator=(const ScopedPath&) = delete;
 

@@ -68,6 +68,7 @@ class ScopedWorkingFolder {
     fs::current_path(folder);
   }
   ~ScopedWorkingFolder() { fs::current_path(m_previous); }
+  // A copy would go back to the previous working folder a second time.
   ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
   ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
 
@@ -88,6 +89,7 @@ class ScopedVariable {
     else
       unsetenv(m_name);
   }
+  // A copy would restore the variable a second time.
   ScopedVariable(const ScopedVariable&) = delete;
   ScopedVariable& operator=(const ScopedVariable&) = delete;
 

@@ -25,6 +25,7 @@ class TempFolder {
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
   }
+  // A copy would remove the folder a second time.
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   std::string operator/(const std::string& name) const { return (m_path / name).string(); }

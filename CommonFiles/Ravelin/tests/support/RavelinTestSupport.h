@@ -43,6 +43,7 @@ class BoxRecorder {
         });
   }
   ~BoxRecorder() { platform::SetMessagePresenter(m_previous); }
+  // The installed presenter records into this object; a copy would restore the previous one twice.
   BoxRecorder(const BoxRecorder&) = delete;
   BoxRecorder& operator=(const BoxRecorder&) = delete;
   std::vector<Box> boxes;
@@ -86,7 +87,7 @@ class RecordingModule : public Ravelix::Module {
         m_journal(journal) {}
   ~RecordingModule() override { note("delete"); }
   RecordingModule(const RecordingModule&) = default;
-  RecordingModule& operator=(const RecordingModule&) = delete;
+  RecordingModule& operator=(const RecordingModule&) = default;
 
   std::string GetSubTypeStr() const override { return m_subTypeText; }
   void Initialize() override { note("initialize"); }

@@ -104,6 +104,7 @@ class ScopedAudioSourceOpener {
   explicit ScopedAudioSourceOpener(platform::AudioSourceOpener opener)
       : m_previous(platform::SetAudioSourceOpener(std::move(opener))) {}
   ~ScopedAudioSourceOpener() { platform::SetAudioSourceOpener(m_previous); }
+  // A copy would install the previous opener a second time.
   ScopedAudioSourceOpener(const ScopedAudioSourceOpener&) = delete;
   ScopedAudioSourceOpener& operator=(const ScopedAudioSourceOpener&) = delete;
 

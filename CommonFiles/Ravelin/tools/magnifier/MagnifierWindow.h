@@ -16,6 +16,7 @@ class MagnifierWindow : public QWidget {
 
  public:
   explicit MagnifierWindow(const MagnifierSettings& settings);
+  // A copy would share the native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(MagnifierWindow);
 
   // The lens image for the pointer at (x, y): the screen around it, magnified (and inverted).
