@@ -33,6 +33,7 @@ class TraceRecorder : public std::streambuf {
 
   TraceRecorder() : m_previous(std::cout.rdbuf(this)) {}
   ~TraceRecorder() override { std::cout.rdbuf(m_previous); }
+  // A copy would put the standard output's buffer back a second time.
   TraceRecorder(const TraceRecorder&) = delete;
   TraceRecorder& operator=(const TraceRecorder&) = delete;
 
@@ -86,6 +87,7 @@ class TempFile {
     std::error_code ignored;
     std::filesystem::remove(m_path, ignored);
   }
+  // A copy would remove the same file a second time.
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   const std::string& Path() const { return m_path; }
