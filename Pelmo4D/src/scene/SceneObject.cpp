@@ -121,6 +121,12 @@ SceneObject* SceneObject::getParent() const { return parent; }
 void SceneObject::addChild(SceneObject* child) {
   if (child->parent != nullptr || child->sceneNode->getParent() != nullptr)
     throw PelmoException("Object '" + child->name + "' already has a parent.");
+  // Hung below itself or below one of its descendants, the subtree would become a loop that
+  // every walk of the tree (update, search, destruction) follows without end.
+  for (const SceneObject* above = this; above != nullptr; above = above->parent)
+    if (above == child)
+      throw PelmoException("Object '" + child->name +
+                           "' cannot become a child of its own subtree.");
   children.push_back(child);
   child->parent = this;
   sceneNode->addChild(child->sceneNode);

@@ -84,7 +84,7 @@ class SceneObject {
   SceneObject* getChild(int index) const;
   SceneObject* getParent() const;
   // Appends the child; its node hangs below this object's node. Throws PelmoException when the
-  // child already has a parent.
+  // child already has a parent or is this object or one of its ancestors.
   void addChild(SceneObject* child);
   // Appends this object and its descendants (parent before children), optionally of one type.
   void listObjectTree(std::vector<SceneObject*>& out);

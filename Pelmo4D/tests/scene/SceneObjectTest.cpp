@@ -92,6 +92,27 @@ TEST_F(SceneObjectTest, ListObjectTreeAppendsAndFiltersByType) {
             reasonOf([&] { scene->getRoot()->addChild(camera); }));
 }
 
+// A detached subtree cannot be hung below itself: the object tree and the node tree would turn
+// into a loop.
+TEST_F(SceneObjectTest, AddChildRefusesTheObjectItselfAndItsAncestors) {
+  SceneObject* top = scene->createObject("top");
+  SceneObject* middle = scene->createObject("middle", top);
+  SceneObject* bottom = scene->createObject("bottom", middle);
+  scene->detachObject(top);
+  for (SceneObject* parent : {top, middle, bottom}) {
+    SCOPED_TRACE(parent->getName());
+    EXPECT_EQ("Object 'top' cannot become a child of its own subtree.",
+              reasonOf([&] { parent->addChild(top); }));
+  }
+  EXPECT_EQ(nullptr, top->getParent());
+  EXPECT_EQ(1, top->getChildrenCount());
+  EXPECT_EQ(1, middle->getChildrenCount());
+  EXPECT_EQ(0, bottom->getChildrenCount());
+  EXPECT_EQ(nullptr, top->getHighestAttachNode()->getParent());
+  scene->attachObject(top);  // the subtree is whole and can go back
+  EXPECT_EQ(scene->getRoot(), top->getParent());
+}
+
 TEST_F(SceneObjectTest, TransformsAreRelativeToTheParent) {
   SceneObject* parent = scene->createObject("parent");
   SceneObject* child = scene->createObject("child", parent);
