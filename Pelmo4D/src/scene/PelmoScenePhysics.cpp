@@ -41,8 +41,11 @@ void PelmoScene::deleteCollisionListeners() {
 
 void PelmoScene::fireCollisionEvent(SceneObject* first, SceneObject* second,
                                     const Vect3& position) {
-  for (CollisionListener* listener : collisionListeners)
-    listener->collisionDetected(first, second, position);
+  // A listener may register another while it is told, which can move the list: walk it by
+  // index, over the listeners registered before this event.
+  const size_t count = collisionListeners.size();
+  for (size_t i = 0; i < count; ++i)
+    collisionListeners[i]->collisionDetected(first, second, position);
 }
 
 void PelmoScene::joinRootToPhysics() {

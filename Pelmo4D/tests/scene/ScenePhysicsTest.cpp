@@ -335,6 +335,48 @@ TEST_F(ScenePhysicsTest, ListenersAreToldInOrderAndDeletedOnceByClear) {
   EXPECT_EQ(3, deletions);
 }
 
+// Registers one more recording listener with the scene on its first event.
+class ArmingListener : public RecordingListener {
+ public:
+  ArmingListener(PelmoScene* scene_, std::vector<Event>& own, std::vector<Event>& armed_,
+                 int& deletions_)
+      : RecordingListener(own, deletions_),
+        scene(scene_),
+        armed(armed_),
+        armedDeletions(deletions_) {}
+  void collisionDetected(SceneObject* first, SceneObject* second, const Vect3& position) override {
+    RecordingListener::collisionDetected(first, second, position);
+    if (done) return;
+    done = true;
+    scene->addCollisionListener(new RecordingListener(armed, armedDeletions));
+  }
+
+ private:
+  PelmoScene* scene;
+  std::vector<Event>& armed;
+  int& armedDeletions;
+  bool done = false;
+};
+
+TEST_F(ScenePhysicsTest, AListenerMayRegisterAnotherWhileItIsTold) {
+  std::vector<Event> arming, after, armed;
+  scene->addCollisionListener(new ArmingListener(scene, arming, armed, deletions));
+  scene->addCollisionListener(new RecordingListener(after, deletions));
+  ground();
+  body("box", SceneObject::BOX, 0.45f);
+  run(1, 0.01f);
+  // Everyone registered before the event hears of it; the new listener hears from the next one.
+  EXPECT_EQ(1u, arming.size());
+  EXPECT_EQ(1u, after.size());
+  EXPECT_EQ(0u, armed.size());
+  run(1, 0.01f);
+  EXPECT_EQ(2u, arming.size());
+  EXPECT_EQ(2u, after.size());
+  EXPECT_EQ(1u, armed.size());
+  scene->clear();
+  EXPECT_EQ(3, deletions);
+}
+
 TEST_F(ScenePhysicsTest, ImpulsesAreAppliedOnceInTheNextFrameAndDroppedWithoutABody) {
   SceneObject* box = body("box", SceneObject::BOX, 10.0f);
   box->setPhysicalMass(2.0f);
