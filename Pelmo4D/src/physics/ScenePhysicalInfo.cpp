@@ -1,5 +1,7 @@
 #include "physics/ScenePhysicalInfo.h"
 
+#include <utility>
+
 #include "math/Vect3.h"
 #include "physics/CollisionInfo.h"
 #include "physics/PhysicalInfo.h"
@@ -55,8 +57,10 @@ void ScenePhysicalInfo::step(float stepSize, const ContactHandler& onContact) {
   dWorldQuickStep(world, stepSize);
   dJointGroupEmpty(contactGroup);
   handler = &onContact;
+  handlerError = nullptr;
   dSpaceCollide(space, this, &ScenePhysicalInfo::nearCallback);
   handler = nullptr;
+  if (handlerError) std::rethrow_exception(std::exchange(handlerError, nullptr));
 }
 
 void ScenePhysicalInfo::nearCallback(void* data, dGeomID first, dGeomID second) {
@@ -82,8 +86,12 @@ void ScenePhysicalInfo::collide(dGeomID first, dGeomID second) {
   const double scale = 1.0 / count;
   const Vect3 position(static_cast<float>(sum[0] * scale), static_cast<float>(sum[1] * scale),
                        static_cast<float>(sum[2] * scale));
-  if (handler != nullptr && firstInfo != nullptr && secondInfo != nullptr)
+  if (handler == nullptr || handlerError || firstInfo == nullptr || secondInfo == nullptr) return;
+  try {
     (*handler)(firstInfo->getOwner(), secondInfo->getOwner(), position);
+  } catch (...) {
+    handlerError = std::current_exception();
+  }
 }
 
 }  // namespace Pelmo

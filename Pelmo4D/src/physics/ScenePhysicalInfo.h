@@ -2,6 +2,7 @@
 #include <ode/ode.h>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 
@@ -44,7 +45,8 @@ class ScenePhysicalInfo {
 
   // One sub-step: advances the world by the step (iterative stepper), empties the contact group,
   // then runs collision detection over the space, making the contact joints that act in the next
-  // advance and telling the handler of every touching pair.
+  // advance and telling the handler of every touching pair. An error of the handler ends the
+  // telling for this pass and is rethrown once the pass is over.
   void step(float stepSize, const ContactHandler& onContact);
 
  private:
@@ -56,6 +58,9 @@ class ScenePhysicalInfo {
   dJointGroupID contactGroup;
   std::map<std::uint32_t, dContact> collisionMap;
   const ContactHandler* handler;  // set during a collision pass
+  // The handler's error in the current pass. The physics library locks the space during a pass
+  // and unlocks it only when the pass returns normally: an exception must not cross it.
+  std::exception_ptr handlerError;
 };
 
 }  // namespace Pelmo

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PelmoException.h"
 #include "math/Vect3.h"
 #include "physics/CollisionInfo.h"
 #include "physics/CollisionListener.h"
@@ -375,6 +376,40 @@ TEST_F(ScenePhysicsTest, AListenerMayRegisterAnotherWhileItIsTold) {
   EXPECT_EQ(1u, armed.size());
   scene->clear();
   EXPECT_EQ(3, deletions);
+}
+
+// Throws from its first event, records the later ones.
+class FailingOnceListener : public RecordingListener {
+ public:
+  using RecordingListener::RecordingListener;
+  void collisionDetected(SceneObject* first, SceneObject* second, const Vect3& position) override {
+    if (!failed) {
+      failed = true;
+      throw PelmoException("listener failed");
+    }
+    RecordingListener::collisionDetected(first, second, position);
+  }
+
+ private:
+  bool failed = false;
+};
+
+TEST_F(ScenePhysicsTest, AListenerErrorReachesTheFrameAndLeavesTheWorldUsable) {
+  scene->addCollisionListener(new FailingOnceListener(events, deletions));
+  ground();
+  SceneObject* box = body("box", SceneObject::BOX, 0.45f);
+  SceneObject* ball = body("ball", SceneObject::SPHERE, 5.0f);
+  try {
+    run(1, 0.01f);
+    ADD_FAILURE() << "the listener's error did not reach the frame";
+  } catch (const PelmoException& e) {
+    EXPECT_STREQ("listener failed", e.what());
+  }
+  // The collision space is not left locked: geometry can change and go, and frames run on.
+  box->setTranslation(0.0f, 0.4f, 0.0f);
+  scene->destroyObject(ball);
+  run(1, 0.01f);
+  EXPECT_EQ(1u, events.size());
 }
 
 TEST_F(ScenePhysicsTest, ImpulsesAreAppliedOnceInTheNextFrameAndDroppedWithoutABody) {
