@@ -106,7 +106,8 @@ class AnimatedObject : public SceneObject {
   void startAnimationRecording(const std::string& file, const std::string& animationName);
   void stopAnimationRecording();
   bool isRecording() const { return recording; }
-  // Writes poses (absolute, by seconds) as a mesh animations file of version "1_1".
+  // Writes poses (absolute, by seconds) as a mesh animations file of version "1_1"; bones and
+  // blend shapes that this object's skeleton and mesh lack are left out.
   void storeAnimation(std::ostream& stream, const std::string& animationName,
                       const std::map<float, Pose>& poses);
 

@@ -111,6 +111,8 @@ void AnimatedObject::storeAnimation(std::ostream& stream, const std::string& ani
   std::map<unsigned short, std::string> nodeTracks;
   for (const auto& [time, pose] : poses) {
     for (const auto& [handle, rotation] : pose.boneRotations) {
+      // Poses given directly may hold bones of a larger skeleton; they have no track here.
+      if (handle >= skeleton->getNumBones()) continue;
       const Ogre::Bone* bone = skeleton->getBone(handle);
       std::string key = "<node_keyframe" + recordingAttribute("time", numberToString(time));
       const Ogre::Quaternion relative = bone->getInitialOrientation().Inverse() * rotation;

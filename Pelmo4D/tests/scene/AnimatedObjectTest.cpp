@@ -19,7 +19,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -330,6 +332,33 @@ TEST_F(AnimatedObjectTest, RecordedFramesReimportAndAnUnwritableFileKeepsTheReco
 
   // Stopping without a start writes nothing.
   body->stopAnimationRecording();
+}
+
+// Poses handed in directly may come from a larger skeleton: bones and blend shapes this mesh
+// lacks are left out of the file.
+TEST_F(AnimatedObjectTest, StoredPosesSkipBonesAndBlendShapesTheMeshLacks) {
+  AnimatedObject* body = character("body", kSkinned);
+  Ogre::SkeletonInstance* skeleton = entityOf(body)->getSkeleton();
+  const unsigned short arm = bone(body, "RightArm")->getHandle();
+  const Ogre::Quaternion turn(Ogre::Degree(30), Ogre::Vector3::UNIT_X);
+  std::map<float, Pose> poses;
+  for (const unsigned short missing :
+       {skeleton->getNumBones(), static_cast<unsigned short>(skeleton->getNumBones() + 5000)}) {
+    Pose& pose = poses[static_cast<float>(missing)];
+    pose.boneRotations[arm] = bone(body, "RightArm")->getInitialOrientation() * turn;
+    pose.boneRotations[missing] = turn;
+    pose.blendShapeWeights[missing] = 0.5f;
+  }
+  std::ostringstream out;
+  body->storeAnimation(out, "foreign", poses);
+  const std::string text = out.str();
+  size_t tracks = 0;
+  for (size_t at = text.find("<node_track "); at != std::string::npos;
+       at = text.find("<node_track ", at + 1))
+    ++tracks;
+  EXPECT_EQ(1u, tracks);
+  EXPECT_NE(std::string::npos, text.find("<node_track associated_node=\"RightArm\">"));
+  EXPECT_EQ(std::string::npos, text.find("<pose_reference"));
 }
 
 TEST_F(AnimatedObjectTest, RecordedNamesAreEscapedAndReadBack) {
