@@ -103,7 +103,8 @@ void ClipTrack::getBoneSet(std::set<unsigned short>& bones) {
 void ClipTrack::getBlendShapeSet(std::set<unsigned short>& blendShapes) {
   if (blendShapeAnimation == nullptr || !blendShapeAnimation->hasVertexTrack(0)) return;
   const Ogre::VertexAnimationTrack* track = blendShapeAnimation->getVertexTrack(0);
-  if (track->getNumKeyFrames() == 0) return;
+  // Only pose tracks refer to blend shapes; a morph track moves the vertices themselves.
+  if (track->getAnimationType() != Ogre::VAT_POSE || track->getNumKeyFrames() == 0) return;
   for (const auto& ref : track->getVertexPoseKeyFrame(0)->getPoseReferences())
     blendShapes.insert(ref.poseIndex);
 }

@@ -230,6 +230,23 @@ TEST(ClipTrackTest, BlendShapeClipReportsAndSamplesItsWeights) {
   EXPECT_NEAR(0.75f, pose.blendShapeWeights.at(4), 1e-5f);
 }
 
+// A mesh animation whose vertex track morphs the vertices (no pose references) animates no blend
+// shape: the clip reports none and samples none.
+TEST(ClipTrackTest, MorphClipReportsNoBlendShapes) {
+  Ogre::Animation animation("melt", 1.0f);
+  Ogre::VertexAnimationTrack* track = animation.createVertexTrack(0, Ogre::VAT_MORPH);
+  track->createVertexMorphKeyFrame(0.0f);
+  track->createVertexMorphKeyFrame(1.0f);
+
+  ClipTrack clip(nullptr, 0xFFFF, &animation);
+  std::set<unsigned short> shapes;
+  clip.getBlendShapeSet(shapes);
+  EXPECT_TRUE(shapes.empty());
+  Pose pose;
+  clip.samplePose(pose, 0.5f);
+  EXPECT_TRUE(pose.blendShapeWeights.empty());
+}
+
 TEST(SpeedModulatedTrackTest, FactorScalesTheWrappedTracksClockAndEnvelopeIsForwarded) {
   const auto animation = turningAnimation(10.0f);
   auto* clip = new ClipTrack(animation.get(), 0xFFFF, nullptr);
