@@ -56,8 +56,11 @@ BoneIKChain* BoneIKChain::CreateFromDescription(const BoneIKChainDescription& de
     for (int k = 0; extra && k < 3; ++k) offset[k] += extra[k];
     std::string parent = bone->GetParent()->GetName();
     chain->AddNode(BoneIKChainNode::CNT_EffectorPosition, e.name, &parent, offset);
-    chain->m_vEffectors.back()->SetBonePoi(poi, e.kind);
-    setWeight(chain->m_vEffectors.back(), e.weight);
+    // The point goes to the chain's node of that name, which must be an effector ("0707"): a
+    // name the root joint already holds is refused here.
+    BoneIKChainNode* named = chain->GetNode(e.name);
+    named->SetBonePoi(poi, e.kind);
+    setWeight(named, e.weight);
     effectorJoints.push_back(parent);
   }
   // Every joint from each effector's joint up to the root, once each, in the order found.
