@@ -1,5 +1,6 @@
 // BoneIKChain: building a chain from its description in the humanoid file.
 #include <algorithm>
+#include <optional>
 
 #include "Body/Bone.h"
 #include "Body/BoneJoint.h"
@@ -22,8 +23,9 @@ BonePoi* findBonePoi(BoneManager* bones, const std::string& name) {
   return nullptr;
 }
 
-void setWeight(BoneIKChainNode* node, double weight) {
-  if (weight >= 0.0) node->SetEffectorWeight(weight);
+// A weight the file gives, whatever its value; none keeps the effector's default.
+void setWeight(BoneIKChainNode* node, const std::optional<double>& weight) {
+  if (weight) node->SetEffectorWeight(*weight);
 }
 
 }  // namespace
