@@ -28,8 +28,9 @@ class VirtualCamera : public KestrumNode, public KestrumObject {
  public:
   // clip: near and far distance; fov: full opening angles in radians across x and across z.
   VirtualCamera(const std::string& name, const double* clip, const double* fov);
-  // Its gestures are its node children, one parent each: a copy could not share them.
-  VANTOR_NO_COPY_NO_MOVE(VirtualCamera);
+  // Member-wise: a copy holds the same gestures (which stay the source's node children) and
+  // shares the drawings; it starts outside the node tree and frees nothing of them.
+  VANTOR_DEFAULT_COPY_AND_MOVE(VirtualCamera);
   // The gestures are child nodes, released through the node tree.
   ~VirtualCamera() override;
 

@@ -22,8 +22,9 @@ namespace GestureRecognition {
 class VirtualGesture : public KestrumNode, public KestrumObject {
  public:
   explicit VirtualGesture(const std::string& name);
-  // Its poi sets are its node children, one parent each: a copy could not share them.
-  VANTOR_NO_COPY_NO_MOVE(VirtualGesture);
+  // Member-wise: a copy holds the same poi sets (which stay the source's node children) and
+  // shares the drawings; it starts outside the node tree and frees nothing of them.
+  VANTOR_DEFAULT_COPY_AND_MOVE(VirtualGesture);
   // The poi sets are child nodes, released through the node tree.
   ~VirtualGesture() override;
 

@@ -236,9 +236,10 @@ void HumanModel::ApplyConfigurationBelowJoint_noGraphicsUpdate(DataConfiguration
     DataJoint* poseJoint = pose->GetJointData(i);
     BoneJoint* own = m_jointManager->GetJoint(poseJoint->GetName());
     if (!own || poseJoint->GetHumanModelIgnore()) continue;
-    // Is `own` the given joint or one of the joints above it?
-    for (BoneJoint* walk = joint; walk;) {
-      if (walk == own) {
+    // Is `own` the given joint or one of the joints below it, that is, does the way from `own`
+    // up to the root pass the given joint?
+    for (BoneJoint* walk = own; walk;) {
+      if (walk == joint) {
         own->GetData()->SetAnglesFrom(poseJoint);
         own->GetData()->FixOutOfLimits();
         break;

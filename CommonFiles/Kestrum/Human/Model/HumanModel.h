@@ -89,7 +89,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
 
   // Poses. ApplyConfiguration places the whole skeleton kinematically from the root bone.
   void ApplyConfiguration(DataConfiguration* pose);
-  // The joint data of `joint` and of every joint above it take the pose's angles (clamped into
+  // The joint data of `joint` and of every joint below it take the pose's angles (clamped into
   // their limits); no bone moves. Pose joints flagged HumanModelIgnore are skipped.
   void ApplyConfigurationBelowJoint_noGraphicsUpdate(DataConfiguration* pose, BoneJoint* joint);
   void ApplyConfigurationComfort();

@@ -1,6 +1,7 @@
 // HumanModel: the parts read once the body and the user models are in place: the dynamics
 // trainer's tests, the numeric and analytic IK chains, the gait mapping sets and the look-at
 // set-up.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,11 @@ DOMElement* modulesChild(DOMElement* parent, const char* tag, unsigned index = 0
   return parent ? SimXml::GetSubElement(parent, tag, index) : nullptr;
 }
 
-// An empty "weight" keeps the effector's default.
-double modulesWeight(DOMElement* element) {
+// An empty "weight" keeps the effector's default; any other is read as a number.
+std::optional<double> modulesWeight(DOMElement* element) {
   const std::string text = SimXml::GetElementAttribute(element, "weight");
-  return text.empty() ? -1.0 : SimXml::ParseDoubleOf(element, "weight", text);
+  if (text.empty()) return std::nullopt;
+  return SimXml::ParseDoubleOf(element, "weight", text);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // BoneIKChain: building a chain from its description in the humanoid file.
 #include <algorithm>
+#include <optional>
 
 #include "Body/Bone.h"
 #include "Body/BoneJoint.h"
@@ -22,8 +23,9 @@ BonePoi* findBonePoi(BoneManager* bones, const std::string& name) {
   return nullptr;
 }
 
-void setWeight(BoneIKChainNode* node, double weight) {
-  if (weight >= 0.0) node->SetEffectorWeight(weight);
+// A weight the file gives, whatever its value; none keeps the effector's default.
+void setWeight(BoneIKChainNode* node, const std::optional<double>& weight) {
+  if (weight) node->SetEffectorWeight(*weight);
 }
 
 }  // namespace
@@ -56,8 +58,11 @@ BoneIKChain* BoneIKChain::CreateFromDescription(const BoneIKChainDescription& de
     for (int k = 0; extra && k < 3; ++k) offset[k] += extra[k];
     std::string parent = bone->GetParent()->GetName();
     chain->AddNode(BoneIKChainNode::CNT_EffectorPosition, e.name, &parent, offset);
-    chain->m_vEffectors.back()->SetBonePoi(poi, e.kind);
-    setWeight(chain->m_vEffectors.back(), e.weight);
+    // The point goes to the chain's node of that name, which must be an effector ("0707"): a
+    // name the root joint already holds is refused here.
+    BoneIKChainNode* named = chain->GetNode(e.name);
+    named->SetBonePoi(poi, e.kind);
+    setWeight(named, e.weight);
     effectorJoints.push_back(parent);
   }
   // Every joint from each effector's joint up to the root, once each, in the order found.

@@ -3,6 +3,7 @@
 // name, the root joint, the effectors on joints at fixed offsets and the effectors on body points
 // of interest. BoneIKChain::CreateFromDescription builds and constructs the chain from it.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,14 @@ struct BoneIKChainDescription {
   VANTOR_DEFAULT_COPY_AND_MOVE(BoneIKChainDescription);
   BoneIKChainDescription() = default;
 
-  // An effector at an offset (metres) from a joint; a negative weight keeps the default 1.
+  // An effector at an offset (metres) from a joint; without a weight it keeps the default 1.
   struct Effector {
     VANTOR_DEFAULT_COPY_AND_MOVE(Effector);
     Effector() = default;
     std::string name;
     std::string parentJoint;
     std::array<double, 3> offset{{0, 0, 0}};
-    double weight = -1.0;
+    std::optional<double> weight;
   };
   // An effector on a body point of interest (found by name among the bones' points), steering
   // the point itself (kind 0), the point plus its look-at vector (1) or plus its up vector (2).
@@ -29,7 +30,7 @@ struct BoneIKChainDescription {
     std::string name;
     std::string poi;
     unsigned kind = 0;
-    double weight = -1.0;
+    std::optional<double> weight;
   };
 
   std::string name;

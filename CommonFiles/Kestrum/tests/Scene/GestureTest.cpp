@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <osg/MatrixTransform>
@@ -223,6 +224,74 @@ TEST(VirtualCamera, GesturesAndTheirPathsInTheScene) {
   delete paths[0];
   camera->RemoveGesture(swipe, false);
   EXPECT_EQ(camera->GetNumGestures(), 0u);
+}
+
+// A camera and a gesture copy member-wise: the copy holds the same gestures or key sets and the
+// same drawings, and starts outside the node tree; the source keeps its children.
+static_assert(std::is_copy_constructible_v<VirtualCamera> &&
+              std::is_copy_assignable_v<VirtualCamera>);
+static_assert(std::is_copy_constructible_v<VirtualGesture> &&
+              std::is_copy_assignable_v<VirtualGesture>);
+
+TEST(VirtualCamera, CopiesShareTheGesturesKeySetsAndDrawings) {
+  Owned owned;
+  std::unique_ptr<VirtualCamera> camera = makeCamera();
+  VirtualGesture* swipe = owned.gesture("swipe");
+  swipe->AddPoiSet(owned.keySet("a", {0, 0, 0}, {"hand"}));
+  swipe->AddPoiSet(owned.keySet("b", {0.5, 0, 0}, {"hand"}));
+  camera->AddGesture(swipe);
+  swipe->SetNodeParent(camera.get());
+  const double pos[3] = {0, 0, 2}, box[3] = {0, 0.5, 0}, size[3] = {1, 1, 1};
+  camera->SetPosRel(pos);
+  camera->SetInteractionSpacePos(box);
+  camera->SetInteractionSpaceSize(size);
+  camera->Update();
+  {
+    VirtualCamera copy(*camera);
+    EXPECT_EQ(copy.GetName(), "cam");
+    ASSERT_EQ(copy.GetNumGestures(), 1u);
+    EXPECT_EQ(copy.GetGesture(0u), swipe);
+    EXPECT_EQ(copy.GetOsgGraphics(), camera->GetOsgGraphics());
+    EXPECT_EQ(copy.GetFOV(1), camera->GetFOV(1));
+    EXPECT_EQ(copy.GetClip(0), camera->GetClip(0));
+    EXPECT_EQ(copy.GetPosRel(), camera->GetPosRel());
+    EXPECT_EQ(copy.GetNodeParent(), nullptr);
+    EXPECT_EQ(copy.GetNumChildrenNodes(), 0u);
+    EXPECT_EQ(swipe->GetNodeParent(), camera.get());
+    // The copy sees the same spaces from the same place.
+    for (const osg::Vec3d& p :
+         {osg::Vec3d(0, 1, 2), osg::Vec3d(0, 0.5, 2.4), osg::Vec3d(0, 4, 2)}) {
+      EXPECT_EQ(copy.IsPointInsideObservationSpace(p), camera->IsPointInsideObservationSpace(p));
+      EXPECT_EQ(copy.IsPointInsideInteractionSpace(p), camera->IsPointInsideInteractionSpace(p));
+    }
+
+    const double clip[2] = {1, 2}, fov[2] = {0.1, 0.1};
+    VirtualCamera assigned("other", clip, fov);
+    assigned = copy;
+    EXPECT_EQ(assigned.GetName(), "cam");
+    EXPECT_EQ(assigned.GetGesture("swipe"), swipe);
+    EXPECT_EQ(assigned.GetClip(1), 3.0);
+
+    VirtualGesture twin(*swipe);
+    EXPECT_EQ(twin.GetName(), "swipe");
+    ASSERT_EQ(twin.GetNumPoiSets(), 2u);
+    EXPECT_EQ(twin.GetPoiSet(1u), swipe->GetPoiSet(1u));
+    EXPECT_EQ(twin.GetOsgGraphics(), swipe->GetOsgGraphics());
+    EXPECT_EQ(twin.GetNodeParent(), nullptr);
+    VirtualGesture other("other");
+    other = twin;
+    EXPECT_EQ(other.GetPoiSet("b"), swipe->GetPoiSet("b"));
+    std::vector<SimPath*> paths = other.CreatePoiSetRawPaths(0.5);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0]->GetNumRawPoints(), 3u);
+    delete paths[0];
+  }
+  // The copies are gone; the camera, its gesture and the key sets are as they were.
+  EXPECT_EQ(camera->GetGesture("swipe"), swipe);
+  EXPECT_EQ(swipe->GetNumPoiSets(), 2u);
+  EXPECT_EQ(swipe->GetNodeParent(), camera.get());
+  EXPECT_EQ(camera->GetOsgGraphics()->getNumChildren(), 3u);
+  swipe->SetNodeParent(nullptr);
 }
 
 }  // namespace

@@ -806,11 +806,10 @@ TEST_F(SceneFileTest, WritersRefuseNullObjectsAndTypesOutsideTheirTables) {
 namespace {
 
 // Scene nodes own rigid bodies, joints, collision spaces and their links in the node tree:
-// none of them is copied or moved. A geometry and a point of interest share what they hold with
-// their copies instead, and a configuration copies its values.
+// none of them is copied or moved. A geometry, a point of interest, a gesture camera and a
+// gesture share what they hold with their copies instead, and a configuration copies its values.
 static_assert(kestrumtest::kNeitherCopiedNorMoved<
               SceneModel, StaticObject, MoveableObject, ObjectDof, ObjectDofChain, ObjectPoiSet,
-              SceneModelRule, SceneModelRuleCondition, SceneModelRuleResult,
-              GestureRecognition::VirtualCamera, GestureRecognition::VirtualGesture>);
+              SceneModelRule, SceneModelRuleCondition, SceneModelRuleResult>);
 
 }  // namespace

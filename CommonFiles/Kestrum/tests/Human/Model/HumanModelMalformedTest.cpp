@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "0410"},
         MalformedCase{"EffectorPoiOfThreeParts", "poi=\"LeftPalm->lookAt\"",
                       "poi=\"LeftPalm->lookAt->upVector\"", "0409"},
+        // The chain's node of the effector's name is its root joint, not an effector.
+        MalformedCase{"EffectorPoiNamedLikeTheRoot",
+                      "<ikEffectorPoi name=\"LeftFootCenter\" poi=\"LeftFootCenter\"/>",
+                      "<ikEffectorPoi name=\"Pelvis_joint\" poi=\"LeftFootCenter\"/>", "0707"},
         MalformedCase{"EffectorPoiOtherDirection", "poi=\"LeftPalm->lookAt\"",
                       "poi=\"LeftPalm->LookAt\"", "0411"},
         MalformedCase{"MappingToUnknownJoint", "to=\"LeftUpperLeg_joint\" axis",

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include <ode/ode.h>
 #include <osg/Quat>
@@ -73,25 +75,40 @@ TEST_F(HumanPoseTest, TranslationBelowTheThresholdLeavesTheBody) {
       << "the skeleton follows the root";
 }
 
-TEST_F(HumanPoseTest, BelowJointTakesOnlyTheJointsUpToTheRoot) {
+TEST_F(HumanPoseTest, BelowJointTakesTheJointAndTheJointsBelowIt) {
   DataConfiguration pose(m_human->GetJointManager()->GetDataConfiguration());
-  // Half of each DoF's minimum: within the limits of every joint.
-  for (const char* name : {"LeftWrist_joint", "LeftElbow_joint", "RightElbow_joint"}) {
-    DataDof* dof = pose.GetJointData(name)->GetDof(0);
-    dof->SetAngle(dof->GetAngleMin() / 2);
+  // A quarter of the way from each first DoF's minimum to its maximum: within the limits and
+  // away from the angle the human holds now.
+  struct Case {
+    const char* joint;
+    bool taken;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"LeftElbow_joint", true, "the given joint"},
+      {"LeftWrist_joint", true, "below it"},
+      {"LeftIndexA_joint", true, "below it, on the hand"},
+      {"LeftIndexC_joint", true, "the end of a finger below it"},
+      {"LeftThumbA_joint", false, "below it but flagged HumanModelIgnore"},
+      {"LeftShoulder_joint", false, "above it, on the way to the root"},
+      {"UpperTorso_joint", false, "above it"},
+      {"RightWrist_joint", false, "on another limb"},
+  };
+  std::map<std::string, double> before, wanted;
+  for (const Case& c : cases) {
+    DataDof* dof = pose.GetJointData(c.joint)->GetDof(0);
+    before[c.joint] = angle(c.joint);
+    wanted[c.joint] = dof->GetAngleMin() + 0.25 * (*dof->GetAngleMax() - dof->GetAngleMin());
+    dof->SetAngle(wanted[c.joint]);
+    ASSERT_GT(std::fabs(wanted[c.joint] - before[c.joint]), 1e-6) << c.joint;
   }
-  const double wrist = pose.GetJointData("LeftWrist_joint")->GetDof(0)->GetAngle();
-  const double elbow = pose.GetJointData("LeftElbow_joint")->GetDof(0)->GetAngle();
-  ASSERT_LT(elbow, -0.1);
-  pose.GetJointData("LeftShoulder_joint")->GetDof(0)->SetAngle(-0.4);
-  pose.GetJointData("LeftShoulder_joint")->SetHumanModelIgnore(true);
-  const double shoulder = angle("LeftShoulder_joint");
+  pose.GetJointData("LeftThumbA_joint")->SetHumanModelIgnore(true);
   const osg::Vec3d hand = position(Bone::LeftHand);
-  m_human->ApplyConfigurationBelowJoint_noGraphicsUpdate(&pose, joint("LeftWrist_joint"));
-  EXPECT_DOUBLE_EQ(angle("LeftWrist_joint"), wrist);
-  EXPECT_DOUBLE_EQ(angle("LeftElbow_joint"), elbow);
-  EXPECT_DOUBLE_EQ(angle("LeftShoulder_joint"), shoulder) << "flagged HumanModelIgnore";
-  EXPECT_NE(angle("RightElbow_joint"), elbow) << "not on the way to the root";
+
+  m_human->ApplyConfigurationBelowJoint_noGraphicsUpdate(&pose, joint("LeftElbow_joint"));
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(angle(c.joint), c.taken ? wanted[c.joint] : before[c.joint])
+        << c.joint << ": " << c.why;
   EXPECT_EQ(position(Bone::LeftHand), hand) << "no bone moves";
 }
 

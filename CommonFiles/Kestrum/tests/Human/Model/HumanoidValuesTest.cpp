@@ -1,5 +1,6 @@
 // How the humanoid reader takes the values of its attributes: exact texts for "auto", "true" and
-// the effector directions, numbers read leniently, mapping axes rounded.
+// the effector directions, numbers read leniently, mapping axes rounded, effector weights taken
+// as the file gives them.
 #include <gtest/gtest.h>
 
 #include "Body/Bone.h"
@@ -8,6 +9,8 @@
 #include "Body/BonePoi.h"
 #include "Human/Model/MappingSet.h"
 #include "HumanModelTestSupport.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKManager.h"
 
 using namespace humantest;
 
@@ -28,6 +31,14 @@ TEST(HumanoidValues, ExactTextsAndLenientNumbers) {
        "from=\"LeftHipAdduction\" to=\"LeftUpperLeg_joint\" axis=\"1.6\" inverse=\"false\""},
       {"from=\"LeftHipFlexion\" to=\"LeftUpperLeg_joint\" axis=\"0\" inverse=\"true\"",
        "from=\"LeftHipFlexion\" to=\"LeftUpperLeg_joint\" axis=\"-0.7\" inverse=\"True\""},
+      // The first chain naming these effectors is IK_DEMO_HANDS.
+      {"<ikEffectorPoi name=\"LeftPalm\" poi=\"LeftPalm\"/>",
+       "<ikEffectorPoi name=\"LeftPalm\" poi=\"LeftPalm\" weight=\"-0.5\"/>"},
+      {"<ikEffectorPoi name=\"RightPalm\" poi=\"RightPalm\"/>",
+       "<ikEffectorPoi name=\"RightPalm\" poi=\"RightPalm\" weight=\"2.5\"/>"},
+      {"<ikEffector name=\"lookAt\" parent=\"Head_joint\" posRel=\"0,-0.695,0.0525\"/>",
+       "<ikEffector name=\"lookAt\" parent=\"Head_joint\" posRel=\"0,-0.695,0.0525\" "
+       "weight=\"-2\"/>"},
   };
   std::string file = kHumanoid;
   for (const auto& edit : edits) file = EditedCopy(file, "Humanoid.xml", edit.from, edit.to);
@@ -51,4 +62,23 @@ TEST(HumanoidValues, ExactTextsAndLenientNumbers) {
   EXPECT_FALSE(set->GetMappingJoint("LeftHipFlexion")->m_inverse);
   EXPECT_TRUE(set->GetMappingJoint("RightHipFlexion")->m_inverse);
   EXPECT_EQ(set->GetMappingJoint("Nothing"), nullptr);
+
+  // A weight given is the effector's weight, whatever its sign; without one it stays 1.
+  BoneIKManager* ik = human->GetIKManager();
+  const struct {
+    const char* chain;
+    const char* effector;
+    double weight;
+  } weights[] = {
+      {"IK_DEMO_HANDS", "LeftPalm", -0.5},          {"IK_DEMO_HANDS", "RightPalm", 2.5},
+      {"IK_HEAD_LOOK_AT", "lookAt", -2.0},          {"IK_DEMO_LEGS", "LeftFootCenter", 1.0},
+      {"IK_GRASP_LEFT_PALM_FREE", "LeftPalm", 1.0},
+  };
+  for (const auto& w : weights) {
+    BoneIKChain* chain = ik->GetChain(std::string(w.chain));
+    ASSERT_NE(chain, nullptr) << w.chain;
+    BoneIKChainNode* effector = chain->GetEffector(std::string(w.effector));
+    ASSERT_NE(effector, nullptr) << w.effector;
+    EXPECT_DOUBLE_EQ(effector->GetEffectorWeight(), w.weight) << w.chain << " " << w.effector;
+  }
 }
