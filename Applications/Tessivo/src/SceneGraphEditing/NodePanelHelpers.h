@@ -3,6 +3,7 @@
 // title, the reading of a typed number (the leading number of the text counts, what follows is
 // ignored) and the visibility check box's effect on a node mask.
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -42,13 +43,14 @@ inline wxStaticText* MakeTitle(wxWindow* parent, const wxString& label, wxWindow
 }
 
 // The decimal number at the start of the text; false (value untouched) when the text does not
-// begin with one or it is out of range.
+// begin with one or it is out of range. "inf" and "nan" are no numbers here: taken as values
+// they would spread through every vertex or matrix they touch.
 inline bool LeadingNumber(const wxString& text, double& value) {
   const std::wstring wide = text.ToStdWstring();
   wchar_t* end = nullptr;
   errno = 0;
   const double read = std::wcstod(wide.c_str(), &end);
-  if (end == wide.c_str() || errno == ERANGE) return false;
+  if (end == wide.c_str() || errno == ERANGE || !std::isfinite(read)) return false;
   value = read;
   return true;
 }

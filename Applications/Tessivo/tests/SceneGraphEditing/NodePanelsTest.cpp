@@ -185,5 +185,31 @@ TEST(GeometryPanel, ShowsCountAndBoxAndMovesCentresAndScalesTheVertices) {
   EXPECT_EQ(panel->GetField(1)->GetValue(), wxString::Format("%f", -FLT_MAX));
 }
 
+TEST(GeometryPanel, MoveFieldsWithoutAFiniteNumberLeaveTheVerticesAsTheyAre) {
+  PanelHost host;
+  ASSERT_TRUE(host.Started());
+  auto* panel = new GeometryPanel(host.Frame(), "Geometry Editor");
+  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+  osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
+  vertices->push_back({1, 2, 3});
+  geometry->setVertexArray(vertices.get());
+  panel->SetDrawable(geometry.get());
+  for (const char* text : {"nan", "inf", "-inf", "infinity", "1e999", "abc"}) {
+    for (int button : {10016, 10022}) {
+      (*vertices)[0].set(1, 2, 3);
+      panel->GetField(7)->ChangeValue(text);
+      Send(panel->FindWindow(button), wxEVT_BUTTON);
+      EXPECT_EQ((*vertices)[0], osg::Vec3(1, 2, 3)) << text << " on " << button;
+    }
+  }
+  panel->GetField(7)->ChangeValue("0");
+  for (const char* text : {"nan", "inf"}) {
+    (*vertices)[0].set(1, 2, 3);
+    panel->GetField(10)->ChangeValue(text);
+    Send(panel->FindWindow(10026), wxEVT_BUTTON);
+    EXPECT_EQ((*vertices)[0], osg::Vec3(1, 2, 3)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace tessivotest
