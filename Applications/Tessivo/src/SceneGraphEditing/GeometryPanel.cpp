@@ -193,7 +193,11 @@ void GeometryPanel::OnGenerateTangents(wxCommandEvent&) {
   if (!g) return;
   osg::ref_ptr<osgUtil::TangentSpaceGenerator> generator = new osgUtil::TangentSpaceGenerator;
   generator->generate(g, 0);
-  g->setTexCoordArray(1, generator->getTangentArray());
+  // Without texture coordinates on unit 0 nothing is generated; an empty array would stand for
+  // every vertex and replace whatever coordinates unit 1 holds.
+  osg::Vec4Array* tangents = generator->getTangentArray();
+  if (!tangents || tangents->empty()) return;
+  g->setTexCoordArray(1, tangents);
 }
 
 void GeometryPanel::OnTriangleStrips(wxCommandEvent&) {

@@ -211,5 +211,35 @@ TEST(GeometryPanel, MoveFieldsWithoutAFiniteNumberLeaveTheVerticesAsTheyAre) {
   }
 }
 
+TEST(GeometryPanel, TangentsGoToUnitOneOnlyWhenUnitZeroHasCoordinates) {
+  PanelHost host;
+  ASSERT_TRUE(host.Started());
+  auto* panel = new GeometryPanel(host.Frame(), "Geometry Editor");
+  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+  osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
+  vertices->push_back({0, 0, 0});
+  vertices->push_back({1, 0, 0});
+  vertices->push_back({0, 1, 0});
+  geometry->setVertexArray(vertices.get());
+  geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
+  osg::ref_ptr<osg::Vec2Array> second = new osg::Vec2Array(3);
+  geometry->setTexCoordArray(1, second.get());
+  panel->SetDrawable(geometry.get());
+
+  // No coordinates on unit 0: nothing to generate, unit 1 keeps its coordinates.
+  Send(panel->FindWindow(10028), wxEVT_BUTTON);
+  EXPECT_EQ(geometry->getTexCoordArray(1), second.get());
+
+  osg::ref_ptr<osg::Vec2Array> first = new osg::Vec2Array;
+  first->push_back({0, 0});
+  first->push_back({1, 0});
+  first->push_back({0, 1});
+  geometry->setTexCoordArray(0, first.get());
+  Send(panel->FindWindow(10028), wxEVT_BUTTON);
+  auto* tangents = dynamic_cast<osg::Vec4Array*>(geometry->getTexCoordArray(1));
+  ASSERT_NE(tangents, nullptr);
+  EXPECT_EQ(tangents->size(), 3u);
+}
+
 }  // namespace
 }  // namespace tessivotest
