@@ -160,8 +160,9 @@ struct ResultInput {
   ObjectConfiguration* configuration = nullptr;
   Bone* bone = nullptr;
   MoveableObject* moveable = nullptr;
-  // The row-1 position of a "State:" row.
-  int state = 0;
+  // The row-1 position of a "State:" row; an edited result's stored value when the row shows
+  // none of its entries.
+  double state = 0.0;
   double duration = 0.0;
   std::string message;
   // X, Y, Z, heading, pitch, roll of a camera result.

@@ -185,7 +185,7 @@ std::vector<double> resultParams(const ResultInput& in) {
     case R::Type_SetTaskState:
     case R::Type_SetRuleState:
     case R::Type_SetHumanoid_AttachToWorld:
-      return {static_cast<double>(in.state)};
+      return {in.state};
     case R::Type_MoveEndEffectorsToPoiSet:
     case R::Type_ApplyPose:
     case R::Type_FollowPoiSetPath:

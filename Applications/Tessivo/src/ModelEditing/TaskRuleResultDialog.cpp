@@ -299,7 +299,10 @@ void TaskRuleResultDialog::showStored() {
   for (int row = 0; row < 4; ++row) {
     const List kind = m_kinds[row];
     if (kind == List::States || kind == List::Flags) {
-      m_data[row]->SetSelection(static_cast<int>(m_result->GetParam(0)));
+      // A scenario file may hold any value: one that names no entry selects none.
+      const double stored = m_result->GetNumParams() > 0 ? m_result->GetParam(0) : -1.0;
+      if (stored > -1.0 && stored < static_cast<double>(m_data[row]->GetCount()))
+        m_data[row]->SetSelection(static_cast<int>(stored));
       continue;
     }
     if (isChildList(kind)) {
@@ -326,7 +329,10 @@ void TaskRuleResultDialog::OnOK(wxCommandEvent&) {
   restoreOpeningView();
   taskedits::ResultInput input = m_chosen;
   input.type = currentType();
-  input.state = std::max(0, m_data[0]->GetSelection());
+  // A stored state the row could not show is kept as it is.
+  const int state = m_data[0]->GetSelection();
+  input.state = state < 0 && m_result && m_result->GetNumParams() > 0 ? m_result->GetParam(0)
+                                                                      : std::max(0, state);
   input.duration = modeledits::ReadNumber(m_values[0]->GetValue(), 0.0);
   input.message = modeledits::ToModelName(m_values[0]->GetValue());
   for (int i = 0; i < 3; ++i) {

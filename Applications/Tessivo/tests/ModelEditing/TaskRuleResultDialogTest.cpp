@@ -366,6 +366,41 @@ TEST_F(ResultDialogTest, StoredDurationsShowInTheirFieldsWhateverTheirLength) {
   }
 }
 
+TEST_F(ResultDialogTest, AStoredStateTheRowCannotShowSelectsNothingAndOKKeepsIt) {
+  StartOpenDoor();
+  TaskRule* target = NewRule("openDoor", "States");
+  struct Case {
+    R::Type type;
+    double stored;
+    int shown;  // the row-1 entry selected on opening
+  };
+  const Case cases[] = {
+      {R::Type_SetRuleState, 2, 2},
+      {R::Type_SetRuleState, 3.7, 3},
+      {R::Type_SetRuleState, 7, -1},
+      {R::Type_SetTaskState, -2, -1},
+      {R::Type_SetHumanoid_AttachToWorld, 1, 1},
+      {R::Type_SetHumanoid_AttachToWorld, 5, -1},
+  };
+  for (const Case& c : cases) {
+    auto* result = new TaskRuleResult(c.type);
+    target->AddResult(result);
+    if (c.type == R::Type_SetTaskState)
+      result->SetElement(0, TaskWithId("openDoor"));
+    else if (c.type == R::Type_SetRuleState)
+      result->SetElement(0, target);
+    result->SetParam(0, c.stored);
+    TaskRuleResultDialog* dialog = Open(target);
+    dialog->SetResult(result);
+    EXPECT_EQ(dialog->GetDataChoice(0)->GetSelection(), c.shown) << c.type << " " << c.stored;
+    PressOK(dialog);
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    EXPECT_DOUBLE_EQ(result->GetParam(0), c.shown >= 0 ? c.shown : c.stored)
+        << c.type << " " << c.stored;
+    dialog->Destroy();
+  }
+}
+
 TEST_F(ResultDialogTest, AResultOfATypeNotOfferedOpensWithoutATypeAndOKLeavesItAsItIs) {
   Start({"-sc", "Data/Scenarios/WalkToTable.xml"});
   TaskRule* setOff = TaskWithId("walkToTable")->GetRule("SetOff");
