@@ -139,7 +139,8 @@ void DofDialog::OnOK(wxCommandEvent&) {
                                      "If you change the type of this DoF\nAll configurations "
                                      "will be deleted\n\nAre you sure you want to change it?",
                                      "Confirm type change", wxYES_NO) == wxID_YES;
-    // A refused change leaves the dof as it is and the dialog open.
+    // A refused change leaves the dof as it is and the dialog open: applying the fields would
+    // store a range typed in the other type's unit (metres or degrees) as this type's.
     if (!confirmed) return;
   }
   modeledits::ApplyDof(m_chain, m_dof, m_insertIndex, input, confirmed);
