@@ -193,6 +193,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   bool RunCollisionCheck(dSpaceID space, bool noContactJoints);
   // The same with the caller's record, which carries the results back.
   void RunCollisionCheck(dSpaceID space, ODECollisionCallbackParam& param);
+  // The contacts made per colliding pair at most, also in the wheelchair planner's passes.
   void SetOdeMaxContacts(const unsigned& n);
   const unsigned& GetOdeMaxContacts() const { return m_odeMaxContacts; }
   // The contact joints of the latest contact pass.

@@ -4,6 +4,7 @@
 #include <ode/ode.h>
 
 #include "Human/Model/HumanModel.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/ObjectGeometry.h"
 #include "Simulation/Simulation.h"
 
@@ -93,4 +94,5 @@ void Simulation::RunCollisionCheck(dSpaceID space, ODECollisionCallbackParam& pa
 void Simulation::SetOdeMaxContacts(const unsigned& n) {
   m_odeMaxContacts = n;
   m_odeContacts.assign(n, dContactGeom{});
+  if (m_wheelchairModel) m_wheelchairModel->SetOdeMaxContacts(n);
 }

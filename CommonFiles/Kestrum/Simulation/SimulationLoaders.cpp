@@ -175,6 +175,7 @@ void Simulation::LoadWheelchairModel(const char* path) {
   NodeUnderConstruction<WheelchairModel> reading(new WheelchairModel());
   reading->CreateFromXmlFile(path);
   m_wheelchairModel = reading.Release();
+  m_wheelchairModel->SetOdeMaxContacts(m_odeMaxContacts);
   if (m_sceneModel) m_wheelchairModel->SetSceneModel(m_sceneModel);
   if (m_humanModel) {
     m_wheelchairModel->SetHumanModel(m_humanModel);

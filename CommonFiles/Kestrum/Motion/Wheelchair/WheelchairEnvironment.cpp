@@ -1,6 +1,7 @@
 #include "Motion/Wheelchair/WheelchairEnvironment.h"
 
 #include <set>
+#include <vector>
 
 #include <ode/ode.h>
 
@@ -21,7 +22,7 @@ namespace {
 struct WheelchairContactPass {
   const WheelchairEnvironment* environment;
   bool valid;
-  dContactGeom contacts[WheelchairEnvironment::kMaxContacts];
+  std::vector<dContactGeom> contacts;
 };
 
 KestrumNode* wheelchairGeomOwner(dGeomID geom) {
@@ -56,7 +57,7 @@ WheelchairEnvironment::WheelchairEnvironment(WheelchairModel* chair, SceneModel*
   }
   verboseContacts_ = false;
   stepSize_ = 0.01;
-  maxContacts_ = kMaxContacts;
+  maxContacts_ = chair->GetOdeMaxContacts();
   minControlSteps_ = 50;
   maxControlSteps_ = 500;
 }
@@ -119,8 +120,9 @@ void WheelchairEnvironment::nearCallback(void* data, dGeomID o1, dGeomID o2) {
   // The seated human is disabled: its bones are not in the way of the chair.
   const HumanModel* human = env->m_chair->GetHumanModel();
   if (human && !human->IsEnabled() && (isBoneGeometry(owner1) || isBoneGeometry(owner2))) return;
-  const int n =
-      dCollide(o1, o2, static_cast<int>(kMaxContacts), pass->contacts, sizeof(dContactGeom));
+  if (pass->contacts.empty()) return;
+  const int n = dCollide(o1, o2, static_cast<int>(pass->contacts.size()), pass->contacts.data(),
+                         sizeof(dContactGeom));
   if (n <= 0) return;
   // Only the chair is driven by contacts: any other body stays where it is.
   dBodyID chair1 = env->IsChairBody(b1) ? b1 : nullptr;
@@ -134,11 +136,11 @@ void WheelchairEnvironment::nearCallback(void* data, dGeomID o1, dGeomID o2) {
       dJointAttach(joint, chair1, chair2);
     }
   }
-  pass->valid = WheelchairStateSpace::IsCollisionValid(owner1, owner2, pass->contacts, n);
+  pass->valid = WheelchairStateSpace::IsCollisionValid(owner1, owner2, pass->contacts.data(), n);
 }
 
 bool WheelchairEnvironment::RunCollisionPass() const {
-  WheelchairContactPass pass{this, true, {}};
+  WheelchairContactPass pass{this, true, std::vector<dContactGeom>(maxContacts_)};
   dJointGroupEmpty(contactGroup_);
   for (dSpaceID space : collisionSpaces_)
     if (space) dSpaceCollide(space, &pass, &nearCallback);

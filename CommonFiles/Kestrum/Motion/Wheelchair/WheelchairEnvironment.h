@@ -27,7 +27,7 @@ class WheelchairModel;
 
 class WheelchairEnvironment : public ompl::control::OpenDEEnvironment {
  public:
-  // The maximum number of contacts per colliding pair.
+  // The maximum number of contacts per colliding pair until the chair is given the simulation's.
   static constexpr unsigned kMaxContacts = 4;
 
   WheelchairEnvironment(WheelchairModel* chair, SceneModel* scene);
@@ -41,6 +41,9 @@ class WheelchairEnvironment : public ompl::control::OpenDEEnvironment {
   void applyControl(const double* control) const override;
   bool isValidCollision(dGeomID, dGeomID, const dContact&) const override { return true; }
   void setupContact(dGeomID geom1, dGeomID geom2, dContact& contact) const override;
+
+  // The contacts made per colliding pair at most (the chair's limit when built).
+  void SetMaxContacts(const unsigned& n) { maxContacts_ = n; }
 
   // Copies both arrays (control dimension values each).
   void SetControlBounds(const double* min, const double* max);

@@ -13,6 +13,7 @@
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Motion/Wheelchair/WheelchairDynamicSpec.h"
+#include "Motion/Wheelchair/WheelchairEnvironment.h"
 #include "Motion/Wheelchair/WheelchairMove.h"
 #include "Motion/Wheelchair/WheelchairPlanner.h"
 #include "Scene/MoveableObject.h"
@@ -154,6 +155,11 @@ void WheelchairModel::SetSceneModel(SceneModel* scene) {
     m_planner->SetVisibleCollisionGraph(false);
     applyControlBounds();
   }
+}
+
+void WheelchairModel::SetOdeMaxContacts(const unsigned& n) {
+  m_odeMaxContacts = n;
+  if (m_planner) m_planner->GetEnvironment()->SetMaxContacts(n);
 }
 
 void WheelchairModel::Update() {

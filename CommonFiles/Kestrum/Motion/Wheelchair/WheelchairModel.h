@@ -85,6 +85,10 @@ class WheelchairModel : public KestrumNode {
   // Places the chair on the scene's floor at the origin, fits its bounding box and makes a new
   // planner for the scene (a null scene only stores it and drops the planner).
   void SetSceneModel(SceneModel* scene);
+  // The contacts per colliding pair of the planner's collision passes: the simulation's contact
+  // limit, handed on to the planner (4 until set).
+  void SetOdeMaxContacts(const unsigned& n);
+  const unsigned& GetOdeMaxContacts() const { return m_odeMaxContacts; }
   // Seats the human (null: none) and computes the leg pose on the foot rests and the 20 push
   // poses of each hand. The planner's control bound of each side is 60 N scaled by the mean of
   // that arm's pull and push strength over their defaults; a side whose strengths or defaults
@@ -221,6 +225,7 @@ class WheelchairModel : public KestrumNode {
   double m_pushRadiusLeft = 0;
   double m_pushRadiusRight = 0;
   double m_distanceFromLowerPoint = 0;
+  unsigned m_odeMaxContacts = 4;
   std::vector<osg::Vec3d> m_vRelPositions;
   std::vector<osg::Quat> m_vRelRotations;
   std::vector<SceneModelRule*> m_vRules;

@@ -15,7 +15,9 @@
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Human/Model/HumanModel.h"
+#include "Motion/Wheelchair/WheelchairEnvironment.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
+#include "Motion/Wheelchair/WheelchairPlanner.h"
 #include "Scene/SceneModel.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/Tasks/TaskManager.h"
@@ -232,6 +234,24 @@ TEST(SimulationContacts, RunStepInModeZeroStepsOnlyWhenForced) {
 // the wheelchair's; the human's space holds one space per bone group, each with the collision
 // geometries of its bones. A replaced human leaves nothing behind in the process-wide space, and
 // one built while a wheelchair stands is disabled: its bones take no contacts.
+// The wheelchair planner's contact passes take the simulation's contact limit, set before or
+// after the chair is loaded.
+TEST(SimulationContacts, TheWheelchairPlannerTakesTheContactLimit) {
+  HumanInKitchen f(1);
+  f.sim->SetOdeMaxContacts(1);
+  f.sim->LoadWheelchairModel("Data/Wheelchairs/Wheelchair.xml");
+  WheelchairModel* chair = f.sim->GetWheelchairModel();
+  ASSERT_NE(chair, nullptr);
+  ASSERT_NE(chair->GetPlanner(), nullptr);
+  WheelchairEnvironment* environment = chair->GetPlanner()->GetEnvironment();
+  EXPECT_EQ(environment->getMaxContacts(nullptr, nullptr), 1u);
+  f.sim->SetOdeMaxContacts(2);
+  EXPECT_EQ(environment->getMaxContacts(nullptr, nullptr), 2u);
+  // A planner made again for the scene keeps the limit.
+  chair->SetSceneModel(f.sim->GetSceneModel());
+  EXPECT_EQ(chair->GetPlanner()->GetEnvironment()->getMaxContacts(nullptr, nullptr), 2u);
+}
+
 TEST(SimulationContacts, TheSpaceTreeHoldsTheSceneTheHumanAndItsBoneGroups) {
   HumanInKitchen f(1);
   ASSERT_TRUE(f.sim->CreateHumanModel());

@@ -101,6 +101,37 @@ TEST_F(WheelchairEnvironmentTest, ControlBoundFromArmStrength) {
         << row.pull << " " << row.push;
 }
 
+// The contact joints that the latest collision pass attached to the chair's parts.
+int ChairContactJoints(WheelchairModel* chair) {
+  int count = 0;
+  for (unsigned i = 0; i < chair->GetNumParts(); ++i) {
+    dBodyID body = chair->GetPart(i)->GetOdeBody();
+    for (int j = 0; j < dBodyGetNumJoints(body); ++j)
+      if (dJointGetType(dBodyGetJoint(body, j)) == dJointTypeContact) ++count;
+  }
+  return count;
+}
+
+// A collision pass makes at most the chair's contact limit of contacts per touching pair.
+TEST_F(WheelchairEnvironmentTest, ContactPassKeepsToTheChairsContactLimit) {
+  Build();
+  EXPECT_EQ(Env()->getMaxContacts(nullptr, nullptr), WheelchairEnvironment::kMaxContacts);
+  // Sunk a little into the floor, the parts touch it at several points each.
+  Place(0, 0, 0);
+  double p[3];
+  m_chair->GetPosAbs(p);
+  p[2] -= 0.01;
+  m_chair->SetTransform(p, nullptr);
+  Env()->RunCollisionPass();
+  const int withFour = ChairContactJoints(m_chair);
+  m_chair->SetOdeMaxContacts(1);
+  EXPECT_EQ(Env()->getMaxContacts(nullptr, nullptr), 1u);
+  Env()->RunCollisionPass();
+  const int withOne = ChairContactJoints(m_chair);
+  EXPECT_GT(withOne, 0);
+  EXPECT_LT(withOne, withFour);
+}
+
 TEST_F(WheelchairEnvironmentTest, ControlsPushTheRearWheelsForwards) {
   Build();
   for (unsigned i = 0; i < m_chair->GetNumParts(); ++i)
