@@ -60,7 +60,7 @@ const struct {
 }  // namespace
 
 SceneTreeCommands::SceneTreeCommands(SceneTreePanel* panel)
-    : m_panel(panel), m_menu(new SceneTreeMenu(panel)) {
+    : m_panel(panel), m_clipboard(panel->GetClipboard()), m_menu(new SceneTreeMenu(panel)) {
   for (const auto& button : kButtons) m_panel->Bind(wxEVT_BUTTON, button.handler, this, button.id);
   for (const auto& item : kMenuItems) m_panel->Bind(wxEVT_MENU, item.handler, this, item.id);
   m_panel->Bind(wxEVT_MENU, &SceneTreePanel::OnMaterialWizard, m_panel,

@@ -3,7 +3,7 @@
 // Paste, Delete and Cut, making a transform a static or moveable object and back, and the
 // right-click menu with the optimiser and the mesh reduction of the selected node. Binds itself to
 // the panel's buttons and tree when built and unbinds when destroyed; the panel is not owned and
-// must outlive it. Owns the clipboard and the menu.
+// must outlive it. Owns the menu; the clipboard is the panel's.
 //
 // Deleting a node deletes the scene objects of its whole subgraph with their mappings; deleting
 // the item below the scene root empties the view and the tree shows the new, empty scene root.
@@ -72,6 +72,6 @@ class SceneTreeCommands {
   void makeObject(bool moveable);
 
   SceneTreePanel* m_panel;
-  TreeClipboard m_clipboard;
+  TreeClipboard& m_clipboard;  // the panel's
   std::unique_ptr<SceneTreeMenu> m_menu;
 };

@@ -226,6 +226,7 @@ void SceneTreePanel::enableButtons(const NodeData& data) {
     m_moveableButton->Disable();
     m_removeButton->Enable();
   }
+  m_pasteButton->Enable(m_clipboard.HoldsSomething());
 }
 
 void SceneTreePanel::ShowItemProperties(NodeData* data, const wxTreeItemId& item) {

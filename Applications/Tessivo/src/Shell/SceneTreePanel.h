@@ -6,7 +6,8 @@
 // transform, by text and record). Selecting an item highlights its node in the view (or hands it
 // to the dragger), enables the buttons that apply and shows the matching property panel.
 //
-// A child window of the notebook. Owns the node map between scene objects and nodes; holds the
+// A child window of the notebook. Owns the node map between scene objects and nodes and the
+// clipboard of the tree's commands; holds the
 // scene root by reference count; the view is not owned. Every item carries a NodeData that the
 // tree control owns.
 //
@@ -23,6 +24,7 @@
 #include <osg/ref_ptr>
 
 #include "Shell/NodeDataMap.h"
+#include "Shell/TreeClipboard.h"
 
 class GraphicsWindowWX;
 class NodeData;
@@ -108,6 +110,8 @@ class SceneTreePanel : public wxPanel {
   // Forgets every mapping between scene objects and nodes.
   void ClearNodeMap() { m_nodeMap->Clear(); }
   NodeDataMap* GetNodeMap() const { return m_nodeMap.get(); }
+  // What Copy and Cut keep for Paste; the Paste button is on while it holds something.
+  TreeClipboard& GetClipboard() { return m_clipboard; }
   wxTreeCtrl* GetTree() const { return m_tree; }
   wxTreeItemId GetCurrentItem() const { return m_currentItem; }
   int GetLightCount() const { return m_lightCount; }
@@ -142,6 +146,7 @@ class SceneTreePanel : public wxPanel {
   void enableButtons(const NodeData& data);
 
   GraphicsWindowWX* m_view = nullptr;
+  TreeClipboard m_clipboard;
   int m_lightCount = 0;
   osg::ref_ptr<osg::Node> m_sceneRoot;
   std::unique_ptr<NodeDataMap> m_nodeMap;

@@ -1,7 +1,7 @@
 #pragma once
 // What Copy and Cut of the scene tree keep for Paste: one reference to each kind of object an item
 // can show. Filling it from an item record replaces all seven, so kinds the record lacks become
-// empty. A value held by the scene tree commands; the references keep the objects alive until
+// empty. A value held by the scene tree panel; the references keep the objects alive until
 // the next fill. No numbered messages.
 #include "CopyPolicy.h"
 

@@ -132,6 +132,19 @@ TEST_F(TreeCommands, PastedGroupHasNewNodesButSharesDrawablesAndStateSets) {
   EXPECT_EQ(panel->GetSelectedNode(), clone);
 }
 
+// The Paste button follows the clipboard at every selection: off until something was copied or
+// cut, then on for the items selected afterwards.
+TEST_F(TreeCommands, PasteButtonIsOnExactlyWhileTheClipboardHoldsSomething) {
+  wxBitmapButton* paste = panel->GetButton(SceneTreePanel::ID_PASTE);
+  selectNode(a.get());
+  EXPECT_FALSE(paste->IsEnabled());
+  press(SceneTreePanel::ID_COPY);
+  selectNode(b.get());
+  EXPECT_TRUE(paste->IsEnabled());
+  selectNode(geode.get());
+  EXPECT_TRUE(paste->IsEnabled());
+}
+
 TEST_F(TreeCommands, PastedAttributesGoByKind) {
   osg::StateSet* look = geometry->getStateSet();
   osg::ref_ptr<osg::StateSet> target = new osg::StateSet;
@@ -189,10 +202,12 @@ TEST_F(TreeCommands, DeleteRemovesWhatTheItemShowsFromItsOwner) {
 
 TEST_F(TreeCommands, CutRemovesAndKeepsForPasteAndSelectsTheNeighbour) {
   selectNode(b.get());
+  EXPECT_FALSE(panel->GetButton(SceneTreePanel::ID_PASTE)->IsEnabled());
   press(SceneTreePanel::ID_CUT);
   EXPECT_FALSE(root->containsNode(b.get()));
   EXPECT_EQ(commands->GetClipboard().m_node, b.get());
   EXPECT_EQ(panel->GetSelectedNode(), a.get());
+  EXPECT_TRUE(panel->GetButton(SceneTreePanel::ID_PASTE)->IsEnabled());
   press(SceneTreePanel::ID_PASTE);
   ASSERT_EQ(a->getNumChildren(), 2u);
   EXPECT_STREQ(a->getChild(1)->className(), "MatrixTransform");
