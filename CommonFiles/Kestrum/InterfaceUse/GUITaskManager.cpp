@@ -135,7 +135,8 @@ GUITask* GUITaskManager::GetNextFreeTask() {
     m_loggedWithoutEvents.push_back(task);
     logTaskRecord(SimulationAction::K_TaskWithoutEvents, task);
   }
-  // Every chain that starts at a leaf without a predecessor, in task order.
+  // Every chain that starts at a leaf without a predecessor, in task order: searching only the
+  // first would leave the tasks of a later chain unrun.
   for (GUITask* start : m_tasks) {
     if (start->GetNumChildrenTasks() > 0 || start->GetPreviousTask()) continue;
     std::size_t steps = 0;

@@ -88,6 +88,8 @@ bool GraphicsWindowWX::SaveScene(const wxString& path) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   const std::string modelFile = (folder / (base + ".osg")).u8string();
+  // Without its model file the scene file would name a file that is missing or stale: keep the
+  // scene file as it was.
   if (!osgDB::writeNodeFile(*m_sceneSwitch->getChild(0), modelFile, defaultOptions())) return false;
   SceneModel* scene = CVantorLibrary::Instance().GetSimulation()->GetSceneModel();
   scene->SetName(base);

@@ -251,7 +251,9 @@ std::vector<double> CollisionAvoidanceManager::GetPathTimeDistribution(
     fractions.push_back(path[k]->GetDifferenceFrom(path[k - 1], metric));
     sum += fractions.back();
   }
-  // Shares of the summed length; a path that does not move splits the time evenly.
+  // Shares of the summed length, so the motion lasts the time it is given; over the end-to-end
+  // difference a detour would last longer and a path back to its start would divide by zero. A
+  // path that does not move splits the time evenly.
   for (double& f : fractions) f = sum > 0.0 ? f / sum : 1.0 / fractions.size();
   if (total) *total = sum;
   return fractions;

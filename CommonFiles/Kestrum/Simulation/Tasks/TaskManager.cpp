@@ -138,6 +138,8 @@ bool isChainHead(Task* task) {
 
 }  // namespace
 
+// Every chain is searched, and success needs every chain: searching only the first would report
+// success while the tasks of a later chain never ran.
 Task* TaskManager::GetNextFreeTask() {
   for (Task* task : m_tasks)
     if (isChainHead(task))
