@@ -140,8 +140,9 @@ TEST(ViewerFailedStartTest, AHostedViewerStartsAnewAfterAFailedStartOrAShutdown)
   const std::string soundFolder = dir.file("sound");
   dir.writeFile("alsoft.conf",
                 "[general]\ndrivers = wave\n[wave]\nfile = " + soundFolder + "/out.wav\n");
-  setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
-  setenv("ALSOFT_DRIVERS", "wave", 1);
+  const vantor::test::ScopedEnvironmentVariable conf("ALSOFT_CONF",
+                                                     dir.file("alsoft.conf").c_str());
+  const vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "wave");
   for (const SecondStart& first : cases) {
     SCOPED_TRACE(first.what);
     if (first.brokenOgreConfig)
@@ -175,8 +176,6 @@ TEST(ViewerFailedStartTest, AHostedViewerStartsAnewAfterAFailedStartOrAShutdown)
     viewer.shutdown();
     EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("error"));
   }
-  unsetenv("ALSOFT_CONF");
-  setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
 struct FailedStart {
@@ -190,7 +189,8 @@ struct FailedStart {
 
 TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
   pelmo_test::EngineWorkDir dir;
-  setenv("ALSOFT_DRIVERS", "bogus", 1);  // no sound output opens
+  // No sound output opens.
+  const vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "bogus");
   const FailedStart cases[] = {
       {"an unknown shadow technique, before the camera", "pelmo.cfg",
        "[Ogre]\nshadow_technique=none\n", true,
@@ -242,7 +242,7 @@ TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
 // playing only logs that no source is free.
 TEST(ViewerFailedStartTest, AViewerWithoutSoundStartsWhereNoSoundOutputOpens) {
   pelmo_test::EngineWorkDir dir;
-  setenv("ALSOFT_DRIVERS", "bogus", 1);
+  const vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "bogus");
   PelmoViewer viewer;
   EXPECT_TRUE(viewer.isSoundEnabled());
   viewer.setSoundEnabled(false);
