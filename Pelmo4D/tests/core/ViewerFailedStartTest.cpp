@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "core/PelmoException.h"
 #include "core/PelmoViewer.h"
 #include "scene/CameraObject.h"
@@ -129,6 +130,7 @@ struct SecondStart {
 };
 
 TEST(ViewerFailedStartTest, AHostedViewerStartsAnewAfterAFailedStartOrAShutdown) {
+  if (vantor::test::RanInAFreshProcess()) return;  // OpenAL keeps the first settings it reads
   const SecondStart cases[] = {
       {"a render system that does not exist", true, true, "Unable to restore config!!!"},
       {"no sound output, after camera and viewport", false, false,
@@ -188,6 +190,7 @@ struct FailedStart {
 };
 
 TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
+  if (vantor::test::RanInAFreshProcess()) return;  // OpenAL keeps the first settings it reads
   pelmo_test::EngineWorkDir dir;
   // No sound output opens.
   const vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "bogus");
@@ -241,6 +244,7 @@ TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
 // Without sound the engine starts where no sound output opens: it has its window, no sources, and
 // playing only logs that no source is free.
 TEST(ViewerFailedStartTest, AViewerWithoutSoundStartsWhereNoSoundOutputOpens) {
+  if (vantor::test::RanInAFreshProcess()) return;  // OpenAL keeps the first settings it reads
   pelmo_test::EngineWorkDir dir;
   const vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "bogus");
   PelmoViewer viewer;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "core/PelmoViewer.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
@@ -211,6 +212,7 @@ TEST(SoundTest, StreamPlaysToItsEndAndCanBeReplayed) {
 }
 
 TEST(SoundTest, StreamedOggIsHeardOnTheWaveOutput) {
+  if (vantor::test::RanInAFreshProcess()) return;  // OpenAL keeps the first settings it reads
   SoundViewer sound(1, 0);
   const std::string wave = sound.dir.file("al_out.wav");
   sound.dir.writeFile("alsoft.conf", "[general]\ndrivers = wave\n[wave]\nfile = " + wave + "\n");
