@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <unordered_map>
+#include <vector>
 
 #include "MInteractionModelManager.h"
 #include "MInterfaceManager.h"
@@ -46,6 +48,27 @@ QString joinedMeans(const MTask& task) {
 void paintRow(QTableWidget* table, int row, const QColor& colour) {
   for (int column = 0; column < kTableColumns; ++column)
     if (QTableWidgetItem* cell = table->item(row, column)) cell->setBackground(colour);
+}
+
+// Empties the tree. An item deletes its children recursively, one call per level, which a walk
+// tens of thousands of tasks deep would overflow the stack with: the rows are taken out of the
+// view and each item's children detached and deleted from the deepest level up, so that every
+// item deleted is a leaf. The rows are collapsed first, which spares the view the bookkeeping of
+// every expanded row while they go.
+void emptyTree(QTreeWidget* tree) {
+  tree->collapseAll();
+  std::vector<QTreeWidgetItem*> items;
+  while (tree->topLevelItemCount() > 0)
+    items.push_back(tree->takeTopLevelItem(tree->topLevelItemCount() - 1));
+  const size_t topLevel = items.size();
+  for (size_t i = 0; i < items.size(); ++i)
+    for (int child = 0; child < items[i]->childCount(); ++child)
+      items.push_back(items[i]->child(child));
+  // Every item comes after its parent, so going backwards meets children before their parents.
+  for (size_t i = items.size(); i-- > 0;)
+    for (QTreeWidgetItem* child : items[i]->takeChildren()) delete child;
+  for (size_t i = 0; i < topLevel; ++i) delete items[i];
+  tree->clear();
 }
 
 }  // namespace
@@ -96,7 +119,7 @@ GuiModalityCompensationDialog::GuiModalityCompensationDialog(
   buildInterfaceTable();
 }
 
-GuiModalityCompensationDialog::~GuiModalityCompensationDialog() = default;
+GuiModalityCompensationDialog::~GuiModalityCompensationDialog() { emptyTree(m_taskTree); }
 
 void GuiModalityCompensationDialog::buildModelTree() {
   m_modelTree->setColumnCount(2);
@@ -158,9 +181,10 @@ void GuiModalityCompensationDialog::onSelectModelFromTree(QTreeWidgetItem* item)
     if (model->GetRootTask())
       updateModelPath_recursive(model, model->GetRootTask(), nullptr);
     else
-      m_taskTree->clear();
+      emptyTree(m_taskTree);
   }
-  m_taskTree->expandAll();
+  // As expandAll for every walk up to kExpandedLevels levels deep; deeper rows stay folded.
+  m_taskTree->expandToDepth(kExpandedLevels - 1);
   for (int column = 0; column < m_taskTree->columnCount(); ++column)
     m_taskTree->resizeColumnToContents(column);
 }
@@ -168,30 +192,58 @@ void GuiModalityCompensationDialog::onSelectModelFromTree(QTreeWidgetItem* item)
 void GuiModalityCompensationDialog::updateModelPath_recursive(MInteractionModel* model, MTask* task,
                                                               QTreeWidgetItem* parentItem) {
   if (!model) {
-    m_taskTree->clear();
+    emptyTree(m_taskTree);
     return;
   }
-  // The rows above this one are the walk that led here: meeting the task among them means the
-  // walk would go round for ever.
+  // The walk goes depth first on a stack of its own: a model may chain tens of thousands of tasks.
+  // Each step of the path to the current row holds its item, its task and the tasks that may
+  // follow it, with the number of them already shown.
+  struct Step {
+    QTreeWidgetItem* item;
+    MTask* task;
+    std::vector<MTask*> next;
+    size_t shown;
+  };
+  // How often each task stands on the path, the rows above the parent item included: meeting one
+  // that does means the walk would go round for ever.
+  std::unordered_map<const void*, unsigned> onPath;
   for (QTreeWidgetItem* above = parentItem; above; above = above->parent())
-    if (storedPointer(above) == task)
+    ++onPath[storedPointer(above)];
+  std::vector<Step> path;
+  for (;;) {
+    const auto known = onPath.find(task);
+    if (known != onPath.end() && known->second > 0)
       ShowError("0006: loop of enabling links: the next-task walk comes back to task \"" +
                 task->GetId() + "\"");
 
-  auto* item = new QTreeWidgetItem(
-      QStringList{QString::fromStdString(task->GetId()), QString::fromStdString(task->GetName()),
-                  QString::fromStdString(MTask::ConvertModalityToStr(task->GetModality())),
-                  joinedMeans(*task), QString::fromStdString(task->GetObjectW()),
-                  QString::fromStdString(MTask::ConverTypeToStr(task->GetType()))});
-  item->setData(0, Qt::UserRole, pointerData(task));
-  if (parentItem) {
-    parentItem->addChild(item);
-  } else {
-    m_taskTree->clear();
-    m_taskTree->addTopLevelItem(item);
+    auto* item = new QTreeWidgetItem(
+        QStringList{QString::fromStdString(task->GetId()), QString::fromStdString(task->GetName()),
+                    QString::fromStdString(MTask::ConvertModalityToStr(task->GetModality())),
+                    joinedMeans(*task), QString::fromStdString(task->GetObjectW()),
+                    QString::fromStdString(MTask::ConverTypeToStr(task->GetType()))});
+    item->setData(0, Qt::UserRole, pointerData(task));
+    if (parentItem) {
+      parentItem->addChild(item);
+    } else {
+      emptyTree(m_taskTree);
+      m_taskTree->addTopLevelItem(item);
+    }
+    path.push_back({item, task, model->GetNextPossibleNextTasks(task), 0});
+    ++onPath[task];
+
+    // On to the next task not yet shown of the deepest step that has one.
+    for (;;) {
+      if (path.empty()) return;
+      Step& step = path.back();
+      if (step.shown < step.next.size()) {
+        task = step.next[step.shown++];
+        parentItem = step.item;
+        break;
+      }
+      --onPath[step.task];
+      path.pop_back();
+    }
   }
-  for (MTask* next : model->GetNextPossibleNextTasks(task))
-    updateModelPath_recursive(model, next, item);
 }
 
 Ravelix::MInteractionModel* GuiModalityCompensationDialog::SetCurrentModel(
@@ -215,13 +267,19 @@ void GuiModalityCompensationDialog::SetColorToTask(MTask* task, QColor colour) {
 
 void GuiModalityCompensationDialog::setColorToTask_recursive(MTask* task, const QColor& colour,
                                                              QTreeWidgetItem* item) {
-  void* shown = storedPointer(item);
-  if (shown && shown == task) {
-    item->setBackground(0, colour);
-    return;
+  // Depth first on a stack of its own (the walk may be tens of thousands of rows deep), children
+  // in order.
+  std::vector<QTreeWidgetItem*> pending{item};
+  while (!pending.empty()) {
+    QTreeWidgetItem* current = pending.back();
+    pending.pop_back();
+    void* shown = storedPointer(current);
+    if (shown && shown == task) {
+      current->setBackground(0, colour);
+      continue;
+    }
+    for (int i = current->childCount(); i-- > 0;) pending.push_back(current->child(i));
   }
-  for (int i = 0; i < item->childCount(); ++i)
-    setColorToTask_recursive(task, colour, item->child(i));
 }
 
 void GuiModalityCompensationDialog::SetColorToInterface(const std::string& name, QColor colour) {

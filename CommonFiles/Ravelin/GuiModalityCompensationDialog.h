@@ -39,6 +39,12 @@ class GuiModalityCompensationDialog : public QDialog {
   // A copy would share the dialog's native window and the child widgets Qt deletes with it.
   VANTOR_NO_COPY_NO_MOVE(GuiModalityCompensationDialog);
 
+  // The levels of the walk shown expanded after a selection: every level of an ordinary model.
+  // The view lays out an expanded tree one nested call per level; Qt 5.15 overflows the 8 MB
+  // stack of a main thread at about 26,000 expanded levels (measured on Debian 12), so rows
+  // below this many levels are left folded.
+  static constexpr int kExpandedLevels = 10000;
+
   // Marks the first model of the area (0 to 5) whose name equals name exactly in green and shows
   // its walk; returns it, or null (and changes nothing) when there is none.
   Ravelix::MInteractionModel* SetCurrentModel(
@@ -55,9 +61,11 @@ class GuiModalityCompensationDialog : public QDialog {
 
  private:
   // Adds the task's row under the parent item (as the only top-level row without one) and the
-  // rows of the tasks that may follow it, depth first.
+  // rows of the tasks that may follow it, depth first, without recursion.
   void updateModelPath_recursive(Ravelix::MInteractionModel* model, Ravelix::MTask* task,
                                  QTreeWidgetItem* parentItem);
+  // Paints the item's column 0 and those of its descendants that show the task, not below an
+  // item so painted; without recursion.
   void setColorToTask_recursive(Ravelix::MTask* task, const QColor& colour, QTreeWidgetItem* item);
   void buildModelTree();
   void buildInterfaceTable();

@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -33,6 +35,26 @@ ScopedWorkDir::~ScopedWorkDir() {
   std::error_code ec;
   fs::current_path(m_previous, ec);
   fs::remove_all(m_path, ec);
+}
+
+ScopedEnvironmentVariable::ScopedEnvironmentVariable(std::string name, const char* value)
+    : m_name(std::move(name)), m_hadValue(false) {
+  if (const char* previous = std::getenv(m_name.c_str())) {
+    m_hadValue = true;
+    m_previous = previous;
+  }
+  Set(value);
+}
+
+ScopedEnvironmentVariable::~ScopedEnvironmentVariable() {
+  Set(m_hadValue ? m_previous.c_str() : nullptr);
+}
+
+void ScopedEnvironmentVariable::Set(const char* value) {
+  if (value)
+    setenv(m_name.c_str(), value, 1);
+  else
+    unsetenv(m_name.c_str());
 }
 
 std::string ReadFile(const std::string& path) {

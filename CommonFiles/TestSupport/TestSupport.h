@@ -29,6 +29,25 @@ class ScopedWorkDir {
   std::string m_path;
 };
 
+// Sets an environment variable (or removes it, for a null value) for the lifetime of the object,
+// then gives it back the value it had before, or removes it when it had none: a test's change
+// never reaches the tests that run after it in the same process. Set() changes it again within
+// the scope. Guards of one variable must end in the reverse order of their start.
+class ScopedEnvironmentVariable {
+ public:
+  ScopedEnvironmentVariable(std::string name, const char* value);
+  ~ScopedEnvironmentVariable();
+  // A copy would restore the variable twice.
+  VANTOR_NO_COPY_NO_MOVE(ScopedEnvironmentVariable);
+
+  void Set(const char* value);
+
+ private:
+  std::string m_name;
+  bool m_hadValue;
+  std::string m_previous;
+};
+
 // Whole content of a file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 

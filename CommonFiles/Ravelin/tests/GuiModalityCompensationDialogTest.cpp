@@ -8,7 +8,11 @@
 #include <QSet>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <streambuf>
 
 #include "MInteractionModelManager.h"
 #include "MInterfaceManager.h"
@@ -190,6 +194,111 @@ TEST_F(RavelinCompensationDialog, ALoopLinkedAfterReadingStopsTheWalkWithError00
   EXPECT_EQ(box,
             "ERROR M0006: loop of enabling links: the next-task walk comes back to task "
             "\"HearClick\"\n");
+  // The walk stops at the row that would have come back, the rows before it shown.
+  EXPECT_EQ(TaskRows(), (std::vector<std::string>{"OpenFrontDoor@0", "Approach@1", "Unlock@2",
+                                                  "TurnKey@3", "HearClick@4", "PushDoor@5"}));
+}
+
+namespace {
+
+// Standard output goes nowhere while it lives.
+class DiscardedStandardOutput : private std::streambuf {
+ public:
+  DiscardedStandardOutput() : m_previous(std::cout.rdbuf(this)) {}
+  ~DiscardedStandardOutput() override { std::cout.rdbuf(m_previous); }
+  // A copy would put the standard output's buffer back a second time.
+  DiscardedStandardOutput(const DiscardedStandardOutput&) = delete;
+  DiscardedStandardOutput& operator=(const DiscardedStandardOutput&) = delete;
+
+ private:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+
+  std::streambuf* m_previous;
+};
+
+}  // namespace
+
+// A model as deep as the reader accepts: 100,000 tasks chained by enabling links, so a walk of
+// 100,001 rows, each the only child of the one before; deeper than Qt lays out expanded (about
+// 26,000 levels) or deletes recursively (about 75,000 levels) on an 8 MB stack.
+TEST(RavelinCompensationDialogDeepWalk, AChainOfAHundredThousandTasksIsShownColouredAndTakenDown) {
+  constexpr unsigned kTasks = 100000;
+  EnsureQtApplication();
+  const std::string list =
+      WriteXml("list.xml", "list",
+               "<ApplicationArea type='generic'><Model file='" +
+                   WriteXml("chain.usi", "taskModel", ChainOfTasks(kTasks)) +
+                   "'/></ApplicationArea><ApplicationArea type='smartlivingspaces'><Model file='" +
+                   SampleFile("TaskModels/OpenFrontDoor.usi") + "'/></ApplicationArea>");
+  MInteractionModelManager models;
+  MInterfaceManager interfaces;
+  {
+    // The reader's trace of the chain: tab characters by the gigabyte, not worth keeping.
+    const DiscardedStandardOutput trace;
+    ASSERT_TRUE(models.ParseXmlFile(list));
+  }
+  MInteractionModel* chain = models.GetModels(MInteractionModel::Generic)[0];
+  MTask* first = chain->GetTaskById("t1");
+  MTask* second = chain->GetTaskById("t2");
+  MTask* last = chain->GetTaskById("t" + std::to_string(kTasks));
+  ASSERT_TRUE(first && second && last);
+  auto dialog = std::make_unique<GuiModalityCompensationDialog>(&models, &interfaces, nullptr);
+  QTreeWidget* tree = dialog->findChild<QTreeWidget*>("taskTree");
+
+  // The rows down the only line of the tree.
+  const auto rowsOfTheChain = [tree] {
+    std::vector<QTreeWidgetItem*> rows;
+    if (tree->topLevelItemCount() != 1) return rows;
+    rows.push_back(tree->topLevelItem(0));
+    while (rows.back()->childCount() == 1) rows.push_back(rows.back()->child(0));
+    return rows;
+  };
+
+  EXPECT_EQ(ErrorBoxOf([&] {
+              EXPECT_EQ(dialog->SetCurrentModel(MInteractionModel::Generic, "Chain"), chain);
+            }),
+            "");
+  std::vector<QTreeWidgetItem*> rows = rowsOfTheChain();
+  ASSERT_EQ(rows.size(), kTasks + 1u);
+  EXPECT_EQ(rows.back()->childCount(), 0);
+  EXPECT_EQ(rows[0]->text(1), "Chain");
+  EXPECT_EQ(rows[1]->data(0, Qt::UserRole).value<void*>(), first);
+  EXPECT_EQ(rows[kTasks]->data(0, Qt::UserRole).value<void*>(), last);
+  for (unsigned k = 1; k <= kTasks; ++k) {
+    const std::string texts = rows[k]->text(0).toStdString() + "|" +
+                              rows[k]->text(1).toStdString() + "|" +
+                              rows[k]->text(2).toStdString() + "|" + rows[k]->text(5).toStdString();
+    if (texts != "t" + std::to_string(k) + "|Step " + std::to_string(k) + " |Motor|Interaction") {
+      ADD_FAILURE() << "row " << k << ": " << texts;
+      break;
+    }
+  }
+  // Expanded down to the deepest level the view can lay out; the rows below stay folded.
+  const unsigned expanded = GuiModalityCompensationDialog::kExpandedLevels;
+  ASSERT_LT(expanded, kTasks);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                          [](QTreeWidgetItem* row) { return row->isExpanded(); }),
+            static_cast<long>(expanded));
+  EXPECT_TRUE(rows[expanded - 1]->isExpanded());
+  EXPECT_FALSE(rows[expanded]->isExpanded());
+
+  dialog->SetColorToTask(last, Qt::yellow);
+  EXPECT_EQ(rows[kTasks]->background(0).color(), QColor(Qt::yellow));
+  EXPECT_EQ(rows[kTasks - 1]->background(0).style(), Qt::NoBrush);
+
+  // Another model replaces the deep walk.
+  dialog->SetCurrentModel(MInteractionModel::SmartLivingSpaces, "Open the front door");
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), "OpenFrontDoor");
+
+  // A loop that the host links from the last task back to the second is met after the whole chain:
+  // the walk stops there with every row before it shown. The dialog then goes with that tree.
+  last->SetTaskEnabling(second);
+  EXPECT_EQ(ErrorBoxOf([&] { dialog->SetCurrentModel(MInteractionModel::Generic, "Chain"); }),
+            "ERROR M0006: loop of enabling links: the next-task walk comes back to task \"t2\"\n");
+  EXPECT_EQ(rowsOfTheChain().size(), kTasks + 1u);
+  dialog.reset();
 }
 
 TEST(RavelinCompensationDialogErrors, MissingManagersAreFatalAndAFailedListLeavesNothingToSelect) {

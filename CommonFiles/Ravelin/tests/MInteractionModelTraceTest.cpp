@@ -100,18 +100,6 @@ std::string Document(const std::string& body) {
   return "<?xml version=\"1.0\"?><taskModel>" + body + "</taskModel>";
 }
 
-// A root abstraction "r" whose interaction children t1 ... t<count> enable each other in turn.
-std::string ChainOfTasks(unsigned count) {
-  std::string tasks;
-  std::string links;
-  for (unsigned k = 1; k <= count; ++k) {
-    const std::string id = "t" + std::to_string(k);
-    tasks += "\n  " + Task(id, "Step " + std::to_string(k) + " (modality:motor)", "interaction");
-    if (k < count) links += "\n" + Enabling(id, "t" + std::to_string(k + 1));
-  }
-  return Task("r", "Chain", "abstraction", tasks) + links;
-}
-
 // A root abstraction "r" over gates g1 ... g<n>, n the number of entries of leaves: each gate an
 // abstraction with the alternatives a<i> and b<i> (a deterministic choice) and leaves[i - 1]
 // further alternatives that lead nowhere; a<i> and b<i> enable the next gate. Each gate doubles

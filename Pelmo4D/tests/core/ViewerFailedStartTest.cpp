@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "core/PelmoException.h"
 #include "core/PelmoViewer.h"
 #include "scene/CameraObject.h"
@@ -129,6 +130,7 @@ struct SecondStart {
 };
 
 TEST(ViewerFailedStartTest, AHostedViewerStartsAnewAfterAFailedStartOrAShutdown) {
+  if (vantor::test::RanInAFreshProcess()) return;  // OpenAL keeps the first settings it reads
   const SecondStart cases[] = {
       {"a render system that does not exist", true, true, "Unable to restore config!!!"},
       {"no sound output, after camera and viewport", false, false,
@@ -140,8 +142,9 @@ TEST(ViewerFailedStartTest, AHostedViewerStartsAnewAfterAFailedStartOrAShutdown)
   const std::string soundFolder = dir.file("sound");
   dir.writeFile("alsoft.conf",
                 "[general]\ndrivers = wave\n[wave]\nfile = " + soundFolder + "/out.wav\n");
-  setenv("ALSOFT_CONF", dir.file("alsoft.conf").c_str(), 1);
-  setenv("ALSOFT_DRIVERS", "wave", 1);
+  const vantor::test::ScopedEnvironmentVariable conf("ALSOFT_CONF",
+                                                     dir.file("alsoft.conf").c_str());
+  const vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "wave");
   for (const SecondStart& first : cases) {
     SCOPED_TRACE(first.what);
     if (first.brokenOgreConfig)
@@ -175,8 +178,6 @@ TEST(ViewerFailedStartTest, AHostedViewerStartsAnewAfterAFailedStartOrAShutdown)
     viewer.shutdown();
     EXPECT_EQ(std::string::npos, testing::internal::GetCapturedStdout().find("error"));
   }
-  unsetenv("ALSOFT_CONF");
-  setenv("ALSOFT_DRIVERS", "null", 1);
 }
 
 struct FailedStart {
@@ -189,8 +190,10 @@ struct FailedStart {
 };
 
 TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
+  if (vantor::test::RanInAFreshProcess()) return;  // OpenAL keeps the first settings it reads
   pelmo_test::EngineWorkDir dir;
-  setenv("ALSOFT_DRIVERS", "bogus", 1);  // no sound output opens
+  // No sound output opens.
+  const vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "bogus");
   const FailedStart cases[] = {
       {"an unknown shadow technique, before the camera", "pelmo.cfg",
        "[Ogre]\nshadow_technique=none\n", true,
@@ -241,8 +244,9 @@ TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
 // Without sound the engine starts where no sound output opens: it has its window, no sources, and
 // playing only logs that no source is free.
 TEST(ViewerFailedStartTest, AViewerWithoutSoundStartsWhereNoSoundOutputOpens) {
+  if (vantor::test::RanInAFreshProcess()) return;  // OpenAL keeps the first settings it reads
   pelmo_test::EngineWorkDir dir;
-  setenv("ALSOFT_DRIVERS", "bogus", 1);
+  const vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "bogus");
   PelmoViewer viewer;
   EXPECT_TRUE(viewer.isSoundEnabled());
   viewer.setSoundEnabled(false);

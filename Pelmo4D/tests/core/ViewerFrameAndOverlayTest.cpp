@@ -259,7 +259,8 @@ TEST(ViewerInputTest, KeysLogThePoseAndPrintTheTrees) {
 
 TEST(ViewerConfigTest, ARendererThatCannotStartIsReportedNotCrashed) {
   pelmo_test::EngineWorkDir dir;
-  setenv("DISPLAY", ":9999", 1);  // no such display: the GL render system cannot start
+  // No such display: the GL render system cannot start.
+  const vantor::test::ScopedEnvironmentVariable display("DISPLAY", ":9999");
   const std::string reason = reasonOf([] { PelmoViewer viewer; });
   EXPECT_EQ(0u, reason.find("Unable to start the renderer: ")) << reason;
 }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "core/PelmoViewer.h"
 #include "scene/PelmoScene.h"
 #include "scene/SceneObject.h"
@@ -211,18 +212,20 @@ TEST(SoundTest, StreamPlaysToItsEndAndCanBeReplayed) {
 }
 
 TEST(SoundTest, StreamedOggIsHeardOnTheWaveOutput) {
+  if (vantor::test::RanInAFreshProcess()) return;  // OpenAL keeps the first settings it reads
   SoundViewer sound(1, 0);
   const std::string wave = sound.dir.file("al_out.wav");
   sound.dir.writeFile("alsoft.conf", "[general]\ndrivers = wave\n[wave]\nfile = " + wave + "\n");
-  setenv("ALSOFT_CONF", sound.dir.file("alsoft.conf").c_str(), 1);
-  setenv("ALSOFT_DRIVERS", "wave", 1);
+  const vantor::test::ScopedEnvironmentVariable conf("ALSOFT_CONF",
+                                                     sound.dir.file("alsoft.conf").c_str());
+  vantor::test::ScopedEnvironmentVariable drivers("ALSOFT_DRIVERS", "wave");
   sound.start();
   AudioSource* source = sound.viewer.getStaticSources()[0];
   sound.viewer.playSound(kChord, AudioFile::STREAMING, false);
   EXPECT_TRUE(waitFor([&] { return source->isPlaying(); }, 2000));
   EXPECT_TRUE(waitFor([&] { return !source->hasRunningThread(); }, 8000));
   sound.viewer.shutdown();  // closes the device, which completes the file
-  setenv("ALSOFT_DRIVERS", "null", 1);
+  drivers.Set("null");
   EXPECT_GT(peakOfWave(wave), 0.05);
 }
 

@@ -17,8 +17,7 @@ namespace fs = std::filesystem;
 
 namespace pelmo_test {
 
-EngineWorkDir::EngineWorkDir() {
-  setenv("ALSOFT_DRIVERS", "null", 1);
+EngineWorkDir::EngineWorkDir() : m_sound("ALSOFT_DRIVERS", "null") {
   const fs::path runtime(PELMO4D_RUNTIME_DIR);
   for (const char* cfg : {"plugins.cfg", "ogre.cfg", "resources.cfg", "pelmo.cfg"})
     fs::copy_file(runtime / cfg, fs::path(path()) / cfg, fs::copy_options::overwrite_existing);

@@ -18,6 +18,8 @@ class EngineWorkDir {
   void writeFile(const std::string& name, const std::string& content) const;
 
  private:
+  // OpenAL's null output while the folder is in use, whatever the environment had.
+  vantor::test::ScopedEnvironmentVariable m_sound;
   vantor::test::ScopedWorkDir m_dir;
 };
 

@@ -48,6 +48,19 @@ inline std::string Choice(const std::string& source, const std::string& target) 
   return Operation("deterministicChoice", source, target);
 }
 
+// A root abstraction "r" named "Chain" whose interaction children t1 ... t<count>, named
+// "Step <k> " with the modality motor, enable each other in turn: a walk <count> + 1 tasks deep.
+inline std::string ChainOfTasks(unsigned count) {
+  std::string tasks;
+  std::string links;
+  for (unsigned k = 1; k <= count; ++k) {
+    const std::string id = "t" + std::to_string(k);
+    tasks += "\n  " + Task(id, "Step " + std::to_string(k) + " (modality:motor)", "interaction");
+    if (k < count) links += "\n" + Enabling(id, "t" + std::to_string(k + 1));
+  }
+  return Task("r", "Chain", "abstraction", tasks) + links;
+}
+
 // The message of the XML parser's exception that the read raises ("" when it raises none).
 inline std::string ParseExceptionOf(const std::function<void()>& read) {
   try {
