@@ -34,8 +34,9 @@ class GUIEvent : public KestrumNode {
   GUIEvent();
   GUIEvent(GUIEventType type, std::string id);
   ~GUIEvent() override = default;
-  // Its generated rules are its node children, one parent each: a copy could not share them.
-  VANTOR_NO_COPY_NO_MOVE(GUIEvent);
+  // Member-wise: a copy has its own paths and holds the same generated rules (which stay the
+  // source's node children); it starts outside the node tree and frees nothing of them.
+  VANTOR_DEFAULT_COPY_AND_MOVE(GUIEvent);
 
   // Moving flag false, step 0, button 0, key 0, position (0, 0).
   void Reset();

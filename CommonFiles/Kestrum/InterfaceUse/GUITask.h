@@ -30,8 +30,9 @@ class GUITask : public KestrumNode {
   static constexpr unsigned kMaxRetries = 10;
 
   GUITask(const std::string& id, const std::string& name, const std::string& type);
-  // Its rules and child tasks are its node children, one parent each: a copy could not share them.
-  VANTOR_NO_COPY_NO_MOVE(GUITask);
+  // Member-wise: a copy holds the same rules, child tasks and relatives (the rules and children
+  // stay the source's node children); it starts outside the node tree and frees nothing of them.
+  VANTOR_DEFAULT_COPY_AND_MOVE(GUITask);
   ~GUITask() override = default;
 
   const std::string& GetId() const { return m_id; }

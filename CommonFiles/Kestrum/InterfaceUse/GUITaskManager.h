@@ -44,7 +44,8 @@ class GUITaskManager : public KestrumNode, public InterfaceUseEngine {
 
   // The time step of the process becomes 0.025 s; the resolution is the screen's.
   explicit GUITaskManager(int mode);
-  // Its task tree hangs under it, one parent per node: a copy could not share it.
+  // clearRuleContentsAndPoses_manually deletes the rules of its list with their conditions,
+  // results and events: a copy would share the list and delete them a second time.
   VANTOR_NO_COPY_NO_MOVE(GUITaskManager);
   ~GUITaskManager() override;
 

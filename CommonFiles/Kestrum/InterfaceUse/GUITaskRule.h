@@ -41,8 +41,9 @@ class GUITaskRule : public KestrumNode {
   static const std::string s_vStateToStr[NumStateTexts];
 
   GUITaskRule(const std::string& name, const std::string& parentTaskId);
-  // Its conditions, results and events are its node children, one parent each: copies can't share.
-  VANTOR_NO_COPY_NO_MOVE(GUITaskRule);
+  // Member-wise: a copy holds the same task, conditions, results and events (which stay the
+  // source's node children); it starts outside the node tree and frees nothing of them.
+  VANTOR_DEFAULT_COPY_AND_MOVE(GUITaskRule);
   ~GUITaskRule() override = default;
 
   const std::string& GetName() const { return m_name; }

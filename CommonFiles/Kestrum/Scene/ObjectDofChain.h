@@ -35,7 +35,8 @@ class SimPath;
 class ObjectDofChain : public KestrumNode, public KestrumObject {
  public:
   explicit ObjectDofChain(const std::string& name);
-  // Its dofs and configurations are its node children, one parent each: a copy can't share them.
+  // InsertDof and RemoveDof delete the pooled configurations: a copy would share the pool, and
+  // the chain and its copy would each delete them.
   VANTOR_NO_COPY_NO_MOVE(ObjectDofChain);
   // Empties both lists (deleting nothing) and releases the drawing.
   ~ObjectDofChain() override;

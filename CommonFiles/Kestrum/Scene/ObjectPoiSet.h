@@ -26,7 +26,8 @@ class ObjectPoi;
 class ObjectPoiSet : public KestrumNode, public KestrumObject {
  public:
   explicit ObjectPoiSet(std::string name);
-  // Its pois are its node children, one parent each: a copy could not share them.
+  // The destructor takes the pois' drawings out of the set's group: a copy would share the group,
+  // and the first of the two to go would empty the other's drawing.
   VANTOR_NO_COPY_NO_MOVE(ObjectPoiSet);
   // Empties the list without deleting the pois.
   ~ObjectPoiSet() override;

@@ -7,7 +7,7 @@
 //
 // Ownership: the child tasks and the rules are node children of the task (connectPersonal) and go
 // through the node tree's deferred deletion; the destructor frees the two lists only. Previous,
-// next and parent task are references, never owned. Node class: copies are refused.
+// next and parent task are references, never owned. A copy shares all of them with its source.
 //
 // Numbered messages: warnings "0484" (a second rule of one name) and "0479" (the last rule
 // removed); fatal "0480" (removing a rule the task lacks) and "0477" (removing a child the task
@@ -29,8 +29,9 @@ class Task : public KestrumObject, public KestrumNode {
   static int ConvertStrToState(const std::string& text);
 
   Task(const std::string& id, const std::string& name, const std::string& type);
-  // Its rules and child tasks are its node children, one parent each: a copy could not share them.
-  VANTOR_NO_COPY_NO_MOVE(Task);
+  // Member-wise: a copy holds the same rules, child tasks and relatives (the rules and children
+  // stay the source's node children); it starts outside the node tree and frees nothing of them.
+  VANTOR_DEFAULT_COPY_AND_MOVE(Task);
   ~Task() override;
 
   const std::string& GetId() const { return m_id; }

@@ -6,8 +6,7 @@
 //
 // The conditions and results are node children of the rule (connectPersonal) and are deleted by
 // the node tree's deferred deletion, or by KestrumNode::DeleteDetachedTree for a rule outside the
-// tree; the rule's destructor only drops its two lists. Copying would share the entries, so the
-// rule is neither copied nor moved.
+// tree; the rule's destructor only drops its two lists. A copy shares the entries with its source.
 //
 // Numbered messages: warnings "0474" (last condition removed) and "0476" (last result removed);
 // fatal "0473" and "0475" (removing an entry the rule does not hold, unless quiet).
@@ -31,8 +30,9 @@ class TaskRule : public KestrumNode {
 
   // Never applied, NotStarted, no conditions and no results.
   TaskRule(const std::string& name, const std::string& parentTaskId);
-  // Its conditions and results are its node children, one parent each: a copy could not share them.
-  VANTOR_NO_COPY_NO_MOVE(TaskRule);
+  // Member-wise: a copy holds the same conditions and results (which stay the source's node
+  // children); it starts outside the node tree and frees nothing of them.
+  VANTOR_DEFAULT_COPY_AND_MOVE(TaskRule);
   ~TaskRule() override = default;
 
   const std::string& GetName() const { return m_name; }

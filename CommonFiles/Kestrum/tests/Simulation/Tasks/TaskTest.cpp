@@ -1,7 +1,10 @@
 #include "Simulation/Tasks/Task.h"
 
+#include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -179,6 +182,88 @@ TEST_F(TaskTest, ValidationAsksLeafTasksForSuccessAndFailureRules) {
   root->ValidateNodeRecursive(after, warnings);
   EXPECT_EQ(after.str(), "");
   EXPECT_EQ(warnings.str(), "");
+  Drop(root);
+}
+
+// A task and a rule copy member-wise: the copy holds the same rules, child tasks, relatives,
+// conditions and results and starts outside the node tree; the source keeps its node children.
+static_assert(std::is_copy_constructible_v<Task> && std::is_copy_assignable_v<Task>);
+static_assert(std::is_copy_constructible_v<TaskRule> && std::is_copy_assignable_v<TaskRule>);
+
+TEST_F(TaskTest, CopiesShareRulesChildrenAndRelatives) {
+  Task* root = new Task("root", "Root", "abstraction");
+  Task* leaf = new Task("leaf", "Reach", "interaction");
+  Task* next = new Task("next", "Grab", "interaction");
+  root->AddChildTask(leaf);
+  root->AddChildTask(next);
+  leaf->SetNextTask(next);
+  TaskRule gate("gate", "");
+  TaskRule* ok = AddStateRule(leaf, Task::Succeeded, &gate, "ok");
+  root->ConnectNodeRecursive();
+  KestrumObject::SetGlobalTime(2.0);
+  leaf->SetCurrentState(Task::Running);
+  leaf->Run();
+  {
+    Task copy(*leaf);
+    EXPECT_EQ(copy.GetId(), "leaf");
+    EXPECT_EQ(copy.GetName(), "Reach");
+    EXPECT_EQ(copy.GetNodeName(), "leaf");
+    EXPECT_EQ(copy.GetParentTask(), root);
+    EXPECT_EQ(copy.GetNextTask(), next);
+    EXPECT_EQ(next->GetPreviousTask(), leaf);
+    ASSERT_EQ(copy.GetNumRules(), 1u);
+    EXPECT_EQ(copy.GetRule("ok"), ok);
+    EXPECT_EQ(copy.GetCurrentState(), Task::Running);
+    EXPECT_DOUBLE_EQ(copy.GetStartTime(), 2.0);
+    EXPECT_EQ(copy.GetNumTimesCalled(), 1u);
+    EXPECT_EQ(copy.GetNodeParent(), nullptr);
+    EXPECT_EQ(copy.GetNumChildrenNodes(), 0u);
+    EXPECT_EQ(ok->GetNodeParent(), leaf);
+    // The copy runs the shared rule, whose result sets the task it was made for.
+    gate.SetCurrentState(TaskRule::Succeeded);
+    copy.Run();
+    EXPECT_EQ(copy.GetNumTimesCalled(), 2u);
+    EXPECT_EQ(ok->GetNumTimesCalled(), 1u);
+    EXPECT_EQ(leaf->GetCurrentState(), Task::Succeeded);
+
+    Task assigned("other", "", "");
+    assigned = *root;
+    EXPECT_EQ(assigned.GetId(), "root");
+    std::vector<Task*> below;
+    assigned.GatherTasksBelow(below);
+    EXPECT_EQ(below, (std::vector<Task*>{&assigned, leaf, next}));
+
+    TaskRule rule(*ok);
+    EXPECT_EQ(rule.GetName(), "ok");
+    EXPECT_EQ(rule.GetParentTaskId(), "leaf");
+    EXPECT_EQ(rule.GetNumTimesCalled(), 1u);
+    EXPECT_EQ(rule.GetCurrentState(), TaskRule::Running);
+    ASSERT_EQ(rule.GetNumConditions(), 1u);
+    EXPECT_EQ(rule.GetCondition(0u), ok->GetCondition(0u));
+    EXPECT_EQ(rule.GetResult(0u), ok->GetResult(0u));
+    EXPECT_EQ(rule.GetNodeParent(), nullptr);
+    EXPECT_EQ(rule.GetNumChildrenNodes(), 0u);
+    EXPECT_TRUE(rule.AreAllConditionsVerified());
+    EXPECT_TRUE(rule.IsATaskSuccessStateRule());
+    TaskRule other("other", "x");
+    other = rule;
+    EXPECT_EQ(other.GetName(), "ok");
+    EXPECT_EQ(other.GetCondition(0u), ok->GetCondition(0u));
+    // Both write the same element.
+    {
+      std::ofstream a(m_dir.File("source.xml")), b(m_dir.File("copy.xml"));
+      ok->SaveToXml(a, 1);
+      other.SaveToXml(b, 1);
+    }
+    EXPECT_EQ(vantor::test::ReadFile(m_dir.File("copy.xml")),
+              vantor::test::ReadFile(m_dir.File("source.xml")));
+  }
+  // The copies are gone; the tree, the rule and its entries are as they were.
+  EXPECT_EQ(root->GetNumChildrenNodes(), 2u);
+  EXPECT_EQ(leaf->GetNodeParent(), root);
+  EXPECT_EQ(ok->GetNodeParent(), leaf);
+  EXPECT_EQ(ok->GetNumChildrenNodes(), 2u);
+  EXPECT_EQ(ok->GetCondition(0u)->GetNodeParent(), ok);
   Drop(root);
 }
 
