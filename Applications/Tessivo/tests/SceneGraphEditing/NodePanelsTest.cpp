@@ -133,17 +133,23 @@ TEST(NodePanelNames, NamesOutsideAsciiSurviveTheCLocale) {
   EXPECT_EQ(billboard->getName(), door);
 }
 
+// A geometry of the given vertices, drawn as triangles when there are three.
+osg::ref_ptr<osg::Geometry> GeometryOf(osg::Vec3Array* vertices) {
+  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+  geometry->setVertexArray(vertices);
+  if (vertices->size() == 3) geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
+  return geometry;
+}
+
 TEST(GeometryPanel, ShowsCountAndBoxAndMovesCentresAndScalesTheVertices) {
   PanelHost host;
   ASSERT_TRUE(host.Started());
   auto* panel = new GeometryPanel(host.Frame(), "Geometry Editor");
-  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
   osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
   vertices->push_back({0, 0, 0});
   vertices->push_back({2, 4, 6});
   vertices->push_back({2, 0, 0});
-  geometry->setVertexArray(vertices.get());
-  geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
+  osg::ref_ptr<osg::Geometry> geometry = GeometryOf(vertices.get());
   panel->SetDrawable(geometry.get());
   panel->UpdateGeometryInfo();
   EXPECT_EQ(panel->GetField(0)->GetValue(), "3");
@@ -189,10 +195,9 @@ TEST(GeometryPanel, MoveFieldsWithoutAFiniteNumberLeaveTheVerticesAsTheyAre) {
   PanelHost host;
   ASSERT_TRUE(host.Started());
   auto* panel = new GeometryPanel(host.Frame(), "Geometry Editor");
-  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
   osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
   vertices->push_back({1, 2, 3});
-  geometry->setVertexArray(vertices.get());
+  osg::ref_ptr<osg::Geometry> geometry = GeometryOf(vertices.get());
   panel->SetDrawable(geometry.get());
   for (const char* text : {"nan", "inf", "-inf", "infinity", "1e999", "abc"}) {
     for (int button : {10016, 10022}) {
@@ -215,13 +220,11 @@ TEST(GeometryPanel, TangentsGoToUnitOneOnlyWhenUnitZeroHasCoordinates) {
   PanelHost host;
   ASSERT_TRUE(host.Started());
   auto* panel = new GeometryPanel(host.Frame(), "Geometry Editor");
-  osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
   osg::ref_ptr<osg::Vec3Array> vertices = new osg::Vec3Array;
   vertices->push_back({0, 0, 0});
   vertices->push_back({1, 0, 0});
   vertices->push_back({0, 1, 0});
-  geometry->setVertexArray(vertices.get());
-  geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
+  osg::ref_ptr<osg::Geometry> geometry = GeometryOf(vertices.get());
   osg::ref_ptr<osg::Vec2Array> second = new osg::Vec2Array(3);
   geometry->setTexCoordArray(1, second.get());
   panel->SetDrawable(geometry.get());

@@ -192,13 +192,20 @@ TEST(VirtualGesture, KeySetsAndTheirRawPaths) {
   EXPECT_TRUE(StopsWith([&] { wave->RemovePoiSet(&stranger, false); }, "0688"));
 }
 
-TEST(VirtualCamera, GesturesAndTheirPathsInTheScene) {
-  Owned owned;
-  std::unique_ptr<VirtualCamera> camera = makeCamera();
+// A gesture "swipe" of two key sets, "a" at the origin and "b" half a metre along x, both on the
+// hand, added to the camera.
+VirtualGesture* addSwipe(Owned& owned, VirtualCamera& camera) {
   VirtualGesture* swipe = owned.gesture("swipe");
   swipe->AddPoiSet(owned.keySet("a", {0, 0, 0}, {"hand"}));
   swipe->AddPoiSet(owned.keySet("b", {0.5, 0, 0}, {"hand"}));
-  camera->AddGesture(swipe);
+  camera.AddGesture(swipe);
+  return swipe;
+}
+
+TEST(VirtualCamera, GesturesAndTheirPathsInTheScene) {
+  Owned owned;
+  std::unique_ptr<VirtualCamera> camera = makeCamera();
+  VirtualGesture* swipe = addSwipe(owned, *camera);
   EXPECT_EQ(camera->GetGesture("swipe"), swipe);
   EXPECT_EQ(camera->GetNumGestures(), 1u);
   VirtualGesture twin("swipe");
@@ -236,10 +243,7 @@ static_assert(std::is_copy_constructible_v<VirtualGesture> &&
 TEST(VirtualCamera, CopiesShareTheGesturesKeySetsAndDrawings) {
   Owned owned;
   std::unique_ptr<VirtualCamera> camera = makeCamera();
-  VirtualGesture* swipe = owned.gesture("swipe");
-  swipe->AddPoiSet(owned.keySet("a", {0, 0, 0}, {"hand"}));
-  swipe->AddPoiSet(owned.keySet("b", {0.5, 0, 0}, {"hand"}));
-  camera->AddGesture(swipe);
+  VirtualGesture* swipe = addSwipe(owned, *camera);
   swipe->SetNodeParent(camera.get());
   const double pos[3] = {0, 0, 2}, box[3] = {0, 0.5, 0}, size[3] = {1, 1, 1};
   camera->SetPosRel(pos);
