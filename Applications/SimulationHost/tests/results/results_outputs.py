@@ -184,6 +184,10 @@ def read_table(path):
 
 def table(folder):
     rows = read_table(folder + "/table.csv")
+    # A field holding a quote is quoted, its quotes doubled (a lenient reader would not notice).
+    with open(folder + "/table.csv", "rb") as f:
+        quoted = '"' + MARKUP_USER.replace('"', '""') + '"'
+        check((",%s," % quoted).encode() in f.read(), "the markup user's name is quoted")
     check(rows[0] == ["scenario", "task", "user", "result", "time_s", "reason"], "the header")
     design = design_results(folder + "/design.xml")
     seen = {}
