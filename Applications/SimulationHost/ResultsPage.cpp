@@ -43,8 +43,11 @@ const char* const kStyle =
     ".swatch{display:inline-block;width:12px;height:12px;vertical-align:middle}\n"
     ".least td{padding-right:18px}.least th{text-align:left;font-weight:normal}\n"
     "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
-    "@media print{body{margin:0;max-width:none;font-size:10pt}h2{break-after:avoid}"
-    "tr{break-inside:avoid}.bars td.track{width:45%}}\n";
+    // Printed on A4, the heat maps' 50 joints fit the width of the page.
+    "@media print{@page{size:A4;margin:12mm}body{margin:0;max-width:none;font-size:9pt}"
+    "h2{break-after:avoid}tr{break-inside:avoid}.bars th.who{width:150px}"
+    ".bars td.track{width:40%}.heat td.cell{width:9px;min-width:9px;height:10px}"
+    ".heat th.joint{font-size:7px;width:10px}.heat th.who{max-width:120px;font-size:8pt}}\n";
 
 const char* const kDesignColours[] = {"#1565c0", "#ef6c00", "#6a1b9a", "#00838f",
                                       "#8d6e63", "#ad1457", "#558b2f", "#455a64"};
