@@ -24,6 +24,8 @@
 #include "Human/Model/HumanModel.h"
 #include "LibraryConsole.h"
 #include "NumberArguments.h"
+#include "ResultsPage.h"
+#include "ResultsTable.h"
 #include "Simulation/CVantorLibrary.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
@@ -48,6 +50,8 @@ struct BatchOptions {
   std::string reportFile;
   std::string designFile;
   std::string designName;
+  std::string pageFile;
+  std::string tableFile;
   bool verbose = false;
 };
 
@@ -129,6 +133,10 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
       options.reportFile = argv[++i];
     } else if (arg == "--design" && hasValue) {
       options.designFile = argv[++i];
+    } else if (arg == "--html" && hasValue) {
+      options.pageFile = argv[++i];
+    } else if (arg == "--csv" && hasValue) {
+      options.tableFile = argv[++i];
     } else if (arg == "--design-name" && hasValue) {
       options.designName = argv[++i];
     } else if (arg.compare(0, 2, "--") == 0) {
@@ -160,10 +168,12 @@ std::vector<host::RunFile> runReads(const BatchOptions& options) {
 // command line and every file the library read (the default human's, and once the scene and the
 // scenario are loaded, the files they name).
 bool outputsOverwriteNothing(const BatchOptions& options) {
-  const std::string refusal = host::OverwriteRefusal({{"library's log", host::kLibraryLog},
-                                                      {"simulation report", options.reportFile},
-                                                      {"design report", options.designFile}},
-                                                     runReads(options));
+  std::vector<host::RunFile> outputs = {{"library's log", host::kLibraryLog},
+                                        {"simulation report", options.reportFile},
+                                        {"design report", options.designFile}};
+  if (!options.pageFile.empty()) outputs.push_back({"results page", options.pageFile});
+  if (!options.tableFile.empty()) outputs.push_back({"results table", options.tableFile});
+  const std::string refusal = host::OverwriteRefusal(outputs, runReads(options));
   if (!refusal.empty()) std::cerr << refusal << std::endl;
   return refusal.empty();
 }
@@ -319,27 +329,42 @@ int writeReports(const BatchOptions& options, SimulationReport& report,
                  const std::vector<SimulationCascade::UserOutcome>& users, std::ostream& terminal,
                  const std::string& note = std::string()) {
   const std::unique_ptr<DesignReport> design = designReport(options, users);
-  return host::WriteLateOutputs(
-      {{"simulation report", options.reportFile,
-        [&](std::string& reason) {
-          report.Finalize();
-          if (!report.SaveToXmlFile(options.reportFile.c_str())) {
-            reason = writeFailure(errno);
-            return false;
-          }
-          if (note.empty()) return true;
-          errno = 0;
-          std::ofstream out(options.reportFile.c_str(), std::ios::out | std::ios::app);
-          out << xmlComment(note);
-          out.close();
-          if (out.fail()) reason = writeFailure(errno);
-          return !out.fail();
-        }},
-       {"design report", options.designFile,
-        [&](std::string& reason) {
-          return writeDesignReport(*design, options.designFile, reason, note);
-        }}},
-      runReads(options), terminal, std::cerr);
+  std::vector<host::LateOutput> outputs = {
+      {"simulation report", options.reportFile,
+       [&](std::string& reason) {
+         report.Finalize();
+         if (!report.SaveToXmlFile(options.reportFile.c_str())) {
+           reason = writeFailure(errno);
+           return false;
+         }
+         if (note.empty()) return true;
+         errno = 0;
+         std::ofstream out(options.reportFile.c_str(), std::ios::out | std::ios::app);
+         out << xmlComment(note);
+         out.close();
+         if (out.fail()) reason = writeFailure(errno);
+         return !out.fail();
+       }},
+      {"design report", options.designFile, [&](std::string& reason) {
+         return writeDesignReport(*design, options.designFile, reason, note);
+       }}};
+  if (!options.pageFile.empty())
+    outputs.push_back({"results page", options.pageFile, [&](std::string& reason) {
+                         report.Finalize();
+                         const host::BatchFacts facts{
+                             options.scene, options.scenario,  options.designName,
+                             options.level, options.avoidance, SimRandom::GetSeed(),
+                             note};
+                         return host::WriteWholeFile(options.pageFile,
+                                                     host::BatchPage(facts, report, users), reason);
+                       }});
+  if (!options.tableFile.empty())
+    outputs.push_back({"results table", options.tableFile, [&](std::string& reason) {
+                         return host::WriteBatchTable(options.tableFile,
+                                                      SimulationCascade::UserName(options.scenario),
+                                                      users, reason);
+                       }});
+  return host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
 }
 
 // What the batch keeps when a fatal numbered error ends a user's run (the library then ends the
@@ -375,6 +400,7 @@ void keepFinishedUsers(const BatchOptions& options, const SimulationCascade& cas
     // others as failed, as it does for any user that failed.
     SimulationCascade::UserOutcome& user = users.back();
     user.state = SimulationCascade::Failed;
+    if (user.reason.empty()) user.reason = "ended by the fatal error " + error;
     for (const SimulationCascade::TaskOutcome& task : user.tasks) {
       if (task.state != SimulationCascade::Succeeded && task.state != SimulationCascade::Failed)
         continue;
@@ -406,7 +432,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   if (!parseBatch(argc, argv, options)) {
     std::cerr << "usage: vantor-sim --batch scene scenario [user model ...] [--limit seconds]"
                  " [--level 1|2] [--avoidance] [--report file] [--design file]"
-                 " [--design-name name] [--seed N] [--verbose]\n";
+                 " [--design-name name] [--html file] [--csv file] [--seed N] [--verbose]\n";
     return 2;
   }
   if (!outputsOverwriteNothing(options)) return 2;

@@ -2,9 +2,9 @@
 // The simulation host's batch run and design comparison.
 //
 //   vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]
-//              [--avoidance] [--report file] [--design file] [--design-name name] [--seed N]
-//              [--verbose]
-//   vantor-sim --compare design-report design-report [...] [--verbose]
+//              [--avoidance] [--report file] [--design file] [--design-name name]
+//              [--html file] [--csv file] [--seed N] [--verbose]
+//   vantor-sim --compare design-report design-report [...] [--html file] [--csv file] [--verbose]
 //
 // --batch runs the scenario in the scene once for each user model (default: every ".usi" file
 // in Data/UserModels/, in the order of their numbers) through the simulation cascade, printing a
@@ -25,6 +25,11 @@
 // the failure of each user run in every report, and the fastest and slowest success of each
 // report, "no user succeeded" where there is none; then the fastest and slowest over all. With
 // --verbose the reports' raw trees follow.
+//
+// With --html and --csv both also write the results as a page with charts (ResultsPage.h) and as
+// a table (ResultsTable.h), outputs under the same rules as the reports: named on the terminal
+// ("Results page: x.html", "Results table: x.csv") and refused where they would overwrite a file
+// the run reads or another output.
 //
 // The reports the command line names no path for go to the output folder (HostOutputs.h), the
 // folder the host was started in; an output (the reports, the library's log) that would overwrite

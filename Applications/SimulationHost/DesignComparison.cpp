@@ -10,7 +10,10 @@
 #include "BatchRun.h"
 #include "Foundation/KestrumObject.h"
 #include "HostErrors.h"
+#include "HostOutputs.h"
 #include "LibraryConsole.h"
+#include "ResultsPage.h"
+#include "ResultsTable.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/DesignReporter.h"
 #include "Simulation/Reports/ScenarioReport.h"
@@ -134,17 +137,32 @@ void printSummary(const DesignReporter& reporter, std::ostream& out) {
 int CompareDesigns(int argc, char** argv) {
   std::vector<std::string> files;
   bool verbose = false;
+  std::string pageFile, tableFile;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--verbose")
       verbose = true;
+    else if ((arg == "--html" || arg == "--csv") && i + 1 < argc)
+      (arg == "--html" ? pageFile : tableFile) = argv[++i];
     else
       files.push_back(arg);
   }
   const bool options = std::none_of(
       files.begin(), files.end(), [](const std::string& f) { return f.compare(0, 2, "--") == 0; });
   if (files.size() < 2 || !options) {
-    std::cerr << "usage: vantor-sim --compare design-report design-report [...] [--verbose]\n";
+    std::cerr << "usage: vantor-sim --compare design-report design-report [...] [--html file]"
+                 " [--csv file] [--verbose]\n";
+    return 2;
+  }
+  // The page and the table overwrite neither a design report read nor each other.
+  std::vector<host::RunFile> reads;
+  for (const std::string& file : files) reads.push_back({"the design report", file});
+  std::vector<host::RunFile> outputs;
+  if (!pageFile.empty()) outputs.push_back({"results page", pageFile});
+  if (!tableFile.empty()) outputs.push_back({"results table", tableFile});
+  const std::string refusal = host::OverwriteRefusal(outputs, reads);
+  if (!refusal.empty()) {
+    std::cerr << refusal << std::endl;
     return 2;
   }
   // The library's log stays in its file, but for its warnings about the reports.
@@ -170,13 +188,29 @@ int CompareDesigns(int argc, char** argv) {
               << (why.empty() ? "it is not a design report (see Kestrum.log)" : why) << ".\n";
     read = false;
   }
+  int status = read ? 0 : 1;
   if (read) {
     for (std::size_t i = 0; i < files.size(); ++i)
       out << "Column " << labels[i] << ": " << files[i] << " (design " << designs[i] << ")\n";
     printSummary(combined, out);
     if (verbose)
       for (unsigned d = 0; d < combined.GetNumReports(); ++d) out << combined.GetReport(d)->ToStr();
+    std::vector<host::ComparedDesign> compared;
+    for (std::size_t i = 0; i < files.size(); ++i)
+      compared.push_back(
+          {files[i], labels[i], designs[i], combined.GetReport(static_cast<unsigned>(i))});
+    std::vector<host::LateOutput> late;
+    if (!pageFile.empty())
+      late.push_back({"results page", pageFile, [&](std::string& reason) {
+                        return host::WriteWholeFile(pageFile, host::ComparisonPage(compared),
+                                                    reason);
+                      }});
+    if (!tableFile.empty())
+      late.push_back({"results table", tableFile, [&](std::string& reason) {
+                        return host::WriteComparisonTable(tableFile, compared, reason);
+                      }});
+    status = host::WriteLateOutputs(late, reads, out, std::cerr);
   }
   KestrumObject::EndSimulation();
-  return read ? 0 : 1;
+  return status;
 }

@@ -399,14 +399,16 @@ const char* const kUsage =
     "       vantor-sim --run seconds [3-D configuration file]\n"
     "       vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]\n"
     "                  [--avoidance] [--report file] [--design file] [--design-name name]\n"
+    "                  [--html file] [--csv file] [--verbose]\n"
+    "       vantor-sim --compare design-report design-report [...] [--html file] [--csv file]\n"
     "                  [--verbose]\n"
-    "       vantor-sim --compare design-report design-report [...] [--verbose]\n"
     "       vantor-sim --interface (cascade|input) scenario file [user model file]\n"
     "A scene file alone lists what the scene holds; --human builds the virtual human and prints\n"
     "it; --run steps the default human for the given simulated seconds; --batch runs the\n"
     "scenario for each user model (default: every user model of Data/UserModels), printing each\n"
     "task's outcome and time and why a task failed, and writes the simulation report and the\n"
-    "design report; --compare prints design reports side by side; --interface replays an\n"
+    "design report; --compare prints design reports side by side; --html and --csv write the\n"
+    "results as a page with charts and as a table as well; --interface replays an\n"
     "interface-use scenario without (cascade) or with (input) real pointer and key input.\n"
     "Every form takes --seed N: the random generator's seed (default 1); two runs with one seed\n"
     "give the same results. -h or --help prints this.\n"
@@ -425,7 +427,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments = platform::ArgumentsOf(argc, argv);
   std::vector<std::size_t> outputs;
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
-    if (arguments[i] == "--report" || arguments[i] == "--design") outputs.push_back(i + 1);
+    if (arguments[i] == "--report" || arguments[i] == "--design" || arguments[i] == "--html" ||
+        arguments[i] == "--csv")
+      outputs.push_back(i + 1);
   std::string message;
   if (!platform::EnterRunFolder("vantor-sim", {{"Data/Humanoid.xml"}, "run", "../.."}, arguments,
                                 outputs, message)) {

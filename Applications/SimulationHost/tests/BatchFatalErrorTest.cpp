@@ -158,6 +158,33 @@ TEST(SimulationHostBatch, AUsersFatalErrorKeepsTheUsersThatFinishedAndStopsTheBa
   }
 }
 
+// The results page and table of a batch that a fatal error stopped: the page carries the note
+// that names the user and the error, the table gives that user as failed with the error as the
+// reason, and the finished user as usual.
+TEST(SimulationHostBatch, AUsersFatalErrorShowsOnTheResultsPageAndInTheTable) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  CopyFaultyScenario(folder / "look");
+  const Outcome outcome = RunHost(
+      Batch({kDefault, kLowVision}, "--report r.xml --design d.xml --html p.html --csv t.csv"),
+      folder, folder);
+  EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
+  EXPECT_NE(outcome.out.find("Results page: p.html\nResults table: t.csv\n"), std::string::npos)
+      << outcome.out;
+  const std::string page = ReadFile((folder / "p.html").string());
+  EXPECT_NE(page.find("<p class=\"note\">The batch stopped: the run of the user &quot;" +
+                      std::string(kLowVision) + "&quot;"),
+            std::string::npos)
+      << page;
+  const std::string table = ReadFile((folder / "t.csv").string());
+  EXPECT_NE(table.find("Look,," + std::string(kDefault) + ",succeeded,"), std::string::npos)
+      << table;
+  EXPECT_NE(table.find("Look,," + std::string(kLowVision) +
+                       ",failed,0,ended by the fatal error 0683: " + kMeaning + "\r\n"),
+            std::string::npos)
+      << table;
+}
+
 // A report that cannot be written once the error has ended a run says so, the other report is
 // still written, and the status stays 1.
 TEST(SimulationHostBatch, AReportThatCannotBeWrittenAfterAFatalErrorSaysSo) {

@@ -1,0 +1,112 @@
+#include "ResultsTable.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+#include "Simulation/Reports/DesignReport.h"
+#include "Simulation/Reports/ScenarioReport.h"
+
+namespace host {
+
+namespace {
+
+const char* const kTimeLimit = "stopped at the time limit";
+
+void addRow(std::string& table, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) table += (i ? "," : "") + CsvField(fields[i]);
+  table += "\r\n";
+}
+
+const char* resultText(bool succeeded) { return succeeded ? "succeeded" : "failed"; }
+
+}  // namespace
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string ReportNumber(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << value;
+  return text.str();
+}
+
+std::string UserFailure(const SimulationCascade::UserOutcome& user) {
+  if (user.state == SimulationCascade::Succeeded) return std::string();
+  if (!user.reason.empty()) return user.reason;
+  if (user.stoppedAtLimit) return kTimeLimit;
+  for (const SimulationCascade::TaskOutcome& task : user.tasks)
+    if (task.state == SimulationCascade::Failed && !task.reason.empty()) return task.reason;
+  return std::string();
+}
+
+std::string TaskFailure(const SimulationCascade::UserOutcome& user,
+                        const SimulationCascade::TaskOutcome& task) {
+  if (task.state == SimulationCascade::Succeeded) return std::string();
+  if (!task.reason.empty()) return task.reason;
+  if (task.duration < 0.0) return "not started";
+  return user.stoppedAtLimit ? kTimeLimit : std::string();
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
+  errno = 0;
+  std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+  if (out) {
+    out << text;
+    // A full disk shows only when the buffered text is written out.
+    out.close();
+    if (!out.fail()) return true;
+  }
+  reason = errno ? std::strerror(errno) : "the text did not reach the file";
+  return false;
+}
+
+bool WriteBatchTable(const std::string& path, const std::string& scenario,
+                     const std::vector<SimulationCascade::UserOutcome>& users,
+                     std::string& reason) {
+  std::string table;
+  addRow(table, {"scenario", "task", "user", "result", "time_s", "reason"});
+  for (const SimulationCascade::UserOutcome& user : users) {
+    const std::string name = SimulationCascade::UserName(user.userModel);
+    const bool succeeded = user.state == SimulationCascade::Succeeded;
+    addRow(table, {scenario, "", name, resultText(succeeded), ReportNumber(user.duration),
+                   UserFailure(user)});
+    for (const SimulationCascade::TaskOutcome& task : user.tasks)
+      addRow(table,
+             {scenario, task.id, name, resultText(task.state == SimulationCascade::Succeeded),
+              task.duration < 0.0 ? std::string() : ReportNumber(task.duration),
+              TaskFailure(user, task)});
+  }
+  return WriteWholeFile(path, table, reason);
+}
+
+bool WriteComparisonTable(const std::string& path, const std::vector<ComparedDesign>& designs,
+                          std::string& reason) {
+  std::string table;
+  addRow(table, {"design_report", "scenario", "task", "user", "result", "time_s", "reason"});
+  for (const ComparedDesign& design : designs)
+    for (unsigned s = 0; s < design.report->GetNumScenarios(); ++s) {
+      const ScenarioReport* report = design.report->GetScenarioReport(s);
+      const std::string name = report->GetScenarioName();
+      const std::size_t slash = name.find('/');
+      const std::string scenario = name.substr(0, slash);
+      const std::string task = slash == std::string::npos ? std::string() : name.substr(slash + 1);
+      for (const std::string& vum : report->GetVUMList()) {
+        const bool succeeded = report->HasSucceeded(vum);
+        double duration = -1.0;
+        report->GetDurationResult(vum, duration);
+        addRow(table, {design.path, scenario, task, vum, resultText(succeeded),
+                       succeeded ? ReportNumber(duration) : std::string(), ""});
+      }
+    }
+  return WriteWholeFile(path, table, reason);
+}
+
+}  // namespace host

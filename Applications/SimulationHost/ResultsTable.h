@@ -1,0 +1,55 @@
+#pragma once
+// The results of a batch run, or of design reports compared, as a table for spreadsheets and
+// data-frame tools: a CSV file as RFC 4180 has it (CRLF line ends; a field holding a comma, a
+// quote, CR or LF is quoted, its quotes doubled), UTF-8, one header row.
+//
+//   batch:   scenario,task,user,result,time_s,reason
+//   compare: design_report,scenario,task,user,result,time_s,reason
+//
+// One row per user and task: first the scenario as a whole (an empty task), then each task of the
+// scenario. `result` is "succeeded" or "failed"; `time_s` the simulated seconds written as the
+// design report writes them (the time a failed task ran until it failed; empty for a task that
+// never started, and for a failure a design report holds, which keeps no time); `reason` why the
+// task or the user failed, as the terminal gives it ("not started" for a task that never
+// started). The compared table names the design report of each row by its path as given, and has
+// no reasons (a design report keeps none). Raises no numbered message.
+#include <string>
+#include <vector>
+
+#include "Simulation/SimulationCascade.h"
+
+class DesignReport;
+
+namespace host {
+
+// A design report read for a comparison: its path as given, its column label, the design name it
+// holds, its content.
+struct ComparedDesign {
+  std::string path;
+  std::string label;
+  std::string design;
+  const DesignReport* report;
+};
+
+// The text as one CSV field: quoted, its quotes doubled, when it holds a comma, a quote, CR or LF.
+std::string CsvField(const std::string& text);
+// A time as the design report writes it (the shortest of six significant digits, "1.515").
+std::string ReportNumber(double value);
+// Why the user failed, as the terminal gives it: the user's own reason, the time limit that
+// stopped it, or the first failed task's reason; empty for a user that succeeded.
+std::string UserFailure(const SimulationCascade::UserOutcome& user);
+// Why the task failed: its reason, "not started", or the time limit; empty when it succeeded.
+std::string TaskFailure(const SimulationCascade::UserOutcome& user,
+                        const SimulationCascade::TaskOutcome& task);
+
+// Each writes the whole file; false, with the reason, when it cannot be opened or the text did not
+// reach it.
+bool WriteBatchTable(const std::string& path, const std::string& scenario,
+                     const std::vector<SimulationCascade::UserOutcome>& users, std::string& reason);
+bool WriteComparisonTable(const std::string& path, const std::vector<ComparedDesign>& designs,
+                          std::string& reason);
+
+// Writes the text to the file, false with the reason from errno when it cannot.
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason);
+
+}  // namespace host

@@ -1,0 +1,122 @@
+// The results page and table: the one escaping function, the CSV quoting, and a page and a table
+// of outcomes whose names and reasons hold markup, commas, quotes and line ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ResultsPage.h"
+#include "ResultsTable.h"
+#include "Simulation/Reports/SimulationReport.h"
+
+namespace {
+
+TEST(ResultsOutputs, EscapeHtmlReplacesEveryMarkupCharacter) {
+  const struct {
+    const char* text;
+    const char* escaped;
+  } cases[] = {
+      {"plain text", "plain text"},
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"Tom & Jerry", "Tom &amp; Jerry"},
+      {"\"double\" 'single'", "&quot;double&quot; &#39;single&#39;"},
+      {"&amp;", "&amp;amp;"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::EscapeHtml(c.text), c.escaped) << c.text;
+}
+
+TEST(ResultsOutputs, CsvFieldQuotesOnlyWhatRfc4180Asks) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"UserModel6 - Default", "UserModel6 - Default"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\rhere", "\"cr\rhere\""},
+      {"<script> & 'x'", "<script> & 'x'"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::CsvField(c.text), c.field) << c.text;
+}
+
+// Two users: one whose name holds markup and succeeds, one that fails a task with a reason that
+// holds markup, a comma and a quote, its last task never started.
+std::vector<SimulationCascade::UserOutcome> outcomes() {
+  SimulationCascade::UserOutcome good("Data/<b>Bold.usi");
+  good.state = SimulationCascade::Succeeded;
+  good.duration = 2.5;
+  good.tasks.emplace_back("reach", "Reach <it>");
+  good.tasks.back().state = SimulationCascade::Succeeded;
+  good.tasks.back().duration = 2.5;
+  good.tasks.emplace_back("grasp", "Grasp");
+  good.tasks.back().state = SimulationCascade::Succeeded;
+  good.tasks.back().duration = 0.125;
+  SimulationCascade::UserOutcome bad("Data/Low Vision.usi");
+  bad.state = SimulationCascade::Failed;
+  bad.duration = 1.0;
+  bad.tasks.emplace_back("reach", "Reach <it>");
+  bad.tasks.back().state = SimulationCascade::Failed;
+  bad.tasks.back().duration = 1.0;
+  bad.tasks.back().reason = "Cannot see <img src=x>, \"rule\"";
+  bad.tasks.emplace_back("grasp", "Grasp");
+  return {good, bad};
+}
+
+TEST(ResultsOutputs, BatchPageShowsNamesAndReasonsAsText) {
+  SimulationReport report("Reach");
+  host::BatchFacts facts;
+  facts.scene = "Kitchen & <Co>.xml";
+  facts.scenario = "Data/Reach.xml";
+  facts.seed = 7;
+  facts.note = "The batch stopped: <0683>";
+  const std::string page = host::BatchPage(facts, report, outcomes());
+  for (const char* raw : {"<b>", "<it>", "<img", "<Co>", "<0683>"})
+    EXPECT_EQ(page.find(raw), std::string::npos) << raw;
+  for (const char* shown :
+       {"&lt;b&gt;Bold", "Reach &lt;it&gt;", "Kitchen &amp; &lt;Co&gt;.xml",
+        "Cannot see &lt;img src=x&gt;, &quot;rule&quot;", "The batch stopped: &lt;0683&gt;",
+        "1 of 2 users succeeded", "failed in 1.00 s", "not started", "<td>7</td>"})
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+  // The longest time fills its track; the others are drawn to its scale.
+  EXPECT_NE(page.find("width:100.0%"), std::string::npos);
+  EXPECT_NE(page.find("width:5.0%"), std::string::npos);
+}
+
+TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
+  const std::string path = ::testing::TempDir() + "results-table.csv";
+  std::string reason;
+  ASSERT_TRUE(host::WriteBatchTable(path, "Reach", outcomes(), reason)) << reason;
+  std::string text;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[4096];
+  text.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+  std::fclose(file);
+  EXPECT_EQ(text,
+            "scenario,task,user,result,time_s,reason\r\n"
+            "Reach,,<b>Bold,succeeded,2.5,\r\n"
+            "Reach,reach,<b>Bold,succeeded,2.5,\r\n"
+            "Reach,grasp,<b>Bold,succeeded,0.125,\r\n"
+            "Reach,,Low Vision,failed,1,\"Cannot see <img src=x>, \"\"rule\"\"\"\r\n"
+            "Reach,reach,Low Vision,failed,1,\"Cannot see <img src=x>, \"\"rule\"\"\"\r\n"
+            "Reach,grasp,Low Vision,failed,,not started\r\n");
+}
+
+TEST(ResultsOutputs, UnwritableFileGivesTheReason) {
+  std::string reason;
+  EXPECT_FALSE(host::WriteWholeFile("/nonexistent-folder/page.html", "x", reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  if (FILE* full = std::fopen("/dev/full", "w")) {
+    std::fclose(full);
+    reason.clear();
+    EXPECT_FALSE(host::WriteWholeFile("/dev/full", std::string(100000, 'x'), reason));
+    EXPECT_EQ(reason, "No space left on device");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,366 @@
+#!/usr/bin/python3
+"""Checks of the simulation host's results page (--html) and table (--csv).
+
+    results_outputs.py run HOST FOLDER       runs one short batch into FOLDER (the others read it)
+    results_outputs.py page FOLDER           the page's charts hold the reports' numbers
+    results_outputs.py table FOLDER          the table read back equals the design report
+    results_outputs.py render FOLDER         headless Chromium draws the charts within 1280 px
+    results_outputs.py compare HOST FOLDER   the comparison's page and table
+    results_outputs.py seed HOST FOLDER      one seed gives the same page and table, byte for byte
+
+HOST runs in its run folder (the working folder of the test); FOLDER is made there.
+"""
+import csv
+import io
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+import zlib
+
+import html5lib
+
+# A user model whose name holds markup, both quotes and an ampersand.
+MARKUP_USER = "<script>alert(\"x\") & Tom's"
+SCENE = "Data/SceneModels/Kitchen.xml"
+SCENARIO = "Data/Scenarios/FetchFromShelf.xml"
+DEFAULT_USER = "Data/UserModels/UserModel6 - Default.usi"
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def host_run(host, args):
+    done = subprocess.run([host] + args, capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
+
+
+def markup_model(folder):
+    path = os.path.join(folder, MARKUP_USER + ".usi")
+    shutil.copyfile(DEFAULT_USER, path)
+    return path
+
+
+def run(host, folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    users = sorted(os.path.join("Data/UserModels", f) for f in os.listdir("Data/UserModels")
+                   if f.endswith(".usi"))
+    status, text = host_run(host, ["--batch", SCENE, SCENARIO] + users + [
+        markup_model(folder), "--level", "1", "--report", folder + "/report.xml",
+        "--design", folder + "/design.xml", "--html", folder + "/page.html",
+        "--csv", folder + "/table.csv"])
+    print(text)
+    check(status == 0, "the batch ended with %d" % status)
+    check("Results page: %s/page.html\n" % folder in text, "the terminal names the page")
+    check("Results table: %s/table.csv\n" % folder in text, "the terminal names the table")
+    # An output that would overwrite a file the run reads is refused before any user runs.
+    status, text = host_run(host, ["--batch", SCENE, SCENARIO, DEFAULT_USER,
+                                   "--html", SCENARIO, "--report", folder + "/x.xml"])
+    check(status == 2 and "The results page %s would overwrite" % SCENARIO in text
+          and "running" not in text, "a page over the scenario is refused: " + text)
+    status, text = host_run(host, ["--batch", SCENE, SCENARIO, DEFAULT_USER,
+                                   "--csv", folder + "/x.xml", "--report", folder + "/x.xml"])
+    check(status == 2 and "would overwrite" in text, "a table over a report is refused: " + text)
+
+
+def design_results(path):
+    """{(scenario, task, user): duration or None for Failed} of a design report."""
+    results = {}
+    for scenario in ElementTree.parse(path).getroot().iter("ScenarioReport"):
+        name, _, task = scenario.get("name").partition("/")
+        for result in scenario.iter("Result"):
+            duration = result.get("duration")
+            results[(name, task, result.get("VUM"))] = (None if duration == "Failed"
+                                                        else float(duration))
+    return results
+
+
+def parse_page(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    parser = html5lib.HTMLParser(strict=False, namespaceHTMLElements=False)
+    tree = parser.parse(raw, transport_encoding="utf-8")
+    check(not parser.errors, "the page parses without errors: %s" % parser.errors[:3])
+    return raw.decode("utf-8"), tree
+
+
+def self_contained(raw, tree):
+    check(not tree.findall(".//script"), "the page holds no script")
+    check(not tree.findall(".//link") and not tree.findall(".//img")
+          and not tree.findall(".//iframe"), "the page loads no other file")
+    check(not re.search(r"(src|href)\s*=|url\(|@import|https?:", raw),
+          "the page names no outside resource")
+    check("@media print" in raw, "the page has a print style sheet")
+
+
+def page(folder):
+    raw, tree = parse_page(folder + "/page.html")
+    self_contained(raw, tree)
+    design = design_results(folder + "/design.xml")
+    scenario = "FetchFromShelf"
+    bars = [tr for tr in tree.iter("tr") if tr.get("class") == "run"]
+    check(len(bars) == len(design), "one bar per user and task: %d, %d" % (len(bars), len(design)))
+    for tr in bars:
+        key = (scenario, tr.get("data-task"), tr.get("data-user"))
+        check(key in design, "the bar %s is in the design report" % (key,))
+        expected = design[key]
+        if expected is None:
+            check(tr.get("data-result") == "failed", "%s failed" % (key,))
+            value = "".join(tr.itertext())
+            check("failed" in value, "a failed bar says so: " + value)
+        else:
+            check(tr.get("data-result") == "succeeded", "%s succeeded" % (key,))
+            check(float(tr.get("data-seconds")) == expected, "%s took %s" % (key, expected))
+            shown = re.match(r"([0-9.]+) s", "".join(tr.find("td[@class='value']").itertext()))
+            check(shown and abs(float(shown.group(1)) - expected) < 0.0051,
+                  "%s shows its time" % (key,))
+    # The reason the terminal gives stands beside the failed user's bar.
+    older = [tr for tr in bars if tr.get("data-user") == "UserModel7 - Older Adult"
+             and tr.get("data-task") == "reachShelf"][0]
+    check("The top shelf is beyond the reach" in "".join(older.itertext()), "the older adult's reason")
+    # The user whose name holds markup shows as text, never as markup.
+    check(MARKUP_USER in [th.text for th in tree.iter("th")], "the markup user's name is text")
+    check("<script>" not in raw, "no name reaches the page unescaped")
+
+    # Heat maps: every user by every joint, each cell the report's session statistic.
+    report = ElementTree.parse(folder + "/report.xml").getroot()
+    stats = {}
+    for user in report.iter("UserStats"):
+        if user.get("user") == "Average":
+            continue
+        for joint in user.iter("JointSession"):
+            for element in ("SessionMeanTorque", "SessionComfortFactor"):
+                line = joint.find(element)
+                stats[(element, user.get("user"), joint.get("jointName"))] = float(
+                    line.get("Nm" if element == "SessionMeanTorque" else "c"))
+    users = [u.get("user") for u in report.iter("UserStats") if u.get("user") != "Average"]
+    for element in ("SessionMeanTorque", "SessionComfortFactor"):
+        tables = [t for t in tree.iter("table") if t.get("data-metric") == element]
+        check(len(tables) == 1, "one heat map of " + element)
+        joints = [th.get("data-joint") for th in tables[0].iter("th") if th.get("data-joint")]
+        check(len(joints) == 50, "the heat map has the human's 50 joints: %d" % len(joints))
+        rows = [tr for tr in tables[0].iter("tr") if tr.get("data-user")]
+        check([tr.get("data-user") for tr in rows] == users, "one row per user, in order")
+        for tr in rows:
+            cells = [td for td in tr.iter("td")]
+            check(len(cells) == len(joints), "a cell per joint")
+            for joint, td in zip(joints, cells):
+                expected = stats[(element, tr.get("data-user"), joint)]
+                check(float(td.get("data-value")) == expected,
+                      "%s of %s at %s: %s" % (element, tr.get("data-user"), joint, expected))
+    # Each user's three least comfortable joints: the lowest comfort factors.
+    least = [t for t in tree.iter("table") if t.get("class") == "least"][0]
+    for tr in least.iter("tr"):
+        user = tr.get("data-user")
+        shown = [float(td.get("data-value")) for td in tr.iter("td")]
+        comfort = sorted(v for (e, u, _), v in stats.items()
+                         if e == "SessionComfortFactor" and u == user)
+        check(shown == comfort[:3], "the least comfortable joints of " + user)
+    for fact in ("Data/SceneModels/Kitchen.xml", "Data/Scenarios/FetchFromShelf.xml"):
+        check(fact in raw, "the page names " + fact)
+    facts = {th.text: td.text for tr in tree.iter("tr")
+             for th, td in [(tr.find("th"), tr.find("td"))] if th is not None and td is not None}
+    check(facts.get("Seed") == "1" and facts.get("Simulation level") == "1", "seed and level")
+
+
+def read_table(path):
+    with open(path, "rb") as f:
+        raw = f.read()
+    check(raw.endswith(b"\r\n") and raw.count(b"\r\n") == raw.count(b"\n"),
+          "the table's lines end in CRLF")
+    return list(csv.reader(io.StringIO(raw.decode("utf-8"), newline="")))
+
+
+def table(folder):
+    rows = read_table(folder + "/table.csv")
+    # A field holding a quote is quoted, its quotes doubled (a lenient reader would not notice).
+    with open(folder + "/table.csv", "rb") as f:
+        quoted = '"' + MARKUP_USER.replace('"', '""') + '"'
+        check((",%s," % quoted).encode() in f.read(), "the markup user's name is quoted")
+    check(rows[0] == ["scenario", "task", "user", "result", "time_s", "reason"], "the header")
+    design = design_results(folder + "/design.xml")
+    seen = {}
+    for row in rows[1:]:
+        check(len(row) == 6, "six fields: %s" % row)
+        seen[(row[0], row[1], row[2])] = row
+    check(set(seen) == set(design) and len(rows) - 1 == len(design),
+          "a row for each result of the design report")
+    for key, expected in design.items():
+        row = seen[key]
+        if expected is None:
+            check(row[3] == "failed" and row[5], "%s failed, with a reason" % (key,))
+        else:
+            check(row[3] == "succeeded" and float(row[4]) == expected and row[5] == "",
+                  "%s succeeded in %s" % (key, expected))
+    check(("FetchFromShelf", "", MARKUP_USER) in seen, "the markup user's name reads back whole")
+    check(seen[("FetchFromShelf", "reachShelf", "UserModel8 - Low Vision")][5] == "not started",
+          "a task that never started")
+
+
+def png_pixels(path):
+    """(width, height, rows of (r, g, b)) of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"\x89PNG\r\n\x1a\n", "a PNG file")
+    at, chunks, header = 8, b"", None
+    while at < len(data):
+        length = int.from_bytes(data[at:at + 4], "big")
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = body
+        elif kind == b"IDAT":
+            chunks += body
+        at += 12 + length
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    check(header[8] == 8 and header[9] in (2, 6) and header[12] == 0, "an 8-bit RGB(A) PNG")
+    size = 3 if header[9] == 2 else 4
+    raw, stride, rows, previous = zlib.decompress(chunks), width * size, [], bytearray(width * size)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - size] if i >= size else 0
+            up, corner = previous[i], previous[i - size] if i >= size else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x * size:x * size + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def hex_colour(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def render(folder):
+    raw, tree = parse_page(folder + "/page.html")
+    shot = folder + "/page.png"
+    with tempfile.TemporaryDirectory() as profile:
+        # Wider than 1280 px, so that a chart running past 1280 px would show there.
+        subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                        "--user-data-dir=" + profile, "--no-first-run", "--hide-scrollbars",
+                        "--force-color-profile=srgb", "--proxy-server=127.0.0.1:9",
+                        "--window-size=1400,2000", "--screenshot=" + shot,
+                        "file://" + os.path.abspath(folder + "/page.html")],
+                       capture_output=True, timeout=120, check=False)
+    width, height, rows = png_pixels(shot)
+    check(width == 1400, "the screenshot's width")
+
+    comfort = [t for t in tree.iter("table") if t.get("data-metric") == "SessionComfortFactor"][0]
+    cells = [re.search(r"#[0-9a-f]{6}", td.get("style")).group(0) for td in comfort.iter("td")]
+    darkest = max(set(cells), key=lambda c: -sum(hex_colour(c)))
+    # Where each colour of the charts is drawn (the screenshot is in sRGB: the colours are exact).
+    places = {hex_colour(c): [] for c in ("#2e7d32", "#c62828", darkest)}
+    for y in range(height):
+        for x, pixel in enumerate(rows[y]):
+            if pixel in places:
+                places[pixel].append((x, y))
+    green, red = places[hex_colour("#2e7d32")], places[hex_colour("#c62828")]
+    bars = [tr for tr in tree.iter("tr") if tr.get("class") == "run"]
+    succeeded = [tr for tr in bars if tr.get("data-result") == "succeeded"]
+    failed = [tr for tr in bars if tr.get("data-result") == "failed" and tr.get("data-seconds")]
+    # Bars are 14 px high and at least 4 px long.
+    check(len(green) >= 14 * 4 * len(succeeded), "the success bars show: %d px" % len(green))
+    check(len(red) >= 14 * 4 * len(failed), "the failure bars show: %d px" % len(red))
+    check(len({x for x, _ in green} & {x for x, _ in red}) > 0, "bars share their start")
+    check(min(x for x, _ in green) == min(x for x, _ in red), "bars start at one place")
+    # The comfort heat map's cells have their colours where the map is, below the bars.
+    found = places[hex_colour(darkest)]
+    check(len(found) >= 12 * 12 * cells.count(darkest), "the darkest cells show: %d" % len(found))
+    check(min(y for _, y in found) > max(y for _, y in green + red), "the heat map follows the bars")
+    every = green + red + found
+    check(max(x for x, _ in every) < 1280, "the charts lie within 1280 px: %d" %
+          max(x for x, _ in every))
+    print("screenshot:", os.path.abspath(shot))
+
+
+def compare(host, folder):
+    os.makedirs(folder, exist_ok=True)
+    first = folder + "/first.xml"
+    second = folder + "/second & <b>.xml"
+    # Two designs: in the second the default user fails and the low-vision user succeeds.
+    text = ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DesignReport name=\"%s\">\n"
+            "\t<ScenarioReport name=\"Reach\" description=\"Reach &amp; grasp\">\n"
+            "\t\t<Result VUM=\"Default\" duration=\"%s\"/>\n"
+            "\t\t<Result VUM=\"Low Vision\" duration=\"%s\"/>\n"
+            "\t\t<Result VUM=\"Older &quot;A&quot;\" duration=\"%s\"/>\n"
+            "\t</ScenarioReport>\n</DesignReport>\n")
+    with open(first, "w") as f:
+        f.write(text % ("Kitchen", "2.5", "Failed", "4.125"))
+    with open(second, "w") as f:
+        f.write(text % ("Kitchen &lt;2&gt;", "Failed", "3", "1.5"))
+    status, out = host_run(host, ["--compare", first, second, "--html", folder + "/compare.html",
+                                  "--csv", folder + "/compare.csv"])
+    print(out)
+    check(status == 0 and "Results page: " in out and "Results table: " in out, "compared")
+    raw, tree = parse_page(folder + "/compare.html")
+    self_contained(raw, tree)
+    groups = [tr.get("data-user") for tr in tree.iter("tr") if tr.get("class") == "group"]
+    check(set(groups[:2]) == {"Default", "Low Vision"} and groups[2] == "Older \"A\"",
+          "users whose success differs come first: %s" % groups)
+    bars = {(tr.get("data-user"), tr.get("data-design")): tr for tr in tree.iter("tr")
+            if tr.get("class") == "run"}
+    labels = ["first.xml", "second & <b>.xml"]
+    for (user, design), expected in {("Default", 0): 2.5, ("Default", 1): None,
+                                     ("Low Vision", 0): None, ("Low Vision", 1): 3.0,
+                                     ("Older \"A\"", 0): 4.125, ("Older \"A\"", 1): 1.5}.items():
+        tr = bars[(user, labels[design])]
+        if expected is None:
+            check(tr.get("data-result") == "failed", "%s failed in %s" % (user, design))
+        else:
+            check(float(tr.get("data-seconds")) == expected, "%s in %s" % (user, design))
+    check("<b>" not in raw and "Kitchen <2>" in "".join(tree.itertext()), "names escaped")
+    rows = read_table(folder + "/compare.csv")
+    check(rows[0] == ["design_report", "scenario", "task", "user", "result", "time_s", "reason"],
+          "the comparison's header")
+    for path in (first, second):
+        expected = design_results(path)
+        mine = {(r[1], r[2], r[3]): (float(r[5]) if r[4] == "succeeded" else None)
+                for r in rows[1:] if r[0] == path}
+        check(mine == expected, "the rows of %s equal it: %s" % (path, mine))
+    # A page over a design report it reads is refused, and nothing is compared.
+    status, out = host_run(host, ["--compare", first, second, "--html", first])
+    check(status == 2 and "would overwrite the design report" in out, "refused: " + out)
+
+
+def seed(host, folder):
+    os.makedirs(folder, exist_ok=True)
+    outputs = []
+    for run_index in (1, 2):
+        page_file, table_file = "%s/seed%d.html" % (folder, run_index), "%s/seed%d.csv" % (
+            folder, run_index)
+        status, text = host_run(host, [
+            "--batch", SCENE, "Data/Scenarios/LookAtObject.xml", DEFAULT_USER,
+            markup_model(folder), "--seed", "5", "--report", folder + "/seed-report.xml",
+            "--design", folder + "/seed-design.xml", "--html", page_file, "--csv", table_file])
+        check(status == 0, "the seeded batch ran: " + text)
+        outputs.append([open(page_file, "rb").read(), open(table_file, "rb").read()])
+    check(outputs[0] == outputs[1], "one seed gives the same page and table, byte for byte")
+    check(b"<td>5</td>" in outputs[0][0], "the page names the seed")
+
+
+if __name__ == "__main__":
+    mode = sys.argv[1]
+    if mode in ("run", "compare", "seed"):
+        {"run": run, "compare": compare, "seed": seed}[mode](sys.argv[2], sys.argv[3])
+    else:
+        {"page": page, "table": table, "render": render}[mode](sys.argv[2])
+    print("passed")
