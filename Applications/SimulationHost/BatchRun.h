@@ -59,3 +59,4 @@
 
 int RunBatch(int argc, char** argv, const std::string& outputFolder);
 int CompareDesigns(int argc, char** argv);
+int MergePartials(int argc, char** argv, const std::string& outputFolder);

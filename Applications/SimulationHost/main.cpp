@@ -5,6 +5,7 @@
 //   vantor-sim --human [user model file [humanoid file]]
 //   vantor-sim --run seconds [3-D configuration file]
 //   vantor-sim --batch scene scenario [user model ...] [options]   (see BatchRun.h)
+//   vantor-sim --merge partial [partial ...] [--report file] [--design file]  (see BatchRun.h)
 //   vantor-sim --compare design-report design-report
 //   vantor-sim --interface (cascade|input) scenario file [user model file]
 //
@@ -399,15 +400,19 @@ const char* const kUsage =
     "       vantor-sim --run seconds [3-D configuration file]\n"
     "       vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]\n"
     "                  [--avoidance] [--report file] [--design file] [--design-name name]\n"
-    "                  [--verbose]\n"
+    "                  [--jobs N] [--shard K/N --partial file] [--verbose]\n"
+    "       vantor-sim --merge partial [partial ...] [--report file] [--design file]\n"
     "       vantor-sim --compare design-report design-report [...] [--verbose]\n"
     "       vantor-sim --interface (cascade|input) scenario file [user model file]\n"
     "A scene file alone lists what the scene holds; --human builds the virtual human and prints\n"
     "it; --run steps the default human for the given simulated seconds; --batch runs the\n"
     "scenario for each user model (default: every user model of Data/UserModels), printing each\n"
     "task's outcome and time and why a task failed, and writes the simulation report and the\n"
-    "design report; --compare prints design reports side by side; --interface replays an\n"
-    "interface-use scenario without (cascade) or with (input) real pointer and key input.\n"
+    "design report, each user in a worker process of its own (--jobs: how many at a time,\n"
+    "default one per core); --shard runs one shard of the users into a --partial file, which\n"
+    "--merge turns into the reports of the whole batch; --compare prints design reports side\n"
+    "by side; --interface replays an interface-use scenario without (cascade) or with (input)\n"
+    "real pointer and key input.\n"
     "Every form takes --seed N: the random generator's seed (default 1); two runs with one seed\n"
     "give the same results. -h or --help prints this.\n"
     "The host reads Data/ from its working folder; started elsewhere it runs in the run folder\n"
@@ -425,7 +430,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments = platform::ArgumentsOf(argc, argv);
   std::vector<std::size_t> outputs;
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
-    if (arguments[i] == "--report" || arguments[i] == "--design") outputs.push_back(i + 1);
+    if (arguments[i] == "--report" || arguments[i] == "--design" || arguments[i] == "--partial")
+      outputs.push_back(i + 1);
   std::string message;
   if (!platform::EnterRunFolder("vantor-sim", {{"Data/Humanoid.xml"}, "run", "../.."}, arguments,
                                 outputs, message)) {
@@ -445,6 +451,7 @@ int main(int argc, char** argv) {
   // The library truncates its log in the working folder when it starts: a file of the command line
   // that is the log is refused before then (the batch run checks its outputs in full).
   const bool batch = argc > 1 && std::string(argv[1]) == "--batch";
+  if (argc > 1 && std::string(argv[1]) == "--merge") return MergePartials(argc, argv, outputFolder);
   for (int i = 1; i < argc && !batch; ++i)
     if (host::Overwrites(host::kLibraryLog, argv[i])) {
       std::cerr << "The library's log " << host::kLibraryLog << " would overwrite " << argv[i]
