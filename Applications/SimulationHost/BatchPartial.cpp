@@ -64,8 +64,9 @@ class Reader {
     return m_at >= m_text.size();
   }
   std::size_t left() const { return m_text.size() - m_at; }
+  // A fault found at the end of the text is the text's end coming too soon.
   void fail(const std::string& why) {
-    if (m_why.empty()) m_why = why;
+    if (m_why.empty()) m_why = m_at >= m_text.size() ? "cut short" : why;
   }
 
   // The next token must be `expected`.
