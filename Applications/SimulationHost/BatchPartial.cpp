@@ -331,7 +331,6 @@ namespace {
 
 // What differs between the batches of two partials; empty when they are one batch.
 std::string batchDifference(const BatchIdentity& a, const BatchIdentity& b) {
-  if (a.version != b.version) return "program version";
   if (a.scene != b.scene) return "scene";
   if (a.scenario != b.scenario) return "scenario";
   if (a.designName != b.designName) return "design name";
@@ -363,11 +362,6 @@ bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
       return false;
     }
     const Partial& partial = partials[f];
-    if (partial.batch.version != kProgramVersion) {
-      message = "The partial " + files[f] + " was written by another version of vantor-sim (" +
-                partial.batch.version + ", this is " + kProgramVersion + ").";
-      return false;
-    }
     const std::string difference = batchDifference(partial.batch, partials[0].batch);
     if (!difference.empty()) {
       message = "The partial " + files[f] + " is of another batch than " + files[0] + ": its " +
@@ -401,6 +395,12 @@ bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
     message = "No partial to merge.";
     return false;
   }
+  for (std::size_t f = 0; f < files.size(); ++f)
+    if (partials[f].batch.version != kProgramVersion) {
+      message = "The partial " + files[f] + " was written by another version of vantor-sim (" +
+                partials[f].batch.version + ", this is " + kProgramVersion + ").";
+      return false;
+    }
   const unsigned long shards = partials[0].shards;
   for (unsigned long shard = 1; shard <= shards; ++shard) {
     bool held = false;

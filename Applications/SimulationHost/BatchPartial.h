@@ -7,7 +7,7 @@
 // statistics as the run sampled them, and how the run ended when a fatal error or a signal ended
 // it.
 //
-// A partial file: "vantor-sim partial 1", the program's version, the batch it belongs to (scene,
+// A partial file: "vantor-sim-partial 1", the program's version, the batch it belongs to (scene,
 // scenario, design name, seed, level, time limit, collision avoidance and the whole user list),
 // the shard's number and count, then each of the shard's users in batch order, and
 // "end-partial". Texts are written as their length, a colon and their bytes, so that any name
