@@ -668,13 +668,7 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder) {
         << "usage: vantor-sim --merge partial [partial ...] [--report file] [--design file]\n";
     return 2;
   }
-  const std::string refusal = host::OverwriteRefusal(
-      {{"simulation report", options.reportFile}, {"design report", options.designFile}},
-      runReads(options));
-  if (!refusal.empty()) {
-    std::cerr << refusal << std::endl;
-    return 2;
-  }
+  if (!outputsOverwriteNothing(options)) return 2;
   host::BatchIdentity batch;
   std::vector<host::UserResult> results;
   std::string message;
@@ -690,13 +684,7 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder) {
   options.limit = batch.limit;
   options.avoidance = batch.avoidance;
   // The merged reports may not overwrite the batch's inputs either.
-  const std::string inputRefusal = host::OverwriteRefusal(
-      {{"simulation report", options.reportFile}, {"design report", options.designFile}},
-      runReads(options));
-  if (!inputRefusal.empty()) {
-    std::cerr << inputRefusal << std::endl;
-    return 2;
-  }
+  if (!outputsOverwriteNothing(options)) return 2;
   std::cout << "Merge: scene " << batch.scene << ", scenario " << batch.scenario << ", "
             << batch.users.size() << " users, level " << batch.level << ", seed " << batch.seed
             << ", from " << options.partials.size() << " partials\n";

@@ -206,6 +206,13 @@ void BatchWorkers::Run(const std::function<int(std::size_t, const std::string&)>
       int status = 0;
       const pid_t pid = waitpid(-1, &status, 0);
       if (pid < 0 && errno == EINTR) continue;
+      // No worker left to wait for (none should be): each counts as started and ended at once.
+      for (std::size_t slot = 0; slot < m_jobs && pid < 0; ++slot) {
+        if (g_slots[slot].pid <= 0) continue;
+        endings[userOfSlot[slot]] = std::make_unique<Ending>(collect(userOfSlot[slot], 127 << 8));
+        g_slots[slot].pid = 0;
+        --running;
+      }
       for (std::size_t slot = 0; slot < m_jobs && pid > 0; ++slot) {
         if (g_slots[slot].pid != pid) continue;
         const sigset_t ending = endingSignals();

@@ -53,15 +53,8 @@ void PrintTo(const BundledBatch& batch, std::ostream* out) {
 }
 
 std::vector<BundledBatch> BundledBatches() {
-  const std::vector<std::pair<const char*, std::vector<const char*>>> scenarios = {
-      {"Kitchen.xml",
-       {"FetchFromShelf.xml", "LookAtObject.xml", "OpenDoor.xml", "OpenDrawer.xml",
-        "ReachHighShelf.xml", "ReachPoiSet.xml", "ReachTimesOut.xml", "ReadShelfLabel.xml",
-        "WalkToTable.xml"}},
-      {"RoomWithTable.xml", {"WalkToTable.xml"}},
-  };
   std::vector<BundledBatch> batches;
-  for (const auto& scene : scenarios)
+  for (const auto& scene : vantor::test::ScenariosOfScene())
     for (const char* scenario : scene.second)
       for (int level : {1, 2})
         for (int seed : {1, 7}) batches.push_back(BundledBatch{scene.first, scenario, level, seed});
