@@ -397,10 +397,14 @@ int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
   const SimulationCascade::RetVal ran = cascade.Run();
   host::SetFatalErrorKeeper(nullptr);
   host::UserResult result;
-  if (ran != SimulationCascade::AllUsersRun || cascade.GetUserOutcomes().empty()) return 3;
+  if (ran != SimulationCascade::AllUsersRun || cascade.GetUserOutcomes().empty()) {
+    KestrumObject::GetSimLog().flush();
+    return 3;
+  }
   result.outcome = cascade.GetUserOutcomes().front();
   if (report.GetNumUserStats() > 0) result.stats.reset(new DataUserStats(report.GetUserStats(0)));
   keep(result);
+  KestrumObject::GetSimLog().flush();
   return 0;
 }
 

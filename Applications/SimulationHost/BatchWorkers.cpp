@@ -163,9 +163,11 @@ void BatchWorkers::start(std::size_t slot, std::size_t user,
     close(out);
     close(err);
     const int status = work(user, file(user, "result"));
+    // The worker ends without the host's exit handlers and destructors, which are the host's.
     std::cout.flush();
     std::cerr.flush();
-    std::exit(status);
+    std::fflush(nullptr);
+    _exit(status);
   }
   g_slots[slot].pid = pid;
   sigprocmask(SIG_SETMASK, &previous, nullptr);

@@ -42,7 +42,8 @@ class BatchWorkers {
   // False, with the reason, when the temporary folder could not be made.
   bool Ready(std::string& reason) const;
   // Runs every user: `work(user, resultFile)` in a worker, its return value the worker's exit
-  // status; `ended` in the host, once per user in the batch's order. A worker that cannot be
+  // status (the worker then ends at once, its standard streams flushed: `work` flushes what else
+  // it keeps); `ended` in the host, once per user in the batch's order. A worker that cannot be
   // started ends as if it exited with status 127.
   void Run(const std::function<int(std::size_t user, const std::string& resultFile)>& work,
            const std::function<void(const Ending& ending)>& ended);
