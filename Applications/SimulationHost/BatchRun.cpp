@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include <dirent.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,10 +13,13 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "BatchPartial.h"
+#include "BatchWorkers.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimRandom.h"
 #include "Foundation/SimXml.h"
@@ -32,6 +36,7 @@
 #include "Simulation/Reports/SimulationReport.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -53,6 +58,14 @@ struct BatchOptions {
   std::string pageFile;
   std::string tableFile;
   bool verbose = false;
+  // Worker processes (0: one per core the process may use, at most one per user).
+  unsigned long jobs = 0;
+  // The shard of the users this run runs, and the partial file it writes instead of the reports.
+  unsigned long shard = 1;
+  unsigned long shards = 1;
+  std::string partialFile;
+  // The partial files a merge reads.
+  std::vector<std::string> partials;
 };
 
 // The number in a user model's name ("UserModel7 - ..." gives 7), for ordering; names without
@@ -106,6 +119,28 @@ bool distinctUsers(std::vector<std::string>& users) {
   return true;
 }
 
+// --jobs N, --shard K/N and --partial file; false, with the message, for a wrong value.
+bool parseWorkOption(const std::string& option, const std::string& value, BatchOptions& options) {
+  if (option == "--partial") {
+    options.partialFile = value;
+    return true;
+  }
+  if (option == "--jobs") {
+    if (host::ParseWholeNumber(value, 4096, options.jobs) && options.jobs >= 1) return true;
+    std::cerr << "vantor-sim: --jobs \"" << value
+              << "\" is not a number of workers from 1 to 4096\n";
+    return false;
+  }
+  const std::size_t slash = value.find('/');
+  if (slash != std::string::npos &&
+      host::ParseWholeNumber(value.substr(0, slash), 100000, options.shard) &&
+      host::ParseWholeNumber(value.substr(slash + 1), 100000, options.shards) &&
+      options.shard >= 1 && options.shard <= options.shards)
+    return true;
+  std::cerr << "vantor-sim: --shard \"" << value << "\" is not K/N with K from 1 to N\n";
+  return false;
+}
+
 // False for a wrong command line.
 bool parseBatch(int argc, char** argv, BatchOptions& options) {
   std::vector<std::string> positional;
@@ -139,6 +174,8 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
       options.tableFile = argv[++i];
     } else if (arg == "--design-name" && hasValue) {
       options.designName = argv[++i];
+    } else if ((arg == "--jobs" || arg == "--shard" || arg == "--partial") && hasValue) {
+      if (!parseWorkOption(arg, argv[++i], options)) return false;
     } else if (arg.compare(0, 2, "--") == 0) {
       return false;
     } else {
@@ -151,6 +188,11 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
   options.users.assign(positional.begin() + 2, positional.end());
   if (options.users.empty()) options.users = bundledUserModels();
   if (options.designName.empty()) options.designName = SimulationCascade::UserName(options.scene);
+  if (options.shards > 1 && options.partialFile.empty()) {
+    std::cerr << "vantor-sim: --shard needs --partial: a shard's users are merged with "
+                 "vantor-sim --merge\n";
+    return false;
+  }
   return !options.users.empty() && distinctUsers(options.users);
 }
 
@@ -159,6 +201,7 @@ std::vector<host::RunFile> runReads(const BatchOptions& options) {
   std::vector<host::RunFile> reads = {{"the scene file", options.scene},
                                       {"the scenario file", options.scenario}};
   for (const std::string& user : options.users) reads.push_back({"the user model", user});
+  for (const std::string& partial : options.partials) reads.push_back({"the partial", partial});
   for (const host::RunFile& file : host::LibraryReads()) reads.push_back(file);
   return reads;
 }
@@ -168,11 +211,15 @@ std::vector<host::RunFile> runReads(const BatchOptions& options) {
 // command line and every file the library read (the default human's, and once the scene and the
 // scenario are loaded, the files they name).
 bool outputsOverwriteNothing(const BatchOptions& options) {
-  std::vector<host::RunFile> outputs = {{"library's log", host::kLibraryLog},
-                                        {"simulation report", options.reportFile},
-                                        {"design report", options.designFile}};
-  if (!options.pageFile.empty()) outputs.push_back({"results page", options.pageFile});
-  if (!options.tableFile.empty()) outputs.push_back({"results table", options.tableFile});
+  std::vector<host::RunFile> outputs = {{"library's log", host::kLibraryLog}};
+  if (options.partialFile.empty()) {
+    outputs.push_back({"simulation report", options.reportFile});
+    outputs.push_back({"design report", options.designFile});
+    if (!options.pageFile.empty()) outputs.push_back({"results page", options.pageFile});
+    if (!options.tableFile.empty()) outputs.push_back({"results table", options.tableFile});
+  } else {
+    outputs.push_back({"partial", options.partialFile});
+  }
   const std::string refusal = host::OverwriteRefusal(outputs, runReads(options));
   if (!refusal.empty()) std::cerr << refusal << std::endl;
   return refusal.empty();
@@ -211,40 +258,6 @@ std::string seconds(double value) {
   std::ostringstream text;
   text << std::fixed << std::setprecision(2) << value << " s";
   return text.str();
-}
-
-// Prints a line when a user starts, and the user's tasks and result when it ends.
-struct Progress {
-  const SimulationCascade* cascade;
-  std::ostream& out;
-};
-
-void printProgress(void* data, unsigned code, double progress,
-                   std::vector<SimulationCascade::State>& states) {
-  Progress& p = *static_cast<Progress*>(data);
-  if (code != SimulationCascade::CodeProgress) return;
-  std::size_t user = 0;
-  for (std::size_t i = 0; i < states.size(); ++i)
-    if (states[i] != SimulationCascade::Waiting) user = i;
-  const std::string name = SimulationCascade::UserName(p.cascade->GetVirtualUserModels()[user]);
-  const std::string tag =
-      "[" + std::to_string(user + 1) + "/" + std::to_string(states.size()) + "] " + name;
-  if (states[user] == SimulationCascade::Running) {
-    host::SetInput(host::InputKind::UserModel, p.cascade->GetVirtualUserModels()[user]);
-    p.out << tag << ": running" << std::endl;
-    return;
-  }
-  const SimulationCascade::UserOutcome& outcome = p.cascade->GetUserOutcomes().at(user);
-  for (const SimulationCascade::TaskOutcome& task : outcome.tasks) {
-    p.out << "  task " << task.id << " (" << task.name << "): " << stateText(task.state);
-    if (task.duration >= 0.0) p.out << " in " << seconds(task.duration);
-    p.out << "\n";
-    if (task.state == SimulationCascade::Failed) p.out << "    reason: " << task.reason << "\n";
-  }
-  if (!outcome.reason.empty()) p.out << "  reason: " << outcome.reason << "\n";
-  p.out << tag << ": " << stateText(outcome.state) << " in " << seconds(outcome.duration)
-        << (outcome.stoppedAtLimit ? " (stopped at the time limit)" : "") << ", progress "
-        << static_cast<int>(progress * 100.0 + 0.5) << "%" << std::endl;
 }
 
 // The scenario and each of its tasks, with every user's time or failure.
@@ -323,7 +336,9 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, std:
 }
 
 // Writes both reports of the users that ran (each output that would overwrite a file the runs
-// read is refused alone, as WriteLateOutputs does); a note follows each report as a comment.
+// read is refused alone, as WriteLateOutputs does), each whole or not at all (WholeFile.h); a
+// note follows each report as a comment. The one place where a batch's outputs are written, for
+// a batch on one machine and for a merge of partials alike.
 // Returns WriteLateOutputs' status.
 int writeReports(const BatchOptions& options, SimulationReport& report,
                  const std::vector<SimulationCascade::UserOutcome>& users, std::ostream& terminal,
@@ -333,20 +348,30 @@ int writeReports(const BatchOptions& options, SimulationReport& report,
       {"simulation report", options.reportFile,
        [&](std::string& reason) {
          report.Finalize();
-         if (!report.SaveToXmlFile(options.reportFile.c_str())) {
-           reason = writeFailure(errno);
-           return false;
-         }
-         if (note.empty()) return true;
-         errno = 0;
-         std::ofstream out(options.reportFile.c_str(), std::ios::out | std::ios::app);
-         out << xmlComment(note);
-         out.close();
-         if (out.fail()) reason = writeFailure(errno);
-         return !out.fail();
+         return host::WriteWhole(
+             options.reportFile,
+             [&](const std::string& file, std::string& why) {
+               if (!report.SaveToXmlFile(file.c_str())) {
+                 why = writeFailure(errno);
+                 return false;
+               }
+               if (note.empty()) return true;
+               errno = 0;
+               std::ofstream out(file.c_str(), std::ios::out | std::ios::app);
+               out << xmlComment(note);
+               out.close();
+               if (out.fail()) why = writeFailure(errno);
+               return !out.fail();
+             },
+             reason);
        }},
       {"design report", options.designFile, [&](std::string& reason) {
-         return writeDesignReport(*design, options.designFile, reason, note);
+         return host::WriteWhole(
+             options.designFile,
+             [&](const std::string& file, std::string& why) {
+               return writeDesignReport(*design, file, why, note);
+             },
+             reason);
        }}};
   if (!options.pageFile.empty())
     outputs.push_back({"results page", options.pageFile, [&](std::string& reason) {
@@ -367,60 +392,201 @@ int writeReports(const BatchOptions& options, SimulationReport& report,
   return host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
 }
 
-// What the batch keeps when a fatal numbered error ends a user's run (the library then ends the
-// process with status 1): the running user counts as failed and is named on the terminal with the
-// error; both reports are written with every user that finished and that user, each with a note
-// naming the user and the error; the terminal's last line says that the batch stopped and how
-// many users finished. The users after it do not run.
-void keepFinishedUsers(const BatchOptions& options, const SimulationCascade& cascade,
-                       SimulationReport& report, std::ostream& terminal, const std::string& text) {
-  const std::string error = host::FatalErrorSummary(text);
-  const std::string code = error.substr(0, error.find(':'));
-  const std::vector<std::string>& paths = cascade.GetVirtualUserModels();
-  const std::vector<SimulationCascade::State>& states = cascade.GetStates();
-  std::vector<SimulationCascade::UserOutcome> users = cascade.GetUserOutcomes();
-  const auto finishedUser = [](const SimulationCascade::UserOutcome& user) {
-    return user.state == SimulationCascade::Succeeded || user.state == SimulationCascade::Failed;
+// Runs user `user` of the batch alone, in a worker forked from the prepared host, and writes its
+// result to the file. A fatal numbered error ends the worker with status 1 once the result so
+// far (the tasks that ended before it, and the error) is written.
+int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t user,
+               const std::string& resultFile) {
+  const auto keep = [&resultFile](const host::UserResult& result) {
+    std::ofstream(resultFile.c_str(), std::ios::out | std::ios::trunc)
+        << host::UserResultText(result);
   };
-  const long finished = std::count_if(users.begin(), users.end(), finishedUser);
-  const long succeeded =
-      std::count_if(users.begin(), users.end(), [](const SimulationCascade::UserOutcome& user) {
-        return user.state == SimulationCascade::Succeeded;
-      });
-  std::string stopped = "the fatal error " + error + " ended the batch";
-  const auto running = std::find(states.begin(), states.end(), SimulationCascade::Running);
-  std::string last = "Batch stopped by the fatal error " + code;
-  std::string after = ".";
-  if (running != states.end()) {
-    const std::size_t i = static_cast<std::size_t>(running - states.begin());
-    const std::string name = SimulationCascade::UserName(paths[i]);
-    if (users.empty() || finishedUser(users.back()) || users.back().userModel != paths[i])
-      users.emplace_back(paths[i]);
-    // The tasks that ended before the error are printed as usual; the design report counts the
-    // others as failed, as it does for any user that failed.
-    SimulationCascade::UserOutcome& user = users.back();
-    user.state = SimulationCascade::Failed;
-    if (user.reason.empty()) user.reason = "ended by the fatal error " + error;
-    for (const SimulationCascade::TaskOutcome& task : user.tasks) {
-      if (task.state != SimulationCascade::Succeeded && task.state != SimulationCascade::Failed)
-        continue;
-      terminal << "  task " << task.id << " (" << task.name << "): " << stateText(task.state)
-               << " in " << seconds(task.duration) << "\n";
-      if (task.state == SimulationCascade::Failed)
-        terminal << "    reason: " << task.reason << "\n";
-    }
-    terminal << "[" << i + 1 << "/" << paths.size() << "] " << name << ": ended by the fatal error "
-             << error << std::endl;
-    stopped = "the run of the user \"" + name + "\" (" + paths[i] +
-              ") ended with the fatal error " + error;
-    last += " in the run of " + name;
-    if (i + 1 < paths.size()) after = ", the users after it did not run.";
+  SimulationCascade cascade(facade.GetSimulation());
+  cascade.SetSceneModel(options.scene.c_str());
+  cascade.SetScenarioModel(options.scenario.c_str());
+  cascade.AddVirtualUserModel(options.users[user].c_str());
+  cascade.SetSimulationLevel(options.level);
+  cascade.SetUseCollisionAvoidance(options.avoidance);
+  cascade.SetUserTimeLimit(options.limit);
+  SimulationReport report(SimulationCascade::UserName(options.scenario).c_str());
+  cascade.SetReport(&report, 0.1);
+  // A fatal error names the user model as the file it concerns.
+  host::SetInput(host::InputKind::UserModel, options.users[user]);
+  host::SetFatalErrorKeeper([&](const std::string& text) {
+    host::UserResult result;
+    result.outcome = SimulationCascade::UserOutcome(options.users[user]);
+    if (!cascade.GetUserOutcomes().empty()) result.outcome = cascade.GetUserOutcomes().back();
+    result.ended = "the fatal error " + host::FatalErrorSummary(text);
+    keep(result);
+  });
+  const SimulationCascade::RetVal ran = cascade.Run();
+  host::SetFatalErrorKeeper(nullptr);
+  host::UserResult result;
+  if (ran != SimulationCascade::AllUsersRun || cascade.GetUserOutcomes().empty()) {
+    KestrumObject::GetSimLog().flush();
+    return 3;
   }
-  const std::string count =
-      std::to_string(finished) + " of " + std::to_string(paths.size()) + " users finished";
-  writeReports(options, report, users, terminal,
-               "The batch stopped: " + stopped + "; " + count + after);
-  terminal << last << ": " << count << ", " << succeeded << " succeeded" << std::endl;
+  result.outcome = cascade.GetUserOutcomes().front();
+  if (report.GetNumUserStats() > 0) result.stats.reset(new DataUserStats(report.GetUserStats(0)));
+  keep(result);
+  KestrumObject::GetSimLog().flush();
+  return 0;
+}
+
+// The user's result from how its worker ended: its record, or, for a worker that a signal
+// ended or that ended without one, a failed user with what ended it. A user that a fatal error
+// or a signal ended keeps no joint statistics and carries what ended it as its reason.
+host::UserResult resultOf(const BatchWorkers::Ending& ending, const std::string& userModel) {
+  host::UserResult result;
+  std::string why;
+  const bool read = ReadUserResult(ending.result, result, why);
+  const bool clean = WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0;
+  if (!read || (!clean && result.ended.empty())) {
+    result = host::UserResult();
+    result.outcome = SimulationCascade::UserOutcome(userModel);
+    if (WIFSIGNALED(ending.status))
+      result.ended = BatchWorkers::SignalText(WTERMSIG(ending.status));
+    else
+      result.ended = "an exit with status " + std::to_string(WEXITSTATUS(ending.status)) +
+                     " before its results were kept";
+  }
+  if (!result.ended.empty()) {
+    result.outcome.state = SimulationCascade::Failed;
+    result.outcome.reason = "ended by " + result.ended;
+    result.stats.reset();
+  }
+  return result;
+}
+
+// The user's lines, whole: its start, what its run wrote, each task that ended with its time and
+// why it failed, and its result with the share of the users shown so far.
+void printUser(const host::UserResult& result, const std::string& tag, double progress,
+               std::ostream& terminal) {
+  const SimulationCascade::UserOutcome& outcome = result.outcome;
+  for (const SimulationCascade::TaskOutcome& task : outcome.tasks) {
+    const bool ended =
+        task.state == SimulationCascade::Succeeded || task.state == SimulationCascade::Failed;
+    // The tasks that had not ended when a fatal error or a signal ended the run are left out.
+    if (!result.ended.empty() && !ended) continue;
+    terminal << "  task " << task.id << " (" << task.name << "): " << stateText(task.state);
+    if (task.duration >= 0.0) terminal << " in " << seconds(task.duration);
+    terminal << "\n";
+    if (task.state == SimulationCascade::Failed) terminal << "    reason: " << task.reason << "\n";
+  }
+  if (!result.ended.empty()) {
+    terminal << tag << ": ended by " << result.ended << std::endl;
+    return;
+  }
+  if (!outcome.reason.empty()) terminal << "  reason: " << outcome.reason << "\n";
+  terminal << tag << ": " << stateText(outcome.state) << " in " << seconds(outcome.duration)
+           << (outcome.stoppedAtLimit ? " (stopped at the time limit)" : "") << ", progress "
+           << static_cast<int>(progress * 100.0 + 0.5) << "%" << std::endl;
+}
+
+// Passes a worker's standard error on, but for the warnings already shown (each once, as the
+// library console shows them in one process).
+void relayErrors(const std::string& text, std::set<std::string>& shown) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.compare(0, 20, "vantor-sim: WARNING ") == 0 && !shown.insert(line).second) continue;
+    std::cerr << line << "\n";
+  }
+  std::cerr.flush();
+}
+
+// The closing note of the reports naming every user that a fatal error or a signal ended; empty
+// when none was.
+std::string endedNote(const std::vector<host::UserResult>& results) {
+  std::string note;
+  for (const host::UserResult& result : results) {
+    if (result.ended.empty()) continue;
+    const std::string& path = result.outcome.userModel;
+    note += std::string(note.empty() ? "" : "; ") + "the run of the user \"" +
+            SimulationCascade::UserName(path) + "\" (" + path + ") ended with " + result.ended;
+  }
+  if (note.empty()) return note;
+  note[0] = 'T';
+  return note + "; that user counts as failed, the other users ran.";
+}
+
+// "Batch finished: 3 of 5 users succeeded", with the users that a fatal error or a signal ended.
+std::string finishedLine(const std::vector<host::UserResult>& results) {
+  const long succeeded =
+      std::count_if(results.begin(), results.end(), [](const host::UserResult& result) {
+        return result.outcome.state == SimulationCascade::Succeeded;
+      });
+  const long ended =
+      std::count_if(results.begin(), results.end(),
+                    [](const host::UserResult& result) { return !result.ended.empty(); });
+  std::string line = "Batch finished: " + std::to_string(succeeded) + " of " +
+                     std::to_string(results.size()) + " users succeeded";
+  if (ended > 0)
+    line += ", " + std::to_string(ended) + (ended == 1 ? " was" : " were") +
+            " ended by a fatal error or a signal";
+  return line;
+}
+
+// Writes both reports of the users' results, in the batch's order; returns the batch's status:
+// the reports' own, else 1 when a fatal error or a signal ended a user's run.
+int reportResults(const BatchOptions& options, std::vector<host::UserResult>& results,
+                  std::ostream& terminal) {
+  SimulationReport report(SimulationCascade::UserName(options.scenario).c_str());
+  std::vector<SimulationCascade::UserOutcome> users;
+  bool anyEnded = false;
+  for (host::UserResult& result : results) {
+    if (result.stats) report.AddUserStats(result.stats.release());
+    users.push_back(result.outcome);
+    anyEnded = anyEnded || !result.ended.empty();
+  }
+  const int status = writeReports(options, report, users, terminal, endedNote(results));
+  return status != 0 ? status : anyEnded ? 1 : 0;
+}
+
+// The batch a partial of these options belongs to.
+host::BatchIdentity identityOf(const BatchOptions& options) {
+  host::BatchIdentity batch;
+  batch.scene = options.scene;
+  batch.scenario = options.scenario;
+  batch.designName = options.designName;
+  batch.seed = SimRandom::GetSeed();
+  batch.level = options.level;
+  batch.limit = options.limit;
+  batch.avoidance = options.avoidance;
+  batch.users = options.users;
+  return batch;
+}
+
+// Writes the shard's partial whole; its status: 1 when it cannot be written or a user's run was
+// ended by a fatal error or a signal.
+int writePartial(const BatchOptions& options, std::vector<host::UserResult>& results,
+                 std::ostream& terminal) {
+  host::Partial partial;
+  partial.batch = identityOf(options);
+  partial.shard = options.shard;
+  partial.shards = options.shards;
+  partial.users = std::move(results);
+  const std::string text = host::PartialText(partial);
+  std::string reason;
+  const bool written = host::WriteWhole(
+      options.partialFile,
+      [&](const std::string& file, std::string& why) {
+        errno = 0;
+        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+        out << text;
+        out.close();
+        if (out.fail()) why = writeFailure(errno);
+        return !out.fail();
+      },
+      reason);
+  if (!written) {
+    std::cerr << "The partial " << options.partialFile << " cannot be written: " << reason << "\n";
+    return 1;
+  }
+  terminal << "Partial: " << options.partialFile << std::endl;
+  for (const host::UserResult& result : partial.users)
+    if (!result.ended.empty()) return 1;
+  return 0;
 }
 
 }  // namespace
@@ -432,7 +598,8 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   if (!parseBatch(argc, argv, options)) {
     std::cerr << "usage: vantor-sim --batch scene scenario [user model ...] [--limit seconds]"
                  " [--level 1|2] [--avoidance] [--report file] [--design file]"
-                 " [--design-name name] [--html file] [--csv file] [--seed N] [--verbose]\n";
+                 " [--design-name name] [--html file] [--csv file] [--seed N] [--jobs N]"
+                 " [--shard K/N --partial file] [--verbose]\n";
     return 2;
   }
   if (!outputsOverwriteNothing(options)) return 2;
@@ -461,44 +628,105 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   // Before the first user runs: an output that would overwrite a file the scene or the scenario
   // names is refused while nothing has run.
   if (!outputsOverwriteNothing(options)) return 2;
-  SimulationCascade cascade(facade.GetSimulation());
-  cascade.SetSceneModel(options.scene.c_str());
-  cascade.SetScenarioModel(options.scenario.c_str());
-  for (const std::string& user : options.users) cascade.AddVirtualUserModel(user.c_str());
-  cascade.SetSimulationLevel(options.level);
-  cascade.SetUseCollisionAvoidance(options.avoidance);
-  cascade.SetUserTimeLimit(options.limit);
-  SimulationReport report(SimulationCascade::UserName(options.scenario).c_str());
-  cascade.SetReport(&report, 0.1);
-  Progress progress{&cascade, terminal};
-  cascade.SetGuiCallback(&progress, printProgress);
 
+  std::size_t first = 0, last = 0;
+  host::ShardUsers(options.users.size(), options.shard, options.shards, first, last);
   std::ostringstream banner;
   banner << "Batch: scene " << options.scene << ", scenario " << options.scenario << ", "
          << options.users.size() << " users, level " << options.level << ", collision avoidance "
          << (options.avoidance ? "on" : "off") << ", seed " << SimRandom::GetSeed();
+  if (options.shards > 1)
+    banner << ", shard " << options.shard << " of " << options.shards << ": " << last - first
+           << " users";
   terminal << banner.str() << std::endl;
   KestrumObject::SimLog(banner.str() + "\n");
-  // A fatal error while the users run ends the process; the batch keeps what finished.
-  host::SetFatalErrorKeeper([&](const std::string& text) {
-    keepFinishedUsers(options, cascade, report, terminal, text);
-  });
-  const SimulationCascade::RetVal ran = cascade.Run();
-  host::SetFatalErrorKeeper(nullptr);
-  if (ran != SimulationCascade::AllUsersRun) {
-    std::cerr << "The scenario " << options.scenario << " did not load.\n";
+
+  // Every user runs in a worker forked from the host as it stands now; the host shows each
+  // user's lines whole, in the batch's order.
+  const std::size_t count = last - first;
+  BatchWorkers workers(
+      count, options.jobs ? static_cast<unsigned>(options.jobs) : BatchWorkers::DefaultJobs(count));
+  std::string reason;
+  if (!workers.Ready(reason)) {
+    std::cerr << "vantor-sim: " << reason << "\n";
     return 1;
   }
-  // The users that ran, each once.
-  const std::vector<SimulationCascade::UserOutcome>& users = cascade.GetUserOutcomes();
-  terminal << "Batch finished: "
-           << std::count_if(users.begin(), users.end(),
-                            [](const SimulationCascade::UserOutcome& user) {
-                              return user.state == SimulationCascade::Succeeded;
-                            })
-           << " of " << users.size() << " users succeeded\n";
-
+  std::vector<host::UserResult> results;
+  std::set<std::string> shownWarnings;
+  workers.Run(
+      [&](std::size_t user, const std::string& resultFile) {
+        return runOneUser(facade, options, first + user, resultFile);
+      },
+      [&](const BatchWorkers::Ending& ending) {
+        const std::string& path = options.users[first + ending.user];
+        const std::string tag = "[" + std::to_string(first + ending.user + 1) + "/" +
+                                std::to_string(options.users.size()) + "] " +
+                                SimulationCascade::UserName(path);
+        terminal << tag << ": running\n" << ending.out << std::flush;
+        relayErrors(ending.err, shownWarnings);
+        results.push_back(resultOf(ending, path));
+        printUser(results.back(), tag,
+                  static_cast<double>(results.size()) / static_cast<double>(count), terminal);
+      });
+  terminal << finishedLine(results) << std::endl;
+  if (!options.partialFile.empty()) return writePartial(options, results, terminal);
   // The users' runs may have read more: an output that would overwrite a file first read by then
   // is refused alone, and the other keeps what the batch found.
-  return writeReports(options, report, users, terminal);
+  return reportResults(options, results, terminal);
+}
+
+int MergePartials(int argc, char** argv, const std::string& outputFolder) {
+  BatchOptions options;
+  options.reportFile = host::OutputPath(outputFolder, "SimulationReport.xml");
+  options.designFile = host::OutputPath(outputFolder, "DesignReport.xml");
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--report" && i + 1 < argc) {
+      options.reportFile = argv[++i];
+    } else if (arg == "--design" && i + 1 < argc) {
+      options.designFile = argv[++i];
+    } else if (arg == "--html" && i + 1 < argc) {
+      options.pageFile = argv[++i];
+    } else if (arg == "--csv" && i + 1 < argc) {
+      options.tableFile = argv[++i];
+    } else if (arg.compare(0, 2, "--") == 0) {
+      options.partials.clear();
+      break;
+    } else {
+      options.partials.push_back(arg);
+    }
+  }
+  if (options.partials.empty()) {
+    std::cerr << "usage: vantor-sim --merge partial [partial ...] [--report file] [--design file]"
+                 " [--html file] [--csv file]\n";
+    return 2;
+  }
+  if (!outputsOverwriteNothing(options)) return 2;
+  host::BatchIdentity batch;
+  std::vector<host::UserResult> results;
+  std::string message;
+  if (!host::MergePartials(options.partials, batch, results, message)) {
+    std::cerr << "vantor-sim: " << message << " No report is written.\n";
+    return 2;
+  }
+  options.scene = batch.scene;
+  options.scenario = batch.scenario;
+  options.designName = batch.designName;
+  options.users = batch.users;
+  options.level = batch.level;
+  options.limit = batch.limit;
+  options.avoidance = batch.avoidance;
+  // The results page names the batch's seed.
+  SimRandom::Seed(static_cast<unsigned>(batch.seed));
+  // The merged reports may not overwrite the batch's inputs either.
+  if (!outputsOverwriteNothing(options)) return 2;
+  std::cout << "Merge: scene " << batch.scene << ", scenario " << batch.scenario << ", "
+            << batch.users.size() << " users, level " << batch.level << ", seed " << batch.seed
+            << ", from " << options.partials.size() << " partials\n";
+  for (const host::UserResult& result : results)
+    if (!result.ended.empty())
+      std::cout << SimulationCascade::UserName(result.outcome.userModel) << ": ended by "
+                << result.ended << "\n";
+  std::cout << finishedLine(results) << std::endl;
+  return reportResults(options, results, std::cout);
 }

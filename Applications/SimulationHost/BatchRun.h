@@ -3,7 +3,10 @@
 //
 //   vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]
 //              [--avoidance] [--report file] [--design file] [--design-name name]
-//              [--html file] [--csv file] [--seed N] [--verbose]
+//              [--html file] [--csv file] [--seed N] [--jobs N] [--shard K/N --partial file]
+//              [--verbose]
+//   vantor-sim --merge partial [partial ...] [--report file] [--design file] [--html file]
+//              [--csv file]
 //   vantor-sim --compare design-report design-report [...] [--html file] [--csv file] [--verbose]
 //
 // --batch runs the scenario in the scene once for each user model (default: every ".usi" file
@@ -42,25 +45,43 @@
 // the reports are written, against what the users' runs read: a report that would overwrite a
 // file first read then is refused alone, the other report is written, and the host ends with
 // status 2. Every user model is read before the first user runs: one that cannot be read ends the
-// host with its numbered error naming the file. A fatal numbered error raised while a user runs
-// ends that user's run and the batch there (the library ends the process with status 1; the
-// users after it do not run, since nothing shows that the library's state would give them the
-// results they get alone): the message names the user on the terminal, both reports are written
-// with every user that finished and that user, who counts as failed, each with a closing comment
-// naming the user and the error, and the terminal's last line says that the batch stopped and how
-// many users finished. A report that cannot be written then says so. The library's warnings are
-// shown on the terminal, each once (LibraryConsole.h), but for those that taking one user's run
-// apart raises and those of the outcomes the progress lines report. Numbers with junk ("--limit
-// 10x") are a wrong command line.
+// host with its numbered error naming the file.
 //
-// Both return the process's exit status: 0 when the batch ran or both reports were read, 1 when
-// the scenario did not load or a report could not be read or written, 2 for a wrong command line
-// or an output that would overwrite a file (the batch's results then stay in the other report
-// when the refusal came after the users ran); a fatal error while the users run ends the process
-// with status 1 once the reports are written (above). Neither leaves the process from inside the
-// library's callbacks.
+// Each user's run happens in a worker process of its own (BatchWorkers.h), forked from the host
+// once the library has started and the scene and the scenario are loaded: its library state is
+// that of a batch of that user alone. --jobs N runs at most N workers at a time (default: one per
+// core the process may use, at most one per user); whatever N, both reports are byte for byte
+// those of --jobs 1. The host prints each user's lines whole and in the batch's order, the
+// progress counting the users printed. A fatal numbered error or a signal that ends a user's run
+// ends that run only: the terminal names the user with the error and its meaning (or the
+// signal), the user counts as failed (its reason says what ended it) and has no joint
+// statistics, both reports close with a comment naming it and what ended its run, every other
+// user runs, and the status is 1. SIGINT, SIGTERM and SIGHUP end every worker before the host
+// ends; every report (and partial) is written whole into a temporary file renamed into place, or
+// not at all.
+//
+// --shard K/N (K from 1 to N) runs only the users of shard K, a fixed contiguous split of the
+// user list (BatchPartial.h), and --partial writes what both reports need of them, at full
+// precision, instead of the reports. --merge reads the partials of every shard and writes both
+// reports, byte for byte those of the whole batch in one process; partials of another batch
+// (scene, scenario, design name, seed, level, limit, collision avoidance, user list, program
+// version), a repeated or missing shard, a file cut short or not a partial are refused with a
+// message naming the file and what is wrong, status 2, and no report is written; the reports
+// may not overwrite a partial or a file of the batch.
+//
+// A report that cannot be written says so. The library's warnings are shown on the terminal,
+// each once (LibraryConsole.h), but for those that taking one user's run apart raises and those
+// of the outcomes the progress lines report. Numbers with junk ("--limit 10x") are a wrong
+// command line.
+//
+// All return the process's exit status: 0 when the batch ran or both reports were read, 1 when
+// the scenario did not load, a report could not be read or written, or a fatal error or a signal
+// ended a user's run, 2 for a wrong command line, refused partials or an output that would
+// overwrite a file (the batch's results then stay in the other report when the refusal came
+// after the users ran). None leaves the process from inside the library's callbacks.
 
 #include <string>
 
 int RunBatch(int argc, char** argv, const std::string& outputFolder);
 int CompareDesigns(int argc, char** argv);
+int MergePartials(int argc, char** argv, const std::string& outputFolder);

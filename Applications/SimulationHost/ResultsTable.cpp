@@ -8,6 +8,7 @@
 
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
+#include "WholeFile.h"
 
 namespace host {
 
@@ -56,16 +57,21 @@ std::string TaskFailure(const SimulationCascade::UserOutcome& user,
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
-  errno = 0;
-  std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-  if (out) {
-    out << text;
-    // A full disk shows only when the buffered text is written out.
-    out.close();
-    if (!out.fail()) return true;
-  }
-  reason = errno ? std::strerror(errno) : "the text did not reach the file";
-  return false;
+  return WriteWhole(
+      path,
+      [&text](const std::string& file, std::string& why) {
+        errno = 0;
+        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+        if (out) {
+          out << text;
+          // A full disk shows only when the buffered text is written out.
+          out.close();
+          if (!out.fail()) return true;
+        }
+        why = errno ? std::strerror(errno) : "the text did not reach the file";
+        return false;
+      },
+      reason);
 }
 
 bool WriteBatchTable(const std::string& path, const std::string& scenario,

@@ -5,6 +5,7 @@
 //   vantor-sim --human [user model file [humanoid file]]
 //   vantor-sim --run seconds [3-D configuration file]
 //   vantor-sim --batch scene scenario [user model ...] [options]   (see BatchRun.h)
+//   vantor-sim --merge partial [partial ...] [--report file] [--design file]  (see BatchRun.h)
 //   vantor-sim --compare design-report design-report
 //   vantor-sim --interface (cascade|input) scenario file [user model file]
 //
@@ -399,7 +400,11 @@ const char* const kUsage =
     "       vantor-sim --run seconds [3-D configuration file]\n"
     "       vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]\n"
     "                  [--avoidance] [--report file] [--design file] [--design-name name]\n"
-    "                  [--html file] [--csv file] [--verbose]\n"
+    "                  [--html file] [--csv file] [--jobs N] [--shard K/N --partial file]\n"
+    "                  [--verbose]\n"
+    "       vantor-sim --merge partial [partial ...] [--report file] [--design file] [--html "
+    "file]\n"
+    "                  [--csv file]\n"
     "       vantor-sim --compare design-report design-report [...] [--html file] [--csv file]\n"
     "                  [--verbose]\n"
     "       vantor-sim --interface (cascade|input) scenario file [user model file]\n"
@@ -407,9 +412,12 @@ const char* const kUsage =
     "it; --run steps the default human for the given simulated seconds; --batch runs the\n"
     "scenario for each user model (default: every user model of Data/UserModels), printing each\n"
     "task's outcome and time and why a task failed, and writes the simulation report and the\n"
-    "design report; --compare prints design reports side by side; --html and --csv write the\n"
-    "results as a page with charts and as a table as well; --interface replays an\n"
-    "interface-use scenario without (cascade) or with (input) real pointer and key input.\n"
+    "design report, each user in a worker process of its own (--jobs: how many at a time,\n"
+    "default one per core); --shard runs one shard of the users into a --partial file, which\n"
+    "--merge turns into the reports of the whole batch; --compare prints design reports side\n"
+    "by side; --html and --csv write the results as a page with charts and as a table as well;\n"
+    "--interface replays an interface-use scenario without (cascade) or with (input) real\n"
+    "pointer and key input.\n"
     "Every form takes --seed N: the random generator's seed (default 1); two runs with one seed\n"
     "give the same results. -h or --help prints this.\n"
     "The host reads Data/ from its working folder; started elsewhere it runs in the run folder\n"
@@ -428,7 +436,7 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> outputs;
   for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
     if (arguments[i] == "--report" || arguments[i] == "--design" || arguments[i] == "--html" ||
-        arguments[i] == "--csv")
+        arguments[i] == "--csv" || arguments[i] == "--partial")
       outputs.push_back(i + 1);
   std::string message;
   if (!platform::EnterRunFolder("vantor-sim", {{"Data/Humanoid.xml"}, "run", "../.."}, arguments,
@@ -449,6 +457,7 @@ int main(int argc, char** argv) {
   // The library truncates its log in the working folder when it starts: a file of the command line
   // that is the log is refused before then (the batch run checks its outputs in full).
   const bool batch = argc > 1 && std::string(argv[1]) == "--batch";
+  if (argc > 1 && std::string(argv[1]) == "--merge") return MergePartials(argc, argv, outputFolder);
   for (int i = 1; i < argc && !batch; ++i)
     if (host::Overwrites(host::kLibraryLog, argv[i])) {
       std::cerr << "The library's log " << host::kLibraryLog << " would overwrite " << argv[i]

@@ -1,6 +1,6 @@
-// A batch whose user's run ends in a fatal numbered error keeps the users that finished before it:
-// both reports are written with them and name the user whose run ended, the terminal names that
-// user with the error, the last line says that the batch stopped, and the status is 1.
+// A batch whose user's run ends in a fatal numbered error ends that user's run alone: every other
+// user runs, both reports are written with them and name the user whose run ended, the terminal
+// names that user with the error, and the status is 1, whatever the number of workers.
 //
 // The fault: the sample scenario where a user looks at the kitchen's cabinet, changed so that for a
 // user who cannot see the cabinet (the low-vision user) a rule starts the tracker of the neck, a
@@ -69,7 +69,7 @@ double DesignResult(const std::string& path, const std::string& user) {
   return look->HasSucceeded(user) ? duration : -1.0;
 }
 
-TEST(SimulationHostBatch, AUsersFatalErrorKeepsTheUsersThatFinishedAndStopsTheBatch) {
+TEST(SimulationHostBatch, AUsersFatalErrorEndsThatUserAloneAndTheOthersRun) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
   CopyFaultyScenario(folder / "look");
@@ -83,21 +83,22 @@ TEST(SimulationHostBatch, AUsersFatalErrorKeepsTheUsersThatFinishedAndStopsTheBa
 
   struct Case {
     std::vector<std::string> users;
+    std::string jobs;
     std::vector<std::string> finished;  // in the reports, with their results
     std::string ended;                  // the user whose run the error ended
     std::string position;               // its place in the batch
-    std::vector<std::string> notRun;
   };
   const std::vector<Case> cases = {
-      {{kDefault, kLowVision, kHearingLoss}, {kDefault}, kLowVision, "[2/3]", {kHearingLoss}},
-      {{kLowVision, kDefault}, {}, kLowVision, "[1/2]", {kDefault}},
+      {{kDefault, kLowVision, kHearingLoss}, "1", {kDefault, kHearingLoss}, kLowVision, "[2/3]"},
+      {{kDefault, kLowVision, kHearingLoss}, "3", {kDefault, kHearingLoss}, kLowVision, "[2/3]"},
+      {{kLowVision, kDefault}, "2", {kDefault}, kLowVision, "[1/2]"},
   };
   for (const Case& c : cases) {
-    const std::string context = c.position + " " + c.ended;
+    const std::string context = c.position + " " + c.ended + " --jobs " + c.jobs;
     fs::remove(folder / "r.xml");
     fs::remove(folder / "d.xml");
     const Outcome outcome =
-        RunHost(Batch(c.users, "--report r.xml --design d.xml"), folder, folder);
+        RunHost(Batch(c.users, "--report r.xml --design d.xml --jobs " + c.jobs), folder, folder);
     EXPECT_EQ(outcome.status, 1) << context << "\n" << outcome.out << outcome.err;
     // The error with its meaning, and the user it ended on the terminal.
     EXPECT_NE(outcome.err.find("vantor-sim: ERROR 0683: " + kMeaning +
@@ -113,54 +114,43 @@ TEST(SimulationHostBatch, AUsersFatalErrorKeepsTheUsersThatFinishedAndStopsTheBa
     for (const std::string& user : c.finished)
       EXPECT_NE(outcome.out.find(user + ": succeeded in "), std::string::npos) << context << "\n"
                                                                                << outcome.out;
-    for (const std::string& user : c.notRun)
-      EXPECT_EQ(outcome.out.find(user + ": running"), std::string::npos) << context << "\n"
-                                                                         << outcome.out;
-    EXPECT_NE(outcome.out.find("Simulation report: r.xml\nDesign report: d.xml\n"),
+    EXPECT_NE(outcome.out.find("Batch finished: " + std::to_string(c.finished.size()) + " of " +
+                               std::to_string(c.users.size()) +
+                               " users succeeded, 1 was ended by a fatal error or a signal\n"
+                               "Simulation report: r.xml\nDesign report: d.xml\n"),
               std::string::npos)
         << context << "\n"
         << outcome.out;
-    EXPECT_EQ(LastLine(outcome.out),
-              "Batch stopped by the fatal error 0683 in the run of " + c.ended + ": " +
-                  std::to_string(c.finished.size()) + " of " + std::to_string(c.users.size()) +
-                  " users finished, " + std::to_string(c.finished.size()) + " succeeded")
-        << context;
 
-    // The design report reads as any other: each finished user with the time it gets alone, the
-    // ended user failed, the users after it absent; --compare reads it and shows the ended user.
+    // The design report reads as any other: each other user with the time it gets alone, the
+    // ended user failed; --compare reads it and shows the ended user.
     const std::string design = (folder / "d.xml").string();
     for (const std::string& user : c.finished)
       EXPECT_DOUBLE_EQ(DesignResult(design, user), defaultAlone) << context << " " << user;
     EXPECT_EQ(DesignResult(design, c.ended), -1.0) << context;
-    for (const std::string& user : c.notRun)
-      EXPECT_EQ(DesignResult(design, user), -2.0) << context << " " << user;
     const Outcome compared = RunHost("--compare d.xml d.xml", folder, folder);
     EXPECT_EQ(compared.status, 0) << context << "\n" << compared.out << compared.err;
     EXPECT_NE(compared.out.find(c.ended), std::string::npos) << context << "\n" << compared.out;
 
-    // The simulation report holds the finished users (and their average) and reads back; both
-    // reports name the ended user and the error in a comment.
+    // The simulation report holds the other users (and their average) in the batch's order and
+    // reads back; both reports name the ended user and the error in a comment.
     const std::string text = ReadFile((folder / "r.xml").string());
-    const std::string note = "The batch stopped: the run of the user \"" + c.ended + "\"";
+    const std::string note = "The run of the user \"" + c.ended + "\"";
     EXPECT_NE(text.find(note), std::string::npos) << context << "\n" << text;
     EXPECT_NE(text.find("fatal error 0683"), std::string::npos) << context << "\n" << text;
     EXPECT_NE(ReadFile(design).find(note), std::string::npos) << context;
     EXPECT_EQ(text.find("<UserStats user=\"" + c.ended), std::string::npos) << context;
-    if (!c.finished.empty()) {
-      SimulationReport report("");
-      EXPECT_TRUE(report.LoadFromXmlFile((folder / "r.xml").string().c_str())) << context;
-      std::vector<std::string> users = c.finished;
-      users.push_back("Average");
-      EXPECT_EQ(report.GetUserList(), users) << context;
-    } else {
-      EXPECT_NE(text.find("numUsers=\"0\""), std::string::npos) << context << "\n" << text;
-    }
+    SimulationReport report("");
+    EXPECT_TRUE(report.LoadFromXmlFile((folder / "r.xml").string().c_str())) << context;
+    std::vector<std::string> users = c.finished;
+    users.push_back("Average");
+    EXPECT_EQ(report.GetUserList(), users) << context;
   }
 }
 
-// The results page and table of a batch that a fatal error stopped: the page carries the note
-// that names the user and the error, the table gives that user as failed with the error as the
-// reason, and the finished user as usual.
+// The results page and table of a batch where a fatal error ended a user's run: the page carries
+// the note that names the user and the error, the table gives that user as failed with the error
+// as the reason, and the finished user as usual.
 TEST(SimulationHostBatch, AUsersFatalErrorShowsOnTheResultsPageAndInTheTable) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
@@ -172,8 +162,8 @@ TEST(SimulationHostBatch, AUsersFatalErrorShowsOnTheResultsPageAndInTheTable) {
   EXPECT_NE(outcome.out.find("Results page: p.html\nResults table: t.csv\n"), std::string::npos)
       << outcome.out;
   const std::string page = ReadFile((folder / "p.html").string());
-  EXPECT_NE(page.find("<p class=\"note\">The batch stopped: the run of the user &quot;" +
-                      std::string(kLowVision) + "&quot;"),
+  EXPECT_NE(page.find("<p class=\"note\">The run of the user &quot;" + std::string(kLowVision) +
+                      "&quot;"),
             std::string::npos)
       << page;
   const std::string table = ReadFile((folder / "t.csv").string());
@@ -201,9 +191,7 @@ TEST(SimulationHostBatch, AReportThatCannotBeWrittenAfterAFatalErrorSaysSo) {
   EXPECT_NE(outcome.out.find("Design report: d.xml\n"), std::string::npos) << outcome.out;
   EXPECT_EQ(outcome.out.find("Simulation report:"), std::string::npos) << outcome.out;
   EXPECT_GT(DesignResult((folder / "d.xml").string(), kDefault), 0.0);
-  EXPECT_EQ(LastLine(outcome.out),
-            std::string("Batch stopped by the fatal error 0683 in the run of ") + kLowVision +
-                ": 1 of 2 users finished, 1 succeeded");
+  EXPECT_EQ(LastLine(outcome.out), "Design report: d.xml");
 }
 
 }  // namespace

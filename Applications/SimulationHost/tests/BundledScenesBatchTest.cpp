@@ -53,16 +53,9 @@ void PrintTo(const SceneScenario& run, std::ostream* out) {
   *out << run.scene << " " << run.scenario << " level " << run.level;
 }
 
-// The 3-D scenarios are written for the kitchen: they reach, read and open what only the kitchen
-// holds. The room with the table has the table and its free floor, so only the walk to the table
-// is written for it.
-const std::vector<std::pair<const char*, std::vector<const char*>>> kScenariosOfScene = {
-    {"Kitchen.xml",
-     {"FetchFromShelf.xml", "LookAtObject.xml", "OpenDoor.xml", "OpenDrawer.xml",
-      "ReachHighShelf.xml", "ReachPoiSet.xml", "ReachTimesOut.xml", "ReadShelfLabel.xml",
-      "WalkToTable.xml"}},
-    {"RoomWithTable.xml", {"WalkToTable.xml"}},
-};
+// The bundled scenes with the scenarios written for each (HostRun.h).
+const std::vector<std::pair<const char*, std::vector<const char*>>>& kScenariosOfScene =
+    vantor::test::ScenariosOfScene();
 
 std::vector<SceneScenario> AllRuns() {
   std::vector<SceneScenario> runs;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TestSupport.h"
 
@@ -62,6 +64,20 @@ inline void CopyLookScenario(const std::filesystem::path& folder, const std::str
     text.replace(at, replace.size(), with);
   }
   std::ofstream(folder / "Look.xml") << text;
+}
+
+// Every bundled scene with the bundled 3-D scenarios written for it. The 3-D scenarios are
+// written for the kitchen: they reach, read and open what only the kitchen holds. The room with
+// the table has the table and its free floor, so only the walk to the table is written for it.
+inline const std::vector<std::pair<const char*, std::vector<const char*>>>& ScenariosOfScene() {
+  static const std::vector<std::pair<const char*, std::vector<const char*>>> table = {
+      {"Kitchen.xml",
+       {"FetchFromShelf.xml", "LookAtObject.xml", "OpenDoor.xml", "OpenDrawer.xml",
+        "ReachHighShelf.xml", "ReachPoiSet.xml", "ReachTimesOut.xml", "ReadShelfLabel.xml",
+        "WalkToTable.xml"}},
+      {"RoomWithTable.xml", {"WalkToTable.xml"}},
+  };
+  return table;
 }
 
 }  // namespace test

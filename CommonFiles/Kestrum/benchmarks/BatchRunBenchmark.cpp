@@ -19,13 +19,28 @@
 // users 11-20 and 91-100 (the same five users twice over in each) and their ratio: a batch whose
 // later users cost more than its earlier ones grows with the users already run.
 //
+// HostWorkers: the main job at the dynamic level (--level 2) for 40 users, the five bundled users
+// eight times over under new names, run by the simulation host (vantor-sim --batch) with one
+// worker (--jobs 1) and with a worker per core the process may use. Counters: the wall time of
+// each, the speed-up of the workers over one, the peak resident memory of the largest of the
+// host's processes (getrusage of the waited-for children: the host and each worker, which is
+// forked from the host and holds what it holds) and the load average of the machine before
+// the run. HostMerge: the same 40 users run as 8 shards into partial files (not timed), then the
+// time of vantor-sim --merge writing both reports from the 8 partials.
+//
 // It runs in a temporary folder of its own (BenchmarkFolder.h), where Data/ is linked and the
 // library writes its log.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -276,6 +291,88 @@ void BM_MainJob(benchmark::State& state) {
   state.counters["cpu_users_91_100_s"] = meanOfUsers(times.cpu, 91, 100);
 }
 BENCHMARK(BM_MainJob)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The host's main-job batch over the users with the extra arguments; its wall time in seconds,
+// or -1 when it did not end with status 0 or 1.
+double runHost(const std::vector<std::string>& users, const std::string& arguments) {
+  std::string command = std::string("'") + SIMULATION_HOST +
+                        "' --batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml";
+  for (const std::string& user : users) command += " '" + user + "'";
+  command += " --level 2 " + arguments + " > host-out.txt 2> host-err.txt";
+  const auto start = std::chrono::steady_clock::now();
+  const int status = std::system(command.c_str());
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? wall : -1.0;
+}
+
+long coresOfProcess() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+double loadAverage() {
+  double load[1] = {0.0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+
+// The wall time of the batch with one worker, for the speed-up of the next row.
+double g_oneWorker = 0.0;
+
+void BM_HostWorkers(benchmark::State& state) {
+  const std::vector<std::string> users = renamedCopies(8);
+  const long jobs = state.range(0) == 0 ? coresOfProcess() : state.range(0);
+  const double load = loadAverage();
+  double wall = 0.0;
+  for (auto _ : state) {
+    wall = runHost(users, "--jobs " + std::to_string(jobs) + " --report r.xml --design d.xml");
+    if (wall < 0.0) {
+      state.SkipWithError("the host's batch failed: see host-err.txt");
+      return;
+    }
+    state.SetIterationTime(wall);
+  }
+  rusage usage;
+  getrusage(RUSAGE_CHILDREN, &usage);
+  if (jobs == 1) g_oneWorker = wall;
+  state.counters["users"] = static_cast<double>(users.size());
+  state.counters["workers"] = static_cast<double>(jobs);
+  state.counters["wall_s"] = wall;
+  state.counters["speed_up"] = g_oneWorker > 0.0 ? g_oneWorker / wall : 0.0;
+  state.counters["peak_process_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  state.counters["load_before"] = load;
+}
+// One worker, then one per core.
+BENCHMARK(BM_HostWorkers)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
+
+void BM_HostMerge(benchmark::State& state) {
+  const std::vector<std::string> users = renamedCopies(8);
+  std::string partials;
+  for (int shard = 1; shard <= 8; ++shard) {
+    const std::string partial = "shard" + std::to_string(shard) + ".part";
+    if (runHost(users, "--shard " + std::to_string(shard) + "/8 --partial " + partial) < 0.0) {
+      state.SkipWithError("a shard's batch failed: see host-err.txt");
+      return;
+    }
+    partials += " " + partial;
+  }
+  const std::string merge = std::string("'") + SIMULATION_HOST + "' --merge" + partials +
+                            " --report m.xml --design md.xml > host-out.txt 2> host-err.txt";
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(merge.c_str());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+      state.SkipWithError("the merge failed: see host-err.txt");
+      return;
+    }
+  }
+  state.counters["users"] = static_cast<double>(users.size());
+  state.counters["partials"] = 8;
+}
+BENCHMARK(BM_HostMerge)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -1,0 +1,90 @@
+#pragma once
+// What a batch keeps of its users' runs outside the process that ran them: the record a worker
+// process hands back of its one user, and the partial file of a shard (vantor-sim --batch ...
+// --shard K/N --partial file) that vantor-sim --merge reads. Both hold every number at full
+// precision (hexadecimal floating point), so that the reports built from them are byte for byte
+// those of the runs themselves: a user's outcome (its tasks, times and reasons), its joint
+// statistics as the run sampled them, and how the run ended when a fatal error or a signal ended
+// it.
+//
+// A partial file: "vantor-sim-partial 1", the program's version, the batch it belongs to (scene,
+// scenario, design name, seed, level, time limit, collision avoidance and the whole user list),
+// the shard's number and count, then each of the shard's users in batch order, and
+// "end-partial". Texts are written as their length, a colon and their bytes, so that any name
+// reads back unchanged. The reader is a reader of outside files: a file cut short, a count
+// larger than the rest of the file can hold, a number that does not read or junk after the end
+// make it refuse the file with the reason; it never reads past the text it was given. Raises no
+// numbered message.
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CopyPolicy.h"
+#include "Human/Model/DataUserStats.h"
+#include "Simulation/SimulationCascade.h"
+
+namespace host {
+
+// The program version written into partials: partials of other versions are not merged.
+extern const char* const kProgramVersion;
+
+// One user's run: its outcome, its joint statistics (null when the run sampled none) and, when a
+// fatal error or a signal ended it, what ended it ("the fatal error 0683: ..." or "the signal 11
+// (Segmentation fault)").
+struct UserResult {
+  UserResult() = default;
+  // Owns its statistics.
+  VANTOR_NO_COPY_DEFAULT_MOVE(UserResult);
+
+  SimulationCascade::UserOutcome outcome{""};
+  std::unique_ptr<DataUserStats> stats;
+  std::string ended;
+};
+
+// The batch a shard belongs to: partials merge only when all of this is equal.
+struct BatchIdentity {
+  std::string version = kProgramVersion;
+  std::string scene;
+  std::string scenario;
+  std::string designName;
+  unsigned long seed = 0;
+  int level = 1;
+  double limit = 0.0;
+  bool avoidance = false;
+  std::vector<std::string> users;
+};
+
+// What one partial file holds.
+struct Partial {
+  BatchIdentity batch;
+  unsigned long shard = 1;
+  unsigned long shards = 1;
+  std::vector<UserResult> users;
+};
+
+// The users of shard `shard` (1 to `shards`) of a batch of `users` users: [first, last), a
+// fixed, contiguous split that gives every shard the same number of users, give or take one.
+void ShardUsers(std::size_t users, unsigned long shard, unsigned long shards, std::size_t& first,
+                std::size_t& last);
+
+// The record of one user's run.
+std::string UserResultText(const UserResult& result);
+// Reads the record from the text; false, with the reason, for a malformed or short record.
+bool ReadUserResult(const std::string& text, UserResult& result, std::string& why);
+
+// The whole partial file's text.
+std::string PartialText(const Partial& partial);
+// Reads the partial from the file's text; false, with what is wrong ("not a partial", "cut
+// short", ...), for a text that is not a whole partial.
+bool ReadPartial(const std::string& text, Partial& partial, std::string& why);
+
+// Reads the partial files and puts their users together in the batch's order. False, with a
+// message naming the file and what is wrong, for a file that cannot be read, is not a whole
+// partial, belongs to another batch (scene, scenario, design name, seed, level, time limit,
+// collision avoidance, user list or program version) or to another split, repeats a shard or
+// holds other users than its shard's, and for a shard that no file holds.
+bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
+                   std::vector<UserResult>& users, std::string& message);
+
+}  // namespace host

@@ -1,0 +1,22 @@
+// Fuzz target of the batch's partial files (what vantor-sim --merge reads) and of the record a
+// worker process hands back of its user: the input is read as a partial, merged as the only
+// partial of a batch, and read as a user's record.
+#include <string>
+#include <vector>
+
+#include "BatchPartial.h"
+#include "FuzzInput.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  host::Partial partial;
+  std::string why;
+  host::ReadPartial(text, partial, why);
+  vantor::fuzz::InputFile file(data, size, "shard.part");
+  host::BatchIdentity batch;
+  std::vector<host::UserResult> users;
+  host::MergePartials({file.Path()}, batch, users, why);
+  host::UserResult user;
+  host::ReadUserResult(text, user, why);
+  return 0;
+}
