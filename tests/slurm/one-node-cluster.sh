@@ -102,7 +102,12 @@ cleanup() {
   left="$(cluster_processes | tr '\n' ' ')"
   if [ -n "$left" ]; then
     echo "FAILED: processes of the cluster were left running: $left(now ended)"
-    for pid in $left; do stop "$pid"; done
+    # Their daemons are gone: nothing else would end them.
+    for pid in $left; do kill -KILL "$pid" 2> /dev/null; done
+    for i in $(seq 50); do
+      [ -z "$(cluster_processes)" ] && break
+      sleep 0.1
+    done
     status=1
   fi
   if [ "$status" = 0 ] && [ -z "$failed" ]; then
@@ -181,6 +186,11 @@ SLURM_CONF="$conf" slurmctld -D -i > "$work/slurmctld.out" 2>&1 &
 pids+=($!)
 SLURM_CONF="$conf" slurmd -D -N localhost > "$work/slurmd.out" 2>&1 &
 pids+=($!)
+daemons=("${pids[@]}")
+daemons_alive() {
+  local pid
+  for pid in "${daemons[@]}"; do kill -0 "$pid" 2> /dev/null || return 1; done
+}
 node_idle() { [ "$(slurm sinfo -h -n localhost -o %T 2> /dev/null)" = idle ]; }
 wait_for 30 node_idle ||
   fail "the node did not become idle: $(slurm sinfo 2>&1; cat "$work/slurmctld.out" "$work/slurmd.out")"
@@ -225,8 +235,10 @@ grep -qxF "Simulation report: $shared/SimulationReport.xml" "$work/submit.txt" |
   fail "slurm-batch.sh does not say the simulation report goes to the shared folder"
 
 merge_state() { slurm scontrol show job -o "$merge" 2> /dev/null | grep -o 'JobState=[A-Z_]*'; }
-merge_ended() { [[ "$(merge_state)" =~ JobState=(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL|OUT_OF_MEMORY|BOOT_FAIL|DEADLINE|PREEMPTED) ]]; }
+# A daemon that ends while the jobs run ends the wait at once (its log says why).
+merge_ended() { ! daemons_alive || [[ "$(merge_state)" =~ JobState=(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL|OUT_OF_MEMORY|BOOT_FAIL|DEADLINE|PREEMPTED) ]]; }
 wait_for 900 merge_ended || fail "the merge job did not end within 15 minutes: $(merge_state)"
+daemons_alive || fail "a daemon of the cluster ended while the jobs ran"
 [ "$(merge_state)" = JobState=COMPLETED ] ||
   fail "the merge job ended $(merge_state); the shards: $(slurm scontrol show job -o "$array" |
     grep -oE '(ArrayTaskId|JobState|ExitCode)=[^ ]*' | paste -d ' ' - - -)"
