@@ -36,7 +36,8 @@ done
 # An outer Slurm job's settings would reach our commands: none of them may.
 while read -r name; do unset "$name"; done < <(env | grep -oE '^(SLURM|SBATCH|SQUEUE|SINFO)_[A-Z_]*')
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/vantor-slurm.XXXXXX")"
+# In /tmp whatever TMPDIR says: munged's socket path must stay short (108 bytes at most).
+work="$(mktemp -d /tmp/vantor-slurm.XXXXXX)"
 conf="$work/slurm.conf"
 # munged wants every user to reach its socket's folder, and no one else to write it.
 chmod 755 "$work"
@@ -252,6 +253,8 @@ for report in SimulationReport.xml DesignReport.xml; do
 done
 for k in 1 2 3; do
   [ -s "$shared/partial-$k" ] || fail "shard $k wrote no partial-$k"
+  [ -f "$shared/shard-$k.log" ] || fail "shard $k's log is not shard-$k.log in the shared folder"
 done
+[ -f "$shared/merge.log" ] || fail "the merge's log is not merge.log in the shared folder"
 [ -z "$(find "$work" -name pwned)" ] || fail "a folder name ran as a shell command"
 echo "Both merged reports are those of one process, byte for byte"
