@@ -26,8 +26,9 @@ Options of this script:
                     jobs' logs (shard-K.log, merge.log) and, by default, both reports go there
   --host PATH       the simulation host, at a path every node sees (default: the build's
                     Applications/SimulationHost/vantor-sim beside this script's repository)
-  --cpus N          CPUs of each shard (sbatch --cpus-per-task); the shard runs its users in
-                    N worker processes (--jobs N) unless the host options give --jobs (default 1)
+  --cpus N          CPUs of each shard (sbatch --cpus-per-task, default 1); unless the host
+                    options give --jobs, a shard runs its users in as many worker processes
+                    (--jobs) as its task was given CPUs
   --partition NAME  the partition of both jobs (sbatch --partition)
   --time LIMIT      the time limit of each job (sbatch --time)
   --sbatch OPTION   one more option for sbatch, for both jobs (repeat for more), e.g.
@@ -52,9 +53,11 @@ fail() {
 # Task K of the array: one shard of the batch.
 if [ "${1:-}" = "--run-shard" ]; then
   shift
-  host="$1" folder="$2" shards="$3"
-  shift 3
+  host="$1" folder="$2" shards="$3" workers="$4"
+  shift 4
   shard="${SLURM_ARRAY_TASK_ID:?the shard job runs as a task of a Slurm array}"
+  # Without --jobs of its own, the shard runs a worker on each CPU Slurm gave its task.
+  if [ "$workers" = cpus ]; then set -- "$@" --jobs "${SLURM_CPUS_PER_TASK:-1}"; fi
   exec "$host" --batch "$@" --shard "$shard/$shards" --partial "$folder/partial-$shard"
 fi
 # The merge, once every shard has succeeded.
@@ -69,7 +72,7 @@ fi
 # ---- submitting -----------------------------------------------------------------------------
 repository="$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)"
 shards="" folder="" host="$repository/build/Applications/SimulationHost/vantor-sim" cpus=1
-report="" design="" jobs_given=""
+report="" design="" workers=cpus
 sbatch_options=()
 host_arguments=()
 
@@ -103,7 +106,7 @@ while [ "$#" -gt 0 ]; do
       fail "$1 is given by this script itself, not on its command line"
       ;;
     *)
-      if [ "$1" = "--jobs" ]; then jobs_given=yes; fi
+      if [ "$1" = "--jobs" ]; then workers=given; fi
       host_arguments+=("$1")
       shift
       ;;
@@ -124,7 +127,6 @@ command -v sbatch > /dev/null ||
   { echo "slurm-batch: sbatch is not installed here: submit from a machine of the cluster" >&2 && exit 1; }
 [ -n "$report" ] || report="$folder/SimulationReport.xml"
 [ -n "$design" ] || design="$folder/DesignReport.xml"
-[ -n "$jobs_given" ] || host_arguments+=(--jobs "$cpus")
 
 # sbatch reads "%" in a log's name as the start of a pattern ("%a" the task); "%%" is a "%".
 log_folder="${folder//%/%%}"
@@ -140,7 +142,7 @@ job_id() {
 script="${BASH_SOURCE[0]}"
 if ! output="$(sbatch --parsable --job-name=vantor-shards --array="1-$shards" \
   --cpus-per-task="$cpus" --output="$log_folder/shard-%a.log" "${sbatch_options[@]}" \
-  "$script" --run-shard "$host" "$folder" "$shards" "${host_arguments[@]}" 2>&1)" ||
+  "$script" --run-shard "$host" "$folder" "$shards" "$workers" "${host_arguments[@]}" 2>&1)" ||
   ! array="$(job_id "$output")"; then
   echo "slurm-batch: sbatch did not submit the shards:" >&2
   echo "$output" >&2
