@@ -133,31 +133,38 @@ log_folder="${folder//%/%%}"
 # The folder's "\" would switch that reading off for the whole name: a folder named so is refused.
 case "$folder" in *\\*) fail "the folder \"$folder\" has a \"\\\" in its path: Slurm cannot name logs there" ;; esac
 
-# The id of a job that sbatch --parsable printed ("id" or "id;cluster"), or empty.
+# The id of a job that sbatch --parsable printed last ("id" or "id;cluster"), or empty.
 job_id() {
-  local id="${1%%;*}"
+  local id="${1##*$'\n'}"
+  id="${id%%;*}"
   [[ "$id" =~ ^[0-9]+$ ]] && echo "$id"
 }
+
+# sbatch's messages: shown with its refusal, or as they stand (its warnings) once it submitted.
+messages="$(mktemp)"
+trap 'rm -f "$messages"' EXIT
 
 script="${BASH_SOURCE[0]}"
 if ! output="$(sbatch --parsable --job-name=vantor-shards --array="1-$shards" \
   --cpus-per-task="$cpus" --output="$log_folder/shard-%a.log" "${sbatch_options[@]}" \
-  "$script" --run-shard "$host" "$folder" "$shards" "$workers" "${host_arguments[@]}" 2>&1)" ||
-  ! array="$(job_id "$output")"; then
+  "$script" --run-shard "$host" "$folder" "$shards" "$workers" "${host_arguments[@]}" \
+  2> "$messages")" || ! array="$(job_id "$output")"; then
   echo "slurm-batch: sbatch did not submit the shards:" >&2
-  echo "$output" >&2
+  cat "$messages" >&2
   exit 1
 fi
+cat "$messages" >&2
 if ! output="$(sbatch --parsable --job-name=vantor-merge --dependency="afterok:$array" \
   --kill-on-invalid-dep=yes --output="$log_folder/merge.log" "${sbatch_options[@]}" \
-  "$script" --run-merge "$host" "$folder" "$shards" "$report" "$design" 2>&1)" ||
+  "$script" --run-merge "$host" "$folder" "$shards" "$report" "$design" 2> "$messages")" ||
   ! merge="$(job_id "$output")"; then
   echo "slurm-batch: sbatch did not submit the merge:" >&2
-  echo "$output" >&2
+  cat "$messages" >&2
   scancel "$array" 2> /dev/null &&
     echo "slurm-batch: the shards' array job $array is cancelled" >&2
   exit 1
 fi
+cat "$messages" >&2
 
 echo "Shards: array job $array, tasks 1-$shards"
 echo "Merge: job $merge, starts once every shard has succeeded"
