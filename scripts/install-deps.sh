@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs every Debian package the build, the programs and the tests use.
 # Safe to run again: when everything is present it only checks and returns.
+# slurm-wlm and munge serve scripts/slurm-batch.sh and its test, which starts daemons of its own:
+# the services the packages may start on a machine with systemd are neither needed nor touched.
 set -eu
 
 PACKAGES="
@@ -19,6 +21,7 @@ PACKAGES="
   xvfb xauth fonts-liberation clang-format orca
   clang libclang-rt-14-dev
   sox libsox-fmt-base vorbis-tools
+  slurm-wlm munge
 "
 
 missing=""
