@@ -24,9 +24,6 @@ OPTIONS = ["--batch", "--compare", "--human", "--interface", "--limit", "--level
            "VANTOR_JAVA_BINDING", "JAVA_HOME", "NO_AT_BRIDGE", "IMAGE_WRITERS",
            "Kestrum.log", "SimulationReport.xml", "DesignReport.xml"]
 STATUSES = ["0", "1", "2", "23"]
-# Files that arrive with other work: a link to them may stand before they do.
-LATER = {"docs/every-core.md", "docs/slurm.md", "scripts/slurm-batch.sh"}
-
 failures = []
 
 
@@ -64,13 +61,13 @@ def main(source):
             words = len(re.sub(r"\([^)]*\)\[[^]]*\]", "", sentence).split())
             check(words <= 60, "a sentence of %d words: %s..." % (words, sentence[:60]))
 
-    # Every local link leads to a file, but for those other work adds.
+    # Every local link leads to a file.
     for text, origin in [(readme, "")] + [(d, "docs/") for d in docs]:
         for target in re.findall(r"\]\(([^)#]+)(?:#[^)]*)?\)", text):
             if re.match(r"[a-z]+:", target):
                 continue
             path = os.path.normpath(os.path.join(origin, target))
-            check(path in LATER or os.path.exists(os.path.join(source, path)),
+            check(os.path.exists(os.path.join(source, path)),
                   "a link to a missing file: " + path)
 
     for failure in failures:
