@@ -18,6 +18,7 @@ Submits a batch of the simulation host to Slurm: an array job of N tasks, task K
   vantor-sim --batch scene scenario ... --shard K/N --partial DIR/partial-K
 and a merge job that starts after every task has succeeded (--dependency=afterok) and runs
   vantor-sim --merge DIR/partial-1 ... DIR/partial-N --report REPORT --design DESIGN
+                     [--html PAGE] [--csv TABLE]
 Prints the two job ids, then where the reports and the logs go.
 
 Options of this script:
@@ -38,7 +39,7 @@ Options of this script:
 Every other argument reaches the host: the scene, the scenario, the user models, and --level,
 --limit, --seed, --avoidance, --design-name, --verbose, --jobs as vantor-sim --batch takes them,
 the same for every shard. --report FILE and --design FILE go to the merge job (default
-DIR/SimulationReport.xml and DIR/DesignReport.xml). The jobs run in the folder this script is
+DIR/SimulationReport.xml and DIR/DesignReport.xml), and so do --html FILE and --csv FILE. The jobs run in the folder this script is
 started in, which every node must see: relative file names are taken from there.
 Exits 0 once both jobs are submitted, 2 for a wrong command line, 1 when sbatch fails.
 EOF
@@ -64,9 +65,11 @@ fi
 if [ "${1:-}" = "--run-merge" ]; then
   shift
   host="$1" folder="$2" shards="$3" report="$4" design="$5"
+  shift 5
   partials=()
   for ((k = 1; k <= shards; k++)); do partials+=("$folder/partial-$k"); done
-  exec "$host" --merge "${partials[@]}" --report "$report" --design "$design"
+  # What is left: the page's and the table's options (--html FILE, --csv FILE).
+  exec "$host" --merge "${partials[@]}" --report "$report" --design "$design" "$@"
 fi
 
 # ---- submitting -----------------------------------------------------------------------------
@@ -74,6 +77,7 @@ repository="$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)"
 shards="" folder="" host="$repository/build/Applications/SimulationHost/vantor-sim" cpus=1
 report="" design="" workers=cpus
 sbatch_options=()
+merge_outputs=()
 host_arguments=()
 
 # The value of an option, or a wrong command line when there is none.
@@ -87,7 +91,8 @@ while [ "$#" -gt 0 ]; do
       usage
       exit 0
       ;;
-    --shards | --folder | --host | --cpus | --partition | --time | --sbatch | --report | --design)
+    --shards | --folder | --host | --cpus | --partition | --time | --sbatch | --report | --design | \
+      --html | --csv)
       needs_value "$1" "$#"
       case "$1" in
         --shards) shards="$2" ;;
@@ -99,6 +104,7 @@ while [ "$#" -gt 0 ]; do
         --sbatch) sbatch_options+=("$2") ;;
         --report) report="$2" ;;
         --design) design="$2" ;;
+        --html | --csv) merge_outputs+=("$1" "$2") ;;
       esac
       shift 2
       ;;
@@ -156,7 +162,8 @@ fi
 cat "$messages" >&2
 if ! output="$(sbatch --parsable --job-name=vantor-merge --dependency="afterok:$array" \
   --kill-on-invalid-dep=yes --output="$log_folder/merge.log" "${sbatch_options[@]}" \
-  "$script" --run-merge "$host" "$folder" "$shards" "$report" "$design" 2> "$messages")" ||
+  "$script" --run-merge "$host" "$folder" "$shards" "$report" "$design" "${merge_outputs[@]}" \
+  2> "$messages")" ||
   ! merge="$(job_id "$output")"; then
   echo "slurm-batch: sbatch did not submit the merge:" >&2
   cat "$messages" >&2

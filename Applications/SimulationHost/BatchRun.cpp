@@ -193,6 +193,12 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
                  "vantor-sim --merge\n";
     return false;
   }
+  // A run that writes a partial writes nothing else: the page and the table come from the merge.
+  if (!options.partialFile.empty() && (!options.pageFile.empty() || !options.tableFile.empty())) {
+    std::cerr << "vantor-sim: --html and --csv go with vantor-sim --merge: a run with --partial "
+                 "writes only its partial\n";
+    return false;
+  }
   return !options.users.empty() && distinctUsers(options.users);
 }
 

@@ -6,7 +6,8 @@
 # were free, so that it neither needs nor disturbs a Slurm or munge the machine may run. Then runs
 # the bundled main job (the kitchen's wall shelf, every bundled user) through
 # scripts/slurm-batch.sh in three shards, into a shared folder whose name holds spaces, quotes, a
-# "$(...)" and a "%", and checks that the merged reports are those of one process, byte for byte.
+# "$(...)" and a "%", and checks that the merged reports, page and table are those of one
+# process, byte for byte.
 # It also checks that the script refuses a folder that does not exist and fails when sbatch
 # refuses the jobs, submitting nothing. Every daemon, job and process it started is stopped when
 # it ends, whether it passed or not.
@@ -203,7 +204,8 @@ mkdir "$work/one" "$work/cluster"
 ln -s "$source_dir/Data" "$work/one/Data"
 ln -s "$source_dir/Data" "$work/cluster/Data"
 (cd "$work/one" && exec "$host" --batch "$scene" "$scenario" --report "$work/one/SimulationReport.xml" \
-  --design "$work/one/DesignReport.xml" > "$work/one/terminal.txt" 2>&1) &
+  --design "$work/one/DesignReport.xml" --html "$work/one/Results.html" \
+  --csv "$work/one/Results.csv" > "$work/one/terminal.txt" 2>&1) &
 one=$!
 pids+=("$one")
 
@@ -227,7 +229,8 @@ shared="$work/shared folder 'it''s' \"q\" \$(touch pwned) 50%a"
 mkdir "$shared"
 started=$(date +%s)
 (cd "$work/cluster" && slurm "$script" --shards 3 --folder "$shared" --host "$host" \
-  "$scene" "$scenario") > "$work/submit.txt" 2>&1 || fail "slurm-batch.sh did not submit the batch"
+  "$scene" "$scenario" --html "$shared/Results.html" --csv "$shared/Results.csv") \
+  > "$work/submit.txt" 2>&1 || fail "slurm-batch.sh did not submit the batch"
 array="$(sed -n 's/^Shards: array job \([0-9][0-9]*\), tasks 1-3$/\1/p' "$work/submit.txt")"
 merge="$(sed -n 's/^Merge: job \([0-9][0-9]*\), .*/\1/p' "$work/submit.txt")"
 { [ -n "$array" ] && [ -n "$merge" ]; } || fail "slurm-batch.sh printed no job ids"
@@ -246,7 +249,7 @@ daemons_alive || fail "a daemon of the cluster ended while the jobs ran"
 echo "The shards and the merge took $(($(date +%s) - started)) s on the cluster"
 wait "$one" || fail "the one-process run ended with status $?"
 
-for report in SimulationReport.xml DesignReport.xml; do
+for report in SimulationReport.xml DesignReport.xml Results.html Results.csv; do
   [ -s "$shared/$report" ] || fail "the merge wrote no $report into the shared folder"
   cmp "$work/one/$report" "$shared/$report" ||
     fail "the merged $report differs from one process's: $(diff -u "$work/one/$report" "$shared/$report" | head -n 40)"
@@ -257,4 +260,4 @@ for k in 1 2 3; do
 done
 [ -f "$shared/merge.log" ] || fail "the merge's log is not merge.log in the shared folder"
 [ -z "$(find "$work" -name pwned)" ] || fail "a folder name ran as a shell command"
-echo "Both merged reports are those of one process, byte for byte"
+echo "The merged reports, page and table are those of one process, byte for byte"

@@ -283,8 +283,9 @@ const char* const kUsers =
     "'Data/UserModels/UserModel9 - Hearing Loss.usi' 'Data/UserModels/UserModel7 - Older "
     "Adult.usi'";
 
-// The shards of a batch, merged in any order, give the reports of the batch run in one process,
-// byte for byte: a user that a fatal error ended and the note that names it included. Each
+// The shards of a batch, merged in any order, give the reports, the page and the table of the
+// batch run in one process, byte for byte: a user that a fatal error ended and the note that names
+// it included. Each
 // partial holds its shard's users alone.
 TEST(MergedShards, GiveTheReportsOfOneBatch) {
   ScopedWorkDir work;
@@ -295,7 +296,8 @@ TEST(MergedShards, GiveTheReportsOfOneBatch) {
                    "<result type=\"SetTrackerEnabled\" data1=\"Neck_joint\" />");
   const std::string batch =
       std::string("--batch Data/SceneModels/Kitchen.xml look/Look.xml ") + kUsers + " --seed 5";
-  const Outcome whole = RunHost(batch + " --report r.xml --design d.xml", folder, folder);
+  const Outcome whole =
+      RunHost(batch + " --report r.xml --design d.xml --html r.html --csv r.csv", folder, folder);
   ASSERT_EQ(whole.status, 1) << whole.out << whole.err;
   for (const char* shard : {"1", "2", "3"}) {
     const Outcome part = RunHost(
@@ -307,8 +309,10 @@ TEST(MergedShards, GiveTheReportsOfOneBatch) {
   // Four users in three shards: one user, one user (the one that fails), two users.
   EXPECT_EQ(vantor::test::Count(ReadFile(work.File("p3.part")), "\nuser "), 2);
   EXPECT_EQ(vantor::test::Count(ReadFile(work.File("p2.part")), "UserModel8"), 2);
-  const Outcome merged =
-      RunHost("--merge p3.part p1.part p2.part --report m.xml --design md.xml", folder, folder);
+  const Outcome merged = RunHost(
+      "--merge p3.part p1.part p2.part --report m.xml --design md.xml --html m.html "
+      "--csv m.csv",
+      folder, folder);
   EXPECT_EQ(merged.status, 1) << merged.out << merged.err;
   EXPECT_NE(merged.out.find("UserModel8 - Low Vision: ended by the fatal error 0683"),
             std::string::npos)
@@ -316,6 +320,10 @@ TEST(MergedShards, GiveTheReportsOfOneBatch) {
   EXPECT_EQ(ReadFile(work.File("m.xml")), ReadFile(work.File("r.xml")));
   EXPECT_EQ(ReadFile(work.File("md.xml")), ReadFile(work.File("d.xml")));
   EXPECT_NE(ReadFile(work.File("m.xml")).find("fatal error 0683"), std::string::npos);
+  // The page (which names the batch's seed) and the table too.
+  EXPECT_EQ(ReadFile(work.File("m.html")), ReadFile(work.File("r.html")));
+  EXPECT_EQ(ReadFile(work.File("m.csv")), ReadFile(work.File("r.csv")));
+  EXPECT_NE(ReadFile(work.File("m.html")).find("<th>Seed</th><td>5</td>"), std::string::npos);
 }
 
 // A merge refuses, naming the file and what is wrong, with status 2 and no report written:
@@ -407,6 +415,8 @@ TEST(WorkersBatch, WrongWorkerAndShardOptionsAreAWrongCommandLine) {
       {"--shard 0/2 --partial p", "--shard \"0/2\" is not K/N"},
       {"--shard 2 --partial p", "--shard \"2\" is not K/N"},
       {"--shard 1/2", "--shard needs --partial"},
+      {"--shard 1/2 --partial p --html p.html", "--html and --csv go with vantor-sim --merge"},
+      {"--partial p --csv t.csv", "--html and --csv go with vantor-sim --merge"},
       {"--merge", ""},
   };
   for (const auto& c : cases) {
