@@ -572,19 +572,9 @@ int writePartial(const BatchOptions& options, std::vector<host::UserResult>& res
   partial.shard = options.shard;
   partial.shards = options.shards;
   partial.users = std::move(results);
-  const std::string text = host::PartialText(partial);
   std::string reason;
-  const bool written = host::WriteWhole(
-      options.partialFile,
-      [&](const std::string& file, std::string& why) {
-        errno = 0;
-        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-        out << text;
-        out.close();
-        if (out.fail()) why = writeFailure(errno);
-        return !out.fail();
-      },
-      reason);
+  const bool written =
+      host::WriteWholeFile(options.partialFile, host::PartialText(partial), reason);
   if (!written) {
     std::cerr << "The partial " << options.partialFile << " cannot be written: " << reason << "\n";
     return 1;

@@ -17,6 +17,7 @@
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/DesignReporter.h"
 #include "Simulation/Reports/ScenarioReport.h"
+#include "WholeFile.h"
 
 namespace {
 

@@ -1,8 +1,5 @@
 #include "ResultsTable.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <locale>
 #include <sstream>
 
@@ -54,24 +51,6 @@ std::string TaskFailure(const SimulationCascade::UserOutcome& user,
   if (!task.reason.empty()) return task.reason;
   if (task.duration < 0.0) return "not started";
   return user.stoppedAtLimit ? kTimeLimit : std::string();
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
-  return WriteWhole(
-      path,
-      [&text](const std::string& file, std::string& why) {
-        errno = 0;
-        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-        if (out) {
-          out << text;
-          // A full disk shows only when the buffered text is written out.
-          out.close();
-          if (!out.fail()) return true;
-        }
-        why = errno ? std::strerror(errno) : "the text did not reach the file";
-        return false;
-      },
-      reason);
 }
 
 bool WriteBatchTable(const std::string& path, const std::string& scenario,

@@ -49,8 +49,4 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
 bool WriteComparisonTable(const std::string& path, const std::vector<ComparedDesign>& designs,
                           std::string& reason);
 
-// Writes the text to the file whole or not at all (WholeFile.h), false with the reason from errno
-// when it cannot.
-bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason);
-
 }  // namespace host

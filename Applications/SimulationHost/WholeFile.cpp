@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace host {
@@ -58,6 +59,24 @@ bool WriteWhole(const std::string& path,
 
 void RemovePendingFile() {
   if (g_pending[0]) unlink(g_pending);
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason) {
+  return WriteWhole(
+      path,
+      [&text](const std::string& file, std::string& why) {
+        errno = 0;
+        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+        if (out) {
+          out << text;
+          // A full disk shows only when the buffered text is written out.
+          out.close();
+          if (!out.fail()) return true;
+        }
+        why = errno ? std::strerror(errno) : "the text did not reach the file";
+        return false;
+      },
+      reason);
 }
 
 }  // namespace host

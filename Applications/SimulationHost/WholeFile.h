@@ -18,6 +18,8 @@ namespace host {
 bool WriteWhole(const std::string& path,
                 const std::function<bool(const std::string& file, std::string& reason)>& write,
                 std::string& reason);
+// WriteWhole for a text: false, with the reason from errno, when it cannot be written.
+bool WriteWholeFile(const std::string& path, const std::string& text, std::string& reason);
 // Removes the temporary file being written, if any; async-signal-safe.
 void RemovePendingFile();
 

@@ -9,6 +9,7 @@
 #include "ResultsPage.h"
 #include "ResultsTable.h"
 #include "Simulation/Reports/SimulationReport.h"
+#include "WholeFile.h"
 
 namespace {
 
