@@ -1,0 +1,368 @@
+"""Samples user models from a population description (Data/Populations/*.json, format in
+Data/README.md): ages and sexes by their shares, each capability from its distribution for the
+person's age band and sex (correlated normals through a Cholesky factor), the age-related
+hearing levels, and the impairments by their prevalence. Every person is written with the
+user-model writer of usermodels.py, starting from the default person.
+"""
+
+import copy
+import json
+import math
+import random
+import re
+
+from . import usermodels
+from .common import num
+
+# Capabilities a description may vary, with the unit the README gives them in.
+CAPABILITIES = {"shoulderFlexion": "degrees", "gaitVelocity": "cm/s"}
+IMPAIRMENTS = ("blindness", "lowVision")
+TOP_FIELDS = {"name", "ages", "demography", "capabilities", "correlations", "hearing",
+              "impairments"}
+SEXES = ("male", "female")
+
+# The default person walks at 113 steps a minute; cadence hardly changes with age, so a slower
+# walker takes shorter steps at the same cadence.
+CADENCE = 113.0
+
+IMPAIRMENT_DISABILITY = {
+    "blindness": ("Blindness", "b210, b2100, b21000",
+                  "Best-corrected acuity of the better eye 20/200 or worse."),
+    "lowVision": ("Low vision", "b210, b2100, b21000",
+                  "Best-corrected acuity of the better eye worse than 20/40, better than 20/200."),
+}
+HEARING_DISABILITY = ("Age-related hearing loss", "b230, b2300")
+
+
+class DescriptionError(Exception):
+    pass
+
+
+def _fail(where, message):
+    raise DescriptionError("%s: %s" % (where, message))
+
+
+def _number(value, where):
+    if isinstance(value, bool) or not isinstance(value, (int, float)) or not math.isfinite(value):
+        _fail(where, "must be a number, not %s" % json.dumps(value))
+    return float(value)
+
+
+def _fields(obj, where, required, optional=()):
+    if not isinstance(obj, dict):
+        _fail(where, "must be an object")
+    for key in obj:
+        if key not in required and key not in optional:
+            _fail(where, "unknown field \"%s\"" % key)
+    for key in required:
+        if key not in obj:
+            _fail(where, "missing field \"%s\"" % key)
+
+
+def _age_pair(value, where):
+    if (not isinstance(value, list) or len(value) != 2
+            or not all(isinstance(v, int) and not isinstance(v, bool) for v in value)):
+        _fail(where, "must be two whole years [first, last]")
+    if value[0] > value[1]:
+        _fail(where, "first year %d after last year %d" % (value[0], value[1]))
+    return value
+
+
+def _bands(bands, where, ages, check):
+    """Age bands in order, covering the description's ages without gap or overlap."""
+    if not isinstance(bands, list) or not bands:
+        _fail(where, "must be a non-empty list of age bands")
+    expected = ages[0]
+    out = []
+    for i, band in enumerate(bands):
+        at = "%s[%d]" % (where, i)
+        if not isinstance(band, dict) or "ages" not in band:
+            _fail(at, "missing field \"ages\"")
+        lo, hi = _age_pair(band["ages"], at + ".ages")
+        if lo < expected:
+            _fail(at + ".ages", "overlaps the band before (starts at %d, expected %d)"
+                  % (lo, expected))
+        if lo > expected:
+            _fail(at + ".ages", "leaves ages %d to %d uncovered" % (expected, lo - 1))
+        expected = hi + 1
+        out.append(((lo, hi), check(band, at)))
+    if expected - 1 != ages[1]:
+        _fail(where, "bands end at %d, the description's ages at %d" % (expected - 1, ages[1]))
+    return out
+
+
+def _cholesky(matrix):
+    n = len(matrix)
+    low = [[0.0] * n for _ in range(n)]
+    for i in range(n):
+        for j in range(i + 1):
+            s = matrix[i][j] - sum(low[i][k] * low[j][k] for k in range(j))
+            if i == j:
+                if s <= 1e-12:
+                    return None
+                low[i][i] = math.sqrt(s)
+            else:
+                low[i][j] = s / low[j][j]
+    return low
+
+
+def parse(text, where="description"):
+    """The checked description; raises DescriptionError naming the first fault."""
+    try:
+        d = json.loads(text)
+    except ValueError as e:
+        _fail(where, "not JSON (%s)" % e)
+    _fields(d, where, TOP_FIELDS)
+    if not isinstance(d["name"], str) or not d["name"]:
+        _fail("name", "must be a non-empty text")
+    ages = _age_pair(d["ages"], "ages")
+    if ages[0] < 1:
+        _fail("ages", "must start at 1 year or later")
+
+    def share_band(band, at):
+        _fields(band, at, ("ages", "male", "female"))
+        shares = {}
+        for sex in SEXES:
+            v = _number(band[sex], "%s.%s" % (at, sex))
+            if v < 0:
+                _fail("%s.%s" % (at, sex), "share %s is negative" % num(v))
+            shares[sex] = v
+        return shares
+
+    demography = _bands(d["demography"], "demography", ages, share_band)
+    total = sum(s["male"] + s["female"] for _, s in demography)
+    if abs(total - 1.0) > 1e-3:
+        _fail("demography", "shares sum to %s, not 1" % num(total, 6))
+
+    if not isinstance(d["capabilities"], dict):
+        _fail("capabilities", "must be an object")
+    capabilities = {}
+    for name in sorted(d["capabilities"]):
+        at = "capabilities.%s" % name
+        if name not in CAPABILITIES:
+            _fail(at, "unknown capability (known: %s)" % ", ".join(sorted(CAPABILITIES)))
+        c = d["capabilities"][name]
+        _fields(c, at, ("min", "max", "bands"))
+        lo, hi = _number(c["min"], at + ".min"), _number(c["max"], at + ".max")
+        if lo > hi:
+            _fail(at, "min %s above max %s" % (num(lo), num(hi)))
+
+        def normal_band(band, where_band):
+            _fields(band, where_band, ("ages", "male", "female"))
+            out = {}
+            for sex in SEXES:
+                ws = "%s.%s" % (where_band, sex)
+                _fields(band[sex], ws, ("mean", "sd"))
+                mean = _number(band[sex]["mean"], ws + ".mean")
+                sd = _number(band[sex]["sd"], ws + ".sd")
+                if sd < 0:
+                    _fail(ws + ".sd", "standard deviation %s below 0" % num(sd))
+                out[sex] = (mean, sd)
+            return out
+
+        capabilities[name] = {"min": lo, "max": hi,
+                              "bands": _bands(c["bands"], at + ".bands", ages, normal_band)}
+
+    names = sorted(capabilities)
+    corr = [[1.0 if i == j else 0.0 for j in range(len(names))] for i in range(len(names))]
+    if not isinstance(d["correlations"], list):
+        _fail("correlations", "must be a list")
+    for i, c in enumerate(d["correlations"]):
+        at = "correlations[%d]" % i
+        _fields(c, at, ("between", "r"))
+        pair = c["between"]
+        if not isinstance(pair, list) or len(pair) != 2 or pair[0] == pair[1]:
+            _fail(at + ".between", "must name two different capabilities")
+        for p in pair:
+            if p not in capabilities:
+                _fail(at + ".between", "\"%s\" is not a capability of the description" % p)
+        r = _number(c["r"], at + ".r")
+        if r < -1 or r > 1:
+            _fail(at + ".r", "correlation %s outside [-1, 1]" % num(r))
+        a, b = names.index(pair[0]), names.index(pair[1])
+        if corr[a][b] != 0.0:
+            _fail(at, "the pair is given twice")
+        corr[a][b] = corr[b][a] = r
+    factor = _cholesky(corr)
+    if factor is None:
+        _fail("correlations", "the correlation matrix is not positive definite")
+
+    h = d["hearing"]
+    _fields(h, "hearing", ("referenceAge", "frequencies", "male", "female", "impairedAbove"))
+    if h["frequencies"] != list(usermodels.FREQUENCIES):
+        _fail("hearing.frequencies", "must be %s" % json.dumps(list(usermodels.FREQUENCIES)))
+    hearing = {"referenceAge": _number(h["referenceAge"], "hearing.referenceAge"),
+               "impairedAbove": _number(h["impairedAbove"], "hearing.impairedAbove")}
+    for sex in SEXES:
+        values = h[sex]
+        if not isinstance(values, list) or len(values) != len(usermodels.FREQUENCIES):
+            _fail("hearing." + sex, "must hold one coefficient per frequency")
+        hearing[sex] = [_number(v, "hearing.%s[%d]" % (sex, i)) for i, v in enumerate(values)]
+        if any(v < 0 for v in hearing[sex]):
+            _fail("hearing." + sex, "coefficients must not be negative")
+
+    if not isinstance(d["impairments"], dict):
+        _fail("impairments", "must be an object")
+    impairments = {}
+    for name in sorted(d["impairments"]):
+        at = "impairments.%s" % name
+        if name not in IMPAIRMENTS:
+            _fail(at, "unknown impairment (known: %s)" % ", ".join(IMPAIRMENTS))
+        imp = d["impairments"][name]
+        _fields(imp, at, ("acuity", "bands"))
+        acuity = imp["acuity"]
+        if not isinstance(acuity, list) or len(acuity) != 2:
+            _fail(at + ".acuity", "must be [lowest, highest] in percent")
+        lo = _number(acuity[0], at + ".acuity[0]")
+        hi = _number(acuity[1], at + ".acuity[1]")
+        if not 0 < lo <= hi <= 100:
+            _fail(at + ".acuity", "must satisfy 0 < lowest <= highest <= 100")
+
+        def prevalence_band(band, where_band):
+            _fields(band, where_band, ("ages", "prevalence"))
+            p = _number(band["prevalence"], where_band + ".prevalence")
+            if p < 0 or p > 1:
+                _fail(where_band + ".prevalence", "prevalence %s outside [0, 1]" % num(p))
+            return p
+
+        impairments[name] = {"acuity": (lo, hi),
+                             "bands": _bands(imp["bands"], at + ".bands", ages,
+                                             prevalence_band)}
+    for age in range(ages[0], ages[1] + 1):
+        total = sum(_in_band(i["bands"], age) for i in impairments.values())
+        if total > 1 + 1e-9:
+            _fail("impairments", "prevalences at age %d sum to %s, above 1" % (age, num(total)))
+
+    return {"name": d["name"], "ages": ages, "demography": demography,
+            "capabilities": capabilities, "names": names, "factor": factor,
+            "hearing": hearing, "impairments": impairments}
+
+
+def _in_band(bands, age):
+    for (lo, hi), value in bands:
+        if lo <= age <= hi:
+            return value
+    raise ValueError(age)
+
+
+def hearing_levels(hearing, sex, age):
+    """Median hearing levels (dB) at the six frequencies: coefficient * (age - reference)^2."""
+    years = max(0.0, age - hearing["referenceAge"])
+    return [a * years * years for a in hearing[sex]]
+
+
+def draw(description, rng):
+    """One person's draws: a dict of age, sex, capability values and impairment."""
+    cells = [(band, sex, shares[sex]) for band, shares in description["demography"]
+             for sex in SEXES]
+    u = rng.random() * sum(c[2] for c in cells)
+    band, sex = cells[-1][0], cells[-1][1]
+    for cell in cells:
+        if u < cell[2]:
+            band, sex = cell[0], cell[1]
+            break
+        u -= cell[2]
+    age = rng.randint(band[0], band[1])
+    z = [rng.gauss(0.0, 1.0) for _ in description["names"]]
+    factor = description["factor"]
+    values = {}
+    for i, name in enumerate(description["names"]):
+        x = sum(factor[i][k] * z[k] for k in range(i + 1))
+        c = description["capabilities"][name]
+        mean, sd = _in_band(c["bands"], age)[sex]
+        values[name] = round(min(c["max"], max(c["min"], mean + sd * x)), 1)
+    u = rng.random()
+    impairment, acuity = None, 100.0
+    for name in sorted(description["impairments"]):
+        imp = description["impairments"][name]
+        p = _in_band(imp["bands"], age)
+        if u < p:
+            impairment = name
+            lo, hi = imp["acuity"]
+            acuity = round(10 ** rng.uniform(math.log10(lo), math.log10(hi)), 1)
+            break
+        u -= p
+    return {"age": age, "sex": sex, "values": values, "impairment": impairment,
+            "acuity": acuity,
+            "hearing": [round(v, 1) for v in hearing_levels(description["hearing"], sex, age)]}
+
+
+def _attenuation(level):
+    # The reader takes exactly -1 for "no value"; a loss of 1 dB is written as 1.1 dB.
+    value = -level if level > 0 else 0.0
+    return -1.1 if value == -1.0 else value
+
+
+def person(description, draws):
+    """The user-model person of usermodels.py for the draws."""
+    p = usermodels._person()
+    v = draws["values"]
+    if "shoulderFlexion" in v:
+        p["rom"]["shoulder"]["Flexion"] = v["shoulderFlexion"]
+    if "gaitVelocity" in v:
+        step = round(v["gaitVelocity"] / 100.0 * 120.0 / CADENCE / 2.0, 3)
+        p["gait"].update({"velocity": v["gaitVelocity"], "stepLength": step,
+                          "strideLength": round(2 * step, 3), "cadence": CADENCE,
+                          "gaitCycle": round(120.0 / CADENCE, 2)})
+    levels = draws["hearing"]
+    thresholds = [_attenuation(level) for level in levels]
+    p["hearing"] = {"layout": "leftRight", "left": list(thresholds), "right": list(thresholds),
+                    "resonance": (2700, 2700)}
+    disabilities = []
+    if draws["impairment"]:
+        for side in ("left", "right"):
+            p["eyes"][side] = dict(usermodels.UNIMPAIRED_EYE, acuity=draws["acuity"])
+        title, codes, details = IMPAIRMENT_DISABILITY[draws["impairment"]]
+        disabilities.append((title, codes, False,
+                             "%s Visual acuity %s %% on both eyes." % (details,
+                                                                      num(draws["acuity"]))))
+    pta = sum(levels[1:5]) / 4.0  # 500 Hz to 4 kHz
+    if pta > description["hearing"]["impairedAbove"]:
+        title, codes = HEARING_DISABILITY
+        disabilities.append((title, codes, True,
+                             "Pure-tone average of %s dB HL on both ears (0.5 to 4 kHz)."
+                             % num(pta, 1)))
+    p["disabilities"] = disabilities
+    return p
+
+
+def comment(description, index_text, draws):
+    sex = "woman" if draws["sex"] == "female" else "man"
+    parts = ["%s of the population %s: %s, %d years." % (index_text, description["name"],
+                                                             sex, draws["age"])]
+    for name in description["names"]:
+        parts.append("%s %s %s." % (name, num(draws["values"][name], 1), CAPABILITIES[name]))
+    if "gaitVelocity" in draws["values"]:
+        step = round(draws["values"]["gaitVelocity"] / 100.0 * 120.0 / CADENCE / 2.0, 3)
+        parts.append("Step length %s m at %s steps/min." % (num(step), num(CADENCE)))
+    parts.append("Hearing levels %s dB HL at 250 Hz to 8 kHz, both ears."
+                 % "/".join(num(v, 1) for v in draws["hearing"]))
+    if draws["impairment"]:
+        parts.append("Impairment: %s, visual acuity %s %% on both eyes."
+                     % (draws["impairment"], num(draws["acuity"])))
+    else:
+        parts.append("Impairment: none.")
+    return " ".join(parts)
+
+
+def file_name(index, width, draws):
+    sex = "Woman" if draws["sex"] == "female" else "Man"
+    return "Person%0*d - %s %d.usi" % (width, index, sex, draws["age"])
+
+
+NAME_PATTERN = re.compile(r"^Person[0-9]+ - (Man|Woman) [0-9]+\.usi$")
+
+
+def generate(description, count, seed):
+    """{file name: text} of count people drawn with the seed."""
+    rng = random.Random(seed)
+    width = max(4, len(str(count)))
+    out = {}
+    for i in range(1, count + 1):
+        draws = draw(description, rng)
+        name = file_name(i, width, draws)
+        text = usermodels.build(comment(description, "Person%0*d" % (width, i), draws),
+                                person(description, draws),
+                                generator="tools/make_population.py (seed %d)" % seed)
+        out[name] = text
+    return out
