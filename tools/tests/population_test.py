@@ -1,0 +1,434 @@
+#!/usr/bin/env python3
+"""Checks tools/make_population.py against its descriptions: a generated population, read back
+from the written user-model files, matches the description it was drawn from (shares of ages and
+sexes, each capability's mean and spread per age band and sex, the stated correlations, the
+impairments' prevalence per age band, the hearing levels), every person is coherent, the same
+seed writes the same bytes, and descriptions, counts and folders it cannot use are refused
+before anything is written.
+
+Tolerances are about four standard errors, so a correct generator fails a check very rarely
+(the seeds are fixed, so a run repeats exactly).
+"""
+import copy
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SCRIPT = os.path.join(ROOT, "tools", "make_population.py")
+BUNDLED = os.path.join(ROOT, "Data", "Populations", "Adults18to85.json")
+PYTHON = os.environ.get("PYTHON", sys.executable)
+SEXES = ("male", "female")
+NAME = re.compile(r"^Person([0-9]+) - (Man|Woman) ([0-9]+)\.usi$")
+
+
+def run(args):
+    return subprocess.run([PYTHON, SCRIPT] + [str(a) for a in args], capture_output=True,
+                          text=True)
+
+
+def load_bundled():
+    with open(BUNDLED, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def write_json(folder, data, name="description.json"):
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f)
+    return path
+
+
+def band_of(bands, age):
+    for band in bands:
+        if band["ages"][0] <= age <= band["ages"][1]:
+            return band
+    raise AssertionError("age %d in no band" % age)
+
+
+def read_people(folder):
+    """Every user model of the folder as a dict of the values the checks need."""
+    people = []
+    for name in sorted(os.listdir(folder)):
+        m = NAME.match(name)
+        assert m, "unexpected file %s" % name
+        root = ET.parse(os.path.join(folder, name)).getroot()
+        motor = root.find("capabilityModel/motor")
+        gait = motor.find("gait")
+        g = {e.tag: float(e.get("value")) for e in gait if e.get("value") is not None}
+        shoulders = [float(u.find("shoulder/flexion").get("maxValue"))
+                     for u in motor.findall("upperLimb")]
+        eyes = {e.get("leftRight"): float(e.find("visualAcuity").text)
+                for e in root.findall("capabilityModel/vision/eye")}
+        hearing = root.find("capabilityModel/hearing")
+        ears = [[float(hearing.find("%s/hearingThreshold%d" % (ear, k)).get("value"))
+                 for k in range(1, 7)] for ear in ("leftEar", "rightEar")]
+        disabilities = [(d.get("name"), d.get("typesICF"))
+                        for d in root.findall("disabilityModel/disability")]
+        people.append({"file": name, "number": int(m.group(1)),
+                       "sex": "female" if m.group(2) == "Woman" else "male",
+                       "age": int(m.group(3)), "gait": g, "shoulders": shoulders,
+                       "eyes": eyes, "ears": ears, "disabilities": disabilities})
+    return people
+
+
+def phi(z):
+    return math.exp(-0.5 * z * z) / math.sqrt(2 * math.pi)
+
+
+def Phi(z):
+    return 0.5 * (1 + math.erf(z / math.sqrt(2)))
+
+
+def clipped_moments(mean, sd, lo, hi):
+    """Mean and standard deviation of a normal variable clipped to [lo, hi]."""
+    if sd == 0:
+        return min(hi, max(lo, mean)), 0.0
+    a, b = (lo - mean) / sd, (hi - mean) / sd
+    pa, pb = Phi(a), Phi(b)
+    inside = pb - pa
+    m1 = lo * pa + hi * (1 - pb) + mean * inside + sd * (phi(a) - phi(b))
+    m2 = (lo * lo * pa + hi * hi * (1 - pb) + (mean * mean + sd * sd) * inside
+          + 2 * mean * sd * (phi(a) - phi(b)) + sd * sd * (a * phi(a) - b * phi(b)))
+    return m1, math.sqrt(max(0.0, m2 - m1 * m1))
+
+
+def capability_values(person):
+    return {"shoulderFlexion": person["shoulders"][0], "gaitVelocity": person["gait"]["velocity"]}
+
+
+def mismatches(description, people):
+    """The checks of a population against a description, as a list of failed checks (empty when
+    the population matches)."""
+    failed = []
+    n = len(people)
+
+    def check(ok, text):
+        if not ok:
+            failed.append(text)
+
+    # Shares of ages and sexes.
+    for band in description["demography"]:
+        for sex in SEXES:
+            p = band[sex]
+            k = sum(1 for q in people if q["sex"] == sex
+                    and band["ages"][0] <= q["age"] <= band["ages"][1])
+            se = math.sqrt(p * (1 - p) / n)
+            check(abs(k / n - p) <= 4 * se + 1e-9,
+                  "share of %s %s: %.4f, described %.4f" % (sex, band["ages"], k / n, p))
+    check(all(description["ages"][0] <= q["age"] <= description["ages"][1] for q in people),
+          "ages outside the description")
+
+    # Each capability's mean and spread per age band and sex.
+    for name, cap in sorted(description["capabilities"].items()):
+        for band in cap["bands"]:
+            for sex in SEXES:
+                values = [capability_values(q)[name] for q in people if q["sex"] == sex
+                          and band["ages"][0] <= q["age"] <= band["ages"][1]]
+                if len(values) < 10:
+                    continue
+                mean, sd = clipped_moments(band[sex]["mean"], band[sex]["sd"], cap["min"],
+                                           cap["max"])
+                k = len(values)
+                got = sum(values) / k
+                spread = math.sqrt(sum((v - got) ** 2 for v in values) / (k - 1))
+                # 0.05: the files hold one decimal.
+                check(abs(got - mean) <= 4 * sd / math.sqrt(k) + 0.05,
+                      "%s mean of %s %s: %.2f, described %.2f" % (name, sex, band["ages"],
+                                                                 got, mean))
+                check(abs(spread - sd) <= 4 * sd / math.sqrt(2 * (k - 1)) + 0.05,
+                      "%s SD of %s %s: %.2f, described %.2f" % (name, sex, band["ages"],
+                                                               spread, sd))
+
+    # Stated correlations, on the values standardised within their band and sex (Fisher z).
+    for c in description["correlations"]:
+        a, b = c["between"]
+        za, zb = [], []
+        for q in people:
+            values = capability_values(q)
+            pair = []
+            for name in (a, b):
+                cell = band_of(description["capabilities"][name]["bands"], q["age"])[q["sex"]]
+                pair.append((values[name] - cell["mean"]) / cell["sd"] if cell["sd"] else None)
+            if None not in pair:
+                za.append(pair[0])
+                zb.append(pair[1])
+        k = len(za)
+        ma, mb = sum(za) / k, sum(zb) / k
+        cov = sum((x - ma) * (y - mb) for x, y in zip(za, zb))
+        r = cov / math.sqrt(sum((x - ma) ** 2 for x in za) * sum((y - mb) ** 2 for y in zb))
+        check(abs(math.atanh(r) - math.atanh(c["r"])) <= 4 / math.sqrt(k - 3),
+              "correlation of %s and %s: %.3f, described %.3f" % (a, b, r, c["r"]))
+
+    # Prevalence of the impairments per age band.
+    titles = {"blindness": "Blindness", "lowVision": "Low vision"}
+    for name, imp in sorted(description["impairments"].items()):
+        for band in imp["bands"]:
+            group = [q for q in people if band["ages"][0] <= q["age"] <= band["ages"][1]]
+            if not group:
+                continue
+            p = band["prevalence"]
+            k = sum(1 for q in group if any(d[0] == titles[name] for d in q["disabilities"]))
+            se = math.sqrt(p * (1 - p) / len(group))
+            check(abs(k / len(group) - p) <= 4 * se + 1.0 / len(group),
+                  "%s prevalence at %s: %d of %d, described %.4f" % (name, band["ages"], k,
+                                                                    len(group), p))
+        lo, hi = imp["acuity"]
+        for q in people:
+            if any(d[0] == titles[name] for d in q["disabilities"]):
+                check(lo - 0.05 <= q["eyes"]["left"] <= hi + 0.05,
+                      "%s: acuity %s outside %s" % (q["file"], q["eyes"]["left"], imp["acuity"]))
+
+    # Age-related hearing levels: the median of the person's age and sex.
+    h = description["hearing"]
+    for q in people:
+        years = max(0, q["age"] - h["referenceAge"])
+        expected = [-round(a * years * years, 1) for a in h[q["sex"]]]
+        for ear in q["ears"]:
+            check(all(abs(x - e) <= 0.11 for x, e in zip(ear, expected)),
+                  "%s: hearing %s, median %s" % (q["file"], ear, expected))
+    return failed
+
+
+def incoherences(people):
+    """What makes a person inconsistent with himself or the reader's ranges."""
+    out = []
+    for q in people:
+        g = q["gait"]
+        if abs(g["strideLength"] - 2 * g["stepLength"]) > 0.0015:
+            out.append("%s: stride %s is not twice the step %s" % (q["file"], g["strideLength"],
+                                                                   g["stepLength"]))
+        if abs(g["stepLength"] * g["cadence"] / 60 * 100 - g["velocity"]) > 0.2:
+            out.append("%s: step %s at %s steps/min is not %s cm/s"
+                       % (q["file"], g["stepLength"], g["cadence"], g["velocity"]))
+        if abs(g["gaitCycle"] - 120 / g["cadence"]) > 0.006:
+            out.append("%s: cycle %s does not match cadence %s" % (q["file"], g["gaitCycle"],
+                                                                   g["cadence"]))
+        if q["shoulders"][0] != q["shoulders"][1] or not 0 <= q["shoulders"][0] <= 180:
+            out.append("%s: shoulders %s" % (q["file"], q["shoulders"]))
+        if q["eyes"]["left"] != q["eyes"]["right"] or not 0 < q["eyes"]["left"] <= 100:
+            out.append("%s: eyes %s" % (q["file"], q["eyes"]))
+        if q["ears"][0] != q["ears"][1] or any(v > 0 or v == -1 for v in q["ears"][0]):
+            out.append("%s: ears %s" % (q["file"], q["ears"]))
+        impaired = q["eyes"]["left"] < 100
+        visual = [d for d in q["disabilities"] if d[1].startswith("b210")]
+        if impaired != bool(visual):
+            out.append("%s: acuity %s with disabilities %s" % (q["file"], q["eyes"]["left"],
+                                                               q["disabilities"]))
+        pta = -sum(q["ears"][0][1:5]) / 4
+        heard = any(d[1].startswith("b230") for d in q["disabilities"])
+        if heard != (pta > 25 + 0.1) and abs(pta - 25) > 0.1:
+            out.append("%s: hearing %s with disabilities %s" % (q["file"], q["ears"][0],
+                                                                q["disabilities"]))
+    return out
+
+
+def correlated_description():
+    """The bundled description with spread in both capabilities and a correlation between them."""
+    d = load_bundled()
+    for band in d["capabilities"]["shoulderFlexion"]["bands"]:
+        for sex in SEXES:
+            band[sex]["mean"] -= 20
+            band[sex]["sd"] = 10
+    d["correlations"] = [{"between": ["gaitVelocity", "shoulderFlexion"], "r": 0.6}]
+    return d
+
+
+class Population(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.populations = {}
+        for key, description in (("bundled", load_bundled()),
+                                 ("correlated", correlated_description())):
+            path = write_json(cls.tmp.name, description, key + ".json")
+            folder = os.path.join(cls.tmp.name, key)
+            result = run([path, 2000, folder, "--seed", 11])
+            assert result.returncode == 0, result.stderr
+            cls.populations[key] = (description, read_people(folder))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_population_matches_its_description(self):
+        for key, (description, people) in self.populations.items():
+            with self.subTest(description=key):
+                self.assertEqual(len(people), 2000)
+                self.assertEqual([q["number"] for q in people], list(range(1, 2001)))
+                self.assertEqual(mismatches(description, people), [])
+
+    def test_checks_notice_a_bent_figure(self):
+        # The same population against descriptions with one figure changed: the checks have
+        # the power to see each change.
+        description, people = self.populations["bundled"]
+        bends = [
+            ("gait mean", lambda d: d["capabilities"]["gaitVelocity"]["bands"][2]["male"]
+             .update(mean=136.2), "gaitVelocity mean of male [40, 49]"),
+            ("gait SD", lambda d: d["capabilities"]["gaitVelocity"]["bands"][5]["female"]
+             .update(sd=30.0), "gaitVelocity SD of female [70, 79]"),
+            ("shoulder", lambda d: d["capabilities"]["shoulderFlexion"]["bands"][4]["male"]
+             .update(mean=150.7), "shoulderFlexion mean of male [60, 69]"),
+            ("share", lambda d: d["demography"][3].update(female=0.17),
+             "share of female [65, 85]"),
+            ("prevalence", lambda d: d["impairments"]["lowVision"]["bands"][4]
+             .update(prevalence=0.05), "lowVision prevalence at [80, 85]"),
+            ("hearing", lambda d: d["hearing"]["male"].__setitem__(4, 0.0120), "hearing"),
+        ]
+        for label, bend, expected in bends:
+            with self.subTest(bend=label):
+                bent = copy.deepcopy(description)
+                bend(bent)
+                failed = mismatches(bent, people)
+                self.assertTrue(any(expected in f for f in failed), failed[:5])
+
+    def test_every_person_is_coherent(self):
+        for key, (_, people) in self.populations.items():
+            with self.subTest(description=key):
+                self.assertEqual(incoherences(people), [])
+                # Names tell the people apart and the width follows N.
+                self.assertTrue(all(q["file"].startswith("Person%04d - " % q["number"])
+                                    for q in people))
+
+
+class Reproduction(unittest.TestCase):
+    def test_same_seed_same_bytes_other_seed_other_files(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            def generate(folder, seed):
+                result = run([BUNDLED, 30, os.path.join(tmp, folder), "--seed", seed])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                out = {}
+                for name in sorted(os.listdir(os.path.join(tmp, folder))):
+                    with open(os.path.join(tmp, folder, name), "rb") as f:
+                        out[name] = f.read()
+                return out
+
+            first, again, other = generate("a", 5), generate("b", 5), generate("c", 6)
+            self.assertEqual(first, again)
+            self.assertEqual(len(other), 30)
+            self.assertNotEqual(list(first.values()), list(other.values()))
+
+    def test_name_width_follows_the_count(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            for count, width in ((3, 4), (12000, 5)):
+                folder = os.path.join(tmp, str(count))
+                self.assertEqual(run([BUNDLED, count, folder]).returncode, 0)
+                names = sorted(os.listdir(folder))
+                self.assertEqual(len(names), count)
+                self.assertTrue(names[0].startswith("Person" + "1".zfill(width) + " - "))
+                self.assertTrue(names[-1].startswith("Person" + str(count).zfill(width)))
+
+
+def _drop(d, *path):
+    for key in path[:-1]:
+        d = d[key]
+    del d[path[-1]]
+
+
+class Refusals(unittest.TestCase):
+    def refused(self, args, message, folder):
+        result = run(args)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(message, result.stderr)
+        self.assertEqual(result.stdout, "")
+        if os.path.isdir(folder):
+            self.assertLessEqual(len(os.listdir(folder)), 1)  # at most what the case put there
+        return result
+
+    def test_descriptions_it_cannot_use(self):
+        def bands(d, name):
+            return d["capabilities"][name]["bands"]
+
+        cases = [
+            ("missing field", lambda d: _drop(d, "hearing"), "missing field \"hearing\""),
+            ("unknown field", lambda d: d.update(extra=1), "unknown field \"extra\""),
+            ("negative share", lambda d: d["demography"][0].update(male=-0.01),
+             "demography[0].male: share -0.01 is negative"),
+            ("shares not 1", lambda d: d["demography"][1].update(male=0.3),
+             "shares sum to"),
+            ("share not a number", lambda d: d["demography"][1].update(male="0.25"),
+             "must be a number"),
+            ("SD below 0", lambda d: bands(d, "gaitVelocity")[0]["male"].update(sd=-1),
+             "standard deviation -1 below 0"),
+            ("unknown capability", lambda d: d["capabilities"].update(
+                gripStrength=d["capabilities"]["gaitVelocity"]), "gripStrength: unknown capability"),
+            ("correlation above 1", lambda d: d.update(correlations=[
+                {"between": ["gaitVelocity", "shoulderFlexion"], "r": 1.2}]), "outside [-1, 1]"),
+            ("not positive definite", lambda d: d.update(correlations=[
+                {"between": ["gaitVelocity", "shoulderFlexion"], "r": -1}]),
+             "not positive definite"),
+            ("correlation of an unknown", lambda d: d.update(correlations=[
+                {"between": ["gaitVelocity", "height"], "r": 0.2}]), "\"height\" is not"),
+            ("prevalence above 1", lambda d: d["impairments"]["lowVision"]["bands"][0]
+             .update(prevalence=1.5), "prevalence 1.5 outside [0, 1]"),
+            ("prevalence below 0", lambda d: d["impairments"]["blindness"]["bands"][2]
+             .update(prevalence=-0.1), "outside [0, 1]"),
+            ("unknown impairment", lambda d: d["impairments"].update(
+                deafness=d["impairments"]["lowVision"]), "deafness: unknown impairment"),
+            ("bands overlap", lambda d: bands(d, "gaitVelocity")[1].update(ages=[29, 39]),
+             "overlaps the band before"),
+            ("bands leave a gap", lambda d: bands(d, "shoulderFlexion")[1].update(ages=[31, 39]),
+             "leaves ages 30 to 30 uncovered"),
+            ("bands end early", lambda d: d["demography"][3].update(ages=[65, 80]),
+             "bands end at 80"),
+            ("mean missing", lambda d: _drop(bands(d, "gaitVelocity")[0]["female"], "mean"),
+             "missing field \"mean\""),
+        ]
+        with tempfile.TemporaryDirectory() as tmp:
+            for i, (label, bend, message) in enumerate(cases):
+                with self.subTest(case=label):
+                    d = load_bundled()
+                    bend(d)
+                    path = write_json(tmp, d, "case%d.json" % i)
+                    folder = os.path.join(tmp, "out%d" % i)
+                    self.refused([path, 5, folder], message, folder)
+                    self.assertFalse(os.path.exists(folder))
+            broken = os.path.join(tmp, "broken.json")
+            with open(broken, "w") as f:
+                f.write("{\"name\": ")
+            self.refused([broken, 5, os.path.join(tmp, "x")], "not JSON", os.path.join(tmp, "x"))
+            self.assertFalse(os.path.exists(os.path.join(tmp, "x")))
+            self.refused([os.path.join(tmp, "missing.json"), 5, os.path.join(tmp, "y")],
+                         "cannot read the description", os.path.join(tmp, "y"))
+
+    def test_bad_counts_and_folders(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = os.path.join(tmp, "out")
+            for count in ("0", "-3", "2.5", "ten", ""):
+                with self.subTest(count=count):
+                    self.refused([BUNDLED, count, folder], "N must be a whole number", folder)
+                    self.assertFalse(os.path.exists(folder))
+            self.refused([BUNDLED, 5, folder, "--seed", "x"], "seed must be a whole number",
+                         folder)
+            os.makedirs(folder)
+            with open(os.path.join(folder, "notes.txt"), "w") as f:
+                f.write("mine")
+            self.refused([BUNDLED, 5, folder], "is not empty", folder)
+            self.assertEqual(os.listdir(folder), ["notes.txt"])
+            # An earlier run's files are refused too: a smaller run would leave some behind.
+            earlier = os.path.join(tmp, "earlier")
+            self.assertEqual(run([BUNDLED, 3, earlier]).returncode, 0)
+            result = run([BUNDLED, 2, earlier])
+            self.assertNotEqual(result.returncode, 0)
+            self.assertEqual(len(os.listdir(earlier)), 3)
+            plain = os.path.join(tmp, "plain")
+            with open(plain, "w") as f:
+                f.write("x")
+            self.refused([BUNDLED, 5, plain], "is not a folder", plain)
+
+    def test_usage_on_help(self):
+        result = run(["-h"])
+        self.assertEqual(result.returncode, 0)
+        self.assertIn("DESCRIPTION N FOLDER", result.stdout.replace("[-h] ", ""))
+        self.assertIn("--seed", result.stdout)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
