@@ -188,18 +188,26 @@ def parse(text, where="description"):
         _fail("correlations", "the correlation matrix is not positive definite")
 
     h = d["hearing"]
-    _fields(h, "hearing", ("referenceAge", "frequencies", "male", "female", "impairedAbove"))
+    _fields(h, "hearing", ("referenceAge", "frequencies", "male", "female", "upperPerMedian",
+                           "lowerPerMedian", "impairedAbove"))
     if h["frequencies"] != list(usermodels.FREQUENCIES):
         _fail("hearing.frequencies", "must be %s" % json.dumps(list(usermodels.FREQUENCIES)))
-    hearing = {"referenceAge": _number(h["referenceAge"], "hearing.referenceAge"),
-               "impairedAbove": _number(h["impairedAbove"], "hearing.impairedAbove")}
+    hearing = {}
+    for key in ("referenceAge", "upperPerMedian", "lowerPerMedian", "impairedAbove"):
+        hearing[key] = _number(h[key], "hearing." + key)
+        if hearing[key] < 0:
+            _fail("hearing." + key, "must not be negative")
     for sex in SEXES:
-        values = h[sex]
-        if not isinstance(values, list) or len(values) != len(usermodels.FREQUENCIES):
-            _fail("hearing." + sex, "must hold one coefficient per frequency")
-        hearing[sex] = [_number(v, "hearing.%s[%d]" % (sex, i)) for i, v in enumerate(values)]
-        if any(v < 0 for v in hearing[sex]):
-            _fail("hearing." + sex, "coefficients must not be negative")
+        _fields(h[sex], "hearing." + sex, ("median", "upper", "lower"))
+        hearing[sex] = {}
+        for key in ("median", "upper", "lower"):
+            at = "hearing.%s.%s" % (sex, key)
+            values = h[sex][key]
+            if not isinstance(values, list) or len(values) != len(usermodels.FREQUENCIES):
+                _fail(at, "must hold one value per frequency")
+            hearing[sex][key] = [_number(v, "%s[%d]" % (at, i)) for i, v in enumerate(values)]
+            if any(v < 0 for v in hearing[sex][key]):
+                _fail(at, "values must not be negative")
 
     if not isinstance(d["impairments"], dict):
         _fail("impairments", "must be an object")
@@ -245,10 +253,22 @@ def _in_band(bands, age):
     raise ValueError(age)
 
 
-def hearing_levels(hearing, sex, age):
-    """Median hearing levels (dB) at the six frequencies: coefficient * (age - reference)^2."""
+def hearing_levels(hearing, sex, age, z):
+    """Hearing levels (dB HL) at the six frequencies of a person at the standard normal deviate z:
+    the median a * (age - reference)^2, plus z times the spread above the median
+    (upper + upperPerMedian * median) or below it (lower + lowerPerMedian * median); never below
+    0, since the hearing filter only attenuates."""
     years = max(0.0, age - hearing["referenceAge"])
-    return [a * years * years for a in hearing[sex]]
+    h = hearing[sex]
+    out = []
+    for a, up, low in zip(h["median"], h["upper"], h["lower"]):
+        median = a * years * years
+        if z >= 0:
+            level = median + z * (up + hearing["upperPerMedian"] * median)
+        else:
+            level = median + z * (low + hearing["lowerPerMedian"] * median)
+        out.append(max(0.0, level))
+    return out
 
 
 def draw(description, rng):
@@ -271,6 +291,8 @@ def draw(description, rng):
         c = description["capabilities"][name]
         mean, sd = _in_band(c["bands"], age)[sex]
         values[name] = round(min(c["max"], max(c["min"], mean + sd * x)), 1)
+    deviate = rng.gauss(0.0, 1.0)
+    hearing = hearing_levels(description["hearing"], sex, age, deviate)
     u = rng.random()
     impairment, acuity = None, 100.0
     for name in sorted(description["impairments"]):
@@ -284,7 +306,7 @@ def draw(description, rng):
         u -= p
     return {"age": age, "sex": sex, "values": values, "impairment": impairment,
             "acuity": acuity,
-            "hearing": [round(v, 1) for v in hearing_levels(description["hearing"], sex, age)]}
+            "hearing": [round(v, 1) for v in hearing], "hearingDeviate": deviate}
 
 
 def _attenuation(level):
@@ -335,8 +357,9 @@ def comment(description, index_text, draws):
     if "gaitVelocity" in draws["values"]:
         step = round(draws["values"]["gaitVelocity"] / 100.0 * 120.0 / CADENCE / 2.0, 3)
         parts.append("Step length %s m at %s steps/min." % (num(step), num(CADENCE)))
-    parts.append("Hearing levels %s dB HL at 250 Hz to 8 kHz, both ears."
-                 % "/".join(num(v, 1) for v in draws["hearing"]))
+    parts.append("Hearing levels %s dB HL at 250 Hz to 8 kHz on both ears (standard deviate %s)."
+                 % ("/".join(num(v, 1) for v in draws["hearing"]),
+                    num(draws["hearingDeviate"], 2)))
     if draws["impairment"]:
         parts.append("Impairment: %s, visual acuity %s %% on both eyes."
                      % (draws["impairment"], num(draws["acuity"])))

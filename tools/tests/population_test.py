@@ -186,14 +186,28 @@ def mismatches(description, people):
                 check(lo - 0.05 <= q["eyes"]["left"] <= hi + 0.05,
                       "%s: acuity %s outside %s" % (q["file"], q["eyes"]["left"], imp["acuity"]))
 
-    # Age-related hearing levels: the median of the person's age and sex.
+    # Age-related hearing levels: per sex and frequency, half the people above the median of
+    # their age and a tenth above its 90th percentile (levels are held at 0 and above, which
+    # only moves people below the median).
     h = description["hearing"]
-    for q in people:
-        years = max(0, q["age"] - h["referenceAge"])
-        expected = [-round(a * years * years, 1) for a in h[q["sex"]]]
-        for ear in q["ears"]:
-            check(all(abs(x - e) <= 0.11 for x, e in zip(ear, expected)),
-                  "%s: hearing %s, median %s" % (q["file"], ear, expected))
+    for sex in SEXES:
+        group = [q for q in people if q["sex"] == sex]
+        if not group:
+            continue
+        for f, frequency in enumerate(h["frequencies"]):
+            above = [0, 0]
+            for q in group:
+                years = max(0, q["age"] - h["referenceAge"])
+                median = h[sex]["median"][f] * years * years
+                tenth = median + 1.2816 * (h[sex]["upper"][f] + h["upperPerMedian"] * median)
+                level = -q["ears"][0][f]
+                above[0] += level > median + 0.05
+                above[1] += level > tenth + 0.05
+            for share, count in ((0.5, above[0]), (0.1, above[1])):
+                se = math.sqrt(share * (1 - share) / len(group))
+                check(abs(count / len(group) - share) <= 4 * se,
+                      "hearing at %d Hz of %s: %.3f above the %d%% fractile, described %.3f"
+                      % (frequency, sex, count / len(group), round(100 * (1 - share)), share))
     return failed
 
 
@@ -275,12 +289,15 @@ class Population(unittest.TestCase):
             ("gait SD", lambda d: d["capabilities"]["gaitVelocity"]["bands"][5]["female"]
              .update(sd=30.0), "gaitVelocity SD of female [70, 79]"),
             ("shoulder", lambda d: d["capabilities"]["shoulderFlexion"]["bands"][4]["male"]
-             .update(mean=150.7), "shoulderFlexion mean of male [60, 69]"),
+             .update(mean=155.7), "shoulderFlexion mean of male [60, 69]"),
             ("share", lambda d: d["demography"][3].update(female=0.17),
              "share of female [65, 85]"),
             ("prevalence", lambda d: d["impairments"]["lowVision"]["bands"][4]
-             .update(prevalence=0.05), "lowVision prevalence at [80, 85]"),
-            ("hearing", lambda d: d["hearing"]["male"].__setitem__(4, 0.0120), "hearing"),
+             .update(prevalence=0.02), "lowVision prevalence at [80, 85]"),
+            ("hearing median", lambda d: d["hearing"]["male"]["median"].__setitem__(4, 0.0120),
+             "hearing at 4000 Hz of male"),
+            ("hearing spread", lambda d: d["hearing"]["female"]["upper"].__setitem__(2, 9.0),
+             "hearing at 1000 Hz of female"),
         ]
         for label, bend, expected in bends:
             with self.subTest(bend=label):
