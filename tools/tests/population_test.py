@@ -285,9 +285,9 @@ class Population(unittest.TestCase):
         description, people = self.populations["bundled"]
         bends = [
             ("gait mean", lambda d: d["capabilities"]["gaitVelocity"]["bands"][2]["male"]
-             .update(mean=136.2), "gaitVelocity mean of male [40, 49]"),
+             .update(mean=125.0), "gaitVelocity mean of male [40, 49]"),
             ("gait SD", lambda d: d["capabilities"]["gaitVelocity"]["bands"][5]["female"]
-             .update(sd=30.0), "gaitVelocity SD of female [70, 79]"),
+             .update(sd=40.0), "gaitVelocity SD of female [70, 79]"),
             ("shoulder", lambda d: d["capabilities"]["shoulderFlexion"]["bands"][4]["male"]
              .update(mean=155.7), "shoulderFlexion mean of male [60, 69]"),
             ("share", lambda d: d["demography"][3].update(female=0.17),
