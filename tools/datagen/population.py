@@ -18,7 +18,7 @@ from .common import num
 CAPABILITIES = {"shoulderFlexion": "degrees", "gaitVelocity": "cm/s"}
 IMPAIRMENTS = ("blindness", "lowVision")
 TOP_FIELDS = {"name", "ages", "demography", "capabilities", "correlations", "hearing",
-              "impairments"}
+              "walkingLimitedBelow", "impairments"}
 SEXES = ("male", "female")
 
 # The default person walks at 113 steps a minute; cadence hardly changes with age, so a slower
@@ -32,6 +32,7 @@ IMPAIRMENT_DISABILITY = {
                   "Best-corrected acuity of the better eye worse than 20/40, better than 20/200."),
 }
 HEARING_DISABILITY = ("Age-related hearing loss", "b230, b2300")
+WALKING_DISABILITY = ("Limited walking", "b770, d450")
 
 
 class DescriptionError(Exception):
@@ -209,6 +210,10 @@ def parse(text, where="description"):
             if any(v < 0 for v in hearing[sex][key]):
                 _fail(at, "values must not be negative")
 
+    walking = _number(d["walkingLimitedBelow"], "walkingLimitedBelow")
+    if walking < 0:
+        _fail("walkingLimitedBelow", "must not be negative")
+
     if not isinstance(d["impairments"], dict):
         _fail("impairments", "must be an object")
     impairments = {}
@@ -243,7 +248,7 @@ def parse(text, where="description"):
 
     return {"name": d["name"], "ages": ages, "demography": demography,
             "capabilities": capabilities, "names": names, "factor": factor,
-            "hearing": hearing, "impairments": impairments}
+            "hearing": hearing, "walkingLimitedBelow": walking, "impairments": impairments}
 
 
 def _in_band(bands, age):
@@ -344,6 +349,13 @@ def person(description, draws):
         disabilities.append((title, codes, True,
                              "Pure-tone average of %s dB HL on both ears (0.5 to 4 kHz)."
                              % num(pta, 1)))
+    velocity = v.get("gaitVelocity")
+    if velocity is not None and velocity < description["walkingLimitedBelow"]:
+        title, codes = WALKING_DISABILITY
+        disabilities.append((title, codes, False,
+                             "Comfortable walking speed %s cm/s, below the %s cm/s of walking in"
+                             " the community." % (num(velocity, 1),
+                                                  num(description["walkingLimitedBelow"]))))
     p["disabilities"] = disabilities
     return p
 

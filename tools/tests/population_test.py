@@ -236,6 +236,10 @@ def incoherences(people):
         if impaired != bool(visual):
             out.append("%s: acuity %s with disabilities %s" % (q["file"], q["eyes"]["left"],
                                                                q["disabilities"]))
+        walking = any(d[1] == "b770, d450" for d in q["disabilities"])
+        if walking != (g["velocity"] < 80):
+            out.append("%s: walks at %s with disabilities %s" % (q["file"], g["velocity"],
+                                                                 q["disabilities"]))
         pta = -sum(q["ears"][0][1:5]) / 4
         heard = any(d[1].startswith("b230") for d in q["disabilities"])
         if heard != (pta > 25 + 0.1) and abs(pta - 25) > 0.1:
@@ -365,6 +369,8 @@ class Refusals(unittest.TestCase):
 
         cases = [
             ("missing field", lambda d: _drop(d, "hearing"), "missing field \"hearing\""),
+            ("negative walking limit", lambda d: d.update(walkingLimitedBelow=-5),
+             "walkingLimitedBelow: must not be negative"),
             ("unknown field", lambda d: d.update(extra=1), "unknown field \"extra\""),
             ("negative share", lambda d: d["demography"][0].update(male=-0.01),
              "demography[0].male: share -0.01 is negative"),
