@@ -381,7 +381,8 @@ class Refusals(unittest.TestCase):
             ("SD below 0", lambda d: bands(d, "gaitVelocity")[0]["male"].update(sd=-1),
              "standard deviation -1 below 0"),
             ("unknown capability", lambda d: d["capabilities"].update(
-                gripStrength=d["capabilities"]["gaitVelocity"]), "gripStrength: unknown capability"),
+                gripStrength=d["capabilities"]["gaitVelocity"]),
+             "gripStrength: unknown capability"),
             ("correlation above 1", lambda d: d.update(correlations=[
                 {"between": ["gaitVelocity", "shoulderFlexion"], "r": 1.2}]), "outside [-1, 1]"),
             ("not positive definite", lambda d: d.update(correlations=[
