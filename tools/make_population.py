@@ -74,10 +74,11 @@ def main(argv):
             parser.exit(2, "make_population.py: the folder \"%s\" is not empty; give a new or "
                            "empty folder\n" % args.folder)
 
-    files = population.generate(description, args.count, args.seed)
-    for name, content in files.items():
+    written = 0
+    for name, content in population.generate(description, args.count, args.seed):
         common.write_text(os.path.join(args.folder, name), content)
-    print("%d user models written to %s" % (len(files), args.folder))
+        written += 1
+    print("%d user models written to %s" % (written, args.folder))
     return 0
 
 

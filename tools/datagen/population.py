@@ -5,11 +5,9 @@ hearing levels, and the impairments by their prevalence. Every person is written
 user-model writer of usermodels.py, starting from the default person.
 """
 
-import copy
 import json
 import math
 import random
-import re
 
 from . import usermodels
 from .common import num
@@ -385,19 +383,13 @@ def file_name(index, width, draws):
     return "Person%0*d - %s %d.usi" % (width, index, sex, draws["age"])
 
 
-NAME_PATTERN = re.compile(r"^Person[0-9]+ - (Man|Woman) [0-9]+\.usi$")
-
-
 def generate(description, count, seed):
-    """{file name: text} of count people drawn with the seed."""
+    """The (file name, text) of count people drawn with the seed, one after the other."""
     rng = random.Random(seed)
     width = max(4, len(str(count)))
-    out = {}
     for i in range(1, count + 1):
         draws = draw(description, rng)
-        name = file_name(i, width, draws)
         text = usermodels.build(comment(description, "Person%0*d" % (width, i), draws),
                                 person(description, draws),
                                 generator="tools/make_population.py (seed %d)" % seed)
-        out[name] = text
-    return out
+        yield file_name(i, width, draws), text
