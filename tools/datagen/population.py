@@ -13,10 +13,19 @@ from . import usermodels
 from .common import num
 
 # Capabilities a description may vary, with the unit the README gives them in.
-CAPABILITIES = {"shoulderFlexion": "degrees", "gaitVelocity": "cm/s"}
-IMPAIRMENTS = ("blindness", "lowVision")
+CAPABILITIES = {"shoulderFlexion": "degrees", "gaitVelocity": "cm/s", "gripStrength": "kg"}
+# Visual impairments set the acuity of both eyes; at most one of them is drawn per person.
+VISUAL_IMPAIRMENTS = ("blindness", "lowVision")
+# Hand impairments are drawn on their own, by age band and sex.
+HAND_IMPAIRMENTS = ("handOsteoarthritis",)
+IMPAIRMENTS = VISUAL_IMPAIRMENTS + HAND_IMPAIRMENTS
 TOP_FIELDS = {"name", "ages", "demography", "capabilities", "correlations", "hearing",
               "walkingLimitedBelow", "impairments"}
+OPTIONAL_FIELDS = {"defaultGrip"}
+
+# The user model whose hands a person with a hand impairment gets.
+DEXTERITY_USER = "UserModel10 - Reduced Dexterity.usi"
+HAND_TABLES = ("forearm", "wrist", "fingerA", "fingerB", "fingerC", "thumbA", "thumbB", "thumbC")
 SEXES = ("male", "female")
 
 # The default person walks at 113 steps a minute; cadence hardly changes with age, so a slower
@@ -28,6 +37,13 @@ IMPAIRMENT_DISABILITY = {
                   "Best-corrected acuity of the better eye 20/200 or worse."),
     "lowVision": ("Low vision", "b210, b2100, b21000",
                   "Best-corrected acuity of the better eye worse than 20/40, better than 20/200."),
+}
+HAND_DISABILITIES = {
+    "handOsteoarthritis": [
+        ("Symptomatic hand osteoarthritis", "b710, b7101, b28016",
+         "Painful, stiff finger and wrist joints with reduced ranges of motion."),
+        ("Fine hand use", "d440, d4402", "Slow and imprecise manipulation and pointing."),
+    ],
 }
 HEARING_DISABILITY = ("Age-related hearing loss", "b230, b2300")
 WALKING_DISABILITY = ("Limited walking", "b770, d450")
@@ -111,7 +127,7 @@ def parse(text, where="description"):
         d = json.loads(text)
     except ValueError as e:
         _fail(where, "not JSON (%s)" % e)
-    _fields(d, where, TOP_FIELDS)
+    _fields(d, where, TOP_FIELDS, OPTIONAL_FIELDS)
     if not isinstance(d["name"], str) or not d["name"]:
         _fail("name", "must be a non-empty text")
     ages = _age_pair(d["ages"], "ages")
@@ -161,6 +177,18 @@ def parse(text, where="description"):
 
         capabilities[name] = {"min": lo, "max": hi,
                               "bands": _bands(c["bands"], at + ".bands", ages, normal_band)}
+
+    default_grip = None
+    if "gripStrength" in capabilities:
+        if "defaultGrip" not in d:
+            _fail(where, "missing field \"defaultGrip\" (needed by the capability gripStrength)")
+        default_grip = _number(d["defaultGrip"], "defaultGrip")
+        if default_grip <= 0:
+            _fail("defaultGrip", "must be above 0")
+        if capabilities["gripStrength"]["min"] <= 0:
+            _fail("capabilities.gripStrength.min", "must be above 0")
+    elif "defaultGrip" in d:
+        _fail("defaultGrip", "given without the capability gripStrength")
 
     names = sorted(capabilities)
     corr = [[1.0 if i == j else 0.0 for j in range(len(names))] for i in range(len(names))]
@@ -220,6 +248,26 @@ def parse(text, where="description"):
         if name not in IMPAIRMENTS:
             _fail(at, "unknown impairment (known: %s)" % ", ".join(IMPAIRMENTS))
         imp = d["impairments"][name]
+
+        def prevalence(value, where_value):
+            p = _number(value, where_value)
+            if p < 0 or p > 1:
+                _fail(where_value, "prevalence %s outside [0, 1]" % num(p))
+            return p
+
+        if name in HAND_IMPAIRMENTS:
+            _fields(imp, at, ("bands", "gripFactor"))
+            grip_factor = _number(imp["gripFactor"], at + ".gripFactor")
+            if not 0 < grip_factor <= 1:
+                _fail(at + ".gripFactor", "must lie in (0, 1]")
+
+            def sex_band(band, where_band):
+                _fields(band, where_band, ("ages", "male", "female"))
+                return {sex: prevalence(band[sex], "%s.%s" % (where_band, sex)) for sex in SEXES}
+
+            impairments[name] = {"bands": _bands(imp["bands"], at + ".bands", ages, sex_band),
+                                 "gripFactor": grip_factor}
+            continue
         _fields(imp, at, ("acuity", "bands"))
         acuity = imp["acuity"]
         if not isinstance(acuity, list) or len(acuity) != 2:
@@ -231,22 +279,22 @@ def parse(text, where="description"):
 
         def prevalence_band(band, where_band):
             _fields(band, where_band, ("ages", "prevalence"))
-            p = _number(band["prevalence"], where_band + ".prevalence")
-            if p < 0 or p > 1:
-                _fail(where_band + ".prevalence", "prevalence %s outside [0, 1]" % num(p))
-            return p
+            return prevalence(band["prevalence"], where_band + ".prevalence")
 
         impairments[name] = {"acuity": (lo, hi),
                              "bands": _bands(imp["bands"], at + ".bands", ages,
                                              prevalence_band)}
     for age in range(ages[0], ages[1] + 1):
-        total = sum(_in_band(i["bands"], age) for i in impairments.values())
+        total = sum(_in_band(impairments[n]["bands"], age) for n in VISUAL_IMPAIRMENTS
+                    if n in impairments)
         if total > 1 + 1e-9:
-            _fail("impairments", "prevalences at age %d sum to %s, above 1" % (age, num(total)))
+            _fail("impairments", "visual impairments' prevalences at age %d sum to %s, above 1"
+                  % (age, num(total)))
 
     return {"name": d["name"], "ages": ages, "demography": demography,
             "capabilities": capabilities, "names": names, "factor": factor,
-            "hearing": hearing, "walkingLimitedBelow": walking, "impairments": impairments}
+            "hearing": hearing, "walkingLimitedBelow": walking, "impairments": impairments,
+            "defaultGrip": default_grip}
 
 
 def _in_band(bands, age):
@@ -298,7 +346,9 @@ def draw(description, rng):
     hearing = hearing_levels(description["hearing"], sex, age, deviate)
     u = rng.random()
     impairment, acuity = None, 100.0
-    for name in sorted(description["impairments"]):
+    for name in VISUAL_IMPAIRMENTS:
+        if name not in description["impairments"]:
+            continue
         imp = description["impairments"][name]
         p = _in_band(imp["bands"], age)
         if u < p:
@@ -307,8 +357,10 @@ def draw(description, rng):
             acuity = round(10 ** rng.uniform(math.log10(lo), math.log10(hi)), 1)
             break
         u -= p
+    hands = [name for name in HAND_IMPAIRMENTS if name in description["impairments"]
+             and rng.random() < _in_band(description["impairments"][name]["bands"], age)[sex]]
     return {"age": age, "sex": sex, "values": values, "impairment": impairment,
-            "acuity": acuity,
+            "acuity": acuity, "hands": hands,
             "hearing": [round(v, 1) for v in hearing], "hearingDeviate": deviate}
 
 
@@ -318,10 +370,39 @@ def _attenuation(level):
     return -1.1 if value == -1.0 else value
 
 
+def _dexterity_user():
+    for name, _, p in usermodels.PEOPLE:
+        if name == DEXTERITY_USER:
+            return p
+    raise LookupError(DEXTERITY_USER)
+
+
+def strength_factor(description, draws):
+    """The factor of every arm force and leg torque against the default user's: the person's grip
+    over the default user's, times what a hand impairment leaves of the grip."""
+    factor = 1.0
+    if "gripStrength" in draws["values"]:
+        factor = draws["values"]["gripStrength"] / description["defaultGrip"]
+    for name in draws.get("hands", ()):
+        factor *= description["impairments"][name]["gripFactor"]
+    return factor
+
+
 def person(description, draws):
     """The user-model person of usermodels.py for the draws."""
     p = usermodels._person()
     v = draws["values"]
+    factor = strength_factor(description, draws)
+    if factor != 1.0:
+        p["strength_factor"] = {"arm": factor, "leg": factor}
+    if draws.get("hands"):
+        # The hands, finger dexterity, pointing and motor timing of the reduced-dexterity user.
+        hands = _dexterity_user()
+        for table in HAND_TABLES:
+            p["rom"][table] = dict(hands["rom"][table])
+        p["htf"] = dict(hands["htf"])
+        p["fitts"] = hands["fitts"]
+        p["actr"] = dict(hands["actr"])
     if "shoulderFlexion" in v:
         p["rom"]["shoulder"]["Flexion"] = v["shoulderFlexion"]
     if "gaitVelocity" in v:
@@ -341,6 +422,9 @@ def person(description, draws):
         disabilities.append((title, codes, False,
                              "%s Visual acuity %s %% on both eyes." % (details,
                                                                       num(draws["acuity"]))))
+    for name in draws.get("hands", ()):
+        for title, codes, details in HAND_DISABILITIES[name]:
+            disabilities.append((title, codes, True, details))
     pta = sum(levels[1:5]) / 4.0  # 500 Hz to 4 kHz
     if pta > description["hearing"]["impairedAbove"]:
         title, codes = HEARING_DISABILITY
@@ -370,11 +454,15 @@ def comment(description, index_text, draws):
     parts.append("Hearing levels %s dB HL at 250 Hz to 8 kHz on both ears (standard deviate %s)."
                  % ("/".join(num(v, 1) for v in draws["hearing"]),
                     num(draws["hearingDeviate"], 2)))
+    impairments = []
     if draws["impairment"]:
-        parts.append("Impairment: %s, visual acuity %s %% on both eyes."
-                     % (draws["impairment"], num(draws["acuity"])))
-    else:
-        parts.append("Impairment: none.")
+        impairments.append("%s, visual acuity %s %% on both eyes"
+                           % (draws["impairment"], num(draws["acuity"])))
+    impairments += draws["hands"]
+    parts.append("Impairment: %s." % ("; ".join(impairments) if impairments else "none"))
+    factor = strength_factor(description, draws)
+    if factor != 1.0:
+        parts.append("Forces and torques %s times the default user's." % num(factor, 3))
     return " ".join(parts)
 
 

@@ -26,6 +26,12 @@ SCRIPT = os.path.join(ROOT, "tools", "make_population.py")
 BUNDLED = os.path.join(ROOT, "Data", "Populations", "Adults18to85.json")
 PYTHON = os.environ.get("PYTHON", sys.executable)
 SEXES = ("male", "female")
+DEXTERITY_USER = os.path.join(ROOT, "Data", "UserModels", "UserModel10 - Reduced Dexterity.usi")
+DEFAULT_USER = os.path.join(ROOT, "Data", "UserModels", "UserModel6 - Default.usi")
+# The default user's forces and torques, by element of the file.
+DEFAULT_FORCES = {"pullForce": 330, "pushForce": 300, "inForce": 170, "outForce": 150,
+                  "hip/flexionTorque": 140, "hip/extensionTorque": 200,
+                  "knee/flexionForce": 350, "knee/extensionForce": 600}
 NAME = re.compile(r"^Person([0-9]+) - (Man|Woman) ([0-9]+)\.usi$")
 
 
@@ -53,6 +59,21 @@ def band_of(bands, age):
     raise AssertionError("age %d in no band" % age)
 
 
+def hand_values(root):
+    """The right arm's ranges of motion below the elbow as (path, value) pairs, and the
+    dexterity and pointing parameters: what a hand impairment changes."""
+    arm = root.find("capabilityModel/motor/upperLimb[@leftRight='right']")
+    out = []
+    for part in ("forearm", "wrist", "hand"):
+        for e in arm.find(part).iter():
+            if e.get("maxValue") is not None:
+                out.append((part + "/" + e.tag, e.get("maxValue")))
+    dexterity = root.find("capabilityModel/dexterity")
+    out += [(e.tag, (e.text or "").strip() + repr(sorted(e.attrib.items())))
+            for e in dexterity.iter()]
+    return out
+
+
 def read_people(folder):
     """Every user model of the folder as a dict of the values the checks need."""
     people = []
@@ -72,10 +93,19 @@ def read_people(folder):
                  for k in range(1, 7)] for ear in ("leftEar", "rightEar")]
         disabilities = [(d.get("name"), d.get("typesICF"))
                         for d in root.findall("disabilityModel/disability")]
+        forces = {}
+        for limb in ("upperLimb", "lowerLimb"):
+            for side in ("left", "right"):
+                base = motor.find("%s[@leftRight='%s']" % (limb, side))
+                for path in DEFAULT_FORCES:
+                    e = base.find(path)
+                    if e is not None:
+                        forces.setdefault(path, []).append(float(e.get("maxValue")))
         people.append({"file": name, "number": int(m.group(1)),
                        "sex": "female" if m.group(2) == "Woman" else "male",
                        "age": int(m.group(3)), "gait": g, "shoulders": shoulders,
-                       "eyes": eyes, "ears": ears, "disabilities": disabilities})
+                       "eyes": eyes, "ears": ears, "disabilities": disabilities,
+                       "forces": forces, "hands": hand_values(root)})
     return people
 
 
@@ -100,8 +130,21 @@ def clipped_moments(mean, sd, lo, hi):
     return m1, math.sqrt(max(0.0, m2 - m1 * m1))
 
 
-def capability_values(person):
-    return {"shoulderFlexion": person["shoulders"][0], "gaitVelocity": person["gait"]["velocity"]}
+def has_hand_osteoarthritis(person):
+    return any(d[0] == "Symptomatic hand osteoarthritis" for d in person["disabilities"])
+
+
+def capability_values(person, description):
+    values = {"shoulderFlexion": person["shoulders"][0],
+              "gaitVelocity": person["gait"]["velocity"]}
+    if "gripStrength" in description["capabilities"]:
+        # The grip behind the forces: the largest force (the least rounded) against the
+        # default user's, times the default user's grip, without the hand impairment's loss.
+        factor = person["forces"]["knee/extensionForce"][0] / 600.0
+        if has_hand_osteoarthritis(person):
+            factor /= description["impairments"]["handOsteoarthritis"]["gripFactor"]
+        values["gripStrength"] = factor * description["defaultGrip"]
+    return values
 
 
 def mismatches(description, people):
@@ -130,7 +173,7 @@ def mismatches(description, people):
     for name, cap in sorted(description["capabilities"].items()):
         for band in cap["bands"]:
             for sex in SEXES:
-                values = [capability_values(q)[name] for q in people if q["sex"] == sex
+                values = [capability_values(q, description)[name] for q in people if q["sex"] == sex
                           and band["ages"][0] <= q["age"] <= band["ages"][1]]
                 if len(values) < 10:
                     continue
@@ -152,7 +195,7 @@ def mismatches(description, people):
         a, b = c["between"]
         za, zb = [], []
         for q in people:
-            values = capability_values(q)
+            values = capability_values(q, description)
             pair = []
             for name in (a, b):
                 cell = band_of(description["capabilities"][name]["bands"], q["age"])[q["sex"]]
@@ -168,8 +211,24 @@ def mismatches(description, people):
               "correlation of %s and %s: %.3f, described %.3f" % (a, b, r, c["r"]))
 
     # Prevalence of the impairments per age band.
+    hands = description["impairments"].get("handOsteoarthritis")
+    for band in hands["bands"] if hands else []:
+        for sex in SEXES:
+            group = [q for q in people if q["sex"] == sex
+                     and band["ages"][0] <= q["age"] <= band["ages"][1]]
+            if not group:
+                continue
+            p = band[sex]
+            k = sum(1 for q in group if has_hand_osteoarthritis(q))
+            se = math.sqrt(p * (1 - p) / len(group))
+            check(abs(k / len(group) - p) <= 4 * se + 1.0 / len(group),
+                  "handOsteoarthritis prevalence of %s at %s: %d of %d, described %.4f"
+                  % (sex, band["ages"], k, len(group), p))
+
     titles = {"blindness": "Blindness", "lowVision": "Low vision"}
     for name, imp in sorted(description["impairments"].items()):
+        if name not in titles:
+            continue
         for band in imp["bands"]:
             group = [q for q in people if band["ages"][0] <= q["age"] <= band["ages"][1]]
             if not group:
@@ -214,7 +273,22 @@ def mismatches(description, people):
 def incoherences(people):
     """What makes a person inconsistent with himself or the reader's ranges."""
     out = []
+    default_hands = hand_values(ET.parse(DEFAULT_USER).getroot())
+    dexterity_hands = hand_values(ET.parse(DEXTERITY_USER).getroot())
     for q in people:
+        # Every force and torque is the default user's times one factor (rounded to whole
+        # newtons or newton-metres), alike on both sides.
+        factor = q["forces"]["knee/extensionForce"][0] / 600.0
+        for path, default in DEFAULT_FORCES.items():
+            values = q["forces"][path]
+            if len(values) != 2 or values[0] != values[1] or values[0] <= 0 \
+                    or abs(values[0] - default * factor) > 0.5 + default * 0.5 / 600:
+                out.append("%s: %s %s against the factor %.4f" % (q["file"], path, values,
+                                                                  factor))
+        expected = dexterity_hands if has_hand_osteoarthritis(q) else default_hands
+        if q["hands"] != expected:
+            out.append("%s: hands %s with disabilities %s" % (q["file"], q["hands"][:4],
+                                                             q["disabilities"]))
         g = q["gait"]
         if abs(g["strideLength"] - 2 * g["stepLength"]) > 0.0015:
             out.append("%s: stride %s is not twice the step %s" % (q["file"], g["strideLength"],
@@ -242,20 +316,23 @@ def incoherences(people):
                                                                  q["disabilities"]))
         pta = -sum(q["ears"][0][1:5]) / 4
         heard = any(d[1].startswith("b230") for d in q["disabilities"])
-        if heard != (pta > 25 + 0.1) and abs(pta - 25) > 0.1:
+        # The file's levels are rounded to 0.1 dB, which moves their average by 0.05 at most.
+        if heard != (pta > 25) and abs(pta - 25) > 0.06:
             out.append("%s: hearing %s with disabilities %s" % (q["file"], q["ears"][0],
                                                                 q["disabilities"]))
     return out
 
 
 def correlated_description():
-    """The bundled description with spread in both capabilities and a correlation between them."""
+    """The bundled description with a wider shoulder spread and correlations between three
+    capabilities."""
     d = load_bundled()
     for band in d["capabilities"]["shoulderFlexion"]["bands"]:
         for sex in SEXES:
             band[sex]["mean"] -= 20
             band[sex]["sd"] = 10
-    d["correlations"] = [{"between": ["gaitVelocity", "shoulderFlexion"], "r": 0.6}]
+    d["correlations"] = [{"between": ["gaitVelocity", "shoulderFlexion"], "r": 0.6},
+                         {"between": ["gaitVelocity", "gripStrength"], "r": 0.4}]
     return d
 
 
@@ -298,6 +375,16 @@ class Population(unittest.TestCase):
              "share of female [65, 85]"),
             ("prevalence", lambda d: d["impairments"]["lowVision"]["bands"][4]
              .update(prevalence=0.02), "lowVision prevalence at [80, 85]"),
+            ("grip mean", lambda d: d["capabilities"]["gripStrength"]["bands"][3]["female"]
+             .update(mean=30.0), "gripStrength mean of female [50, 59]"),
+            ("grip SD", lambda d: d["capabilities"]["gripStrength"]["bands"][1]["male"]
+             .update(sd=14.0), "gripStrength SD of male [30, 39]"),
+            ("grip of the default user", lambda d: d.update(defaultGrip=40),
+             "gripStrength mean of male [18, 29]"),
+            ("hand prevalence", lambda d: d["impairments"]["handOsteoarthritis"]["bands"][1]
+             .update(female=0.11), "handOsteoarthritis prevalence of female at [40, 70]"),
+            ("hand prevalence young", lambda d: d["impairments"]["handOsteoarthritis"]
+             ["bands"][0].update(male=0.05), "handOsteoarthritis prevalence of male at [18, 39]"),
             ("hearing median", lambda d: d["hearing"]["male"]["median"].__setitem__(4, 0.0120),
              "hearing at 4000 Hz of male"),
             ("hearing spread", lambda d: d["hearing"]["female"]["upper"].__setitem__(2, 9.0),
@@ -381,8 +468,24 @@ class Refusals(unittest.TestCase):
             ("SD below 0", lambda d: bands(d, "gaitVelocity")[0]["male"].update(sd=-1),
              "standard deviation -1 below 0"),
             ("unknown capability", lambda d: d["capabilities"].update(
-                gripStrength=d["capabilities"]["gaitVelocity"]),
-             "gripStrength: unknown capability"),
+                height=d["capabilities"]["gaitVelocity"]),
+             "height: unknown capability"),
+            ("grip without the default grip", lambda d: _drop(d, "defaultGrip"),
+             "missing field \"defaultGrip\""),
+            ("default grip without grip", lambda d: _drop(d, "capabilities", "gripStrength"),
+             "defaultGrip: given without the capability gripStrength"),
+            ("default grip 0", lambda d: d.update(defaultGrip=0), "defaultGrip: must be above 0"),
+            ("grip clipped at 0", lambda d: d["capabilities"]["gripStrength"].update(min=0),
+             "gripStrength.min: must be above 0"),
+            ("hand prevalence above 1", lambda d: d["impairments"]["handOsteoarthritis"]
+             ["bands"][2].update(female=1.2), "bands[2].female: prevalence 1.2 outside"),
+            ("hand prevalence without a sex", lambda d: _drop(
+                d["impairments"]["handOsteoarthritis"]["bands"][1], "male"),
+             "missing field \"male\""),
+            ("hand grip factor above 1", lambda d: d["impairments"]["handOsteoarthritis"]
+             .update(gripFactor=1.1), "gripFactor: must lie in (0, 1]"),
+            ("hand bands with a gap", lambda d: d["impairments"]["handOsteoarthritis"]["bands"]
+             [2].update(ages=[72, 85]), "leaves ages 71 to 71 uncovered"),
             ("correlation above 1", lambda d: d.update(correlations=[
                 {"between": ["gaitVelocity", "shoulderFlexion"], "r": 1.2}]), "outside [-1, 1]"),
             ("not positive definite", lambda d: d.update(correlations=[
