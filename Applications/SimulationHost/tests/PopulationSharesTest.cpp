@@ -75,9 +75,10 @@ void addTask(Outcome& outcome, const char* id, SimulationCascade::State state,
   outcome.tasks.back().duration = state == SimulationCascade::Waiting ? -1.0 : duration;
 }
 
-// Eight users over two tasks: groups of three, two and two (the ties in the reasons' order), one
-// of them made of reasons that differ only in a measured distance; a user whose run ended before
-// any task counts as not started in both; a user stopped at the time limit.
+// Eight users over two tasks: a group of three made of reasons that differ only in a measured
+// distance, which comes before smaller groups whose reasons sort before its own, and ties in the
+// reasons' order; a user whose run ended before any task counts as not started in both; a user
+// stopped at the time limit.
 std::vector<Outcome> population() {
   std::vector<Outcome> users;
   for (const char* name : {"A", "B"}) {
@@ -89,7 +90,7 @@ std::vector<Outcome> population() {
     users.push_back(user(std::string("Far") + distance, false));
     addTask(users.back(), "walk", SimulationCascade::Succeeded);
     addTask(users.back(), "reach", SimulationCascade::Failed,
-            std::string("Distance from target: ") + distance + "cm");
+            std::string("out of reach by ") + distance + " cm");
   }
   users.push_back(user("Blind", false));
   addTask(users.back(), "walk", SimulationCascade::Failed, "cannot see");
@@ -112,12 +113,12 @@ TEST(PopulationShares, CountsEveryUserInEveryPartAndGroupsLargestFirst) {
   } expected[] = {
       {"",
        2,
-       {{"Distance from target: ...cm", 3},
+       {{"out of reach by ... cm", 3},
         {"cannot see", 1},
         {"ended by the signal SIGKILL", 1},
         {"stopped at the time limit", 1}}},
       {"walk", 5, {{"cannot see", 1}, {"not started", 1}, {"stopped at the time limit", 1}}},
-      {"reach", 2, {{"Distance from target: ...cm", 3}, {"not started", 3}}},
+      {"reach", 2, {{"not started", 3}, {"out of reach by ... cm", 3}}},
   };
   for (std::size_t p = 0; p < parts.size(); ++p) {
     const host::PartShares& part = parts[p];
@@ -135,6 +136,14 @@ TEST(PopulationShares, CountsEveryUserInEveryPartAndGroupsLargestFirst) {
     EXPECT_EQ(groups, expected[p].groups) << part.task;
     EXPECT_EQ(failed + part.succeeded.successes, 8) << part.task;
   }
+  // A task an outcome lists twice counts once, as its first outcome.
+  std::vector<Outcome> twice = {user("A", false)};
+  addTask(twice.back(), "walk", SimulationCascade::Succeeded);
+  addTask(twice.back(), "walk", SimulationCascade::Failed, "fell");
+  const std::vector<host::PartShares> once = host::PopulationShares(twice);
+  ASSERT_EQ(once.size(), 2u);
+  EXPECT_EQ(once[1].succeeded.successes, 1);
+  EXPECT_TRUE(once[1].failures.empty());
 }
 
 TEST(PopulationShares, TerminalLinesGiveSharesThenGroups) {
@@ -145,7 +154,7 @@ TEST(PopulationShares, TerminalLinesGiveSharesThenGroups) {
             "  task reach (Task reach): 2 of 8, 25.0 % (7.1 % to 59.1 %)\n"
             "Failures by reason, largest group first:\n"
             "  Fetch:\n"
-            "    3 (37.5 %): Distance from target: ...cm\n"
+            "    3 (37.5 %): out of reach by ... cm\n"
             "    1 (12.5 %): cannot see\n"
             "    1 (12.5 %): ended by the signal SIGKILL\n"
             "    1 (12.5 %): stopped at the time limit\n"
@@ -154,8 +163,8 @@ TEST(PopulationShares, TerminalLinesGiveSharesThenGroups) {
             "    1 (12.5 %): not started\n"
             "    1 (12.5 %): stopped at the time limit\n"
             "  task reach (Task reach):\n"
-            "    3 (37.5 %): Distance from target: ...cm\n"
-            "    3 (37.5 %): not started\n");
+            "    3 (37.5 %): not started\n"
+            "    3 (37.5 %): out of reach by ... cm\n");
   std::vector<Outcome> all = {user("A", true)};
   addTask(all.back(), "walk", SimulationCascade::Succeeded);
   EXPECT_EQ(host::SharesText("Fetch", host::PopulationShares(all)),
