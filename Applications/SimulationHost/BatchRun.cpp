@@ -153,7 +153,9 @@ bool distinctUsers(std::vector<std::string>& users) {
   std::map<std::string, std::string> names;
   for (const std::string& user : users) {
     std::error_code error;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(user, error);
+    std::filesystem::path file = std::filesystem::weakly_canonical(user, error);
+    // A path that cannot be resolved stands for itself, not for an empty path shared with others.
+    if (error) file = user;
     if (files.count(file)) {
       std::cerr << "The user model " << user << " is given again: it runs once.\n";
       continue;
