@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <iomanip>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -28,6 +30,7 @@
 #include "Human/Model/HumanModel.h"
 #include "LibraryConsole.h"
 #include "NumberArguments.h"
+#include "PopulationShares.h"
 #include "ResultsPage.h"
 #include "ResultsTable.h"
 #include "Simulation/CVantorLibrary.h"
@@ -72,50 +75,103 @@ struct BatchOptions {
 // one sort after those with one.
 long userNumber(const std::string& name) {
   const std::size_t digit = name.find_first_of("0123456789");
-  return digit == std::string::npos ? 1L << 30 : std::atol(name.c_str() + digit);
+  if (digit == std::string::npos) return LONG_MAX;
+  // A number too long for a long is taken as the largest (strtol's clamp); still before no number.
+  return std::min(std::strtol(name.c_str() + digit, nullptr, 10), LONG_MAX - 1);
+}
+
+// The user models (regular files ending in ".usi", not hidden ones, not sub-folders) of the
+// folder, by the first number in their name, then by name: "Person2" before "Person10". False,
+// with the reason, when the folder cannot be listed.
+bool userModelsIn(const std::string& folder, std::vector<std::string>& paths, std::string& why) {
+  std::vector<std::string> names;
+  errno = 0;
+  DIR* listing = opendir(folder.c_str());
+  if (!listing) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::string prefix = folder;
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  if (prefix != "/") prefix += "/";
+  while (dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() <= 4 || name[0] == '.' || name.compare(name.size() - 4, 4, ".usi") != 0)
+      continue;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(prefix + name, error)) names.push_back(name);
+  }
+  closedir(listing);
+  std::vector<std::pair<long, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names) keyed.emplace_back(userNumber(name), std::move(name));
+  std::sort(keyed.begin(), keyed.end());
+  for (auto& entry : keyed) paths.push_back(prefix + entry.second);
+  return true;
 }
 
 std::vector<std::string> bundledUserModels() {
-  std::vector<std::string> names;
-  if (DIR* folder = opendir(kUserModelFolder)) {
-    while (dirent* entry = readdir(folder)) {
-      const std::string name = entry->d_name;
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".usi") == 0) names.push_back(name);
+  std::vector<std::string> paths;
+  std::string unused;
+  userModelsIn(kUserModelFolder, paths, unused);
+  return paths;
+}
+
+// The user models of the command line, each folder replaced in place by its user models. False,
+// with the message, for a folder that cannot be listed or holds no user model.
+bool expandFolders(std::vector<std::string>& users) {
+  std::vector<std::string> expanded;
+  for (const std::string& user : users) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(user, error)) {
+      expanded.push_back(user);
+      continue;
     }
-    closedir(folder);
+    std::string why;
+    const std::size_t before = expanded.size();
+    if (!userModelsIn(user, expanded, why)) {
+      std::cerr << "vantor-sim: the folder of user models " << user << " cannot be read: " << why
+                << "\n";
+      return false;
+    }
+    if (expanded.size() == before) {
+      std::cerr << "vantor-sim: the folder " << user
+                << " holds no user model (no file ending in \".usi\")\n";
+      return false;
+    }
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const long na = userNumber(a), nb = userNumber(b);
-    return na != nb ? na < nb : a < b;
-  });
-  for (std::string& name : names) name = std::string(kUserModelFolder) + "/" + name;
-  return names;
+  users.swap(expanded);
+  return true;
 }
 
 // Keeps the first of the user models given more than once (the same file): the design report
 // holds one result per user name. False, with the message, for two files of one name.
 bool distinctUsers(std::vector<std::string>& users) {
   std::vector<std::string> kept;
-  std::vector<std::filesystem::path> files;
+  kept.reserve(users.size());
+  std::set<std::filesystem::path> files;
+  std::map<std::string, std::string> names;
   for (const std::string& user : users) {
     std::error_code error;
-    const std::filesystem::path file = std::filesystem::weakly_canonical(user, error);
-    const std::string name = SimulationCascade::UserName(user);
-    const auto same = std::find(files.begin(), files.end(), file);
-    if (same != files.end()) {
+    std::filesystem::path file = std::filesystem::weakly_canonical(user, error);
+    // A path that cannot be resolved stands for itself, not for an empty path shared with others.
+    if (error) file = user;
+    if (files.count(file)) {
       std::cerr << "The user model " << user << " is given again: it runs once.\n";
       continue;
     }
-    for (const std::string& other : kept)
-      if (SimulationCascade::UserName(other) == name) {
-        std::cerr << "The user models " << other << " and " << user << " share the name \"" << name
-                  << "\" that the reports know a user by: rename one.\n";
-        return false;
-      }
+    const std::string name = SimulationCascade::UserName(user);
+    const auto other = names.emplace(name, user);
+    if (!other.second) {
+      std::cerr << "The user models " << other.first->second << " and " << user
+                << " share the name \"" << name
+                << "\" that the reports know a user by: rename one.\n";
+      return false;
+    }
     kept.push_back(user);
-    files.push_back(file);
+    files.insert(file);
   }
-  users = kept;
+  users.swap(kept);
   return true;
 }
 
@@ -199,7 +255,7 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
                  "writes only its partial\n";
     return false;
   }
-  return !options.users.empty() && distinctUsers(options.users);
+  return !options.users.empty() && expandFolders(options.users) && distinctUsers(options.users);
 }
 
 // The files the run has read so far: those of the command line and every file the library read.
@@ -395,7 +451,11 @@ int writeReports(const BatchOptions& options, SimulationReport& report,
                                                       SimulationCascade::UserName(options.scenario),
                                                       users, reason);
                        }});
-  return host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
+  const int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
+  terminal << host::SharesText(SimulationCascade::UserName(options.scenario),
+                               host::PopulationShares(users))
+           << std::flush;
+  return status;
 }
 
 // Runs user `user` of the batch alone, in a worker forked from the prepared host, and writes its
@@ -592,10 +652,11 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   options.reportFile = host::OutputPath(outputFolder, "SimulationReport.xml");
   options.designFile = host::OutputPath(outputFolder, "DesignReport.xml");
   if (!parseBatch(argc, argv, options)) {
-    std::cerr << "usage: vantor-sim --batch scene scenario [user model ...] [--limit seconds]"
-                 " [--level 1|2] [--avoidance] [--report file] [--design file]"
-                 " [--design-name name] [--html file] [--csv file] [--seed N] [--jobs N]"
-                 " [--shard K/N --partial file] [--verbose]\n";
+    std::cerr
+        << "usage: vantor-sim --batch scene scenario [user model or folder ...] [--limit seconds]"
+           " [--level 1|2] [--avoidance] [--report file] [--design file]"
+           " [--design-name name] [--html file] [--csv file] [--seed N] [--jobs N]"
+           " [--shard K/N --partial file] [--verbose]\n";
     return 2;
   }
   if (!outputsOverwriteNothing(options)) return 2;

@@ -10,6 +10,7 @@
 
 #include "Body/DataJointStatsSeries.h"
 #include "Human/Model/DataUserStats.h"
+#include "PopulationShares.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
 #include "Simulation/Reports/SimulationReport.h"
@@ -30,6 +31,10 @@ const char* const kStyle =
     "width:230px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis}\n"
     ".bars td.track{width:420px}.bars td.value{font-size:13px}\n"
     ".bars tr.group th{text-align:left;padding-top:10px}\n"
+    ".shares td.track{width:420px}.share{position:relative;height:14px;background:#e0e0e0}\n"
+    ".share .bar{position:absolute;left:0;top:0}.share .bar.none{min-width:0}\n"
+    ".whisker{position:absolute;top:2px;height:10px;box-sizing:border-box;border:solid #111;"
+    "border-width:0 2px;background:linear-gradient(#111,#111) center/100% 2px no-repeat}\n"
     ".bar{height:14px;min-width:4px}.ok{background:#2e7d32}.fail{background:#c62828}\n"
     ".why{color:#b71c1c}.none{color:#777}.differs{color:#b71c1c;font-weight:normal;"
     "font-size:12px}\n"
@@ -235,6 +240,48 @@ void jointSections(std::ostringstream& page, const SimulationReport& report) {
   page << "</table>\n";
 }
 
+// Per part (the scenario as a whole, then each task) a bar of the share of the users who
+// succeeded with its 95 % interval as a whisker, then the part's failure groups as bars of their
+// share, largest first, with their counts; every bar on the scale of all the batch's users.
+void sharesChart(std::ostringstream& page, const std::string& scenario,
+                 const std::vector<SimulationCascade::UserOutcome>& users) {
+  page << "<h2>Share of the users who succeeded</h2>\n<p>Each grey track is all " << users.size()
+       << " users: a green bar is the share who succeeded, its whisker the 95 % confidence "
+          "interval (Wilson's score method); below it each red bar is a group of users who "
+          "failed for one reason, largest first.</p>\n<table class=\"bars shares\">\n";
+  for (const PartShares& part : PopulationShares(users)) {
+    const Share& share = part.succeeded;
+    const std::string title = part.task.empty() ? "The whole scenario " + scenario
+                                                : "Task " + part.task + ": " + part.name;
+    page << "<tr class=\"group\"><th colspan=\"3\">" << EscapeHtml(title) << "</th></tr>\n"
+         << "<tr class=\"share-row\"" << dataAttribute("task", part.task)
+         << dataAttribute("count", std::to_string(share.successes))
+         << dataAttribute("users", std::to_string(share.users))
+         << dataAttribute("share", ReportNumber(share.share))
+         << dataAttribute("low", ReportNumber(share.low))
+         << dataAttribute("high", ReportNumber(share.high))
+         << "><th class=\"who\">succeeded</th><td class=\"track\"><div class=\"share\">"
+         << "<div class=\"bar ok" << (share.successes > 0 ? "" : " none")
+         << "\" style=\"width:" << barWidth(share.share, 1.0)
+         << "\"></div><div class=\"whisker\" style=\"left:" << barWidth(share.low, 1.0)
+         << ";width:" << barWidth(share.high - share.low, 1.0)
+         << "\"></div></div></td><td class=\"value\">" << share.successes << " of " << share.users
+         << ", " << Percent(share.share) << " (" << Percent(share.low) << " to "
+         << Percent(share.high) << ")</td></tr>\n";
+    for (const FailureGroup& group : part.failures)
+      page << "<tr class=\"failure-group\"" << dataAttribute("task", part.task)
+           << dataAttribute("reason", group.reason)
+           << dataAttribute("count", std::to_string(group.count))
+           << dataAttribute("share", ReportNumber(group.share))
+           << "><th class=\"who\">failed</th><td class=\"track\"><div class=\"share\"><div "
+              "class=\"bar fail\" style=\"width:"
+           << barWidth(group.share, 1.0) << "\"></div></div></td><td class=\"value\">"
+           << group.count << " (" << Percent(group.share) << "): <span class=\"why\">"
+           << EscapeHtml(group.reason) << "</span></td></tr>\n";
+  }
+  page << "</table>\n";
+}
+
 }  // namespace
 
 std::string EscapeHtml(const std::string& text) {
@@ -287,6 +334,7 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
       });
   page << "<p><strong>" << succeeded << " of " << users.size()
        << " users succeeded.</strong></p>\n";
+  sharesChart(page, scenario, users);
 
   // The tasks in the order they first appear, each with its name.
   std::vector<std::pair<std::string, std::string>> tasks;

@@ -3,6 +3,7 @@
 #include <locale>
 #include <sstream>
 
+#include "PopulationShares.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
 #include "WholeFile.h"
@@ -57,17 +58,27 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
                      const std::vector<SimulationCascade::UserOutcome>& users,
                      std::string& reason) {
   std::string table;
-  addRow(table, {"scenario", "task", "user", "result", "time_s", "reason"});
+  addRow(table, {"scenario", "task", "user", "result", "time_s", "reason", "users", "share",
+                 "ci_low", "ci_high"});
   for (const SimulationCascade::UserOutcome& user : users) {
     const std::string name = SimulationCascade::UserName(user.userModel);
     const bool succeeded = user.state == SimulationCascade::Succeeded;
     addRow(table, {scenario, "", name, resultText(succeeded), ReportNumber(user.duration),
-                   UserFailure(user)});
+                   UserFailure(user), "", "", "", ""});
     for (const SimulationCascade::TaskOutcome& task : user.tasks)
       addRow(table,
              {scenario, task.id, name, resultText(task.state == SimulationCascade::Succeeded),
               task.duration < 0.0 ? std::string() : ReportNumber(task.duration),
-              TaskFailure(user, task)});
+              TaskFailure(user, task), "", "", "", ""});
+  }
+  // The summary rows, with an empty user: the share who succeeded, then each failure group.
+  for (const PartShares& part : PopulationShares(users)) {
+    const Share& share = part.succeeded;
+    addRow(table, {scenario, part.task, "", "succeeded", "", "", std::to_string(share.successes),
+                   ReportNumber(share.share), ReportNumber(share.low), ReportNumber(share.high)});
+    for (const FailureGroup& group : part.failures)
+      addRow(table, {scenario, part.task, "", "failed", "", group.reason,
+                     std::to_string(group.count), ReportNumber(group.share), "", ""});
   }
   return WriteWholeFile(path, table, reason);
 }

@@ -3,7 +3,7 @@
 // data-frame tools: a CSV file as RFC 4180 has it (CRLF line ends; a field holding a comma, a
 // quote, CR or LF is quoted, its quotes doubled), UTF-8, one header row.
 //
-//   batch:   scenario,task,user,result,time_s,reason
+//   batch:   scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high
 //   compare: design_report,scenario,task,user,result,time_s,reason
 //
 // One row per user and task: first the scenario as a whole (an empty task), then each task of the
@@ -13,6 +13,14 @@
 // task or the user failed, as the terminal gives it ("not started" for a task that never
 // started). The compared table names the design report of each row by its path as given, and has
 // no reasons (a design report keeps none). Raises no numbered message.
+//
+// The batch table's last four fields are empty on those rows. Summary rows follow them, each with
+// an empty `user` (PopulationShares.h): per part (the scenario as a whole, then each task) one row
+// `result` "succeeded" with the number of users who succeeded in `users`, their `share` of all
+// the batch's users (0 to 1) and its 95 % Wilson interval `ci_low` to `ci_high`; then one row per
+// failure group, largest first, `result` "failed" with the group's `reason`, its number of users
+// and its share (no interval). `time_s` is empty on summary rows. Shares are written as the
+// design report writes numbers (six significant digits).
 #include <string>
 #include <vector>
 

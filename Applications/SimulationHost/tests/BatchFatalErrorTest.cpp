@@ -48,14 +48,6 @@ std::string Batch(const std::vector<std::string>& users, const std::string& outp
   return arguments + " " + outputs;
 }
 
-// The text's last line.
-std::string LastLine(const std::string& text) {
-  const std::size_t end = text.find_last_not_of('\n');
-  if (end == std::string::npos) return std::string();
-  const std::size_t start = text.rfind('\n', end);
-  return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start + 1));
-}
-
 // The time or -1 (failed) the design report gives the user for the look scenario; -2 when the
 // user is not in it.
 double DesignResult(const std::string& path, const std::string& user) {
@@ -170,7 +162,7 @@ TEST(SimulationHostBatch, AUsersFatalErrorShowsOnTheResultsPageAndInTheTable) {
   EXPECT_NE(table.find("Look,," + std::string(kDefault) + ",succeeded,"), std::string::npos)
       << table;
   EXPECT_NE(table.find("Look,," + std::string(kLowVision) +
-                       ",failed,0,ended by the fatal error 0683: " + kMeaning + "\r\n"),
+                       ",failed,0,ended by the fatal error 0683: " + kMeaning + ",,,,\r\n"),
             std::string::npos)
       << table;
 }
@@ -191,7 +183,9 @@ TEST(SimulationHostBatch, AReportThatCannotBeWrittenAfterAFatalErrorSaysSo) {
   EXPECT_NE(outcome.out.find("Design report: d.xml\n"), std::string::npos) << outcome.out;
   EXPECT_EQ(outcome.out.find("Simulation report:"), std::string::npos) << outcome.out;
   EXPECT_GT(DesignResult((folder / "d.xml").string(), kDefault), 0.0);
-  EXPECT_EQ(LastLine(outcome.out), "Design report: d.xml");
+  // The shares follow the outputs' lines.
+  EXPECT_NE(outcome.out.find("Design report: d.xml\nUsers who succeeded"), std::string::npos)
+      << outcome.out;
 }
 
 }  // namespace

@@ -83,6 +83,16 @@ TEST(ResultsOutputs, BatchPageShowsNamesAndReasonsAsText) {
         "1 of 2 users succeeded", "failed in 1.00 s", "not started", "<td>7</td>"})
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
   EXPECT_EQ(page.find("<script"), std::string::npos);
+  // The share chart: per part a row of the users who succeeded with the interval, and one per
+  // failure group, the reason escaped.
+  for (const char* shown :
+       {"<tr class=\"share-row\" data-task=\"\" data-count=\"1\" data-users=\"2\" "
+        "data-share=\"0.5\" data-low=\"0.0945312\" data-high=\"0.905469\">",
+        "<tr class=\"failure-group\" data-task=\"grasp\" data-reason=\"not started\" "
+        "data-count=\"1\" data-share=\"0.5\">",
+        "data-reason=\"Cannot see &lt;img src=x&gt;, &quot;rule&quot;\"",
+        "1 of 2, 50.0 % (9.5 % to 90.5 %)"})
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
   // The longest time fills its track; the others are drawn to its scale.
   EXPECT_NE(page.find("width:100.0%"), std::string::npos);
   EXPECT_NE(page.find("width:5.0%"), std::string::npos);
@@ -99,13 +109,21 @@ TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   text.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
   std::fclose(file);
   EXPECT_EQ(text,
-            "scenario,task,user,result,time_s,reason\r\n"
-            "Reach,,<b>Bold,succeeded,2.5,\r\n"
-            "Reach,reach,<b>Bold,succeeded,2.5,\r\n"
-            "Reach,grasp,<b>Bold,succeeded,0.125,\r\n"
-            "Reach,,Low Vision,failed,1,\"Cannot see <img src=x>, \"\"rule\"\"\"\r\n"
-            "Reach,reach,Low Vision,failed,1,\"Cannot see <img src=x>, \"\"rule\"\"\"\r\n"
-            "Reach,grasp,Low Vision,failed,,not started\r\n");
+            "scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high\r\n"
+            "Reach,,<b>Bold,succeeded,2.5,,,,,\r\n"
+            "Reach,reach,<b>Bold,succeeded,2.5,,,,,\r\n"
+            "Reach,grasp,<b>Bold,succeeded,0.125,,,,,\r\n"
+            "Reach,,Low Vision,failed,1,\"Cannot see <img src=x>, \"\"rule\"\"\",,,,\r\n"
+            "Reach,reach,Low Vision,failed,1,\"Cannot see <img src=x>, \"\"rule\"\"\",,,,\r\n"
+            "Reach,grasp,Low Vision,failed,,not started,,,,\r\n"
+            // The summary: per part the users who succeeded (1 of 2: Wilson's 0.0945 to
+            // 0.9055), then each failure group with its count and share.
+            "Reach,,,succeeded,,,1,0.5,0.0945312,0.905469\r\n"
+            "Reach,,,failed,,\"Cannot see <img src=x>, \"\"rule\"\"\",1,0.5,,\r\n"
+            "Reach,reach,,succeeded,,,1,0.5,0.0945312,0.905469\r\n"
+            "Reach,reach,,failed,,\"Cannot see <img src=x>, \"\"rule\"\"\",1,0.5,,\r\n"
+            "Reach,grasp,,succeeded,,,1,0.5,0.0945312,0.905469\r\n"
+            "Reach,grasp,,failed,,not started,1,0.5,,\r\n");
 }
 
 TEST(ResultsOutputs, UnwritableFileGivesTheReason) {

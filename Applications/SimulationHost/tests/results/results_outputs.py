@@ -7,11 +7,16 @@
     results_outputs.py render FOLDER         headless Chromium draws the charts within 1280 px
     results_outputs.py compare HOST FOLDER   the comparison's page and table
     results_outputs.py seed HOST FOLDER      one seed gives the same page and table, byte for byte
+    results_outputs.py population HOST FOLDER  a folder of user models: its order, the shares
+                                             with their intervals and the failure groups on the
+                                             terminal, in the table and on the page equal a count
+                                             over the design report, also merged from shards
 
 HOST runs in its run folder (the working folder of the test); FOLDER is made there.
 """
 import csv
 import io
+import math
 import os
 import re
 import shutil
@@ -28,6 +33,9 @@ MARKUP_USER = "<script>alert(\"x\") & Tom's"
 SCENE = "Data/SceneModels/Kitchen.xml"
 SCENARIO = "Data/Scenarios/FetchFromShelf.xml"
 DEFAULT_USER = "Data/UserModels/UserModel6 - Default.usi"
+TABLE_HEADER = ["scenario", "task", "user", "result", "time_s", "reason", "users", "share",
+                "ci_low", "ci_high"]
+Z95 = 1.959963984540054
 
 
 def fail(message):
@@ -167,6 +175,7 @@ def page(folder):
         comfort = sorted(v for (e, u, _), v in stats.items()
                          if e == "SessionComfortFactor" and u == user)
         check(shown == comfort[:3], "the least comfortable joints of " + user)
+    check_share_chart(tree, design)
     for fact in ("Data/SceneModels/Kitchen.xml", "Data/Scenarios/FetchFromShelf.xml"):
         check(fact in raw, "the page names " + fact)
     facts = {th.text: td.text for tr in tree.iter("tr")
@@ -188,14 +197,18 @@ def table(folder):
     with open(folder + "/table.csv", "rb") as f:
         quoted = '"' + MARKUP_USER.replace('"', '""') + '"'
         check((",%s," % quoted).encode() in f.read(), "the markup user's name is quoted")
-    check(rows[0] == ["scenario", "task", "user", "result", "time_s", "reason"], "the header")
+    check(rows[0] == TABLE_HEADER, "the header")
     design = design_results(folder + "/design.xml")
     seen = {}
     for row in rows[1:]:
-        check(len(row) == 6, "six fields: %s" % row)
+        check(len(row) == 10, "ten fields: %s" % row)
+        if row[2] == "":
+            continue
+        check(row[6:] == ["", "", "", ""], "no summary on a user's row: %s" % row)
         seen[(row[0], row[1], row[2])] = row
-    check(set(seen) == set(design) and len(rows) - 1 == len(design),
+    check(set(seen) == set(design) and len(seen) == len(design),
           "a row for each result of the design report")
+    check_summary_rows(rows, design)
     for key, expected in design.items():
         row = seen[key]
         if expected is None:
@@ -206,6 +219,128 @@ def table(folder):
     check(("FetchFromShelf", "", MARKUP_USER) in seen, "the markup user's name reads back whole")
     check(seen[("FetchFromShelf", "reachShelf", "UserModel8 - Low Vision")][5] == "not started",
           "a task that never started")
+
+
+def wilson(successes, users):
+    """Wilson's score interval, as the roots of (p - s/n)^2 = z^2 p (1 - p) / n."""
+    share, z2 = successes / users, Z95 * Z95
+    a, b, c = 1 + z2 / users, -(2 * share + z2 / users), share * share
+    root = math.sqrt(b * b - 4 * a * c)
+    return (-b - root) / (2 * a), (-b + root) / (2 * a)
+
+
+def design_counts(design):
+    """{(scenario, task): (successes, failures)} over the design report, every part counted over
+    all the users of the scenario as a whole (a user with no result for a task did not succeed)."""
+    users = {user for (_, task, user) in design if task == ""}
+    parts = {(scenario, task) for (scenario, task, _) in design}
+    counts = {}
+    for scenario, task in parts:
+        successes = sum(1 for user in users if design.get((scenario, task, user)) is not None)
+        counts[(scenario, task)] = (successes, len(users) - successes)
+    return counts, len(users)
+
+
+def check_groups(groups, failures, where):
+    """The groups [(reason, count)] sum to the part's failures, largest first, ties by reason."""
+    check(sum(count for _, count in groups) == failures,
+          "%s: the groups hold every failure: %s, %d" % (where, groups, failures))
+    check(groups == sorted(groups, key=lambda g: (-g[1], g[0].encode())),
+          "%s: largest group first, ties by reason: %s" % (where, groups))
+
+
+def check_summary_rows(rows, design):
+    """The table's summary rows equal a count over the design report."""
+    counts, users = design_counts(design)
+    summary = [row for row in rows[1:] if row[2] == ""]
+    successes = {(r[0], r[1]): r for r in summary if r[3] == "succeeded"}
+    check(set(successes) == set(counts), "a summary row per part: %s" % sorted(successes))
+    for part, (succeeded, failed) in counts.items():
+        row = successes[part]
+        low, high = wilson(succeeded, users)
+        check(row[4] == "" and row[5] == "" and int(row[6]) == succeeded
+              and abs(float(row[7]) - succeeded / users) < 1e-5
+              and abs(float(row[8]) - low) < 1e-5 and abs(float(row[9]) - high) < 1e-5,
+              "%s: %d of %d with %.6g to %.6g: %s" % (part, succeeded, users, low, high, row))
+        groups = [(r[5], int(r[6])) for r in summary if (r[0], r[1]) == part and r[3] == "failed"]
+        check(all(r[5] and abs(float(r[7]) - int(r[6]) / users) < 1e-5 and r[8] == r[9] == ""
+                  for r in summary if (r[0], r[1]) == part and r[3] == "failed"),
+              "%s: each group's reason and share" % (part,))
+        check_groups(groups, failed, "the table's %s" % (part,))
+    return summary
+
+
+def check_share_chart(tree, design):
+    """The page's share chart: per part the share who succeeded with its interval, and the
+    failure groups, equal a count over the design report."""
+    counts, users = design_counts(design)
+    scenario = next(iter(counts))[0]
+    shares = {tr.get("data-task"): tr for tr in tree.iter("tr") if tr.get("class") == "share-row"}
+    check(set(shares) == {task for (_, task) in counts}, "a share per part: %s" % sorted(shares))
+    for (_, task), (succeeded, failed) in counts.items():
+        tr = shares[task]
+        low, high = wilson(succeeded, users)
+        check(int(tr.get("data-count")) == succeeded and int(tr.get("data-users")) == users
+              and abs(float(tr.get("data-share")) - succeeded / users) < 1e-5
+              and abs(float(tr.get("data-low")) - low) < 1e-5
+              and abs(float(tr.get("data-high")) - high) < 1e-5,
+              "the page's share of %r: %d of %d" % (task, succeeded, users))
+        shown = "".join(tr.find("td[@class='value']").itertext())
+        check(shown == "%d of %d, %.1f %% (%.1f %% to %.1f %%)" % (
+            succeeded, users, 100.0 * succeeded / users, 100.0 * low, 100.0 * high),
+            "the page shows the share of %r: %s" % (task, shown))
+        whisker = [d for d in tr.iter("div") if d.get("class") == "whisker"]
+        check(len(whisker) == 1 and ("left:%.1f%%;width:" % (100.0 * low)) in whisker[0].get(
+            "style"), "the whisker of %r starts at the interval's low end" % task)
+        groups = [(g.get("data-reason"), int(g.get("data-count"))) for g in tree.iter("tr")
+                  if g.get("class") == "failure-group" and g.get("data-task") == task]
+        check_groups(groups, failed, "the page's %s/%s" % (scenario, task))
+    return {task: (tr.get("data-count"), tr.get("data-low"), tr.get("data-high"))
+            for task, tr in shares.items()}
+
+
+def terminal_shares(text, scenario):
+    """{task: (successes, users, the line)} and {task: [(reason, count)]} of the terminal's last
+    lines ("" for the scenario as a whole)."""
+    lines = text.split("\n")
+    check("Users who succeeded, with the 95 % confidence interval (Wilson):" in lines,
+          "the terminal gives the shares")
+    at = lines.index("Users who succeeded, with the 95 % confidence interval (Wilson):") + 1
+    shares, groups, task = {}, {}, None
+    while at < len(lines) and lines[at].startswith("  "):
+        match = re.match(r"  (?:task (\S+) \(.*\)|(\S+)): (\d+) of (\d+), ", lines[at])
+        check(match and (match.group(1) or match.group(2) == scenario), "a share: " + lines[at])
+        shares[match.group(1) or ""] = (int(match.group(3)), int(match.group(4)), lines[at])
+        at += 1
+    if lines[at] == "Failures by reason: none":
+        return shares, groups
+    check(lines[at] == "Failures by reason, largest group first:", "the groups: " + lines[at])
+    for line in lines[at + 1:]:
+        part = re.match(r"  (?:task (\S+) \(.*\)|(\S+)):$", line)
+        group = re.match(r"    (\d+) \([0-9.]+ %\): (.*)$", line)
+        if part:
+            task = part.group(1) or ""
+            groups[task] = []
+        elif group:
+            groups[task].append((group.group(2), int(group.group(1))))
+        else:
+            break
+    return shares, groups
+
+
+def check_terminal_shares(text, design):
+    counts, users = design_counts(design)
+    scenario = next(iter(counts))[0]
+    shares, groups = terminal_shares(text, scenario)
+    check(set(shares) == {task for (_, task) in counts}, "a share per part: %s" % sorted(shares))
+    for (_, task), (succeeded, failed) in counts.items():
+        low, high = wilson(succeeded, users)
+        check(shares[task][:2] == (succeeded, users) and shares[task][2].endswith(
+            ", %.1f %% (%.1f %% to %.1f %%)" % (100.0 * succeeded / users, 100.0 * low,
+                                                 100.0 * high)),
+              "the terminal's share of %r: %s" % (task, shares[task]))
+        check_groups(groups.get(task, []), failed, "the terminal's %r" % task)
+    return shares, groups
 
 
 def png_pixels(path):
@@ -357,10 +492,84 @@ def seed(host, folder):
     check(b"<td>5</td>" in outputs[0][0], "the page names the seed")
 
 
+# The bundled kinds of user a population folder holds copies of, in turn.
+KINDS = ["6 - Default", "7 - Older Adult", "8 - Low Vision", "9 - Hearing Loss",
+         "10 - Reduced Dexterity"]
+
+
+def population(host, folder):
+    shutil.rmtree(folder, ignore_errors=True)
+    users = os.path.join(folder, "users")
+    os.makedirs(users)
+    # Person1 .. Person11: by their number, Person2 comes before Person10 and Person11.
+    for number in range(1, 12):
+        kind = KINDS[number % len(KINDS)]
+        shutil.copyfile("Data/UserModels/UserModel%s.usi" % kind,
+                        os.path.join(users, "Person%d - %s.usi" % (number, kind.split(" - ")[1])))
+    # Neither a hidden file, nor a sub-folder, nor another file is a user model.
+    shutil.copyfile(DEFAULT_USER, os.path.join(users, ".Person0 - Hidden.usi"))
+    os.makedirs(os.path.join(users, "Person12 - Folder.usi"))
+    with open(os.path.join(users, "notes.txt"), "w") as f:
+        f.write("not a user model\n")
+    expected = ["Person%d - %s" % (n, KINDS[n % len(KINDS)].split(" - ")[1]) for n in range(1, 12)]
+    expected.append("UserModel6 - Default")
+    common = ["--batch", SCENE, SCENARIO, users + "/", DEFAULT_USER, "--level", "1"]
+    status, text = host_run(host, common + [
+        "--report", folder + "/report.xml", "--design", folder + "/design.xml",
+        "--html", folder + "/page.html", "--csv", folder + "/table.csv"])
+    print(text)
+    check(status == 0, "the folder's batch ended with %d" % status)
+    order = re.findall(r"^\[\d+/12\] (.*): running$", text, re.M)
+    check(order == expected, "the folder's users in their numbers' order, then the file: %s" %
+          order)
+    design = design_results(folder + "/design.xml")
+    counts, _ = design_counts(design)
+    check(any(failed for (_, failed) in counts.values())
+          and any(succeeded for (succeeded, _) in counts.values()), "some fail, some succeed")
+    shares, groups = check_terminal_shares(text, design)
+    rows = read_table(folder + "/table.csv")
+    check(rows[0] == TABLE_HEADER, "the header")
+    summary = check_summary_rows(rows, design)
+    raw, tree = parse_page(folder + "/page.html")
+    self_contained(raw, tree)
+    chart = check_share_chart(tree, design)
+    # The terminal's groups are the table's.
+    for task, listed in groups.items():
+        check(listed == [(r[5], int(r[6])) for r in summary if r[1] == task and r[3] == "failed"],
+              "the terminal's and the table's groups of %r" % task)
+
+    # The same folder in two shards, merged, shows the same figures.
+    for shard in (1, 2):
+        status, out = host_run(host, common + ["--shard", "%d/2" % shard,
+                                               "--partial", "%s/partial-%d" % (folder, shard)])
+        check(status == 0, "shard %d: %s" % (shard, out))
+    status, merged = host_run(host, [
+        "--merge", folder + "/partial-1", folder + "/partial-2",
+        "--report", folder + "/merged-report.xml", "--design", folder + "/merged-design.xml",
+        "--html", folder + "/merged.html", "--csv", folder + "/merged.csv"])
+    print(merged)
+    check(status == 0, "the merge ended with %d" % status)
+    check(terminal_shares(merged, "FetchFromShelf") == (shares, groups),
+          "the merge's terminal shows the same shares and groups")
+    check([r for r in read_table(folder + "/merged.csv")[1:] if r[2] == ""] == summary,
+          "the merge's table has the same summary rows")
+    check(check_share_chart(parse_page(folder + "/merged.html")[1], design) == chart,
+          "the merge's page has the same share chart")
+
+    # A folder without a user model is a wrong command line, and nothing runs.
+    empty = os.path.join(folder, "empty")
+    os.makedirs(os.path.join(empty, "sub.usi"))
+    shutil.copyfile(DEFAULT_USER, os.path.join(empty, ".hidden.usi"))
+    status, out = host_run(host, ["--batch", SCENE, SCENARIO, empty, DEFAULT_USER])
+    check(status == 2 and "the folder %s holds no user model" % empty in out
+          and "running" not in out, "a folder without a user model is refused: " + out)
+
+
 if __name__ == "__main__":
     mode = sys.argv[1]
-    if mode in ("run", "compare", "seed"):
-        {"run": run, "compare": compare, "seed": seed}[mode](sys.argv[2], sys.argv[3])
+    if mode in ("run", "compare", "seed", "population"):
+        {"run": run, "compare": compare, "seed": seed,
+         "population": population}[mode](sys.argv[2], sys.argv[3])
     else:
         {"page": page, "table": table, "render": render}[mode](sys.argv[2])
     print("passed")
