@@ -127,6 +127,8 @@ def parse(text, where="description"):
         d = json.loads(text)
     except ValueError as e:
         _fail(where, "not JSON (%s)" % e)
+    except RecursionError:
+        _fail(where, "not JSON that can be read (nested too deeply)")
     _fields(d, where, TOP_FIELDS, OPTIONAL_FIELDS)
     if not isinstance(d["name"], str) or not d["name"]:
         _fail("name", "must be a non-empty text")

@@ -522,6 +522,14 @@ class Refusals(unittest.TestCase):
                 f.write("{\"name\": ")
             self.refused([broken, 5, os.path.join(tmp, "x")], "not JSON", os.path.join(tmp, "x"))
             self.assertFalse(os.path.exists(os.path.join(tmp, "x")))
+            # Nesting deeper than the JSON reader's recursion is refused like any other fault.
+            deep = os.path.join(tmp, "deep.json")
+            with open(deep, "w") as f:
+                f.write("[" * 100000 + "]" * 100000)
+            result = self.refused([deep, 5, os.path.join(tmp, "z")], "not JSON",
+                                  os.path.join(tmp, "z"))
+            self.assertNotIn("Traceback", result.stderr)
+            self.assertFalse(os.path.exists(os.path.join(tmp, "z")))
             self.refused([os.path.join(tmp, "missing.json"), 5, os.path.join(tmp, "y")],
                          "cannot read the description", os.path.join(tmp, "y"))
 
