@@ -132,6 +132,11 @@ def parse(text, where="description"):
     _fields(d, where, TOP_FIELDS, OPTIONAL_FIELDS)
     if not isinstance(d["name"], str) or not d["name"]:
         _fail("name", "must be a non-empty text")
+    # The name goes into every user model's comment, which XML allows no control character (nor
+    # a lone surrogate, which no UTF-8 file can hold).
+    if any(ord(c) < 0x20 or 0xD800 <= ord(c) <= 0xDFFF or ord(c) in (0x7F, 0xFFFE, 0xFFFF)
+           for c in d["name"]):
+        _fail("name", "must hold no control character")
     ages = _age_pair(d["ages"], "ages")
     if ages[0] < 1:
         _fail("ages", "must start at 1 year or later")

@@ -459,6 +459,11 @@ class Refusals(unittest.TestCase):
             ("negative walking limit", lambda d: d.update(walkingLimitedBelow=-5),
              "walkingLimitedBelow: must not be negative"),
             ("unknown field", lambda d: d.update(extra=1), "unknown field \"extra\""),
+            # The name goes into every user model's comment: only what XML text may hold.
+            ("control character in the name", lambda d: d.update(name="Adults\u001f"),
+             "name: must hold no control character"),
+            ("lone surrogate in the name", lambda d: d.update(name="Adults \ud800"),
+             "name: must hold no control character"),
             ("negative share", lambda d: d["demography"][0].update(male=-0.01),
              "demography[0].male: share -0.01 is negative"),
             ("shares not 1", lambda d: d["demography"][1].update(male=0.3),
