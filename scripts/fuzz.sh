@@ -45,6 +45,17 @@ status=0
 for target in "$@"; do
   binary="$(find build-fuzz -type f -name "$target" -perm -u+x | head -n 1)"
   seeds="$(find . -path ./build-fuzz -prune -o -type d -path "*/fuzz/corpus/$target" -print | head -n 1)"
+  # A reader written in Python has its target beside its corpus folder, a script that Hypothesis
+  # (package python3-hypothesis) drives.
+  script="${seeds%/corpus/*}/$target.py"
+  if [ -n "$seeds" ] && [ -f "$script" ]; then
+    mkdir -p "build-fuzz/artifacts/$target"
+    echo "== $target ($seconds s)"
+    if ! /usr/bin/python3 "$script" fuzz "$seconds" "build-fuzz/artifacts/$target" "$seeds"; then
+      status=1
+    fi
+    continue
+  fi
   if [ -z "$binary" ] || [ -z "$seeds" ]; then
     echo "fuzz: no target $target" >&2
     status=1
