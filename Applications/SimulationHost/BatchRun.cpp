@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core/utility.hpp>
+
 #include "BatchPartial.h"
 #include "BatchWorkers.h"
 #include "Foundation/KestrumObject.h"
@@ -670,6 +672,12 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
       "vantor-sim",
       {"0446", "0463", "0464", "0465", "0472", "0474", "0476", "0479", "0760", "0761"});
   std::ostream terminal(console.Terminal());
+  // The users run in worker processes forked from this one, which must then run no thread but its
+  // own: a forked worker has none of the others, only their locks and state, and could wait for
+  // them for ever. The image library would start a pool of threads (one per core) at its first
+  // parallel loop, such as the masks of a user model with blind spots; here its loops run in the
+  // calling thread, in the host and in every worker (the workers use the cores).
+  cv::setNumThreads(0);
   CVantorLibrary facade;
   host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
   host::SetInput(host::InputKind::UserModel, kDefaultUserModel);

@@ -189,6 +189,37 @@ std::vector<std::string> LookBatch(const std::string& jobs) {
           "d.xml"};
 }
 
+// The threads of the process.
+std::size_t ThreadsOf(pid_t process) {
+  std::error_code error;
+  std::size_t threads = 0;
+  for (fs::directory_iterator it("/proc/" + std::to_string(process) + "/task", error), end;
+       !error && it != end; it.increment(error))
+    ++threads;
+  return threads;
+}
+
+// Each worker is forked from a host that runs no thread but its own: a thread of a library's pool
+// (the image library starts one per core when reading a user model with blind spots makes its
+// masks) would be missing in the worker while its locks and state were copied, and a worker that
+// used the pool could wait for it for ever. Checked while the first worker runs, and again while
+// the third does.
+TEST(WorkersBatch, TheHostForksItsWorkersWithItsOwnThreadAlone) {
+  ScopedWorkDir work;
+  const Background host = StartHost(
+      work.Path(),
+      {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml",
+       "Data/UserModels/UserModel6 - Default.usi", "Data/UserModels/UserModel8 - Low Vision.usi",
+       "Data/UserModels/UserModel7 - Older Adult.usi", "--level", "1", "--jobs", "1", "--report",
+       "r.xml", "--design", "d.xml"});
+  for (int user : {1, 3}) {
+    const pid_t worker = WaitForWorker(host.pid, user);
+    ASSERT_GT(worker, 0) << user;
+    EXPECT_EQ(ThreadsOf(host.pid), 1u) << "while user " << user << " runs";
+  }
+  EXPECT_EQ(WaitForHost(host), 0) << ReadFile(work.File("host-err.txt"));
+}
+
 // A worker killed by a signal ends its user's run alone: the other users finish, that user is
 // named with the signal on the terminal and in both reports' note and counts as failed, and the
 // status is 1, whatever the number of workers.
