@@ -66,6 +66,8 @@ def replay(folders):
 
 
 def fuzz(seconds, artifacts, folders):
+    # Hypothesis keeps its working files beside the artifacts, not in the working folder.
+    os.environ.setdefault("HYPOTHESIS_STORAGE_DIRECTORY", os.path.join(artifacts, ".hypothesis"))
     from hypothesis import HealthCheck, given, settings, strategies as st
 
     seeds = []
