@@ -31,6 +31,10 @@ SEXES = ("male", "female")
 # The default person walks at 113 steps a minute; cadence hardly changes with age, so a slower
 # walker takes shorter steps at the same cadence.
 CADENCE = 113.0
+# The last age a description may give: every age up to it is checked.
+LAST_AGE = 120
+# The slowest comfortable walking speed (cm/s) a description may draw.
+SLOWEST_WALK = 1.0
 
 IMPAIRMENT_DISABILITY = {
     "blindness": ("Blindness", "b210, b2100, b21000",
@@ -137,9 +141,14 @@ def parse(text, where="description"):
     if any(ord(c) < 0x20 or 0xD800 <= ord(c) <= 0xDFFF or ord(c) in (0x7F, 0xFFFE, 0xFFFF)
            for c in d["name"]):
         _fail("name", "must hold no control character")
+    # Nor "--", which ends no XML comment well.
+    if "--" in d["name"]:
+        _fail("name", "must hold no \"--\" (it goes into an XML comment)")
     ages = _age_pair(d["ages"], "ages")
     if ages[0] < 1:
         _fail("ages", "must start at 1 year or later")
+    if ages[1] > LAST_AGE:
+        _fail("ages", "must end at %d years or earlier" % LAST_AGE)
 
     def share_band(band, at):
         _fields(band, at, ("ages", "male", "female"))
@@ -196,6 +205,10 @@ def parse(text, where="description"):
             _fail("capabilities.gripStrength.min", "must be above 0")
     elif "defaultGrip" in d:
         _fail("defaultGrip", "given without the capability gripStrength")
+    # A user model's walking speed of 0 or less reads as none given (the default user's), and the
+    # file keeps one decimal of it.
+    if "gaitVelocity" in capabilities and capabilities["gaitVelocity"]["min"] < SLOWEST_WALK:
+        _fail("capabilities.gaitVelocity.min", "must be at least %s cm/s" % num(SLOWEST_WALK))
 
     names = sorted(capabilities)
     corr = [[1.0 if i == j else 0.0 for j in range(len(names))] for i in range(len(names))]

@@ -14,6 +14,7 @@ import json
 import math
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -420,6 +421,12 @@ class Reproduction(unittest.TestCase):
 
             first, again, other = generate("a", 5), generate("b", 5), generate("c", 6)
             self.assertEqual(first, again)
+            # Files of the mode a plain write gives.
+            umask = os.umask(0)
+            os.umask(umask)
+            for name in first:
+                self.assertEqual(os.stat(os.path.join(tmp, "a", name)).st_mode & 0o777,
+                                 0o666 & ~umask, name)
             self.assertEqual(len(other), 30)
             self.assertNotEqual(list(first.values()), list(other.values()))
 
@@ -464,6 +471,17 @@ class Refusals(unittest.TestCase):
              "name: must hold no control character"),
             ("lone surrogate in the name", lambda d: d.update(name="Adults \ud800"),
              "name: must hold no control character"),
+            # An XML comment may hold no "--".
+            ("dashes in the name", lambda d: d.update(name="Adults --- all of them"),
+             "name: must hold no \"--\""),
+            # Every age is checked: an age range without bound would not end.
+            ("ages without bound", lambda d: d.update(ages=[18, 10 ** 9]),
+             "ages: must end at 120 years or earlier"),
+            # A user model's walking speed of 0 or less is read as the default user's.
+            ("walking speed down to 0", lambda d: d["capabilities"]["gaitVelocity"]
+             .update(min=0), "capabilities.gaitVelocity.min: must be at least 1 cm/s"),
+            ("negative walking speed", lambda d: d["capabilities"]["gaitVelocity"]
+             .update(min=-20), "capabilities.gaitVelocity.min: must be at least 1 cm/s"),
             ("negative share", lambda d: d["demography"][0].update(male=-0.01),
              "demography[0].male: share -0.01 is negative"),
             ("shares not 1", lambda d: d["demography"][1].update(male=0.3),
@@ -541,7 +559,8 @@ class Refusals(unittest.TestCase):
     def test_bad_counts_and_folders(self):
         with tempfile.TemporaryDirectory() as tmp:
             folder = os.path.join(tmp, "out")
-            for count in ("0", "-3", "2.5", "ten", ""):
+            # At most 100,000 users: a count without bound fills the disk.
+            for count in ("0", "-3", "2.5", "ten", "", "100001", "1000000000"):
                 with self.subTest(count=count):
                     self.refused([BUNDLED, count, folder], "N must be a whole number", folder)
                     self.assertFalse(os.path.exists(folder))
@@ -562,6 +581,24 @@ class Refusals(unittest.TestCase):
             with open(plain, "w") as f:
                 f.write("x")
             self.refused([BUNDLED, 5, plain], "is not a folder", plain)
+
+    def test_a_file_that_cannot_be_written_is_removed(self):
+        # Each file is larger than the process may write (as on a full disk, the write fails
+        # part-way): the run ends with one line naming the file, and no partial or temporary
+        # file stays behind.
+        def small_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+        with tempfile.TemporaryDirectory() as tmp:
+            folder = os.path.join(tmp, "out")
+            result = subprocess.run([PYTHON, SCRIPT, BUNDLED, "3", folder],
+                                    capture_output=True, text=True, preexec_fn=small_files)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertEqual(result.stdout, "")
+            self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+            self.assertRegex(result.stderr, r"^make_population\.py: cannot write \"[^\n]*/out/"
+                             r"Person0001 - (Man|Woman) [0-9]+\.usi\": File too large")
+            self.assertEqual(os.listdir(folder), [])
 
     def test_usage_on_help(self):
         result = run(["-h"])
