@@ -40,30 +40,27 @@ supp="$(pwd)/scripts/sanitizers"
 # Libraries loaded at run time and unloaded before the leak check: Mesa's software GL driver
 # (swrast_dri.so, unloaded when a test closes its last display connection) and the engine's
 # renderer plug-ins (unloaded when the engine shuts down). What they leave allocated is then
-# reported from frames whose module is gone, so no suppression can name it. Loaded ahead of every
-# test they stay loaded: their once-per-process memory stays reachable and their remaining
-# reports carry their names (see lsan.supp).
-preload=""
-for module in /usr/lib/*/dri/swrast_dri.so /usr/lib/*/OGRE/RenderSystem_GL.so \
-              /usr/lib/*/OGRE/Plugin_OctreeSceneManager.so /usr/lib/*/OGRE/Codec_STBI.so; do
-  if [ -f "$module" ]; then
-    preload="${preload:+$preload:}$module"
-  fi
-done
+# reported from frames whose module is gone, so no suppression can name it. Loaded ahead of each
+# of our programs they stay loaded: their once-per-process memory stays reachable and their
+# remaining reports carry their names (see lsan.supp). They are loaded in our programs alone (the
+# processes with a sanitizer runtime), not in the shell, Python and the tools a test starts
+# besides: loaded into every process they made each start many times slower, and the tests that
+# start many Python or shell processes ran past their time limits.
 # A process with a report ends with status 23, a status of the sanitizers' own: a death test that
 # expects status 1 (a fatal numbered message) fails when the sanitizer ends its process instead.
 # Each process writes its reports to a file of its own in build-asan/reports/ (cleared here first),
 # report.<time>.<program>.<process id> (scripts/sanitizers/logs.sh), rather than to its standard
 # error, which nothing reads for a program that a test starts in the background. The options are
 # the same in the three variables: whichever the runtime reads last sets them. The library that
-# puts the time in the name is loaded ahead of every process, so the sanitizer runtime never comes
-# first in the library list (verify_asan_link_order=0).
+# puts the time in the name and loads the modules above is loaded ahead of every process, so the
+# sanitizer runtime never comes first in the library list (verify_asan_link_order=0).
 reports="$(pwd)/build-asan/reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 . "$supp/logs.sh"
-sanitizer_logs "$reports" "$(pwd)/build-asan/libreport-names.so" "$supp/report-names.c"
-preload="$report_names${preload:+:$preload}"
+sanitizer_logs "$reports" "$(pwd)/build-asan/libreport-names.so" "$supp/report-names.c" \
+  /usr/lib/*/dri/swrast_dri.so /usr/lib/*/OGRE/RenderSystem_GL.so \
+  /usr/lib/*/OGRE/Plugin_OctreeSceneManager.so /usr/lib/*/OGRE/Codec_STBI.so
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:verify_asan_link_order=0:suppressions=$supp/asan.supp$own"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0$own"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp$own"

@@ -3,7 +3,8 @@
 # what it prints with what each case expects. The reports in them are written by a program built
 # here with the sanitizers (sanitizer_sample.cpp) and run as scripts/sanitize.sh runs every process
 # (scripts/sanitizers/logs.sh); some are then cut as a process that ended while writing leaves them.
-# The folders' path holds a space.
+# The folders' path holds a space. And the modules a sanitizer run loads ahead of our programs are
+# loaded in those alone, not in the shell or the tools a test starts.
 #
 #   check_sanitizer_reports.sh <check-reports.sh> <C compiler> <C++ compiler> <sanitizer_sample.cpp>
 set -u
@@ -153,6 +154,28 @@ if unshare -pf true 2>/dev/null; then
     '^sanitize.sh: 1 process\(es\) wrote a sanitizer report' --
 else
   echo "skipped ProcessIdReused: this user cannot start a process-id namespace (unshare -pf)"
+fi
+
+# The modules a sanitizer run loads ahead of our programs are loaded in the processes with a
+# sanitizer runtime alone: the shell and the other tools a test starts run without them.
+modules="$work/modules"
+mkdir -p "$modules"
+printf 'int vantor_probe_module = 1;\n' >"$top/probe.c"
+"$CC" -shared -fPIC -o "$modules/libprobe-module.so" "$top/probe.c" || exit 1
+sanitizer_logs "$modules" "$top/libreport-names.so" "$sanitizers/report-names.c" \
+  "$modules/libprobe-module.so" "$modules/missing.so" || exit 1
+in_program="$(env LD_PRELOAD="$preload" ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 \
+  "$top/sample" maps 2>&1)"
+in_tools="$(env LD_PRELOAD="$preload" sh -c 'cat /proc/$$/maps; cat /proc/self/maps' 2>&1)"
+if ! printf '%s\n' "$in_program" | grep -qF "$modules/libprobe-module.so"; then
+  failed=$((failed + 1))
+  printf 'FAILED ModulesLoadInOurPrograms: the sample program has not loaded the module:\n%s\n' \
+    "$in_program"
+elif printf '%s\n' "$in_tools" | grep -qF "libprobe-module.so"; then
+  failed=$((failed + 1))
+  echo "FAILED ModulesLoadInOurPrograms: the shell or cat has loaded the module"
+else
+  echo "ok ModulesLoadInOurPrograms"
 fi
 
 if [ "$failed" -gt 0 ]; then

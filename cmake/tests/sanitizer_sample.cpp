@@ -2,14 +2,21 @@
 // runtime writes them: its argument picks what it does.
 //   use-after-free, leak, overflow: the error of that name
 //   trace: a stack trace and a normal end (output without a report)
+//   maps: prints the process's memory map (the libraries it has loaded)
 #include <sanitizer/common_interface_defs.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iostream>
 
 int main(int argc, char** argv) {
   const char* what = argc > 1 ? argv[1] : "";
+  if (std::strcmp(what, "maps") == 0) {
+    std::cout << std::ifstream("/proc/self/maps").rdbuf();
+    return 0;
+  }
   if (std::strcmp(what, "trace") == 0) {
     __sanitizer_print_stack_trace();
     return 0;
