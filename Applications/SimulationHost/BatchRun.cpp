@@ -25,6 +25,7 @@
 #include "BatchPartial.h"
 #include "BatchWorkers.h"
 #include "Foundation/KestrumObject.h"
+#include "Foundation/LibraryLogFile.h"
 #include "Foundation/SimRandom.h"
 #include "Foundation/SimXml.h"
 #include "HostErrors.h"
@@ -275,7 +276,7 @@ std::vector<host::RunFile> runReads(const BatchOptions& options) {
 // command line and every file the library read (the default human's, and once the scene and the
 // scenario are loaded, the files they name).
 bool outputsOverwriteNothing(const BatchOptions& options) {
-  std::vector<host::RunFile> outputs = {{"library's log", host::kLibraryLog}};
+  std::vector<host::RunFile> outputs = {{"library's log", LibraryLogFile::GetName()}};
   if (options.partialFile.empty()) {
     outputs.push_back({"simulation report", options.reportFile});
     outputs.push_back({"design report", options.designFile});
@@ -661,6 +662,10 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
            " [--shard K/N --partial file] [--verbose]\n";
     return 2;
   }
+  // The shards of a cluster run may share one working folder: each writes a log of its own.
+  if (options.shards > 1)
+    LibraryLogFile::SetName("Kestrum-" + std::to_string(options.shard) + "of" +
+                            std::to_string(options.shards) + ".log");
   if (!outputsOverwriteNothing(options)) return 2;
   // The terminal shows the progress and the library's warnings; the rest of the library's log
   // stays in its file unless verbose. So do the warnings that taking one user's run apart before

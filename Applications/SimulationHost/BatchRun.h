@@ -67,7 +67,9 @@
 // (scene, scenario, design name, seed, level, limit, collision avoidance, user list, program
 // version), a repeated or missing shard, a file cut short or not a partial are refused with a
 // message naming the file and what is wrong, status 2, and no report is written; the reports
-// may not overwrite a partial or a file of the batch.
+// may not overwrite a partial or a file of the batch. A shard of N > 1 writes the library's log
+// as "Kestrum-<K>of<N>.log" rather than "Kestrum.log", so that the shards of a cluster run that
+// share a working folder keep a log each.
 //
 // A report that cannot be written says so. The library's warnings are shown on the terminal,
 // each once (LibraryConsole.h), but for those that taking one user's run apart raises and those

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +87,9 @@ const char* const kKinds[] = {"out", "err", "result"};
 }  // namespace
 
 BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs)
-    : m_users(users), m_jobs(jobs < 1 ? 1 : jobs) {
+    // A slot for each worker is made before the first starts: never more than the users.
+    : m_users(users),
+      m_jobs(static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, users)))) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vantor-sim-batch-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());

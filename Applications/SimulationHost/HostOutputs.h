@@ -10,7 +10,8 @@
 
 namespace host {
 
-// The simulation library's log, which it truncates in the working folder when it starts.
+// The simulation library's log, which it truncates in the working folder when it starts (a batch
+// shard's has a name of its own, BatchRun.h).
 extern const char* const kLibraryLog;
 
 // A file a run reads or writes, with what it is for the messages ("the scene file"; an output's

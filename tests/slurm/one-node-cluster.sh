@@ -7,7 +7,7 @@
 # the bundled main job (the kitchen's wall shelf, every bundled user) through
 # scripts/slurm-batch.sh in three shards, into a shared folder whose name holds spaces, quotes, a
 # "$(...)" and a "%", and checks that the merged reports, page and table are those of one
-# process, byte for byte.
+# process, byte for byte, and that each shard kept a whole library log of its own.
 # It also checks that the script refuses a folder that does not exist and fails when sbatch
 # refuses the jobs, submitting nothing. Every daemon, job and process it started is stopped when
 # it ends, whether it passed or not.
@@ -259,5 +259,19 @@ for k in 1 2 3; do
   [ -f "$shared/shard-$k.log" ] || fail "shard $k's log is not shard-$k.log in the shared folder"
 done
 [ -f "$shared/merge.log" ] || fail "the merge's log is not merge.log in the shared folder"
+# The shards share the jobs' working folder: each keeps the library's log of its own there, whole
+# (begun by its library's start, ended by its end, with its own batch banner alone), and none
+# writes the one "Kestrum.log" that the others would truncate.
+for k in 1 2 3; do
+  log="$work/cluster/Kestrum-${k}of3.log"
+  [ -f "$log" ] || fail "shard $k left no library log Kestrum-${k}of3.log in the jobs' folder"
+  { head -n 1 "$log" | grep -q 'Simulation Start\.$' &&
+    [ "$(grep -c 'Simulation Start\.$' "$log")" = 1 ] &&
+    tail -n 1 "$log" | grep -q 'Simulation End\.$' &&
+    [ "$(grep -c ', shard [0-9]* of 3: ' "$log")" = 1 ] &&
+    grep -q ", shard $k of 3: " "$log"; } ||
+    fail "shard $k's library log is not whole and its own: $(head -n 5 "$log"; echo ...; tail -n 3 "$log")"
+done
+[ ! -e "$work/cluster/Kestrum.log" ] || fail "a shard wrote the library's log Kestrum.log, which the shards share"
 [ -z "$(find "$work" -name pwned)" ] || fail "a folder name ran as a shell command"
 echo "The merged reports, page and table are those of one process, byte for byte"

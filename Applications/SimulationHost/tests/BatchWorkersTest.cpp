@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -220,6 +221,34 @@ TEST(WorkersBatch, TheHostForksItsWorkersWithItsOwnThreadAlone) {
   EXPECT_EQ(WaitForHost(host), 0) << ReadFile(work.File("host-err.txt"));
 }
 
+// The host's peak memory (kilobytes, its workers' included) in a batch of one user.
+long PeakMemoryOfOneUser(const std::string& jobs) {
+  ScopedWorkDir work;
+  const Background host = StartHost(
+      work.Path(), {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml",
+                    "Data/UserModels/UserModel6 - Default.usi", "--level", "1", "--jobs", jobs,
+                    "--report", "r.xml", "--design", "d.xml"});
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(host.pid, &status, 0, &usage) != host.pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << "--jobs " << jobs << ": status " << status << "\n"
+                  << ReadFile(work.File("host-err.txt"));
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
+// More workers than users cost nothing: the host makes no more worker slots than there are
+// users, whatever --jobs says (4096 slots would take some 50 MB).
+TEST(WorkersBatch, WorkersBeyondTheUsersCostNoMemory) {
+  const long one = PeakMemoryOfOneUser("1");
+  const long many = PeakMemoryOfOneUser("4096");
+  ASSERT_GT(one, 0);
+  ASSERT_GT(many, 0);
+  EXPECT_LT(many - one, 16 * 1024) << "--jobs 1: " << one << " KB, --jobs 4096: " << many << " KB";
+}
+
 // A worker killed by a signal ends its user's run alone: the other users finish, that user is
 // named with the signal on the terminal and in both reports' note and counts as failed, and the
 // status is 1, whatever the number of workers.
@@ -337,6 +366,21 @@ TEST(MergedShards, GiveTheReportsOfOneBatch) {
         << part.out << part.err;
     EXPECT_FALSE(fs::exists(folder / "SimulationReport.xml"));
   }
+  // Each shard wrote a log of its own, whole, and left the one-process run's log as it was.
+  for (const char* shard : {"1", "2", "3"}) {
+    const std::string log = ReadFile(work.File(std::string("Kestrum-") + shard + "of3.log"));
+    EXPECT_LT(log.find("Simulation Start.\n"), log.find('\n')) << log;
+    EXPECT_EQ(vantor::test::Count(log, "Simulation Start."), 1) << log;
+    EXPECT_NE(log.find(std::string(", shard ") + shard + " of 3: "), std::string::npos) << log;
+    EXPECT_EQ(vantor::test::Count(log, ", shard "), 1) << log;
+  }
+  EXPECT_EQ(ReadFile(work.File("Kestrum.log")).find(", shard "), std::string::npos);
+  const Outcome onLog = RunHost(batch + " --shard 2/3 --partial Kestrum-2of3.log", folder, folder);
+  EXPECT_EQ(onLog.status, 2) << onLog.out << onLog.err;
+  EXPECT_NE(onLog.err.find("The partial Kestrum-2of3.log would overwrite the library's log "
+                           "Kestrum-2of3.log"),
+            std::string::npos)
+      << onLog.err;
   // Four users in three shards: one user, one user (the one that fails), two users.
   EXPECT_EQ(vantor::test::Count(ReadFile(work.File("p3.part")), "\nuser "), 2);
   EXPECT_EQ(vantor::test::Count(ReadFile(work.File("p2.part")), "UserModel8"), 2);

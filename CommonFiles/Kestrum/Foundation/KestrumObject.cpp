@@ -6,6 +6,7 @@
 #include <ode/ode.h>
 
 #include "Foundation/KestrumNode.h"
+#include "Foundation/LibraryLogFile.h"
 #include "MessageBox/MessageBox.h"
 
 std::ofstream KestrumObject::m_ofsLog;
@@ -28,7 +29,7 @@ KestrumObject::FatalErrorHandler KestrumObject::s_fatalErrorHandler = nullptr;
 void KestrumObject::Initialize() {
   if (m_ofsLog.is_open()) m_ofsLog.close();
   m_ofsLog.clear();
-  m_ofsLog.open("Kestrum.log", std::ios::out | std::ios::trunc);
+  m_ofsLog.open(LibraryLogFile::GetName(), std::ios::out | std::ios::trunc);
   SimLog("Simulation Start.\n");
 
   m_params[SP_TimeStep] = 0.005;

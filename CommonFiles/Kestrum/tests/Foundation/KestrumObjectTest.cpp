@@ -9,6 +9,7 @@
 #include <ode/ode.h>
 
 #include "Foundation/KestrumNode.h"
+#include "Foundation/LibraryLogFile.h"
 #include "NodeFixtures.h"
 #include "TestSupport.h"
 
@@ -77,6 +78,24 @@ TEST(KestrumObjectLog, InitializeStartsTheLogAndTheWorld) {
   EXPECT_EQ(ReadFile(dir.File("Kestrum.log")).find("before restart"), std::string::npos);
   EXPECT_NE(KestrumObject::GetOdeWorldGlobal(), nullptr);
   EXPECT_NE(KestrumObject::GetOdeSpaceGlobal(), nullptr);
+}
+
+// A host whose processes share a folder names each process's log: the next start writes that file
+// and leaves "Kestrum.log" as it was.
+TEST(KestrumObjectLog, AHostMayNameTheLogFile) {
+  vantor::test::ScopedWorkDir dir;
+  KestrumObject::Initialize();
+  KestrumObject::SimLog("the default log\n");
+  LibraryLogFile::SetName("Kestrum-2of3.log");
+  KestrumObject::Initialize();
+  KestrumObject::SimLog("the named log\n");
+  LibraryLogFile::SetName("Kestrum.log");
+  EXPECT_NE(ReadFile(dir.File("Kestrum.log")).find("the default log"), std::string::npos);
+  const std::string named = ReadFile(dir.File("Kestrum-2of3.log"));
+  EXPECT_NE(named.find("Simulation Start."), std::string::npos) << named;
+  EXPECT_NE(named.find("the named log"), std::string::npos) << named;
+  EXPECT_EQ(named.find("the default log"), std::string::npos) << named;
+  KestrumObject::Initialize();
 }
 
 TEST(KestrumObjectLog, TextsWithoutLineEndContinueTheLine) {
