@@ -348,9 +348,10 @@ TEST(BatchContainment, ASignalWhileAnOutputIsWrittenLeavesNoHalfWrittenFile) {
     const int status = WaitForHostWithin(host, 60);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == each.signal)
         << each.name << " " << status;
-    EXPECT_TRUE(HiddenFiles(work.Path()).empty())
-        << each.name << " " << HiddenFiles(work.Path())[0];
+    const std::vector<std::string> left = HiddenFiles(work.Path());
+    EXPECT_TRUE(left.empty()) << each.name << " " << left[0];
     EXPECT_FALSE(fs::exists(work.File(each.output))) << each.name;
+    for (const std::string& file : left) fs::remove(file);
   }
 }
 
