@@ -24,6 +24,7 @@
 
 #include "BatchPartial.h"
 #include "BatchWorkers.h"
+#include "EndingSignals.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/LibraryLogFile.h"
 #include "Foundation/SimRandom.h"
@@ -42,6 +43,7 @@
 #include "Simulation/Reports/SimulationReport.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
+#include "UserEndings.h"
 #include "WholeFile.h"
 
 namespace {
@@ -56,6 +58,8 @@ struct BatchOptions {
   std::string scenario;
   std::vector<std::string> users;
   double limit = 0.0;
+  // The wall-clock seconds a user's run may take (0: from the scenario's time limit).
+  double wallLimit = 0.0;
   int level = 1;
   bool avoidance = false;
   std::string reportFile;
@@ -213,6 +217,12 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
     } else if (arg == "--limit" && hasValue) {
       if (!host::ParsePositiveNumber(argv[++i], options.limit)) {
         std::cerr << "vantor-sim: --limit \"" << argv[i]
+                  << "\" is not a number of seconds above 0\n";
+        return false;
+      }
+    } else if (arg == "--wall-limit" && hasValue) {
+      if (!host::ParsePositiveNumber(argv[++i], options.wallLimit)) {
+        std::cerr << "vantor-sim: --wall-limit \"" << argv[i]
                   << "\" is not a number of seconds above 0\n";
         return false;
       }
@@ -467,8 +477,7 @@ int writeReports(const BatchOptions& options, SimulationReport& report,
 int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t user,
                const std::string& resultFile) {
   const auto keep = [&resultFile](const host::UserResult& result) {
-    std::ofstream(resultFile.c_str(), std::ios::out | std::ios::trunc)
-        << host::UserResultText(result);
+    BatchWorkers::Keep(resultFile, host::UserResultText(result));
   };
   SimulationCascade cascade(facade.GetSimulation());
   cascade.SetSceneModel(options.scene.c_str());
@@ -500,31 +509,6 @@ int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
   keep(result);
   KestrumObject::GetSimLog().flush();
   return 0;
-}
-
-// The user's result from how its worker ended: its record, or, for a worker that a signal
-// ended or that ended without one, a failed user with what ended it. A user that a fatal error
-// or a signal ended keeps no joint statistics and carries what ended it as its reason.
-host::UserResult resultOf(const BatchWorkers::Ending& ending, const std::string& userModel) {
-  host::UserResult result;
-  std::string why;
-  const bool read = ReadUserResult(ending.result, result, why);
-  const bool clean = WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0;
-  if (!read || (!clean && result.ended.empty())) {
-    result = host::UserResult();
-    result.outcome = SimulationCascade::UserOutcome(userModel);
-    if (WIFSIGNALED(ending.status))
-      result.ended = BatchWorkers::SignalText(WTERMSIG(ending.status));
-    else
-      result.ended = "an exit with status " + std::to_string(WEXITSTATUS(ending.status)) +
-                     " before its results were kept";
-  }
-  if (!result.ended.empty()) {
-    result.outcome.state = SimulationCascade::Failed;
-    result.outcome.reason = "ended by " + result.ended;
-    result.stats.reset();
-  }
-  return result;
 }
 
 // The user's lines, whole: its start, what its run wrote, each task that ended with its time and
@@ -577,23 +561,6 @@ std::string endedNote(const std::vector<host::UserResult>& results) {
   if (note.empty()) return note;
   note[0] = 'T';
   return note + "; that user counts as failed, the other users ran.";
-}
-
-// "Batch finished: 3 of 5 users succeeded", with the users that a fatal error or a signal ended.
-std::string finishedLine(const std::vector<host::UserResult>& results) {
-  const long succeeded =
-      std::count_if(results.begin(), results.end(), [](const host::UserResult& result) {
-        return result.outcome.state == SimulationCascade::Succeeded;
-      });
-  const long ended =
-      std::count_if(results.begin(), results.end(),
-                    [](const host::UserResult& result) { return !result.ended.empty(); });
-  std::string line = "Batch finished: " + std::to_string(succeeded) + " of " +
-                     std::to_string(results.size()) + " users succeeded";
-  if (ended > 0)
-    line += ", " + std::to_string(ended) + (ended == 1 ? " was" : " were") +
-            " ended by a fatal error or a signal";
-  return line;
 }
 
 // Writes both reports of the users' results, in the batch's order; returns the batch's status:
@@ -659,13 +626,14 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
         << "usage: vantor-sim --batch scene scenario [user model or folder ...] [--limit seconds]"
            " [--level 1|2] [--avoidance] [--report file] [--design file]"
            " [--design-name name] [--html file] [--csv file] [--seed N] [--jobs N]"
-           " [--shard K/N --partial file] [--verbose]\n";
+           " [--shard K/N --partial file] [--wall-limit seconds] [--verbose]\n";
     return 2;
   }
   // The shards of a cluster run may share one working folder: each writes a log of its own.
   if (options.shards > 1)
     LibraryLogFile::SetName("Kestrum-" + std::to_string(options.shard) + "of" +
                             std::to_string(options.shards) + ".log");
+  host::CleanUpOutputOnSignals();
   if (!outputsOverwriteNothing(options)) return 2;
   // The terminal shows the progress and the library's warnings; the rest of the library's log
   // stays in its file unless verbose. So do the warnings that taking one user's run apart before
@@ -711,38 +679,79 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   terminal << banner.str() << std::endl;
   KestrumObject::SimLog(banner.str() + "\n");
 
+  const TaskManager* manager = facade.GetSimulation()->GetTaskManager();
+  const double wallLimit =
+      options.wallLimit > 0.0
+          ? options.wallLimit
+          : host::DefaultWallLimit(options.limit > 0.0
+                                       ? options.limit
+                                       : SimulationCascade::GetScenarioTimeLimit(manager));
+  KestrumObject::SimLog("Each user's run may take " + host::WallSeconds(wallLimit) +
+                        " of wall time before its worker is ended.\n");
+  const std::vector<SimulationCascade::TaskOutcome> tasks = host::ScenarioTasks(manager);
+
   // Every user runs in a worker forked from the host as it stands now; the host shows each
   // user's lines whole, in the batch's order.
   const std::size_t count = last - first;
-  BatchWorkers workers(
-      count, options.jobs ? static_cast<unsigned>(options.jobs) : BatchWorkers::DefaultJobs(count));
-  std::string reason;
-  if (!workers.Ready(reason)) {
-    std::cerr << "vantor-sim: " << reason << "\n";
-    return 1;
-  }
+  const auto tagOf = [&](std::size_t user) {
+    return "[" + std::to_string(first + user + 1) + "/" + std::to_string(options.users.size()) +
+           "] " + SimulationCascade::UserName(options.users[first + user]);
+  };
   std::vector<host::UserResult> results;
-  std::set<std::string> shownWarnings;
-  workers.Run(
-      [&](std::size_t user, const std::string& resultFile) {
-        return runOneUser(facade, options, first + user, resultFile);
-      },
-      [&](const BatchWorkers::Ending& ending) {
-        const std::string& path = options.users[first + ending.user];
-        const std::string tag = "[" + std::to_string(first + ending.user + 1) + "/" +
-                                std::to_string(options.users.size()) + "] " +
-                                SimulationCascade::UserName(path);
-        terminal << tag << ": running\n" << ending.out << std::flush;
-        relayErrors(ending.err, shownWarnings);
-        results.push_back(resultOf(ending, path));
-        printUser(results.back(), tag,
-                  static_cast<double>(results.size()) / static_cast<double>(count), terminal);
-      });
-  terminal << finishedLine(results) << std::endl;
-  if (!options.partialFile.empty()) return writePartial(options, results, terminal);
+  std::size_t kept = 0;  // the users whose run ended
+  BatchWorkers::Stop stop;
+  {
+    BatchWorkers workers(
+        count,
+        options.jobs ? static_cast<unsigned>(options.jobs) : BatchWorkers::DefaultJobs(count),
+        wallLimit);
+    std::string reason;
+    if (!workers.Ready(reason)) {
+      std::cerr << "vantor-sim: " << reason << "\n";
+      return 1;
+    }
+    std::set<std::string> shownWarnings;
+    stop = workers.Run(
+        [&](std::size_t user, const std::string& resultFile) {
+          return runOneUser(facade, options, first + user, resultFile);
+        },
+        [&](const BatchWorkers::Ending& ending) {
+          const std::string& path = options.users[first + ending.user];
+          const std::string tag = tagOf(ending.user);
+          terminal << tag << ": running\n" << ending.out << std::flush;
+          relayErrors(ending.err, shownWarnings);
+          results.push_back(host::ResultOf(ending, path, wallLimit));
+          printUser(results.back(), tag,
+                    static_cast<double>(results.size()) / static_cast<double>(count), terminal);
+          host::EndTasksWithRun(results.back(), tasks);
+          if (ending.unfinished.empty()) ++kept;
+        },
+        tagOf);
+  }
+  terminal << host::FinishedLine(results) << std::endl;
+  // A batch that a signal interrupted, or that stopped because workers could not run, keeps what
+  // the users whose run ended gave (the others count as failed, ended by the stop), then ends by
+  // the signal, or with status 1.
+  const bool stopped = stop.signal != 0 || !stop.error.empty();
+  if (stopped) {
+    std::cerr << "vantor-sim: " << BatchWorkers::StopText(stop) << ": "
+              << (kept == 0 ? "no user's run had ended, no output is written"
+                            : std::to_string(kept) + " of " + std::to_string(count) +
+                                  " users' runs had ended, the outputs keep them")
+              << std::endl;
+    KestrumObject::GetSimLog().flush();
+    if (kept == 0 && stop.signal != 0) host::EndBySignal(stop.signal);
+    if (kept == 0) return 1;
+  }
   // The users' runs may have read more: an output that would overwrite a file first read by then
   // is refused alone, and the other keeps what the batch found.
-  return reportResults(options, results, terminal);
+  const int status = options.partialFile.empty() ? reportResults(options, results, terminal)
+                                                 : writePartial(options, results, terminal);
+  if (stop.signal != 0) {
+    KestrumObject::GetSimLog().flush();
+    host::EndBySignal(stop.signal);
+  }
+  return stopped ? std::max(status, 1) : status;
 }
 
 int MergePartials(int argc, char** argv, const std::string& outputFolder) {
@@ -766,6 +775,7 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder) {
       options.partials.push_back(arg);
     }
   }
+  host::CleanUpOutputOnSignals();
   if (options.partials.empty()) {
     std::cerr << "usage: vantor-sim --merge partial [partial ...] [--report file] [--design file]"
                  " [--html file] [--csv file]\n";
@@ -797,6 +807,6 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder) {
     if (!result.ended.empty())
       std::cout << SimulationCascade::UserName(result.outcome.userModel) << ": ended by "
                 << result.ended << "\n";
-  std::cout << finishedLine(results) << std::endl;
+  std::cout << host::FinishedLine(results) << std::endl;
   return reportResults(options, results, std::cout);
 }

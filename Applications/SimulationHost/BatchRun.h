@@ -4,7 +4,7 @@
 //   vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]
 //              [--avoidance] [--report file] [--design file] [--design-name name]
 //              [--html file] [--csv file] [--seed N] [--jobs N] [--shard K/N --partial file]
-//              [--verbose]
+//              [--wall-limit seconds] [--verbose]
 //   vantor-sim --merge partial [partial ...] [--report file] [--design file] [--html file]
 //              [--csv file]
 //   vantor-sim --compare design-report design-report [...] [--html file] [--csv file] [--verbose]
@@ -56,9 +56,16 @@
 // ends that run only: the terminal names the user with the error and its meaning (or the
 // signal), the user counts as failed (its reason says what ended it) and has no joint
 // statistics, both reports close with a comment naming it and what ended its run, every other
-// user runs, and the status is 1. SIGINT, SIGTERM and SIGHUP end every worker before the host
-// ends; every report (and partial) is written whole into a temporary file renamed into place, or
-// not at all.
+// user runs, and the status is 1; each task the run had not ended holds the user as failed with
+// what ended the run as its reason. So does a user's run still running after its wall-time limit
+// (--wall-limit; by default twenty times the simulated limit and a minute): its worker is ended
+// with the processes it started. A worker that cannot be started or cannot keep its result is an
+// error of the run, not the user's: the user runs again, or the batch stops naming the cause.
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE end every worker; the outputs are then written with
+// the users whose run had ended (the others failed, ended by the interruption; nothing when none
+// had ended) and the host ends by the signal; a batch that stopped ends so with status 1. Every
+// report (and partial) is written whole into a temporary file renamed into place, or not at all;
+// a signal while --merge or --compare writes one removes its temporary file.
 //
 // --shard K/N (K from 1 to N) runs only the users of shard K, a fixed contiguous split of the
 // user list (BatchPartial.h), and --partial writes what both reports need of them, at full
@@ -77,10 +84,11 @@
 // command line.
 //
 // All return the process's exit status: 0 when the batch ran or both reports were read, 1 when
-// the scenario did not load, a report could not be read or written, or a fatal error or a signal
-// ended a user's run, 2 for a wrong command line, refused partials or an output that would
-// overwrite a file (the batch's results then stay in the other report when the refusal came
-// after the users ran). None leaves the process from inside the library's callbacks.
+// the scenario did not load, a report could not be read or written, a fatal error, a signal or
+// the wall-time limit ended a user's run, or the batch stopped, 2 for a wrong command line,
+// refused partials or an output that would overwrite a file (the batch's results then stay in the
+// other report when the refusal came after the users ran). An interrupted batch ends by its
+// signal instead. None leaves the process from inside the library's callbacks.
 
 #include <string>
 

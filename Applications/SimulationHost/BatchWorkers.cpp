@@ -9,20 +9,31 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "EndingSignals.h"
 #include "WholeFile.h"
 
 namespace {
 
-const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+using Clock = std::chrono::steady_clock;
+
 const std::size_t kPathSize = 4096;
+// The exit status of a worker that told the host it could not keep what it wrote.
+const int kNotKept = 125;
+// Failures to start a worker or to keep its result, with no worker keeping its result in
+// between, after which the batch stops.
+const int kMaxFailures = 3;
+// The pause before a user is started again when no worker runs.
+const std::chrono::seconds kPause(1);
 
 // A running worker as the signal handler sees it: its process and its three files.
 struct Slot {
@@ -35,38 +46,39 @@ struct Slot {
 Slot* g_slots = nullptr;
 std::size_t g_numSlots = 0;
 char g_folder[kPathSize];
-struct sigaction g_previous[3];
+struct sigaction g_previous[8];
+// The signal mask outside Run, which workers start with.
+sigset_t g_workerMask;
+// In a worker: where it tells the host why it cannot keep what it wrote, and its user.
+int g_tell = -1;
+std::size_t g_user = 0;
 
-void endEverything(int signal) {
-  for (std::size_t s = 0; s < g_numSlots; ++s) {
-    const pid_t pid = g_slots[s].pid;
-    if (pid <= 0) continue;
-    kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    for (const char* file : g_slots[s].files)
-      if (file[0]) unlink(file);
-  }
-  if (g_folder[0]) rmdir(g_folder);
-  host::RemovePendingFile();
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = SIG_DFL;
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  _exit(128 + signal);
+// Ends the worker and what is left of the processes it started (its process group).
+void killWorker(pid_t pid) {
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
 }
 
-sigset_t endingSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kSignals) sigaddset(&set, signal);
-  return set;
+// Ends the slot's worker as above, waits for it and removes its files; async-signal-safe.
+void endSlot(Slot& slot) {
+  const pid_t pid = slot.pid;
+  if (pid <= 0) return;
+  killWorker(pid);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  for (char* file : slot.files) {
+    if (file[0]) unlink(file);
+    file[0] = '\0';
+  }
+  slot.pid = 0;
+}
+
+void endEverything(int signal) {
+  for (std::size_t s = 0; s < g_numSlots; ++s) endSlot(g_slots[s]);
+  if (g_folder[0]) rmdir(g_folder);
+  host::RemovePendingFile();
+  host::EndBySignal(signal);
 }
 
 void copyPath(char* to, const std::string& from) {
@@ -84,12 +96,44 @@ std::string readAll(const std::string& path) {
 
 const char* const kKinds[] = {"out", "err", "result"};
 
+// In a worker: tells the host why it cannot keep what it wrote, and ends.
+[[noreturn]] void cannotKeep(const std::string& what, int error) {
+  const std::string message = std::to_string(g_user) + "\tcannot keep " + what + ": " +
+                              (error ? std::strerror(error) : "the text did not reach it") + "\n";
+  if (g_tell >= 0 && write(g_tell, message.data(), message.size()) < 0) {
+    // The host then sees an exit it was not told about: the user's run counts as failed.
+  }
+  _exit(kNotKept);
+}
+
+// Why fork failed, with what the user can do about it.
+std::string forkFailure(int error) {
+  std::string why = std::string("cannot be started: fork: ") + std::strerror(error);
+  if (error == EAGAIN) why += " (the limit of processes, ulimit -u, is reached)";
+  if (error == ENOMEM) why += " (not enough memory)";
+  return why;
+}
+
+timespec remaining(Clock::time_point until) {
+  const auto left = std::max(Clock::duration::zero(), until - Clock::now());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  timespec wait;
+  wait.tv_sec = static_cast<time_t>(seconds.count());
+  wait.tv_nsec = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds).count());
+  return wait;
+}
+
 }  // namespace
 
-BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs)
+const char* const BatchWorkers::kInterruption = "the interruption of the batch";
+const char* const BatchWorkers::kStop = "the stop of the batch";
+
+BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs, double wallLimit)
     // A slot for each worker is made before the first starts: never more than the users.
     : m_users(users),
-      m_jobs(static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, users)))) {
+      m_jobs(static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, users)))),
+      m_wallLimit(wallLimit) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vantor-sim-batch-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -99,21 +143,35 @@ BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs)
               " cannot be made: " + std::strerror(errno ? errno : ENAMETOOLONG);
     return;
   }
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    m_error = std::string("the workers' pipe cannot be made: ") + std::strerror(errno);
+    rmdir(name.data());
+    return;
+  }
+  m_reasons = ends[0];
+  g_tell = ends[1];
   m_folder = name.data();
   g_slots = new Slot[m_jobs];
   g_numSlots = m_jobs;
   copyPath(g_folder, m_folder);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
-  action.sa_handler = endEverything;
-  action.sa_mask = endingSignals();
-  for (std::size_t i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &g_previous[i]);
+  action.sa_mask = host::EndingSignalSet();
+  for (int i = 0; i < host::kNumEndingSignals; ++i) {
+    action.sa_handler = host::kEndingSignals[i] == SIGPIPE ? SIG_IGN : endEverything;
+    sigaction(host::kEndingSignals[i], &action, &g_previous[i]);
+  }
 }
 
 BatchWorkers::~BatchWorkers() {
   if (m_folder.empty()) return;
-  for (std::size_t i = 0; i < 3; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+  for (int i = 0; i < host::kNumEndingSignals; ++i)
+    sigaction(host::kEndingSignals[i], &g_previous[i], nullptr);
   rmdir(m_folder.c_str());
+  close(m_reasons);
+  close(g_tell);
+  g_tell = -1;
   g_folder[0] = '\0';
   g_numSlots = 0;
   delete[] g_slots;
@@ -139,41 +197,71 @@ std::string BatchWorkers::SignalText(int signal) {
   return "the signal " + std::to_string(signal) + " (" + (text ? text : "unknown") + ")";
 }
 
+std::string BatchWorkers::StopText(const Stop& stop) {
+  if (stop.signal != 0) return std::string(kInterruption) + " by " + SignalText(stop.signal);
+  return std::string(kStop) + ": " + stop.error;
+}
+
+void BatchWorkers::Keep(const std::string& file, const std::string& text) {
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) cannotKeep("its result in " + file, errno);
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) cannotKeep("its result in " + file, wrote < 0 ? errno : 0);
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (close(fd) != 0) cannotKeep("its result in " + file, errno);
+}
+
 std::string BatchWorkers::file(std::size_t user, const char* kind) const {
   return m_folder + "/user-" + std::to_string(user + 1) + "." + kind;
 }
 
-void BatchWorkers::start(std::size_t slot, std::size_t user,
+bool BatchWorkers::start(std::size_t slot, std::size_t user,
                          const std::function<int(std::size_t, const std::string&)>& work) {
   // What the host has written so far must not be written again by the worker.
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  const sigset_t ending = endingSignals();
-  sigset_t previous;
-  sigprocmask(SIG_BLOCK, &ending, &previous);
   for (int k = 0; k < 3; ++k) copyPath(g_slots[slot].files[k], file(user, kKinds[k]));
   const pid_t host = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    for (int each : kSignals) ::signal(each, SIG_DFL);
+    for (int i = 0; i < host::kNumEndingSignals; ++i) ::signal(host::kEndingSignals[i], SIG_DFL);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    setpgid(0, 0);
+    sigprocmask(SIG_SETMASK, &g_workerMask, nullptr);
     if (getppid() != host) _exit(127);
+    g_user = user;
+    close(m_reasons);
     const int out = open(file(user, "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0) cannotKeep("its standard output in " + file(user, "out"), errno);
     const int err = open(file(user, "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    if (err < 0) cannotKeep("its standard error in " + file(user, "err"), errno);
+    if (dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
     close(out);
     close(err);
     const int status = work(user, file(user, "result"));
     // The worker ends without the host's exit handlers and destructors, which are the host's.
     std::cout.flush();
     std::cerr.flush();
-    std::fflush(nullptr);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      cannotKeep("its standard output in " + file(user, "out"), errno);
+    if (std::fflush(stderr) != 0 || std::ferror(stderr))
+      cannotKeep("its standard error in " + file(user, "err"), errno);
     _exit(status);
   }
+  if (pid < 0) {
+    const int error = errno;
+    for (char* path : g_slots[slot].files) path[0] = '\0';
+    errno = error;
+    return false;
+  }
+  // Also here, so that the group exists before the host may have to end it.
+  setpgid(pid, pid);
   g_slots[slot].pid = pid;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  return true;
 }
 
 BatchWorkers::Ending BatchWorkers::collect(std::size_t user, int status) {
@@ -187,53 +275,157 @@ BatchWorkers::Ending BatchWorkers::collect(std::size_t user, int status) {
   return ending;
 }
 
-void BatchWorkers::Run(const std::function<int(std::size_t, const std::string&)>& work,
-                       const std::function<void(const Ending&)>& ended) {
+std::string BatchWorkers::keepFailure(std::size_t user) {
+  char buffer[4096];
+  ssize_t got = 0;
+  while ((got = read(m_reasons, buffer, sizeof buffer)) > 0)
+    m_told.append(buffer, static_cast<std::size_t>(got));
+  const std::string tag = std::to_string(user) + "\t";
+  for (std::size_t at = 0; at < m_told.size();) {
+    const std::size_t end = m_told.find('\n', at);
+    if (end == std::string::npos) break;
+    if (m_told.compare(at, tag.size(), tag) == 0) {
+      const std::string why = m_told.substr(at + tag.size(), end - at - tag.size());
+      m_told.erase(at, end + 1 - at);
+      return why;
+    }
+    at = end + 1;
+  }
+  return std::string();
+}
+
+void BatchWorkers::endAll() {
+  for (std::size_t slot = 0; slot < m_jobs; ++slot) endSlot(g_slots[slot]);
+}
+
+BatchWorkers::Stop BatchWorkers::Run(
+    const std::function<int(std::size_t, const std::string&)>& work,
+    const std::function<void(const Ending&)>& ended,
+    const std::function<std::string(std::size_t)>& name) {
   std::vector<std::unique_ptr<Ending>> endings(m_users);
   std::vector<std::size_t> userOfSlot(m_jobs, 0);
-  std::size_t next = 0;   // the next user to start
+  std::vector<Clock::time_point> deadline(m_jobs);
+  std::vector<bool> overLimit(m_jobs, false);
+  const auto limit = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(std::min(m_wallLimit, 1e9)));
+  std::deque<std::size_t> waiting;  // the users to start, in order
+  for (std::size_t user = 0; user < m_users; ++user) waiting.push_back(user);
   std::size_t shown = 0;  // the next user to hand to `ended`
   std::size_t running = 0;
-  while (shown < m_users) {
-    for (std::size_t slot = 0; slot < m_jobs && next < m_users; ++slot) {
-      if (g_slots[slot].pid != 0) continue;
-      userOfSlot[slot] = next;
-      start(slot, next, work);
-      if (g_slots[slot].pid < 0) {
-        g_slots[slot].pid = 0;
-        endings[next] = std::make_unique<Ending>(collect(next, 127 << 8));
-      } else {
-        ++running;
-      }
-      ++next;
+  // After a worker could not be started or keep its result: start nothing until another worker
+  // has ended (`waitForEnding`), or, when none runs, until the pause is over.
+  int failures = 0;
+  bool waitForEnding = false;
+  Clock::time_point pauseUntil;
+  Stop stop;
+  const auto failed = [&](std::size_t user, const std::string& why) {
+    const std::string what = "the worker of " + name(user) + " " + why;
+    if (++failures > kMaxFailures) {
+      stop.error = what;
+      std::cerr << "vantor-sim: " << what << ": the batch stops" << std::endl;
+      return;
     }
-    if (running > 0) {
-      int status = 0;
-      const pid_t pid = waitpid(-1, &status, 0);
-      if (pid < 0 && errno == EINTR) continue;
-      // No worker left to wait for (none should be): each counts as started and ended at once.
-      for (std::size_t slot = 0; slot < m_jobs && pid < 0; ++slot) {
-        if (g_slots[slot].pid <= 0) continue;
-        endings[userOfSlot[slot]] = std::make_unique<Ending>(collect(userOfSlot[slot], 127 << 8));
-        g_slots[slot].pid = 0;
-        --running;
+    waiting.push_front(user);
+    waitForEnding = running > 0;
+    if (!waitForEnding) pauseUntil = Clock::now() + kPause;
+    std::cerr << "vantor-sim: " << what
+              << (waitForEnding ? ": the user starts again once another worker has ended"
+                                : ": the user starts again in a second")
+              << std::endl;
+  };
+
+  sigset_t waitSet = host::EndingSignalSet();
+  sigaddset(&waitSet, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &waitSet, &g_workerMask);
+  while (stop.signal == 0 && stop.error.empty()) {
+    for (std::size_t slot = 0; slot < m_jobs && !waiting.empty() && !waitForEnding &&
+                               Clock::now() >= pauseUntil && stop.error.empty();
+         ++slot) {
+      if (g_slots[slot].pid != 0) continue;
+      const std::size_t user = waiting.front();
+      waiting.pop_front();
+      if (!start(slot, user, work)) {
+        failed(user, forkFailure(errno));
+        break;
       }
-      for (std::size_t slot = 0; slot < m_jobs && pid > 0; ++slot) {
-        if (g_slots[slot].pid != pid) continue;
-        const sigset_t ending = endingSignals();
-        sigset_t previous;
-        sigprocmask(SIG_BLOCK, &ending, &previous);
-        endings[userOfSlot[slot]] = std::make_unique<Ending>(collect(userOfSlot[slot], status));
-        g_slots[slot].pid = 0;
-        for (char* path : g_slots[slot].files) path[0] = '\0';
-        sigprocmask(SIG_SETMASK, &previous, nullptr);
-        --running;
-      }
+      userOfSlot[slot] = user;
+      deadline[slot] = Clock::now() + limit;
+      overLimit[slot] = false;
+      ++running;
     }
     while (shown < m_users && endings[shown]) {
       ended(*endings[shown]);
       endings[shown].reset();
       ++shown;
     }
+    if (shown == m_users || !stop.error.empty()) break;
+
+    // Wait for a worker to end, the nearest wall-time limit, the end of a pause, or a signal.
+    Clock::time_point until = Clock::time_point::max();
+    for (std::size_t slot = 0; slot < m_jobs; ++slot)
+      if (g_slots[slot].pid > 0 && !overLimit[slot]) until = std::min(until, deadline[slot]);
+    if (!waiting.empty() && !waitForEnding && pauseUntil > Clock::now())
+      until = std::min(until, pauseUntil);
+    siginfo_t info;
+    int signal = 0;
+    if (until == Clock::time_point::max()) {
+      signal = sigwaitinfo(&waitSet, &info);
+    } else {
+      const timespec wait = remaining(until);
+      signal = sigtimedwait(&waitSet, &info, &wait);
+    }
+    if (signal > 0 && signal != SIGCHLD) {
+      stop.signal = signal;
+      break;
+    }
+    const Clock::time_point now = Clock::now();
+    for (std::size_t slot = 0; slot < m_jobs; ++slot) {
+      if (g_slots[slot].pid <= 0 || overLimit[slot] || now < deadline[slot]) continue;
+      killWorker(g_slots[slot].pid);
+      overLimit[slot] = true;
+    }
+    // Every worker that has ended: what is left of its group is ended before it is waited for
+    // (its process group cannot be another's until then).
+    for (;;) {
+      std::memset(&info, 0, sizeof info);
+      if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) break;
+      const pid_t pid = info.si_pid;
+      kill(-pid, SIGKILL);
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      std::size_t slot = 0;
+      while (slot < m_jobs && g_slots[slot].pid != pid) ++slot;
+      if (slot == m_jobs) continue;
+      const std::size_t user = userOfSlot[slot];
+      g_slots[slot].pid = 0;
+      for (char* path : g_slots[slot].files) path[0] = '\0';
+      --running;
+      const bool told = !overLimit[slot] && WIFEXITED(status) && WEXITSTATUS(status) == kNotKept;
+      const std::string why = told ? keepFailure(user) : std::string();
+      if (!why.empty()) {
+        for (const char* kind : kKinds) unlink(file(user, kind).c_str());
+        failed(user, why);
+        continue;
+      }
+      endings[user] = std::make_unique<Ending>(collect(user, status));
+      endings[user]->overLimit = overLimit[slot];
+      failures = 0;
+      waitForEnding = false;
+    }
   }
+  if (stop.signal != 0 || !stop.error.empty()) {
+    endAll();
+    for (; shown < m_users; ++shown) {
+      if (!endings[shown]) {
+        endings[shown] = std::make_unique<Ending>();
+        endings[shown]->user = shown;
+        endings[shown]->unfinished = StopText(stop);
+      }
+      ended(*endings[shown]);
+      endings[shown].reset();
+    }
+  }
+  sigprocmask(SIG_SETMASK, &g_workerMask, nullptr);
+  return stop;
 }

@@ -8,13 +8,27 @@
 // ending to its caller in the batch's order, whatever order the workers end in, so that each
 // user's lines are shown whole and in order.
 //
-// While the object lives, SIGINT, SIGTERM and SIGHUP end every worker (killed and waited for),
-// remove the files of the folder and the temporary file of an output being written
-// (WholeFile.h), then end the host by the same signal: no worker is left behind and no output is
-// left half written. A worker also dies with the host (the parent-death signal). Workers start
-// with the signals' default actions.
+// Each worker leads a process group of its own, and the processes it starts belong to it: when a
+// worker ends, the host ends what is left of its group. A worker still running after its
+// wall-time limit is ended so (SIGKILL), and its user ends "over the limit"; the other users run
+// on.
 //
-// One object per process, made and ended on the host's one thread. Raises no numbered message.
+// A worker that cannot be started (a refused fork: the limit of processes, or memory) or that
+// cannot keep what it wrote (a full disk under the temporary folder) does not end its user: the
+// user is started again once another worker has ended, or after a pause when none runs. When that
+// keeps failing with no worker ending in between, the batch stops with the reason (an error of
+// the run).
+//
+// While Run runs, the ending signals (EndingSignals.h) stop the batch: every worker's group is
+// killed and waited for, every user is handed on, those whose run had not ended marked as not
+// finished, and Run returns the signal; the caller keeps what the finished users gave, then ends
+// by the signal. Otherwise, while the object lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT end every
+// worker, remove the files of the folder and the temporary file of an output being written
+// (WholeFile.h), then end the host by the same signal; SIGPIPE is ignored. A worker also dies
+// with the host (the parent-death signal). Workers start with the signals' default actions.
+//
+// One object per process, made and ended on the host's one thread. Raises no numbered message;
+// writes what keeps a user from starting (and what the batch does about it) on standard error.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -24,16 +38,27 @@
 
 class BatchWorkers {
  public:
-  // How one worker ended: its user (from 0), its wait status, and what it wrote.
+  // How one worker ended: its user (from 0), its wait status, and what it wrote. A user whose
+  // worker passed its wall-time limit is `overLimit` (its status that of SIGKILL); one whose run
+  // had not ended when the batch stopped has only `unfinished`: why (StopText).
   struct Ending {
     std::size_t user = 0;
     int status = 0;
+    bool overLimit = false;
+    std::string unfinished;
     std::string out;
     std::string err;
     std::string result;
   };
+  // Why Run stopped before every user's run had ended: the ending signal, or what kept workers
+  // from starting or from keeping their results. Both empty when every user ran.
+  struct Stop {
+    int signal = 0;
+    std::string error;
+  };
 
-  BatchWorkers(std::size_t users, unsigned jobs);
+  // `wallLimit`: the wall-clock seconds a worker may run (above 0).
+  BatchWorkers(std::size_t users, unsigned jobs, double wallLimit);
   // Puts the signals' actions back and removes the folder.
   ~BatchWorkers();
   // The signal actions and the folder are the process's: a copy would restore them twice.
@@ -43,10 +68,22 @@ class BatchWorkers {
   bool Ready(std::string& reason) const;
   // Runs every user: `work(user, resultFile)` in a worker, its return value the worker's exit
   // status (the worker then ends at once, its standard streams flushed: `work` flushes what else
-  // it keeps); `ended` in the host, once per user in the batch's order. A worker that cannot be
-  // started ends as if it exited with status 127.
-  void Run(const std::function<int(std::size_t user, const std::string& resultFile)>& work,
-           const std::function<void(const Ending& ending)>& ended);
+  // it keeps, and writes its result with Keep); `ended` in the host, once per user in the batch's
+  // order; `name(user)` names the user in messages.
+  Stop Run(const std::function<int(std::size_t user, const std::string& resultFile)>& work,
+           const std::function<void(const Ending& ending)>& ended,
+           const std::function<std::string(std::size_t user)>& name);
+
+  // Why the runs that had not ended when the batch stopped did not end: "the interruption of the
+  // batch by the signal 15 (Terminated)", or "the stop of the batch: " and the error.
+  static std::string StopText(const Stop& stop);
+  // The beginnings of those texts.
+  static const char* const kInterruption;
+  static const char* const kStop;
+
+  // In a worker: writes the text whole into the file, or, when it cannot, tells the host why and
+  // ends the worker (the user is run again or the batch stops, as above).
+  static void Keep(const std::string& file, const std::string& text);
 
   // The default number of workers: the cores the process may use, at most one per user, at
   // least one.
@@ -56,14 +93,24 @@ class BatchWorkers {
 
  private:
   std::string file(std::size_t user, const char* kind) const;
-  // Starts the user's worker in the slot.
-  void start(std::size_t slot, std::size_t user,
+  // Starts the user's worker in the slot; false, with errno, when fork fails.
+  bool start(std::size_t slot, std::size_t user,
              const std::function<int(std::size_t, const std::string&)>& work);
   // The files of the user as they stand, then removed.
   Ending collect(std::size_t user, int status);
+  // Why the worker of the user could not keep what it wrote, as it told the host; empty when it
+  // told nothing.
+  std::string keepFailure(std::size_t user);
+  // Ends every worker still running and removes its files.
+  void endAll();
 
   std::size_t m_users;
   unsigned m_jobs;
+  double m_wallLimit;
   std::string m_folder;
   std::string m_error;
+  // The read end of the pipe on which workers say why they could not keep what they wrote, and
+  // what they said that is not yet asked for.
+  int m_reasons = -1;
+  std::string m_told;
 };

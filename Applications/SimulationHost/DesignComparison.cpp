@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "EndingSignals.h"
 #include "Foundation/KestrumObject.h"
 #include "HostErrors.h"
 #include "HostOutputs.h"
@@ -136,6 +137,7 @@ void printSummary(const DesignReporter& reporter, std::ostream& out) {
 }  // namespace
 
 int CompareDesigns(int argc, char** argv) {
+  host::CleanUpOutputOnSignals();
   std::vector<std::string> files;
   bool verbose = false;
   std::string pageFile, tableFile;

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "BackgroundHost.h"
 #include "HostRun.h"
 #include "TestSupport.h"
 
@@ -26,10 +27,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Outcome = vantor::test::HostOutcome;
+using vantor::test::Background;
 using vantor::test::CopyLookScenario;
 using vantor::test::ReadFile;
 using vantor::test::RunHost;
 using vantor::test::ScopedWorkDir;
+using vantor::test::StartHost;
+using vantor::test::WaitForHost;
+using vantor::test::WaitForWorker;
 
 const char* const kDefault = "'Data/UserModels/UserModel6 - Default.usi'";
 const char* const kOlderAdult = "'Data/UserModels/UserModel7 - Older Adult.usi'";
@@ -103,75 +108,6 @@ INSTANTIATE_TEST_SUITE_P(EveryScenario, WorkersBatch, ::testing::ValuesIn(Bundle
                                   std::to_string(param.param.level) + "_Seed" +
                                   std::to_string(param.param.seed);
                          });
-
-// The host started in the background, its outputs in files of the folder.
-struct Background {
-  pid_t pid = -1;
-  fs::path folder;
-};
-
-Background StartHost(const fs::path& folder, const std::vector<std::string>& arguments) {
-  Background host;
-  host.folder = folder;
-  host.pid = fork();
-  if (host.pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(120);
-    const int out = open("host-out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("host-err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(SIMULATION_HOST));
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(SIMULATION_HOST, argv.data());
-    _exit(121);
-  }
-  return host;
-}
-
-// The processes whose parent is the process.
-std::vector<pid_t> ChildrenOf(pid_t parent) {
-  std::vector<pid_t> children;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ReadFile(entry.path().string() + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    char state = 0;
-    int ppid = 0;
-    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent)
-      children.push_back(static_cast<pid_t>(std::stoi(name)));
-  }
-  return children;
-}
-
-// The worker running user `user` (from 1): the one whose standard output is "user-<n>.out";
-// -1 when the host ends or a minute passes first.
-pid_t WaitForWorker(pid_t host, int user) {
-  const std::string out = "/user-" + std::to_string(user) + ".out";
-  for (int i = 0; i < 60000; ++i) {
-    for (pid_t child : ChildrenOf(host)) {
-      std::error_code error;
-      const std::string target =
-          fs::read_symlink("/proc/" + std::to_string(child) + "/fd/1", error).string();
-      if (!error && target.size() >= out.size() &&
-          target.compare(target.size() - out.size(), out.size(), out) == 0)
-        return child;
-    }
-    if (kill(host, 0) != 0) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return -1;
-}
-
-int WaitForHost(const Background& host) {
-  int status = 0;
-  waitpid(host.pid, &status, 0);
-  return status;
-}
 
 std::vector<std::string> LookBatch(const std::string& jobs) {
   return {"--batch",
@@ -260,57 +196,12 @@ TEST(WorkersBatch, AWorkerKilledByASignalEndsItsUserAlone) {
     ASSERT_GT(worker, 0) << jobs;
     kill(worker, SIGKILL);
     const int status = WaitForHost(host);
-    const std::string out = ReadFile(work.File("host-out.txt"));
-    ASSERT_TRUE(WIFEXITED(status)) << jobs << "\n" << out;
-    EXPECT_EQ(WEXITSTATUS(status), 1) << jobs << "\n" << out;
-    EXPECT_NE(out.find("[1/3] UserModel6 - Default: succeeded in "), std::string::npos) << out;
-    EXPECT_NE(out.find("[2/3] UserModel7 - Older Adult: ended by the signal 9 (Killed)\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("[3/3] UserModel9 - Hearing Loss: succeeded in "), std::string::npos) << out;
-    EXPECT_NE(out.find("Batch finished: 2 of 3 users succeeded, 1 was ended by a fatal error or "
-                       "a signal\n"),
-              std::string::npos)
-        << out;
-    const std::string note =
-        "The run of the user \"UserModel7 - Older Adult\" (Data/UserModels/UserModel7 - Older "
-        "Adult.usi) ended with the signal 9 (Killed)";
-    const std::string report = ReadFile(work.File("r.xml"));
-    EXPECT_NE(report.find(note), std::string::npos) << report.substr(report.size() - 400);
-    EXPECT_EQ(report.find("<UserStats user=\"UserModel7 - Older Adult\""), std::string::npos);
-    EXPECT_NE(report.find("<UserStats user=\"UserModel9 - Hearing Loss\""), std::string::npos);
+    vantor::test::ExpectSecondUserEndedAlone(work, status, "the signal 9 (Killed)",
+                                             "1 was ended by a fatal error or a signal");
     const std::string design = ReadFile(work.File("d.xml"));
-    EXPECT_NE(design.find(note), std::string::npos) << design;
     EXPECT_NE(design.find("<Result VUM=\"UserModel7 - Older Adult\" duration=\"Failed\"/>"),
               std::string::npos)
         << design;
-  }
-}
-
-// Ctrl-C (SIGINT) or a termination signal to the host in the middle of a batch ends every worker
-// before the host ends by that signal, and leaves the reports as they were: the one that existed
-// keeps its text, the other is not made, and no temporary file stays behind, neither beside the
-// reports nor in the temporary folder.
-TEST(WorkersBatch, AnInterruptedBatchLeavesNoWorkerAndNoHalfWrittenReport) {
-  for (int signal : {SIGINT, SIGTERM}) {
-    ScopedWorkDir work;
-    const fs::path temporary = fs::path(work.Path()) / "tmp";
-    fs::create_directories(temporary);
-    vantor::test::ScopedEnvironmentVariable tmpdir("TMPDIR", temporary.c_str());
-    std::ofstream(work.File("r.xml")) << "the report before";
-    const Background host = StartHost(work.Path(), LookBatch("2"));
-    const pid_t worker = WaitForWorker(host.pid, 2);
-    ASSERT_GT(worker, 0) << signal;
-    const std::vector<pid_t> workers = ChildrenOf(host.pid);
-    kill(host.pid, signal);
-    const int status = WaitForHost(host);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << " " << status;
-    for (pid_t each : workers) EXPECT_NE(kill(each, 0), 0) << "worker " << each << " is left";
-    EXPECT_EQ(ReadFile(work.File("r.xml")), "the report before");
-    EXPECT_FALSE(fs::exists(work.File("d.xml")));
-    for (const auto& entry : fs::directory_iterator(work.Path()))
-      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
-    EXPECT_TRUE(fs::is_empty(temporary)) << fs::directory_iterator(temporary)->path();
   }
 }
 
@@ -486,6 +377,8 @@ TEST(WorkersBatch, WrongWorkerAndShardOptionsAreAWrongCommandLine) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"--jobs 0", "--jobs \"0\" is not a number of workers"},
       {"--jobs 2x", "--jobs \"2x\" is not a number of workers"},
+      {"--wall-limit 0", "--wall-limit \"0\" is not a number of seconds above 0"},
+      {"--wall-limit 5x", "--wall-limit \"5x\" is not a number of seconds above 0"},
       {"--shard 3/2 --partial p", "--shard \"3/2\" is not K/N"},
       {"--shard 0/2 --partial p", "--shard \"0/2\" is not K/N"},
       {"--shard 2 --partial p", "--shard \"2\" is not K/N"},
