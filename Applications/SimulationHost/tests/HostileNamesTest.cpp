@@ -70,7 +70,7 @@ TEST(HostileNames, ReachTheReportsWellFormedAndTheTerminalAsText) {
   const fs::path model =
       fs::path(vantor::test::SourceDir()) / "Data" / "UserModels" / "UserModel6 - Default.usi";
   const std::vector<std::string> names = {"1 Bell\x07 and escape\x1B[2J", "2 Latin caf\xE9",
-                                          "3 Smith\\Jones", "=4+cmd|' /C calc'!A0"};
+                                          "3 Smith\\Jones", "=4+cmd|' -C calc'!A0"};
   for (const std::string& name : names) fs::copy_file(model, folder / (name + ".usi"));
   ASSERT_EQ(mkfifo((folder / "fifo.usi").c_str(), 0600), 0);
   fs::create_symlink("loop.usi", folder / "loop.usi");
@@ -87,7 +87,7 @@ TEST(HostileNames, ReachTheReportsWellFormedAndTheTerminalAsText) {
   EXPECT_EQ(FirstUnsafeByte(run.err), std::string::npos) << run.err;
   for (const char* shown :
        {"] 1 Bell\\x07 and escape\\x1b[2J: succeeded", "] 2 Latin caf\\xe9: succeeded",
-        "] 3 Smith\\Jones: succeeded", "] =4+cmd|' /C calc'!A0: succeeded"})
+        "] 3 Smith\\Jones: succeeded", "] =4+cmd|' -C calc'!A0: succeeded"})
     EXPECT_NE(run.out.find(shown), std::string::npos) << shown << "\n" << run.out;
   for (const char* skipped : {"skipped people/fifo.usi: a FIFO, not a user model file",
                               "skipped people/gone.usi: a symbolic link to nothing, not a",
@@ -107,7 +107,7 @@ TEST(HostileNames, ReachTheReportsWellFormedAndTheTerminalAsText) {
                                   "2 Latin caf" + kReplacement, std::string("3 Smith\\Jones")})
     EXPECT_NE(designText.find("VUM=\"" + user + "\""), std::string::npos) << user;
   // The table keeps the formula text.
-  EXPECT_NE(ReadFile(work.File("t.csv")).find(",'=4+cmd|' /C calc'!A0,"), std::string::npos)
+  EXPECT_NE(ReadFile(work.File("t.csv")).find(",'=4+cmd|' -C calc'!A0,"), std::string::npos)
       << ReadFile(work.File("t.csv"));
 }
 

@@ -26,31 +26,29 @@ TEST(UnwritableOutputs, AreRefusedBeforeAnyUserRuns) {
   const std::string batch =
       "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml "
       "'Data/UserModels/UserModel6 - Default.usi' ";
+  // The host runs in its run folder, so each output is named by its whole path.
   const struct {
     std::string arguments;
-    std::string refusal;
+    std::string output;  // what the output is
+    std::string path;    // its path in the work folder
+    std::string why;
   } cases[] = {
-      {batch + "--shard 1/2 --partial folder",
-       "The partial folder cannot be written: it is a folder."},
-      {batch + "--partial none/p.part",
-       "The partial none/p.part cannot be written: its folder does not exist."},
-      {batch + "--report folder",
-       "The simulation report folder cannot be written: it is a folder."},
-      {batch + "--design link", "The design report link cannot be written: it is a folder."},
-      {batch + "--html folder/", "The results page folder/ cannot be written: it is a folder."},
-      {batch + "--csv none/t.csv",
-       "The results table none/t.csv cannot be written: its folder does not exist."},
-      {batch + "--report p.part/r.xml",
-       "The simulation report p.part/r.xml cannot be written: its folder"},
-      {"--merge p.part --design folder",
-       "The design report folder cannot be written: it is a folder."},
-      {"--compare a.xml a.xml --csv folder",
-       "The results table folder cannot be written: it is a folder."},
+      {batch + "--shard 1/2 --partial folder", "partial", "folder", "it is a folder."},
+      {batch + "--partial none/p.part", "partial", "none/p.part", "its folder does not exist."},
+      {batch + "--report folder", "simulation report", "folder", "it is a folder."},
+      {batch + "--design link", "design report", "link", "it is a folder."},
+      {batch + "--html folder/", "results page", "folder/", "it is a folder."},
+      {batch + "--csv none/t.csv", "results table", "none/t.csv", "its folder does not exist."},
+      {batch + "--report p.part/r.xml", "simulation report", "p.part/r.xml", "its folder /"},
+      {"--merge p.part --design folder", "design report", "folder", "it is a folder."},
+      {"--compare a.xml a.xml --csv folder", "results table", "folder", "it is a folder."},
   };
   for (const auto& c : cases) {
     const vantor::test::HostOutcome run = RunHost(c.arguments, work.Path(), work.Path());
     EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.out << run.err;
-    EXPECT_NE(run.err.find(c.refusal), std::string::npos) << c.arguments << "\n" << run.err;
+    const std::string refusal =
+        "The " + c.output + " " + work.Path() + "/" + c.path + " cannot be written: " + c.why;
+    EXPECT_NE(run.err.find(refusal), std::string::npos) << refusal << "\n" << run.err;
     EXPECT_EQ(run.out.find("running"), std::string::npos) << c.arguments << "\n" << run.out;
     EXPECT_TRUE(fs::is_empty(work.File("folder"))) << c.arguments;
   }
