@@ -308,10 +308,8 @@ TEST(SimXmlFile, FilesAreFoundByTheBytesOfTheirName) {
     std::string text;
     bool reads;
   } cases[] = {
-      {"plain.xml", "<r/>", true},
-      {"caf\xC3\xA9.xml", "<r/>", true},
-      {"caf\xE9.xml", "<r/>", true},
-      {"bell\x07\x1B.xml", "<r/>", true},
+      {"plain.xml", "<r/>", true},       {"caf\xC3\xA9.xml", "<r/>", true},
+      {"caf\xE9.xml", "<r/>", true},     {"bell\x07\x1B.xml", "<r/>", true},
       {"broken \xE9.xml", "<r>", false},
   };
   for (const auto& c : cases) {
