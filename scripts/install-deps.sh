@@ -7,6 +7,7 @@ set -eu
 
 PACKAGES="
   build-essential cmake ninja-build ccache pkg-config git python3 python3-html5lib python3-hypothesis chromium
+  zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev liborocos-kdl-dev
   libwxgtk3.2-dev libopenscenegraph-dev libcal3d12-dev libxerces-c-dev libode-dev libompl-dev
   libboost-dev libboost-thread-dev libboost-date-time-dev libboost-graph-dev

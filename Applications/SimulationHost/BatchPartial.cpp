@@ -1,17 +1,22 @@
 #include "BatchPartial.h"
 
+#include <zlib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "Body/DataJointStats.h"
 #include "Body/DataJointStatsSeries.h"
-
-#ifndef VANTOR_SIM_VERSION
-#define VANTOR_SIM_VERSION "unknown"
-#endif
+#include "VantorSimVersion.h"
 
 namespace host {
 
@@ -20,6 +25,16 @@ const char* const kProgramVersion = VANTOR_SIM_VERSION;
 namespace {
 
 const char* const kPartialMagic = "vantor-sim-partial 1";
+// The last line of a partial: "checksum crc32 " and the CRC-32 of every byte before the line, in
+// eight hexadecimal digits.
+const char* const kChecksumLine = "checksum crc32 ";
+
+std::string checksumOf(const char* text, std::size_t size) {
+  const uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text), size);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08lx", static_cast<unsigned long>(crc));
+  return digits;
+}
 
 // Writes tokens separated by blanks and line ends: numbers exactly, texts as "length:bytes".
 class Writer {
@@ -55,18 +70,20 @@ class Writer {
 // Reads what Writer wrote, never past the end of the text; the first fault stays.
 class Reader {
  public:
-  explicit Reader(const std::string& text) : m_text(text) {}
+  // Reads the text's first `end` bytes.
+  explicit Reader(const std::string& text, std::size_t end = std::string::npos)
+      : m_text(text), m_end(std::min(end, text.size())) {}
 
   bool ok() const { return m_why.empty(); }
   const std::string& why() const { return m_why; }
   bool atEnd() {
     skipBlanks();
-    return m_at >= m_text.size();
+    return m_at >= m_end;
   }
-  std::size_t left() const { return m_text.size() - m_at; }
+  std::size_t left() const { return m_end - m_at; }
   // A fault found at the end of the text is the text's end coming too soon.
   void fail(const std::string& why) {
-    if (m_why.empty()) m_why = m_at >= m_text.size() ? "cut short" : why;
+    if (m_why.empty()) m_why = m_at >= m_end ? "cut short" : why;
   }
 
   // The next token must be `expected`.
@@ -82,12 +99,12 @@ class Reader {
     skipBlanks();
     std::size_t length = 0;
     std::size_t digits = 0;
-    while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9' && digits < 12) {
+    while (m_at < m_end && m_text[m_at] >= '0' && m_text[m_at] <= '9' && digits < 12) {
       length = length * 10 + static_cast<std::size_t>(m_text[m_at++] - '0');
       ++digits;
     }
-    if (digits == 0 || m_at >= m_text.size() || m_text[m_at] != ':') {
-      fail(m_at >= m_text.size() ? "cut short" : "a text expected");
+    if (digits == 0 || m_at >= m_end || m_text[m_at] != ':') {
+      fail(m_at >= m_end ? "cut short" : "a text expected");
       return std::string();
     }
     ++m_at;
@@ -106,6 +123,19 @@ class Reader {
     errno = 0;
     const double value = std::strtod(token.c_str(), &end);
     if (token.empty() || *end != '\0') fail(token.empty() ? "cut short" : "a number expected");
+    return value;
+  }
+  // A time in seconds: a number neither negative nor infinite nor "nan"; -1 too (a task that never
+  // started) where `notStarted`.
+  double seconds(bool notStarted = false) {
+    if (!ok()) return 0.0;
+    const std::size_t from = m_at;
+    const double value = number();
+    if (ok() && (!std::isfinite(value) || (value < 0.0 && !(notStarted && value == -1.0)))) {
+      m_at = from;
+      skipBlanks();
+      fail("\"" + next() + "\" is no time in seconds");
+    }
     return value;
   }
   // A whole number no greater than max.
@@ -137,16 +167,17 @@ class Reader {
 
  private:
   void skipBlanks() {
-    while (m_at < m_text.size() && (m_text[m_at] == ' ' || m_text[m_at] == '\n')) ++m_at;
+    while (m_at < m_end && (m_text[m_at] == ' ' || m_text[m_at] == '\n')) ++m_at;
   }
   std::string next() {
     skipBlanks();
     const std::size_t from = m_at;
-    while (m_at < m_text.size() && m_text[m_at] != ' ' && m_text[m_at] != '\n') ++m_at;
+    while (m_at < m_end && m_text[m_at] != ' ' && m_text[m_at] != '\n') ++m_at;
     return m_text.substr(from, m_at - from);
   }
 
   const std::string& m_text;
+  std::size_t m_end;
   std::size_t m_at = 0;
   std::string m_why;
 };
@@ -177,20 +208,20 @@ std::unique_ptr<DataUserStats> readStats(Reader& in) {
   in.word("stats");
   if (in.whole(1) == 0 || !in.ok()) return nullptr;
   std::unique_ptr<DataUserStats> stats(new DataUserStats(in.text()));
-  stats->SetSessionDuration(in.number());
+  stats->SetSessionDuration(in.seconds());
   // A series takes at least its word, name, nine numbers and count: 24 bytes.
   const std::size_t series = in.count(24);
   for (std::size_t j = 0; j < series && in.ok(); ++j) {
     in.word("series");
     DataJointStatsSeries* joint = new DataJointStatsSeries(in.text());
     stats->AddJointStatsSeries(joint);
-    joint->SetDuration(in.number());
+    joint->SetDuration(in.seconds());
     for (int s = 0; s < DataJointStatsSeries::NumSStats; ++s) joint->SetSessionStat(s, in.number());
     // A sample is seven numbers of at least two bytes each.
     const std::size_t samples = in.count(14);
     for (std::size_t i = 0; i < samples && in.ok(); ++i) {
       DataJointStats sample;
-      sample.SetTime(in.number());
+      sample.SetTime(in.seconds());
       for (int s = 0; s < DataJointStats::NumStats; ++s) sample.SetStat(s, in.number());
       joint->AddNewStats(new DataJointStats(sample));
     }
@@ -216,7 +247,7 @@ void readUser(Reader& in, UserResult& result) {
   in.word("user");
   outcome.userModel = in.text();
   outcome.state = static_cast<SimulationCascade::State>(in.whole(SimulationCascade::Failed));
-  outcome.duration = in.number();
+  outcome.duration = in.seconds();
   outcome.stoppedAtLimit = in.whole(1) == 1;
   outcome.reason = in.text();
   result.ended = in.text();
@@ -229,7 +260,7 @@ void readUser(Reader& in, UserResult& result) {
     outcome.tasks.emplace_back(id, name);
     SimulationCascade::TaskOutcome& task = outcome.tasks.back();
     task.state = static_cast<SimulationCascade::State>(in.whole(SimulationCascade::Failed));
-    task.duration = in.number();
+    task.duration = in.seconds(true);
     task.reason = in.text();
   }
   result.stats = readStats(in);
@@ -274,7 +305,14 @@ std::string PartialText(const Partial& partial) {
   out.word("results").whole(partial.users.size()).line();
   std::string text = out.str();
   for (const UserResult& user : partial.users) text += UserResultText(user);
-  return text + "end-partial\n";
+  return SealedPartial(text + "end-partial\n");
+}
+
+std::string SealedPartial(const std::string& text) {
+  std::size_t body = text.size();
+  const std::size_t line = text.rfind(std::string("\n") + kChecksumLine);
+  if (line != std::string::npos) body = line + 1;
+  return text.substr(0, body) + kChecksumLine + checksumOf(text.data(), body) + "\n";
 }
 
 bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
@@ -283,7 +321,26 @@ bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
     why = "not a partial of vantor-sim --batch --partial";
     return false;
   }
-  Reader in(text);
+  // The last line holds the checksum of the text before it: a text changed after it was written
+  // is refused before it is read.
+  const std::size_t line = text.rfind(std::string("\n") + kChecksumLine);
+  const std::size_t body = line == std::string::npos ? text.size() : line + 1;
+  if (line != std::string::npos) {
+    const std::size_t digits = body + std::strlen(kChecksumLine);
+    const std::string sum = text.substr(digits, 8);
+    const bool whole = sum.size() == 8 &&
+                       sum.find_first_not_of("0123456789abcdef") == std::string::npos &&
+                       text.find_first_not_of(" \n", digits + 8) == std::string::npos;
+    if (whole && sum != checksumOf(text.data(), body)) {
+      why = "damaged: its text does not match its checksum (it was changed after it was written)";
+      return false;
+    }
+    if (!whole) {
+      why = "cut short in its checksum";
+      return false;
+    }
+  }
+  Reader in(text, body);
   in.word("vantor-sim-partial");
   in.word("1");
   BatchIdentity& batch = partial.batch;
@@ -300,7 +357,7 @@ bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
   in.word("level");
   batch.level = static_cast<int>(in.whole(2));
   in.word("limit");
-  batch.limit = in.number();
+  batch.limit = in.seconds();
   in.word("avoidance");
   batch.avoidance = in.whole(1) == 1;
   in.word("users");
@@ -322,6 +379,7 @@ bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
   }
   in.word("end-partial");
   if (in.ok() && !in.atEnd()) in.fail("more text after its end");
+  if (in.ok() && line == std::string::npos) in.fail("cut short before its checksum");
   why = in.why();
   if (!why.empty() && why.compare(0, 3, "cut") != 0) why = "malformed: " + why;
   return in.ok();
@@ -342,21 +400,60 @@ std::string batchDifference(const BatchIdentity& a, const BatchIdentity& b) {
   return std::string();
 }
 
+// What kind of file that is not a regular one the mode names.
+std::string kindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a file";
+}
+
+// The whole text of the partial file; false, with the reason, for a file that cannot be opened or
+// read, and for one that is not a regular file: a FIFO is never waited on and a device never read.
+bool readPartialFile(const std::string& path, std::string& text, std::string& why) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || fstat(fd, &status) != 0) {
+    why = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    why = "it is " + kindOf(status.st_mode) + ", not a regular file";
+    close(fd);
+    return false;
+  }
+  // No bound on the size: a partial grows with its users and the length of their runs, and a
+  // regular file ends.
+  text.clear();
+  text.reserve(static_cast<std::size_t>(status.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      why = got < 0 ? std::strerror(errno) : std::string();
+      close(fd);
+      return got == 0;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace
 
 bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
                    std::vector<UserResult>& users, std::string& message) {
   std::vector<Partial> partials(files.size());
   for (std::size_t f = 0; f < files.size(); ++f) {
-    std::ifstream in(files[f].c_str(), std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-      message = "The partial " + files[f] + " cannot be read.";
+    std::string text;
+    std::string why;
+    if (!readPartialFile(files[f], text, why)) {
+      message = "The partial " + files[f] + " cannot be read: " + why + ".";
       return false;
     }
-    std::string why;
-    if (!ReadPartial(text.str(), partials[f], why)) {
+    if (!ReadPartial(text, partials[f], why)) {
       message = (why.compare(0, 3, "not") == 0 ? "The file " : "The partial ") + files[f] + " is " +
                 why + ".";
       return false;

@@ -10,7 +10,9 @@
 // A partial file: "vantor-sim-partial 1", the program's version, the batch it belongs to (scene,
 // scenario, design name, seed, level, time limit, collision avoidance and the whole user list),
 // the shard's number and count, then each of the shard's users in batch order, and
-// "end-partial". Texts are written as their length, a colon and their bytes, so that any name
+// "end-partial", then a line with the CRC-32 of all the text before it ("checksum crc32 " and eight
+// hexadecimal digits): a partial changed after it was written (a digit edited by hand, a damaged
+// copy) is refused. Texts are written as their length, a colon and their bytes, so that any name
 // reads back unchanged. The reader is a reader of outside files: a file cut short, a count
 // larger than the rest of the file can hold, a number that does not read or junk after the end
 // make it refuse the file with the reason; it never reads past the text it was given. Raises no
@@ -26,7 +28,8 @@
 
 namespace host {
 
-// The program version written into partials: partials of other versions are not merged.
+// The program version written into partials (the commit the program is built from): partials of
+// other versions are not merged.
 extern const char* const kProgramVersion;
 
 // One user's run: its outcome, its joint statistics (null when the run sampled none) and, when a
@@ -75,12 +78,17 @@ bool ReadUserResult(const std::string& text, UserResult& result, std::string& wh
 
 // The whole partial file's text.
 std::string PartialText(const Partial& partial);
+// The text with its checksum line, in place of the one it ends with, if any: what PartialText
+// ends with, for a text put together otherwise.
+std::string SealedPartial(const std::string& text);
 // Reads the partial from the file's text; false, with what is wrong ("not a partial", "cut
-// short", ...), for a text that is not a whole partial.
+// short", "damaged: ..." for a text that does not match its checksum, ...), for a text that is
+// not a whole partial, and for a time in seconds that is negative, infinite or not a number.
 bool ReadPartial(const std::string& text, Partial& partial, std::string& why);
 
 // Reads the partial files and puts their users together in the batch's order. False, with a
-// message naming the file and what is wrong, for a file that cannot be read, is not a whole
+// message naming the file and what is wrong, for a file that cannot be read or is not a regular
+// file (a FIFO is not waited on, a device not read), is not a whole
 // partial, belongs to another batch (scene, scenario, design name, seed, level, time limit,
 // collision avoidance, user list or program version) or to another split, repeats a shard or
 // holds other users than its shard's, and for a shard that no file holds.

@@ -1,11 +1,9 @@
 #include "BatchRun.h"
 
-#include <dirent.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,6 +42,7 @@
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
 #include "UserEndings.h"
+#include "UserModelFolders.h"
 #include "WholeFile.h"
 
 namespace {
@@ -77,79 +76,6 @@ struct BatchOptions {
   // The partial files a merge reads.
   std::vector<std::string> partials;
 };
-
-// The number in a user model's name ("UserModel7 - ..." gives 7), for ordering; names without
-// one sort after those with one.
-long userNumber(const std::string& name) {
-  const std::size_t digit = name.find_first_of("0123456789");
-  if (digit == std::string::npos) return LONG_MAX;
-  // A number too long for a long is taken as the largest (strtol's clamp); still before no number.
-  return std::min(std::strtol(name.c_str() + digit, nullptr, 10), LONG_MAX - 1);
-}
-
-// The user models (regular files ending in ".usi", not hidden ones, not sub-folders) of the
-// folder, by the first number in their name, then by name: "Person2" before "Person10". False,
-// with the reason, when the folder cannot be listed.
-bool userModelsIn(const std::string& folder, std::vector<std::string>& paths, std::string& why) {
-  std::vector<std::string> names;
-  errno = 0;
-  DIR* listing = opendir(folder.c_str());
-  if (!listing) {
-    why = std::strerror(errno);
-    return false;
-  }
-  std::string prefix = folder;
-  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
-  if (prefix != "/") prefix += "/";
-  while (dirent* entry = readdir(listing)) {
-    const std::string name = entry->d_name;
-    if (name.size() <= 4 || name[0] == '.' || name.compare(name.size() - 4, 4, ".usi") != 0)
-      continue;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(prefix + name, error)) names.push_back(name);
-  }
-  closedir(listing);
-  std::vector<std::pair<long, std::string>> keyed;
-  keyed.reserve(names.size());
-  for (std::string& name : names) keyed.emplace_back(userNumber(name), std::move(name));
-  std::sort(keyed.begin(), keyed.end());
-  for (auto& entry : keyed) paths.push_back(prefix + entry.second);
-  return true;
-}
-
-std::vector<std::string> bundledUserModels() {
-  std::vector<std::string> paths;
-  std::string unused;
-  userModelsIn(kUserModelFolder, paths, unused);
-  return paths;
-}
-
-// The user models of the command line, each folder replaced in place by its user models. False,
-// with the message, for a folder that cannot be listed or holds no user model.
-bool expandFolders(std::vector<std::string>& users) {
-  std::vector<std::string> expanded;
-  for (const std::string& user : users) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(user, error)) {
-      expanded.push_back(user);
-      continue;
-    }
-    std::string why;
-    const std::size_t before = expanded.size();
-    if (!userModelsIn(user, expanded, why)) {
-      std::cerr << "vantor-sim: the folder of user models " << user << " cannot be read: " << why
-                << "\n";
-      return false;
-    }
-    if (expanded.size() == before) {
-      std::cerr << "vantor-sim: the folder " << user
-                << " holds no user model (no file ending in \".usi\")\n";
-      return false;
-    }
-  }
-  users.swap(expanded);
-  return true;
-}
 
 // Keeps the first of the user models given more than once (the same file): the design report
 // holds one result per user name. False, with the message, for two files of one name.
@@ -255,7 +181,7 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
   options.scene = positional[0];
   options.scenario = positional[1];
   options.users.assign(positional.begin() + 2, positional.end());
-  if (options.users.empty()) options.users = bundledUserModels();
+  if (options.users.empty()) options.users = host::UserModelsIn(kUserModelFolder, std::cerr);
   if (options.designName.empty()) options.designName = SimulationCascade::UserName(options.scene);
   if (options.shards > 1 && options.partialFile.empty()) {
     std::cerr << "vantor-sim: --shard needs --partial: a shard's users are merged with "
@@ -268,7 +194,8 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
                  "writes only its partial\n";
     return false;
   }
-  return !options.users.empty() && expandFolders(options.users) && distinctUsers(options.users);
+  return !options.users.empty() && host::ExpandUserFolders(options.users, std::cerr) &&
+         distinctUsers(options.users);
 }
 
 // The files the run has read so far: those of the command line and every file the library read.
@@ -282,9 +209,10 @@ std::vector<host::RunFile> runReads(const BatchOptions& options) {
 }
 
 // False, with the refusal on standard error, when a file the batch writes (the library's log, the
-// reports) would overwrite another of them or a file the run has read so far: those of the
-// command line and every file the library read (the default human's, and once the scene and the
-// scenario are loaded, the files they name).
+// reports) would overwrite another of them or a file the run has read so far (those of the
+// command line and every file the library read: the default human's, and once the scene and the
+// scenario are loaded, the files they name), or when a report cannot be written (a folder, or a
+// file in a folder that does not exist or may not be written in).
 bool outputsOverwriteNothing(const BatchOptions& options) {
   std::vector<host::RunFile> outputs = {{"library's log", LibraryLogFile::GetName()}};
   if (options.partialFile.empty()) {
@@ -295,7 +223,9 @@ bool outputsOverwriteNothing(const BatchOptions& options) {
   } else {
     outputs.push_back({"partial", options.partialFile});
   }
-  const std::string refusal = host::OverwriteRefusal(outputs, runReads(options));
+  std::string refusal = host::OverwriteRefusal(outputs, runReads(options));
+  // The library's log (the first) is the library's to open.
+  if (refusal.empty()) refusal = host::UnwritableRefusal({outputs.begin() + 1, outputs.end()});
   if (!refusal.empty()) std::cerr << refusal << std::endl;
   return refusal.empty();
 }
@@ -365,12 +295,10 @@ std::string writeFailure(int error) {
   return error ? std::strerror(error) : "the text did not reach the file";
 }
 
-// The note as an XML comment, which holds no "--" and does not end in "-".
-std::string xmlComment(std::string note) {
-  for (std::size_t at = note.find("--"); at != std::string::npos; at = note.find("--", at))
-    note.replace(at, 2, "- -");
-  if (!note.empty() && note.back() == '-') note += ' ';
-  return "<!-- " + note + " -->\n";
+// The note as an XML comment, which holds no "--", does not end in "-" and holds no character
+// XML cannot.
+std::string xmlComment(const std::string& note) {
+  return "<!-- " + SimXml::XmlCommentText(note) + " -->\n";
 }
 
 // False, with the reason, when the file cannot be opened or its text did not reach it. A note

@@ -163,7 +163,8 @@ int CompareDesigns(int argc, char** argv) {
   std::vector<host::RunFile> outputs;
   if (!pageFile.empty()) outputs.push_back({"results page", pageFile});
   if (!tableFile.empty()) outputs.push_back({"results table", tableFile});
-  const std::string refusal = host::OverwriteRefusal(outputs, reads);
+  std::string refusal = host::OverwriteRefusal(outputs, reads);
+  if (refusal.empty()) refusal = host::UnwritableRefusal(outputs);
   if (!refusal.empty()) {
     std::cerr << refusal << std::endl;
     return 2;

@@ -1,6 +1,10 @@
 #include "HostOutputs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cctype>
 #include <filesystem>
@@ -30,7 +34,38 @@ fs::path followed(const std::string& path, std::error_code& error) {
   return place;
 }
 
+// Why the output cannot be written; empty when it can.
+std::string unwritable(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return "it is a folder";
+    // A device is written directly.
+    if (!S_ISREG(status.st_mode))
+      return access(path.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
+  }
+  // A new file, or the file replaced, is made in the folder of the file the path leads to.
+  std::error_code error;
+  const fs::path file = followed(path, error);
+  if (error) return error.message();
+  const std::string folder = file.parent_path().string();
+  if (stat(folder.c_str(), &status) != 0)
+    return errno == ENOENT ? "its folder does not exist" : std::strerror(errno);
+  if (!S_ISDIR(status.st_mode)) return "its folder " + folder + " is not a folder";
+  if (access(folder.c_str(), W_OK | X_OK) != 0)
+    return "its folder " + folder + " may not be written in (" + std::strerror(errno) + ")";
+  return std::string();
+}
+
 }  // namespace
+
+std::string UnwritableRefusal(const std::vector<RunFile>& outputs) {
+  for (const RunFile& output : outputs) {
+    const std::string why = unwritable(output.path);
+    if (!why.empty())
+      return "The " + output.what + " " + output.path + " cannot be written: " + why + ".";
+  }
+  return std::string();
+}
 
 std::string OutputPath(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : (fs::path(folder) / name).string();

@@ -33,6 +33,12 @@ bool Overwrites(const std::string& output, const std::string& file);
 // when none would.
 std::string OverwriteRefusal(const std::vector<RunFile>& outputs,
                              const std::vector<RunFile>& reads);
+// The refusal of the first output that cannot be written, found before anything runs: a folder,
+// or a file whose folder does not exist, is no folder or may not be written in ("The partial out
+// cannot be written: it is a folder."); empty when each can be. A symbolic link is judged by the
+// file it leads to; a device (an existing file that is not a regular one) by whether it may be
+// written.
+std::string UnwritableRefusal(const std::vector<RunFile>& outputs);
 // A report written once the users have run: its name for the messages ("simulation report"), its
 // path, and the writer, false with the reason when the report cannot be written.
 struct LateOutput {

@@ -1,7 +1,8 @@
 #pragma once
 // The results of a batch run, or of design reports compared, as a table for spreadsheets and
 // data-frame tools: a CSV file as RFC 4180 has it (CRLF line ends; a field holding a comma, a
-// quote, CR or LF is quoted, its quotes doubled), UTF-8, one header row.
+// quote, CR or LF is quoted, its quotes doubled), UTF-8, one header row. A name or reason that a
+// spreadsheet would take as a formula is written as text (CsvField).
 //
 //   batch:   scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high
 //   compare: design_report,scenario,task,user,result,time_s,reason
@@ -39,7 +40,13 @@ struct ComparedDesign {
   const DesignReport* report;
 };
 
+// Whether the text is a number in plain decimal form ("-1.5", "+2", "3e-4"), as ReportNumber writes
+// finite numbers.
+bool IsPlainNumber(const std::string& text);
 // The text as one CSV field: quoted, its quotes doubled, when it holds a comma, a quote, CR or LF.
+// A text that a spreadsheet would take as a formula (it begins with "=", "+", "-", "@", a tab or
+// CR) and that is not a plain number begins with an apostrophe ("'=SUM(A1)"); "-1.5" stays a
+// number.
 std::string CsvField(const std::string& text);
 // A time as the design report writes it (the shortest of six significant digits, "1.515").
 std::string ReportNumber(double value);

@@ -56,6 +56,7 @@
 #include "Motion/IK/BoneIKManager.h"
 #include "NumberArguments.h"
 #include "RunFolder/RunFolder.h"
+#include "SafeTerminal.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDof.h"
@@ -427,6 +428,8 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Names reach the terminal as text, whatever bytes they hold.
+  host::SafeTerminal terminal;
   if (platform::AnswerHelp(argc, argv, kUsage)) return 0;
   // Started outside a folder holding Data/, the host runs in the build's run folder, and writes
   // the outputs its command line names no path for where it was started (the output folder).

@@ -1,6 +1,7 @@
 // Fuzz target of the batch's partial files (what vantor-sim --merge reads) and of the record a
 // worker process hands back of its user: the input is read as a partial, merged as the only
-// partial of a batch, and read as a user's record.
+// partial of a batch, and read as a user's record; sealed with its checksum, it is read again, so
+// that mutations reach the reader behind the checksum.
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   host::Partial partial;
   std::string why;
   host::ReadPartial(text, partial, why);
+  host::Partial sealed;
+  host::ReadPartial(host::SealedPartial(text), sealed, why);
   vantor::fuzz::InputFile file(data, size, "shard.part");
   host::BatchIdentity batch;
   std::vector<host::UserResult> users;

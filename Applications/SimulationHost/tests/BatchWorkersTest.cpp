@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "BackgroundHost.h"
+#include "BatchPartial.h"
 #include "HostRun.h"
 #include "TestSupport.h"
 
@@ -222,6 +223,9 @@ std::string Replace(std::string text, const std::string& part, const std::string
   return text;
 }
 
+// The partial changed by hand, with the checksum of its new text.
+std::string Sealed(const std::string& partial) { return host::SealedPartial(partial); }
+
 // The partial as another version of the host would have written it.
 std::string OtherVersion(std::string partial) {
   const std::size_t from = partial.find("\nversion ") + 1;
@@ -316,21 +320,24 @@ TEST(MergedShards, RefuseWhatIsNotOneBatch) {
   };
   const std::string scene = "Data/SceneModels/Kitchen.xml";
   const std::vector<Refusal> refusals = {
-      {"scene", ReplaceText(second, scene, "Data/SceneModels/RoomWithTable.xml"), "p1.part x.part",
-       "The partial x.part is of another batch than p1.part: its scene differs."},
+      {"scene", Sealed(ReplaceText(second, scene, "Data/SceneModels/RoomWithTable.xml")),
+       "p1.part x.part", "The partial x.part is of another batch than p1.part: its scene differs."},
       {"scenario",
-       ReplaceText(second, "Data/Scenarios/LookAtObject.xml", "Data/Scenarios/OpenDoor.xml"),
+       Sealed(
+           ReplaceText(second, "Data/Scenarios/LookAtObject.xml", "Data/Scenarios/OpenDoor.xml")),
        "p1.part x.part", "its scenario differs."},
-      {"seed", Replace(second, "seed 1 ", "seed 2 "), "p1.part x.part", "its seed differs."},
-      {"level", Replace(second, "level 1 ", "level 2 "), "p1.part x.part", "its level differs."},
-      {"limit", Replace(second, "limit 0x0p+0 ", "limit 0x1p+1 "), "p1.part x.part",
+      {"seed", Sealed(Replace(second, "seed 1 ", "seed 2 ")), "p1.part x.part",
+       "its seed differs."},
+      {"level", Sealed(Replace(second, "level 1 ", "level 2 ")), "p1.part x.part",
+       "its level differs."},
+      {"limit", Sealed(Replace(second, "limit 0x0p+0 ", "limit 0x1p+1 ")), "p1.part x.part",
        "its time limit differs."},
       {"users",
-       ReplaceText(second, "Data/UserModels/UserModel6 - Default.usi",
-                   "Data/UserModels/UserModel9 - Hearing Loss.usi"),
+       Sealed(ReplaceText(second, "Data/UserModels/UserModel6 - Default.usi",
+                          "Data/UserModels/UserModel9 - Hearing Loss.usi")),
        "p1.part x.part", "its user list differs."},
-      {"version", OtherVersion(second), "p1.part x.part", ""},
-      {"split", Replace(second, "shard 2 2 ", "shard 2 3 "), "p1.part x.part",
+      {"version", Sealed(OtherVersion(second)), "p1.part x.part", ""},
+      {"split", Sealed(Replace(second, "shard 2 2 ", "shard 2 3 ")), "p1.part x.part",
        "The partial x.part is shard 2 of 3, p1.part of 2 shards."},
       {"repeated", "", "p1.part p2.part p1.part",
        "The partial p1.part repeats shard 1 of 2, which p1.part holds."},
@@ -343,10 +350,11 @@ TEST(MergedShards, RefuseWhatIsNotOneBatch) {
        ReadFile(std::string(vantor::test::SourceDir()) + "/Data/Scenarios/LookAtObject.xml"),
        "p1.part x.part", "The file x.part is not a partial of vantor-sim --batch --partial."},
       {"empty", " ", "p1.part x.part", "The file x.part is not a partial"},
-      {"absent", "", "p1.part nothere.part", "The partial nothere.part cannot be read."},
+      {"absent", "", "p1.part nothere.part",
+       "The partial nothere.part cannot be read: No such file or directory."},
       {"other users",
-       Replace(second, "user 43:Data/UserModels/UserModel8 - Low Vision.usi",
-               "user 43:Data/UserModels/UserModel8 - Low Visioo.usi"),
+       Sealed(Replace(second, "user 43:Data/UserModels/UserModel8 - Low Vision.usi",
+                      "user 43:Data/UserModels/UserModel8 - Low Visioo.usi")),
        "p1.part x.part", "The partial x.part holds other users than those of shard 2 of 2."},
       {"overwrite", "", "p1.part p2.part --design p2.part", "would overwrite the partial p2.part"},
   };

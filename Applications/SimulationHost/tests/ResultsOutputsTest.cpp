@@ -44,6 +44,35 @@ TEST(ResultsOutputs, CsvFieldQuotesOnlyWhatRfc4180Asks) {
   for (const auto& c : cases) EXPECT_EQ(host::CsvField(c.text), c.field) << c.text;
 }
 
+// A cell that a spreadsheet would take as a formula (a user, task or reason that begins with "=",
+// "+", "-", "@", a tab or CR) begins with an apostrophe and is text; numbers stay numbers.
+TEST(ResultsOutputs, CsvFieldKeepsFormulasText) {
+  const struct {
+    const char* text;
+    const char* field;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+      {"=1+2", "'=1+2"},
+      {"+cmd", "'+cmd"},
+      {"-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\tTab", "'\tTab"},
+      {"\rCR", "\"'\rCR\""},
+      {"-", "'-"},
+      {"-inf", "'-inf"},
+      {"- Default", "'- Default"},
+      {"-1.5", "-1.5"},
+      {"-1", "-1"},
+      {"+2", "+2"},
+      {"-3e-05", "-3e-05"},
+      {"-.5", "-.5"},
+      {"1.515", "1.515"},
+      {"a=b", "a=b"},
+      {"UserModel6 - Default", "UserModel6 - Default"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::CsvField(c.text), c.field) << c.text;
+}
+
 // Two users: one whose name holds markup and succeeds, one that fails a task with a reason that
 // holds markup, a comma and a quote, its last task never started.
 std::vector<SimulationCascade::UserOutcome> outcomes() {

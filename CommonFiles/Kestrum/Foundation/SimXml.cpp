@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -139,6 +140,31 @@ class ParseScope {
   bool m_previousNoEntityResolution;
 };
 
+// Parses the file. A path that is not UTF-8 (a name in another encoding) is read here, as the
+// bytes it is: the XML library takes a path as UTF-8 and would find no file. The document then
+// goes by the path with each byte that is not UTF-8 replaced by U+FFFD.
+void parsePath(XercesDOMParser& parser, const std::string& path) {
+  bool utf8 = true;
+  for (std::size_t at = 0; utf8 && at < path.size(); at += SimXml::Utf8SequenceLength(path, at))
+    utf8 = SimXml::Utf8SequenceLength(path, at) > 0;
+  if (utf8) {
+    parser.parse(path.c_str());
+    return;
+  }
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string name;
+  for (std::size_t at = 0; at < path.size();) {
+    const std::size_t length = SimXml::Utf8SequenceLength(path, at);
+    name += length == 0 ? std::string("\xEF\xBF\xBD") : path.substr(at, length);
+    at += length == 0 ? 1 : length;
+  }
+  const XmlText id(name);
+  const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(bytes.data()),
+                                          bytes.size(), id.get());
+  parser.parse(source);
+}
+
 void LogRejectedFile(const std::string& path, const std::string& reason) {
   KestrumObject::SimLog("XML file \"" + path + "\" cannot be parsed: " + reason + "\n");
 }
@@ -205,7 +231,7 @@ DOMElement* GetXmlFileRootElement(XercesDOMParser& parser, std::string path, uns
   {
     ParseScope scope(parser, &errors);
     try {
-      parser.parse(path.c_str());
+      parsePath(parser, path);
     } catch (const StopParse&) {
       // Reported below with the first error.
     } catch (const XMLException& e) {
@@ -458,53 +484,114 @@ std::string ConvertToLowercase(const std::string& text) {
 
 std::string AddTabs(unsigned n) { return std::string(n, '\t'); }
 
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at) {
+  const auto byte = [&text](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
+  };
+  const unsigned first = byte(at);
+  if (first < 0x80) return 1;
+  // The range of the second byte, which rules out overlong forms, surrogates and values past
+  // U+10FFFF; every later byte is 0x80 to 0xBF.
+  unsigned length = 0, low = 0x80, high = 0xBF;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (unsigned i = 2; i < length; ++i)
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  return length;
+}
+
+namespace {
+
+// U+FFFD, the replacement character, in UTF-8.
+const char* const kReplacement = "\xEF\xBF\xBD";
+
+// Appends the text to `out` with each character XML 1.0 cannot hold replaced by U+FFFD: a byte
+// that begins no UTF-8 sequence, U+FFFE and U+FFFF; `escape` appends each other character (its
+// UTF-8 bytes, or a single byte below 0x80).
+template <typename Escape>
+void appendXmlCharacters(const std::string& text, std::string& out, Escape escape) {
+  out.reserve(out.size() + text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text, at);
+    if (length == 0 || text.compare(at, length, "\xEF\xBF\xBE") == 0 ||
+        text.compare(at, length, "\xEF\xBF\xBF") == 0) {
+      out += kReplacement;
+      at += length == 0 ? 1 : length;
+      continue;
+    }
+    escape(text.substr(at, length), out);
+    at += length;
+  }
+}
+
+}  // namespace
+
 std::string XmlCommentText(const std::string& text) {
   std::string comment;
-  comment.reserve(text.size() + 2);
-  for (char c : text) {
+  appendXmlCharacters(text, comment, [](const std::string& character, std::string& out) {
+    char c = character[0];
     const auto code = static_cast<unsigned char>(c);
+    if (character.size() > 1) {
+      out += character;
+      return;
+    }
     if (code < 0x20 && c != '\t' && c != '\n' && c != '\r') c = ' ';
-    if (c == '-' && !comment.empty() && comment.back() == '-') comment += ' ';
-    comment += c;
-  }
+    if (c == '-' && !out.empty() && out.back() == '-') out += ' ';
+    out += c;
+  });
   if (!comment.empty() && comment.back() == '-') comment += ' ';
   return comment;
 }
 
 std::string EscapeXmlText(const std::string& text) {
   std::string escaped;
-  escaped.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
+  appendXmlCharacters(text, escaped, [](const std::string& character, std::string& out) {
+    switch (character.size() > 1 ? '\x7F' : character[0]) {
       case '&':
-        escaped += "&amp;";
+        out += "&amp;";
         break;
       case '<':
-        escaped += "&lt;";
+        out += "&lt;";
         break;
       case '>':
-        escaped += "&gt;";
+        out += "&gt;";
         break;
       case '"':
-        escaped += "&quot;";
+        out += "&quot;";
         break;
       case '\'':
-        escaped += "&apos;";
+        out += "&apos;";
         break;
       // A reader would turn these into blanks within an attribute value.
       case '\t':
-        escaped += "&#9;";
+        out += "&#9;";
         break;
       case '\n':
-        escaped += "&#10;";
+        out += "&#10;";
         break;
       case '\r':
-        escaped += "&#13;";
+        out += "&#13;";
         break;
       default:
-        escaped += c;
+        // No other control character has a place in XML 1.0, not even as a reference.
+        if (static_cast<unsigned char>(character[0]) < 0x20)
+          out += kReplacement;
+        else
+          out += character;
     }
-  }
+  });
   return escaped;
 }
 

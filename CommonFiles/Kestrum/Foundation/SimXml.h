@@ -142,11 +142,18 @@ std::string ConvertToLowercase(const std::string& text);
 // n tab characters.
 std::string AddTabs(unsigned n);
 // The text with "&", "<", ">", the double and the single quote, tabs and line breaks written as
-// character or entity references, so that it reads back unchanged as an attribute value.
+// character or entity references, so that it reads back unchanged as an attribute value. What
+// XML 1.0 cannot hold at all (the other control characters, bytes that are not UTF-8, U+FFFE and
+// U+FFFF) becomes the replacement character U+FFFD, so that the document stays well-formed.
 std::string EscapeXmlText(const std::string& text);
 // The text made fit to stand inside an XML comment ("<!--" text "-->"): a blank parts every two
-// adjacent hyphens and follows a final hyphen, and control characters other than tab and line
-// breaks become blanks. Any other text is kept as it is.
+// adjacent hyphens and follows a final hyphen, control characters other than tab and line breaks
+// become blanks, and bytes that are not UTF-8, U+FFFE and U+FFFF become U+FFFD. Any other text is
+// kept as it is.
 std::string XmlCommentText(const std::string& text);
+// The length of the UTF-8 sequence of one character that starts at `at` (1 to 4 bytes); 0 when
+// the bytes there are not one (a stray continuation byte, an overlong form, a surrogate, a value
+// past U+10FFFF, a sequence cut short).
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t at);
 
 }  // namespace SimXml

@@ -81,7 +81,7 @@ SimulationCascade::SimulationCascade(Simulation* simulation) : m_simulation(simu
 }
 
 std::string SimulationCascade::UserName(const std::string& userModelPath) {
-  std::string name = userModelPath.substr(userModelPath.find_last_of("/\\") + 1);
+  std::string name = userModelPath.substr(userModelPath.find_last_of('/') + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return name;

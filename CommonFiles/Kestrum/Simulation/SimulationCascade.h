@@ -113,7 +113,8 @@ class SimulationCascade {
   // of each ("TimeSinceTaskStarted_GreaterThan"), or 60 s for a task without one, plus one second
   // each for the task to end. 60 s for a manager without rules.
   static double GetScenarioTimeLimit(const TaskManager* manager);
-  // The name a user model goes by in reports: its file name without folder and extension.
+  // The name a user model goes by in reports: its file name without folder and extension (only "/"
+  // ends a folder: a backslash is a character of the name).
   static std::string UserName(const std::string& userModelPath);
 
  private:

@@ -250,6 +250,7 @@ TEST(SimXmlFile, CommentTextIsAlwaysWellFormed) {
                    "and\ttab"),
        "bell and\ttab"},
       {"caf\xC3\xA9 <&>", "caf\xC3\xA9 <&>"},
+      {"Latin-1 caf\xE9", "Latin-1 caf\xEF\xBF\xBD"},
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -257,6 +258,68 @@ TEST(SimXmlFile, CommentTextIsAlwaysWellFormed) {
     std::ofstream("comment.xml") << "<r><!--" << SimXml::XmlCommentText(c.text) << "--></r>";
     XercesDOMParser parser;
     EXPECT_NE(SimXml::GetXmlFileRootElement(parser, "comment.xml", 0), nullptr) << c.text;
+  }
+}
+
+// Whatever a name holds (control characters, bytes that are not UTF-8, characters XML has no place
+// for), the attribute written from it is well-formed XML and reads back as the name, each
+// character XML 1.0 cannot hold read as U+FFFD.
+TEST(SimXmlFile, EscapedTextIsAlwaysWellFormed) {
+  SimXml::InitializeXml();
+  vantor::test::ScopedWorkDir dir;
+  const std::string replacement = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string read;  // what the attribute reads back as
+  } cases[] = {
+      {"markup", "<a & 'b' \"c\">", "<a & 'b' \"c\">"},
+      {"line breaks and tab", "a\tb\nc\rd", "a\tb\nc\rd"},
+      {"controls", std::string("bell\x07, escape\x1B[31m, nul ") + '\0' + "!",
+       "bell" + replacement + ", escape" + replacement + "[31m, nul " + replacement + "!"},
+      {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F",
+       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \x7F"},
+      {"Latin-1", "caf\xE9!", "caf" + replacement + "!"},
+      {"stray continuation", "a\x80\xBF", "a" + replacement + replacement},
+      {"overlong slash", "\xC0\xAF", replacement + replacement},
+      {"surrogate", "\xED\xA0\x80", replacement + replacement + replacement},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},
+      {"cut short", "ab\xE2\x82", "ab" + replacement + replacement},
+      {"noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF", replacement + replacement},
+  };
+  for (const auto& c : cases) {
+    std::ofstream("name.xml") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r name=\""
+                              << SimXml::EscapeXmlText(c.text) << "\"/>";
+    XercesDOMParser parser;
+    DOMElement* root = SimXml::GetXmlFileRootElement(parser, "name.xml", 0);
+    ASSERT_NE(root, nullptr) << c.name;
+    EXPECT_EQ(SimXml::GetElementAttribute(root, "name"), c.read) << c.name;
+  }
+}
+
+// A file is found by the bytes of its name, whatever the locale: a name in UTF-8, one in another
+// encoding (Latin-1) and one with control characters read, and a broken file among them is still
+// refused.
+TEST(SimXmlFile, FilesAreFoundByTheBytesOfTheirName) {
+  SimXml::InitializeXml();
+  vantor::test::ScopedWorkDir dir;
+  const struct {
+    std::string name;
+    std::string text;
+    bool reads;
+  } cases[] = {
+      {"plain.xml", "<r/>", true},       {"caf\xC3\xA9.xml", "<r/>", true},
+      {"caf\xE9.xml", "<r/>", true},     {"bell\x07\x1B.xml", "<r/>", true},
+      {"broken \xE9.xml", "<r>", false},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.name) << c.text;
+    XercesDOMParser parser;
+    DOMElement* root = SimXml::GetXmlFileRootElement(parser, c.name, 0);
+    EXPECT_EQ(root != nullptr, c.reads) << c.name;
+    if (root) {
+      EXPECT_EQ(SimXml::GetNodeName(root), "r") << c.name;
+    }
   }
 }
 

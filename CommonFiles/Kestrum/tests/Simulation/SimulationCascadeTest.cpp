@@ -299,7 +299,9 @@ TEST_F(CascadeTest, MissingSettingsReturnBeforeAnyUserRuns) {
 TEST(SimulationCascadeNames, UserNameIsTheFileNameWithoutFolderAndExtension) {
   EXPECT_EQ(SimulationCascade::UserName("Data/UserModels/UserModel7 - Older Adult.usi"),
             "UserModel7 - Older Adult");
-  EXPECT_EQ(SimulationCascade::UserName("C:\\models\\a.b.usi"), "a.b");
+  // A backslash is a character of a file name here, not a folder's end.
+  EXPECT_EQ(SimulationCascade::UserName("models/Smith\\Jones.usi"), "Smith\\Jones");
+  EXPECT_EQ(SimulationCascade::UserName("C:\\models\\a.b.usi"), "C:\\models\\a.b");
   EXPECT_EQ(SimulationCascade::UserName(".hidden"), ".hidden");
   EXPECT_EQ(SimulationCascade::UserName("plain"), "plain");
 }

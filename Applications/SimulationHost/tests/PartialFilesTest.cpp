@@ -1,0 +1,125 @@
+// The partial files a merge reads, read as a merge reads them: a text changed after it was written
+// does not match its checksum and is refused, and so is a time that no run can have taken; a merge
+// reads regular files alone, never waiting on a FIFO or reading a device.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BatchPartial.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vantor::test::ReadFile;
+using vantor::test::ScopedWorkDir;
+
+// A whole partial of two users as the host writes it (the fuzz target's seed).
+std::string WholeBatch() {
+  return ReadFile(std::string(vantor::test::SourceDir()) +
+                  "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/whole-batch.part");
+}
+
+std::string Replace(std::string text, const std::string& part, const std::string& with) {
+  const std::size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  if (at != std::string::npos) text.replace(at, part.size(), with);
+  return text;
+}
+
+// The reason ReadPartial gives, "" when it reads the text.
+std::string Refusal(const std::string& text) {
+  host::Partial partial;
+  std::string why;
+  return host::ReadPartial(text, partial, why) ? std::string() : why;
+}
+
+const char* const kDamaged =
+    "damaged: its text does not match its checksum (it was changed after it was written)";
+
+// The partial as written reads, and writes the same text again; one digit changed, or its
+// checksum changed, cut or missing, it is refused; sealed again (as a tool that means it would),
+// it reads.
+TEST(PartialFiles, ATextChangedAfterItWasWrittenIsRefused) {
+  const std::string whole = WholeBatch();
+  host::Partial partial;
+  std::string why;
+  ASSERT_TRUE(host::ReadPartial(whole, partial, why)) << why;
+  EXPECT_EQ(host::PartialText(partial), whole);
+  const std::size_t line = whole.rfind("checksum crc32 ");
+  const std::string digit = Replace(whole, "0x1.87ae147ae144bp+0", "0x1.87ae147ae144cp+0");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"as written", whole, ""},
+      {"a digit changed", digit, kDamaged},
+      {"a name changed", Replace(whole, "Low Vision", "Low Visiom"), kDamaged},
+      {"a line added", Replace(whole, "end-partial", "end-partial\n"), kDamaged},
+      {"the checksum changed", whole.substr(0, line + 15) + "00000000\n", kDamaged},
+      {"the checksum cut", whole.substr(0, whole.size() - 4), "cut short in its checksum"},
+      {"no checksum", whole.substr(0, line), "cut short"},
+      {"sealed again", host::SealedPartial(digit), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Refusal(c.text), c.why) << c.name;
+}
+
+// A time in seconds (a user's or a task's duration, a joint's session duration, a sample's time,
+// the time limit) that is not a number, infinite or negative is refused, even with its checksum
+// right; -1 stays a task that never started.
+TEST(PartialFiles, ATimeNoRunCanHaveTakenIsRefused) {
+  const std::string body = WholeBatch().substr(0, WholeBatch().rfind("checksum crc32 "));
+  struct Case {
+    const char* name;
+    std::string part;
+    std::string with;
+    std::string token;  // the refused one, "" when the text reads
+  };
+  const std::vector<Case> cases = {
+      {"user nan", "2 0x1.87ae147ae144bp+0 0 0:", "2 nan 0 0:", "nan"},
+      {"user infinite", "2 0x1.87ae147ae144bp+0 0 0:", "2 inf 0 0:", "inf"},
+      {"user negative", "2 0x1.87ae147ae144bp+0 0 0:", "2 -0x1p+0 0 0:", "-0x1p+0"},
+      {"task nan", "cabinet 2 0x1.83d70a3d70a3ep+0 0:", "cabinet 2 NAN 0:", "NAN"},
+      {"task negative", "cabinet 2 0x1.83d70a3d70a3ep+0 0:", "cabinet 2 -0x1p+1 0:", "-0x1p+1"},
+      {"task not started", "cabinet 2 0x1.83d70a3d70a3ep+0 0:", "cabinet 0 -0x1p+0 0:", ""},
+      {"limit infinite", "limit 0x0p+0 ", "limit inf ", "inf"},
+      {"limit negative", "limit 0x0p+0 ", "limit -0x1p+3 ", "-0x1p+3"},
+      {"session nan", "Default 0x0p+0 2", "Default nan 2", "nan"},
+      {"joint infinite", "10:Neck_joint 0x0p+0 ", "10:Neck_joint -inf ", "-inf"},
+      {"sample negative", "\n0x1.999999999999ap-4 ", "\n-0x1.999999999999ap-4 ",
+       "-0x1.999999999999ap-4"},
+      {"torque negative", "0x1.5p+1 -0x1.2p-3", "-0x1.5p+1 -0x1.2p-3", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Refusal(host::SealedPartial(Replace(body, c.part, c.with))),
+              c.token.empty() ? "" : "malformed: \"" + c.token + "\" is no time in seconds")
+        << c.name;
+}
+
+// A merge reads regular files alone: a FIFO (not waited on), a device (not read), a folder and a
+// missing file are refused, each with what it is.
+TEST(PartialFiles, AMergeReadsRegularFilesAlone) {
+  ScopedWorkDir work;
+  ASSERT_EQ(mkfifo(work.File("fifo.part").c_str(), 0600), 0);
+  fs::create_directories(work.File("folder.part"));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {work.File("fifo.part"), "it is a FIFO, not a regular file"},
+      {"/dev/zero", "it is a device, not a regular file"},
+      {work.File("folder.part"), "it is a folder, not a regular file"},
+      {work.File("none.part"), "No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    host::BatchIdentity batch;
+    std::vector<host::UserResult> users;
+    std::string message;
+    EXPECT_FALSE(host::MergePartials({c.first}, batch, users, message)) << c.first;
+    EXPECT_EQ(message, "The partial " + c.first + " cannot be read: " + c.second + ".");
+  }
+}
+
+}  // namespace
