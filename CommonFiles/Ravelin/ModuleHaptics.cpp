@@ -16,6 +16,7 @@
 namespace Ravelix {
 namespace {
 
+// The module's configuration needs nothing: its defaultDevice element is not read.
 const ModuleFactory::Registrar registrar(Module::Haptics,
                                          {{"Chai3d_v2.0.0"},
                                           [](unsigned) {
@@ -31,9 +32,9 @@ struct DeviceHandler {
   platform::HapticServoThread servoThread;
 };
 DeviceHandler* s_handler = nullptr;
-unsigned s_numHandledDevices = 0;
-unsigned s_numDevices = 0;
-std::vector<ModuleHaptics*> s_handledModules;
+unsigned m_numChaiHandledDevices = 0;
+unsigned m_numDevices = 0;
+std::vector<ModuleHaptics*> m_vChaiHaptics;
 
 platform::HapticDevice* device0() {
   return s_handler && !s_handler->devices.empty() ? s_handler->devices[0].get() : nullptr;
@@ -91,11 +92,11 @@ ModuleHaptics& ModuleHaptics::operator=(const ModuleHaptics& other) {
   return *this;
 }
 
-const unsigned& ModuleHaptics::GetNumDevices() { return s_numDevices; }
+const unsigned& ModuleHaptics::GetNumDevices() { return m_numDevices; }
 
 void ModuleHaptics::Initialize() {
   if (m_subType != Chai3d_v2_0_0) {
-    ++s_numDevices;
+    ++m_numDevices;
     return;
   }
   if (!s_handler) {
@@ -117,9 +118,9 @@ void ModuleHaptics::Initialize() {
     }
     s_handler->servoThread.Start(&ModuleHaptics::updateHaptics_chai3d, 1);
   }
-  ++s_numHandledDevices;
-  s_handledModules.push_back(this);
-  ++s_numDevices;
+  ++m_numChaiHandledDevices;
+  m_vChaiHaptics.push_back(this);
+  ++m_numDevices;
 }
 
 void ModuleHaptics::GetPosition(double& x, double& y, double& z) const {

@@ -36,8 +36,9 @@ class ModuleSpeechRecognitionGrammar {
   bool SaveDictionary(const std::string& path) const;
 
  private:
-  // One pass over the dictionary: every pronunciation line of each word, renamed to the word as
-  // stored (the older dictionary is upper case, Debian's lower case).
+  // One pass over the dictionary for all words (in place of a searchPhonemesForWord per word):
+  // every pronunciation line of each word, renamed to the word as stored (the older dictionary is
+  // upper case, Debian's lower case).
   std::vector<std::vector<std::string>> searchPhonemesForWords(std::istream& dictionary) const;
 
   std::vector<std::string> m_phrases;

@@ -17,7 +17,7 @@ namespace Ravelix {
 const std::string ModuleSpeechSynthesis::s_vSubTypeToStr[ModuleSpeechSynthesis::kNumSubTypes] = {
     "Festival_v2.1", "eSpeak_v1.45.04"};
 
-std::atomic<bool> ModuleSpeechSynthesis::s_bIsBusy{false};
+std::atomic<bool> ModuleSpeechSynthesis::m_bIsBusy{false};
 
 namespace {
 
@@ -218,7 +218,7 @@ void ModuleSpeechSynthesis::SayTextAsync(const char* text) {
 
 void ModuleSpeechSynthesis::SayTextAsync_buggy(const char* text) {
   bool idle = false;
-  if (!s_bIsBusy.compare_exchange_strong(idle, true)) return;
+  if (!m_bIsBusy.compare_exchange_strong(idle, true)) return;
   std::lock_guard<std::mutex> lock(m_speakerMutex);
   if (m_speaker.joinable()) m_speaker.join();
   m_speaker = std::thread(&ModuleSpeechSynthesis::sayTextAsync,
@@ -228,7 +228,7 @@ void ModuleSpeechSynthesis::SayTextAsync_buggy(const char* text) {
 void ModuleSpeechSynthesis::sayTextAsync(sayTextAsyncParam* param) {
   std::unique_ptr<sayTextAsyncParam> owned(param);
   owned->module->SayText(owned->text.c_str());
-  s_bIsBusy.store(false);
+  m_bIsBusy.store(false);
 }
 
 void ModuleSpeechSynthesis::joinSpeaker() {

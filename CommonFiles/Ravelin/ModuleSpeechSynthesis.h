@@ -55,7 +55,7 @@ class ModuleSpeechSynthesis : public Module {
   const std::vector<Voice*>& GetVoiceList() const { return m_voices; }
   const std::string& GetCurrentVoice() const { return m_currentVoice; }
   // True while SayTextAsync_buggy speaks (process-wide).
-  static bool IsBusy() { return s_bIsBusy.load(); }
+  static bool IsBusy() { return m_bIsBusy.load(); }
 
   // Starts the engine.
   void Initialize() override;
@@ -100,7 +100,7 @@ class ModuleSpeechSynthesis : public Module {
   std::mutex m_speakerMutex;
   std::thread m_speaker;
 
-  static std::atomic<bool> s_bIsBusy;
+  static std::atomic<bool> m_bIsBusy;
 };
 
 }  // namespace Ravelix

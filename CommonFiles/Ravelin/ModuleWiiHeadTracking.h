@@ -121,6 +121,7 @@ class ModuleWiiHeadTracking : public Module {
   }
   void printAvailableVoiceCommandsList() const;
 
+  // The platform layer's remote in place of the outside kit's wiimote record.
   std::shared_ptr<platform::WiiRemote> m_remote;
   bool m_calibrated = false;
   // Written by the recogniser thread (StopTracking) and read by the GUI thread.

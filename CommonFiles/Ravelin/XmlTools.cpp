@@ -1,11 +1,10 @@
 #include "XmlTools.h"
 
+#include <locale.h>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <locale>
-#include <sstream>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/internal/MemoryManagerImpl.hpp>
@@ -294,12 +293,10 @@ void XmlTools::ParseTupleOfDoubles(const std::string& text, const unsigned& n, d
 }
 
 double XmlTools::ParseDoubleParameter(const std::string& text) {
-  // Numbers in files use the point whatever locale the host has set.
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  double value = 0.0;
-  in >> value;
-  return value;
+  // The longest number at the start, as the C library reads it (inf, nan, hexadecimal, overflow
+  // to infinity), with the point as decimal mark whatever locale the host has set.
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t());
+  return strtod_l(text.c_str(), nullptr, classic);
 }
 
 int XmlTools::ParseIntParameter(const std::string& text) {

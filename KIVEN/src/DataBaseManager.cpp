@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace KIVEN {
 
 namespace {
-std::atomic<DataBaseManager*> processCatalogue{nullptr};
+std::atomic<DataBaseManager*> theDataBaseManager{nullptr};
 }  // namespace
 
 const char* const DataBaseManager::CATALOGUE_FOLDER = "media_objects/animations_catalog/KIVEN";
@@ -26,12 +26,12 @@ DataBaseManager::DataBaseManager(SignAnimationStore& signStore) : store(&signSto
 
 DataBaseManager::~DataBaseManager() {
   DataBaseManager* self = this;
-  processCatalogue.compare_exchange_strong(self, nullptr);
+  theDataBaseManager.compare_exchange_strong(self, nullptr);
 }
 
-DataBaseManager* DataBaseManager::current() { return processCatalogue; }
+DataBaseManager* DataBaseManager::current() { return theDataBaseManager; }
 
-void DataBaseManager::setCurrent(DataBaseManager* catalogue) { processCatalogue = catalogue; }
+void DataBaseManager::setCurrent(DataBaseManager* catalogue) { theDataBaseManager = catalogue; }
 
 bool DataBaseManager::findFiles(const std::string& folder, std::vector<std::string>& paths) {
   std::vector<std::string> stack{folder};
@@ -59,6 +59,7 @@ bool DataBaseManager::findFiles(const std::string& folder, std::vector<std::stri
 }
 
 void DataBaseManager::scanCatalogue() {
+  // The paths come narrow from findFiles, so no listCatalogueFiles step narrows them.
   std::vector<std::string> paths;
   findFiles(CATALOGUE_FOLDER, paths);  // a missing folder gives an empty catalogue
   for (const std::string& path : paths) addCatalogueFile(path);

@@ -5,8 +5,14 @@
 // step may call again, and the Java runtime must not be called with an exception pending.
 
 %{
+#include "DirectorOverrides.h"
 #include "physics/CollisionListener.h"
 %}
+
+// The director's connect and ownership wrappers leave a listener that is no director alone; a
+// connect sets the Java object before it looks up the Java class and method (see
+// FinishGeneratedSources.cmake). The generator's runtime keeps the per-method overridden flags as
+// swig_override and the selfIsWeak flag of the Java object's reference as weak_global_.
 
 %feature("director") Pelmo::CollisionListener;
 %feature("director:except") Pelmo::CollisionListener::collisionDetected {

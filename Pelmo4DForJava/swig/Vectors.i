@@ -12,6 +12,7 @@ namespace std {
 template <class T>
 class vector {
  public:
+  // Sizes and capacities cross as the whole Java long: size_t has 64 bits here, as handles do.
   typedef size_t size_type;
   typedef T value_type;
   typedef const value_type& const_reference;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 
@@ -185,11 +189,100 @@ TEST(RavelinXmlTools, TuplesFillAtMostTheCallersValuesAndWarnOnMismatch) {
   }
 }
 
+namespace {
+
+// Sets the process's numeric locale to one whose decimal mark is a comma, built for the test in
+// the working folder (the system may have none installed); the earlier locale comes back after.
+class CommaLocale {
+ public:
+  CommaLocale() : m_saved(std::setlocale(LC_NUMERIC, nullptr)) {
+    const std::filesystem::path dir = std::filesystem::absolute("comma-locale");
+    std::filesystem::create_directories(dir);
+    ravelintest::WriteFile((dir / "comma.src").string(),
+                           "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
+                           "grouping 3;3\nEND LC_NUMERIC\n");
+    const std::string command = "localedef -c -i '" + (dir / "comma.src").string() +
+                                "' -f ANSI_X3.4-1968 '" + (dir / "comma").string() +
+                                "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == -1) return;
+    const char* locpath = std::getenv("LOCPATH");
+    if (locpath) m_savedLocpath = locpath;
+    m_hadLocpath = locpath != nullptr;
+    setenv("LOCPATH", dir.c_str(), 1);
+    m_active = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+  }
+  ~CommaLocale() {
+    std::setlocale(LC_NUMERIC, m_saved.c_str());
+    if (m_hadLocpath)
+      setenv("LOCPATH", m_savedLocpath.c_str(), 1);
+    else
+      unsetenv("LOCPATH");
+  }
+  bool active() const { return m_active; }
+
+ private:
+  std::string m_saved;
+  std::string m_savedLocpath;
+  bool m_hadLocpath = false;
+  bool m_active = false;
+};
+
+// The values of a number text as the C library reads the start of a text with "%lf".
+struct NumberCase {
+  const char* text;
+  double value;
+};
+const NumberCase kNumbers[] = {
+    {"  2.25 trailing", 2.25},
+    {"-1e-3", -0.001},
+    {"\t\n 7", 7.0},
+    {"12em", 12.0},
+    {"1e", 1.0},
+    {"1e+", 1.0},
+    {"+.5", 0.5},
+    {"0x10", 16.0},
+    {"-0x1.8p1z", -3.0},
+    {"inf", HUGE_VAL},
+    {"-Infinity", -HUGE_VAL},
+    {"1e999", HUGE_VAL},
+    {"-1e999", -HUGE_VAL},
+    {"1e-999", 0.0},
+    {"1,5", 1.0},
+    {"", 0.0},
+    {"   ", 0.0},
+    {"abc", 0.0},
+    {".", 0.0},
+    {"-", 0.0},
+    {"0x", 0.0},
+};
+
+void ExpectNumbersAsTheCLibraryReadsThem(const char* where) {
+  for (const NumberCase& c : kNumbers) {
+    EXPECT_EQ(XmlTools::ParseDoubleParameter(c.text), c.value) << where << ": " << c.text;
+    double values[2] = {-7.0, -7.0};
+    ravelintest::BoxRecorder recorder;
+    XmlTools::ParseTupleOfDoubles(std::string("4,") + c.text, 2, values);
+    EXPECT_EQ(values[1], c.value) << where << ": tuple piece " << c.text;
+  }
+  for (const char* nan : {"nan", "-NAN", "nan(12)x"}) {
+    EXPECT_TRUE(std::isnan(XmlTools::ParseDoubleParameter(nan))) << where << ": " << nan;
+    double values[1] = {0.0};
+    XmlTools::ParseTupleOfDoubles(nan, 1, values);
+    EXPECT_TRUE(std::isnan(values[0])) << where << ": tuple piece " << nan;
+  }
+}
+
+}  // namespace
+
+TEST(RavelinXmlTools, NumbersReadTheLongestLeadingNumberWhateverTheLocale) {
+  ExpectNumbersAsTheCLibraryReadsThem("C locale");
+  CommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma could be made";
+  ASSERT_EQ(std::strtod("1,5", nullptr), 1.5);  // the process now reads a comma as the mark
+  ExpectNumbersAsTheCLibraryReadsThem("decimal-comma locale");
+}
+
 TEST(RavelinXmlTools, NumbersCaseAndTabs) {
-  EXPECT_EQ(XmlTools::ParseDoubleParameter("  2.25 trailing"), 2.25);
-  EXPECT_EQ(XmlTools::ParseDoubleParameter("-1e-3"), -0.001);
-  EXPECT_EQ(XmlTools::ParseDoubleParameter("abc"), 0.0);
-  EXPECT_EQ(XmlTools::ParseDoubleParameter(""), 0.0);
   EXPECT_EQ(XmlTools::ParseIntParameter(" 42px"), 42);
   EXPECT_EQ(XmlTools::ParseIntParameter("-17"), -17);
   EXPECT_EQ(XmlTools::ParseIntParameter("x1"), 0);

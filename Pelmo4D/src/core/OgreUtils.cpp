@@ -95,7 +95,8 @@ void unloadDeclared(const std::string& file, Kind kind) {
   }
 }
 
-// The file named by an import line: its fourth token, without enclosing double quotes.
+// The file named by an import line: its fourth token, without enclosing double quotes; empty for
+// a shorter line, whose materials of no file then each log that their file name is empty.
 std::string importedFile(const std::string& line) {
   const Ogre::StringVector tokens = Ogre::StringUtil::split(line, " \t:");
   if (tokens.size() < 4) return std::string();
@@ -118,7 +119,7 @@ void reloadDeclared(const std::string& group, const std::string& file, bool foll
                        group);
       } else if (followImports && Ogre::StringUtil::startsWith(line, "import", true)) {
         const std::string imported = importedFile(line);
-        if (imported.empty() || reloadedFiles.count(imported) != 0) continue;
+        if (reloadedFiles.count(imported) != 0) continue;
         // Collect first: reloading removes and re-creates entries of the manager's list.
         std::vector<std::string> names;
         Ogre::ResourceManager::ResourceMapIterator all =

@@ -69,6 +69,7 @@ void copyMeshAnimation(std::string newName, const Ogre::MeshPtr& mesh,
 // polyline is travelled at the speed (all 0 when the points coincide or the speed is not
 // positive). splineRotations gives per control point the shortest turn of the front direction
 // onto the spline's tangent there (about Y when they are opposite).
+// The animators' buildSpline, splineKeyTimes and splineKeyOrientations are these three.
 void fillSpline(Ogre::SimpleSpline& spline, const std::vector<Ogre::Vector3>& points);
 float splineLength(const Ogre::SimpleSpline& spline);
 void splinePointTimes(std::vector<float>& out, const Ogre::SimpleSpline& spline, float speed);

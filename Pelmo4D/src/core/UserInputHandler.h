@@ -22,7 +22,8 @@ class UserInputHandler {
   // An interface: implementations decide whether they copy.
   UserInputHandler() {}
   VANTOR_DEFAULT_COPY_AND_MOVE(UserInputHandler);
-  virtual ~UserInputHandler() {}
+  // Not virtual: nothing is deleted through this interface, which its protection makes sure of.
+  ~UserInputHandler() {}
 };
 
 }  // namespace Pelmo

@@ -24,8 +24,9 @@ class NavigationController : public UserInputHandler {
     FOLLOW_OBJECT = 4
   };
 
-  // A new controller of the mode on the base node; the caller owns it. Throws PelmoException
-  // "Unknown Navigation Controller type" for any other mode.
+  // A new controller of the mode on the base node; the caller owns it (the camera objects'
+  // createNavigationController). Throws PelmoException "Unknown Navigation Controller type" for
+  // any other mode.
   static NavigationController* create(NavigationMode mode, EngineContext* context,
                                       Ogre::SceneNode* baseNode);
 

@@ -192,13 +192,15 @@ class PelmoScene {
   void updateSunLightOrientation();
   // Shows the renderer lights of the enabled light objects, or hides those of every one.
   void switchObjectLights(bool shown);
-  // Makes the object the new root, destroying the old root with its subtree.
+  // Makes the object the new root, destroying the old root with its subtree. A merged file is read
+  // straight below its parent, so no detachRoot takes the root out of a temporary scene.
   void setRoot(SceneObject* object);
   void checkParent(SceneObject* parent) const;
 
   SceneObject* searchObject_R(SceneObject* object, const std::string& name);
   bool containsObject_R(const SceneObject* object, const SceneObject* wanted) const;
   void destroyObject_R(SceneObject* object);
+  // (The root's SceneObject::listObjectTree does the walk of a listObjects_R.)
   void sceneTreeToString_R(int depth, SceneObject* object, std::string& out);
   void update_R(SceneObject* object, float time, float dt);
 

@@ -63,13 +63,16 @@ class SceneFile {
   // Reading: the whole file is read before the scene changes.
   void read(const std::string& file, bool replace, SceneObject* parent);
   SceneObject* loadSceneTree(TiXmlElement* element);
+  // Also reads an animated object, which has nothing of its own (no loadAnimatedObject).
   void loadObject(SceneObject* object, TiXmlElement* element);
   void loadCamera(CameraObject* camera, TiXmlElement* element);
   void loadLight(LightObject* light, TiXmlElement* element);
   void loadPath(PathObject* path, TiXmlElement* element);
   static void loadXYZTriplet(Vect3& out, TiXmlElement* element);
   static void loadRotation(Rotation& out, TiXmlElement* element);
-  // Writing.
+  // Writing. Triplets and rotations go straight into element attributes: there are no
+  // XYZTripletToXML and RotationToXML text writers. fillXMLObjectAttributes also writes an
+  // animated object (no fillXMLAnimatedObjectAttributes).
   TiXmlElement* objectsTreeToXML_R(SceneObject* object);
   void fillXMLObjectAttributes(SceneObject* object, TiXmlElement* element);
   void fillXMLCameraAttributes(CameraObject* camera, TiXmlElement* element);

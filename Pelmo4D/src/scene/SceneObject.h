@@ -171,6 +171,7 @@ class SceneObject {
   void setPhysicalCapsuleData(float radius, float length, PhysicalOrientation orientation);
   void setPhysicalBoxData(float x, float y, float z);
   void setPhysicalPlaneData(float a, float b, float c, float d);
+  // Collision bits are 32 wide, as unsigned long is on 32-bit builds (here it has 64 bits).
   void setPhysicalCategoryBits(std::uint32_t bits);
   void setPhysicalCollideBits(std::uint32_t bits);
   std::uint32_t getPhysicalCategoryBits() const;

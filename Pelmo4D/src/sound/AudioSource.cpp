@@ -166,25 +166,26 @@ void AudioSource::openStream(const std::string& fileName) {
     return;
   }
   decoderOpen = true;  // the decoder closes the file from now on
-  const vorbis_info* info = ov_info(decoder.get(), -1);
-  const vorbis_comment* comments = ov_comment(decoder.get(), -1);
-  handles.format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+  const vorbis_info* streamInfo = ov_info(decoder.get(), -1);
+  const vorbis_comment* streamComments = ov_comment(decoder.get(), -1);
+  handles.format = streamInfo->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
   for (ALuint b : handles.streamBuffers)
     if (b != 0 && alIsBuffer(b)) alDeleteBuffers(1, &b);
   alGenBuffers(2, handles.streamBuffers);
   checkALError("alGenBuffers(2, str_buffers); // create the two buffer used for streaming ");
 
-  std::cout << prefix() << "\n\nversion         " << info->version << "\n"
-            << "channels        " << info->channels << "\n"
-            << "rate (hz)       " << info->rate << "\n"
-            << "bitrate upper   " << info->bitrate_upper << "\n"
-            << "bitrate nominal " << info->bitrate_nominal << "\n"
-            << "bitrate lower   " << info->bitrate_lower << "\n"
-            << "bitrate window  " << info->bitrate_window << "\n"
+  std::cout << prefix() << "\n\nversion         " << streamInfo->version << "\n"
+            << "channels        " << streamInfo->channels << "\n"
+            << "rate (hz)       " << streamInfo->rate << "\n"
+            << "bitrate upper   " << streamInfo->bitrate_upper << "\n"
+            << "bitrate nominal " << streamInfo->bitrate_nominal << "\n"
+            << "bitrate lower   " << streamInfo->bitrate_lower << "\n"
+            << "bitrate window  " << streamInfo->bitrate_window << "\n"
             << "\n"
-            << "vendor " << (comments->vendor != nullptr ? comments->vendor : "") << "\n";
-  for (int i = 0; i < comments->comments; ++i)
-    std::cout << "   " << comments->user_comments[i] << "\n";
+            << "vendor " << (streamComments->vendor != nullptr ? streamComments->vendor : "")
+            << "\n";
+  for (int i = 0; i < streamComments->comments; ++i)
+    std::cout << "   " << streamComments->user_comments[i] << "\n";
   std::cout << std::endl;
   // A stream loops through its thread: a looping property left from a whole file would replay
   // the two queued buffers for ever instead of the file.

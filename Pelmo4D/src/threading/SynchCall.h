@@ -36,6 +36,9 @@ class SynchCall final : public SynchMessage {
 
  private:
   Body& body;
+  // The one result of the body's own type stands in for a result field per type (intResult,
+  // floatResult, boolResult, ulongResult, stringResult, pointerResult); the body captures the
+  // object it is called on, mutable or const, in place of target and constTarget fields.
   std::optional<std::conditional_t<std::is_void_v<Result>, char, Result>> result;
 };
 

@@ -136,3 +136,40 @@ TEST(OgreUtilsTest, ImportsNamedWithoutQuotesAreFollowedToo) {
   EXPECT_NE(before.get(), materials.getResourceByName("Shared", kAnyGroup).get());
   EXPECT_TRUE(exists(materials, "User"));
 }
+
+// An import line too short to name a file names the empty file: each material that came from no
+// file (one made in code) is reloaded from it, which only logs that the file name is empty.
+TEST(OgreUtilsTest, ImportsTooShortToNameAFileLogAnEmptyFileName) {
+  pelmo_test::HostedViewer viewer;
+  fs::create_directory(viewer.dir.file("short"));
+  std::ofstream(viewer.dir.file("short") + "/short.material")
+      << "import Shared from\n"
+         "material Short\n{\n  technique\n  {\n    pass\n    {\n    }\n  }\n}\n";
+  Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+  // The renderer's own parser refuses the short line: the reload logs that and goes on.
+  groups.addResourceLocation(viewer.dir.file("short"), "FileSystem", "Short");
+  Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+  materials.create("MadeInCode", "Short");
+  std::size_t withoutFile = 0;
+  Ogre::ResourceManager::ResourceMapIterator all = materials.getResourceIterator();
+  while (all.hasMoreElements())
+    if (all.getNext()->getOrigin().empty()) ++withoutFile;
+  ASSERT_GE(withoutFile, 1u);
+
+  const std::size_t before = vantor::test::ReadFile(viewer.dir.file("Ogre.log")).size();
+  reloadMaterialScript("Short", "Short", "short.material", true, true);
+  const std::string tail = vantor::test::ReadFile(viewer.dir.file("Ogre.log")).substr(before);
+  std::size_t emptyNames = 0;
+  for (std::size_t at = tail.find("Filename is empty."); at != std::string::npos;
+       at = tail.find("Filename is empty.", at + 1))
+    ++emptyNames;
+  EXPECT_EQ(withoutFile, emptyNames) << tail;
+  EXPECT_TRUE(exists(materials, "MadeInCode"));  // only logged, not unloaded
+
+  // Without following imports the short line is passed over.
+  const std::size_t second = vantor::test::ReadFile(viewer.dir.file("Ogre.log")).size();
+  reloadMaterialScript("Short", "Short", "short.material", true, false);
+  EXPECT_EQ(std::string::npos, vantor::test::ReadFile(viewer.dir.file("Ogre.log"))
+                                   .substr(second)
+                                   .find("Filename is empty."));
+}

@@ -250,3 +250,11 @@ TEST_F(CameraNavigationTest, LookBBoxFramesTheBox) {
   cam->lookBBoxInTopView(BBox());  // a null box leaves the camera alone
   expectVector(kept, cam->getHighestAttachNode()->getPosition());
 }
+
+// The input interface adds no destructor to its implementations' tables, and a handler cannot be
+// destroyed through it.
+TEST(UserInputHandlerTest, HasNoVirtualDestructorAndCannotBeDeletedThroughTheInterface) {
+  EXPECT_FALSE(std::has_virtual_destructor<UserInputHandler>::value);
+  EXPECT_FALSE(std::is_destructible<UserInputHandler>::value);
+  EXPECT_TRUE(std::has_virtual_destructor<NavigationController>::value);
+}
