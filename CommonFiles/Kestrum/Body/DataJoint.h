@@ -130,6 +130,8 @@ class DataJoint {
   void SetIKJointType(const IKJointType& type) { m_IKJointType = type; }
   const bool& GetHumanModelIgnore() const { return m_humanModelIgnore; }
   void SetHumanModelIgnore(const bool& ignore) { m_humanModelIgnore = ignore; }
+  // The UseEuler flag: the DoF angles describe the relative rotation, so a pose applied to a joint
+  // passes them on; cleared where they do not follow the rotation (near gimbal lock, a slerp).
   const bool& GetUseEuler() const { return m_useEuler; }
   void SetUseEuler(const bool& use) { m_useEuler = use; }
 

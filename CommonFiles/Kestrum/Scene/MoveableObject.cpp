@@ -180,7 +180,9 @@ int MoveableObject::GetDofChainIdx(std::string name) {
 // Node tree
 
 void MoveableObject::connectPersonal() {
-  // Geometries, poi sets and gesture cameras as for a static object, then the dof chains.
+  // Geometries, poi sets and gesture cameras as for a static object, then the dof chains. The
+  // cameras are children here too: the node tree is what deletes them, and a camera on a door or
+  // a drawer must move with it (Update) and leave it when removed (informRemovalOf).
   StaticObject::connectPersonal();
   for (ObjectDofChain* chain : m_vDofChains) chain->SetNodeParent(this);
 }

@@ -179,7 +179,9 @@ class SceneModel : public KestrumNode, public KestrumObject {
 
  private:
   void removeAllDofChainsHavingEndObject(StaticObject* object);
-  // Readers of the scene file's elements.
+  // Readers of the scene file's elements. A node of the scene's drawing is found by name with
+  // OSGShapeCreator::GetOsgChildNode, which the object readers share, in place of a
+  // getOsgChildNode of the scene model's own.
   StaticObject* parseCompoundObjectElement(XERCES_CPP_NAMESPACE::DOMElement* element,
                                            osg::Node* graphics);
   ObjectDofChain* parseDofChainElement(XERCES_CPP_NAMESPACE::DOMElement* element);

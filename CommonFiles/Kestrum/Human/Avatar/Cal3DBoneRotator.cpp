@@ -56,7 +56,7 @@ void Cal3DBoneRotator::init() {
   }
   CalCoreSkeleton* skeleton = core->getCoreSkeleton();
   std::vector<int> ids;
-  buildBoneIdArray(0, ids);
+  BuildBoneIDArray(0, ids);
   for (int id : ids) {
     CalCoreBone* bone = skeleton->getCoreBone(id);
     if (!bone) continue;
@@ -87,10 +87,10 @@ void Cal3DBoneRotator::init() {
   m_character->ExecuteAction(m_animationIds[1], m_delayIn, m_delayOut, m_weightTarget, m_autoLock);
 }
 
-void Cal3DBoneRotator::buildBoneIdArray(int boneId, std::vector<int>& ids) const {
+void Cal3DBoneRotator::BuildBoneIDArray(int boneId, std::vector<int>& ids) const {
   for (int child : m_character->GetCoreBoneChildrenIDs(boneId)) {
     ids.push_back(child);
-    buildBoneIdArray(child, ids);
+    BuildBoneIDArray(child, ids);
   }
 }
 

@@ -83,7 +83,7 @@ class Cal3DBoneRotator {
 
  private:
   void init();
-  void buildBoneIdArray(int boneId, std::vector<int>& ids) const;
+  void BuildBoneIDArray(int boneId, std::vector<int>& ids) const;
   // The reference rotation of the bone (identity without track).
   osg::Quat referenceRotation(unsigned boneId) const;
   // The keyframe of the bone's track in animation i, or null (the root bone has no track).

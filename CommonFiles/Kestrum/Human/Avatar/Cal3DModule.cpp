@@ -30,7 +30,8 @@ bool HasNoAvatarBone(unsigned jointId) {
          jointId == BoneJoint::MiddleUpperTorso_joint;
 }
 
-// Whether `ancestor` is met walking up the parent chain above the bone.
+// Whether `ancestor` is met walking up the parent chain above the bone: the ancestor test of the
+// conversion codes (isAancestorOfB), asked from the descendant's side.
 bool IsDescendantOf(CalCoreSkeleton* skeleton, int bone, int ancestor) {
   for (int id = skeleton->getCoreBone(bone)->getParentId(); id >= 0;
        id = skeleton->getCoreBone(id)->getParentId())

@@ -12,6 +12,8 @@
 #include "Body/DataConfiguration.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/DynamicsTestSetup.h"
+#include "Human/Model/HumanModel.h"
+#include "Motion/SimulationHuman.h"
 
 using xercesc::DOMElement;
 
@@ -24,8 +26,18 @@ std::vector<DOMElement*> ListEntries(DOMElement* root, const char* list, const c
 
 }  // namespace
 
+DynamicsTrainer::DynamicsTrainer(Simulation* simulation)
+    : m_simulation(simulation), m_bones(nullptr), m_joints(nullptr) {
+  HumanModel* human = simulation ? GetSimulationHumanModel() : nullptr;
+  if (human) {
+    m_bones = human->GetBoneManager();
+    m_joints = human->GetJointManager();
+  }
+  if (!m_bones || !m_joints) SimLogError("0388");
+}
+
 DynamicsTrainer::DynamicsTrainer(BoneManager* bones, BoneJointManager* joints)
-    : m_bones(bones), m_joints(joints) {
+    : m_simulation(GetSimulationPointer()), m_bones(bones), m_joints(joints) {
   if (!bones || !joints) SimLogError("0388");
 }
 

@@ -202,6 +202,8 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   // "0274" a cycle without exactly one "dataSwingTimes", "0602" a missing analytic leg chain,
   // "0251" two cycles of one name.
   void parseGaitElement(xercesc::DOMElement* root, const std::string& humanoidFile);
+  // One "gaitCycle" element, its data files named relative to the folder (with its separator).
+  void parseGaitCycleElement(xercesc::DOMElement* element, const std::string& folder);
   // The axis-aligned box of every bone's collision drawing.
   void computeBB(OrientedBoundingBox* box);
   // The root bone re-applies the joints' current angles.

@@ -33,47 +33,50 @@ std::string gaitFolderOf(const std::string& file) {
 void HumanModel::parseGaitElement(DOMElement* root, const std::string& humanoidFile) {
   DOMElement* gait = SimXml::GetSubElement(root, "gait", 0);
   if (!gait) return;
-  double front[3];
-  GetBodyFacingToVector(front);
-  const double up[3] = {0.0, 0.0, 1.0};
-  const double* at = GetPosAbs();
-  const double origin[3] = {at ? at[0] : 0.0, at ? at[1] : 0.0, at ? at[2] : 0.0};
   SimLog("Parsing Gait Cycles...\n");
   DOMElement* cycles = SimXml::GetSubElement(gait, "gaitCycles", 0);
   unsigned i = 0;
   for (DOMElement* element : SimXml::GetSubElements(cycles, "gaitCycle")) {
     ++i;
-    // Owned here until the gait module takes it: a fatal message may return to the caller.
-    std::unique_ptr<GaitCycle> cycle(new GaitCycle(
-        SimXml::GetElementAttribute(element, "name"),
-        GetMappingSet(SimXml::GetElementAttribute(element, "mapping")), front, up, origin));
-    auto chain = [&](const char* attribute) {
-      return m_ikManager->GetChain(SimXml::GetElementAttribute(element, attribute));
-    };
-    cycle->SetLegIKChains(chain("ikBoth"), chain("ikLeft"), chain("ikRight"));
-    cycle->SetLegIKChains(m_ikManager->GetChain(BoneIKChainAnalytic::IKAN_LeftLeg),
-                          m_ikManager->GetChain(BoneIKChainAnalytic::IKAN_RightLeg));
-    if (SimXml::GetNumSubElements(element, "dataSwingTimes") != 1) SimLogError("0274");
-    DOMElement* swing = SimXml::GetSubElement(element, "dataSwingTimes", 0);
-    cycle->SetSwingTimes(gaitNumber(swing, "leftStart"), gaitNumber(swing, "leftEnd"),
-                         gaitNumber(swing, "rightStart"), gaitNumber(swing, "rightEnd"));
-    for (DOMElement* data : SimXml::GetSubElements(element, "data"))
-      for (const std::string& name : SimXml::GetAttributesList(data))
-        if (name != "t") cycle->AddData(gaitNumber(data, "t"), name, gaitNumber(data, name));
-    for (DOMElement* data : SimXml::GetSubElements(element, "dataFile"))
-      cycle->AddDataFromFile(
-          gaitFolderOf(humanoidFile) + SimXml::GetElementAttribute(data, "source"),
-          SimXml::GetElementAttribute(data, "dof"),
-          static_cast<unsigned>(
-              SimXml::ParseIntParameter(SimXml::GetElementAttribute(data, "numData"))),
-          gaitNumber(data, "delay"));
-    // The frames are built when a walk first asks for the cycle, as they would be now.
-    cycle->PrepareCycleData(101, m_jointManager->GetDataConfiguration(),
-                            cycle->GetIKChain_both()->GetRootMatrixFromBones());
-    m_gaitModule->AddGaitCycle(cycle.get());  // "0251" for a second cycle of the name
-    cycle.release();
+    parseGaitCycleElement(element, gaitFolderOf(humanoidFile));
   }
   SimLog("...found: " + std::to_string(i) + " Gait Cycles.\n");
   if (DOMElement* generator = SimXml::GetSubElement(gait, "gaitCycleGenerator", 0))
     m_gaitModule->GetCycleGenerator()->ParseContentFromXml(generator);
+}
+
+void HumanModel::parseGaitCycleElement(DOMElement* element, const std::string& folder) {
+  double front[3];
+  GetBodyFacingToVector(front);
+  const double up[3] = {0.0, 0.0, 1.0};
+  const double* at = GetPosAbs();
+  const double origin[3] = {at ? at[0] : 0.0, at ? at[1] : 0.0, at ? at[2] : 0.0};
+  // Owned here until the gait module takes it: a fatal message may return to the caller.
+  std::unique_ptr<GaitCycle> cycle(new GaitCycle(
+      SimXml::GetElementAttribute(element, "name"),
+      GetMappingSet(SimXml::GetElementAttribute(element, "mapping")), front, up, origin));
+  auto chain = [&](const char* attribute) {
+    return m_ikManager->GetChain(SimXml::GetElementAttribute(element, attribute));
+  };
+  cycle->SetLegIKChains(chain("ikBoth"), chain("ikLeft"), chain("ikRight"));
+  cycle->SetLegIKChains(m_ikManager->GetChain(BoneIKChainAnalytic::IKAN_LeftLeg),
+                        m_ikManager->GetChain(BoneIKChainAnalytic::IKAN_RightLeg));
+  if (SimXml::GetNumSubElements(element, "dataSwingTimes") != 1) SimLogError("0274");
+  DOMElement* swing = SimXml::GetSubElement(element, "dataSwingTimes", 0);
+  cycle->SetSwingTimes(gaitNumber(swing, "leftStart"), gaitNumber(swing, "leftEnd"),
+                       gaitNumber(swing, "rightStart"), gaitNumber(swing, "rightEnd"));
+  for (DOMElement* data : SimXml::GetSubElements(element, "data"))
+    for (const std::string& name : SimXml::GetAttributesList(data))
+      if (name != "t") cycle->AddData(gaitNumber(data, "t"), name, gaitNumber(data, name));
+  for (DOMElement* data : SimXml::GetSubElements(element, "dataFile"))
+    cycle->AddDataFromFile(folder + SimXml::GetElementAttribute(data, "source"),
+                           SimXml::GetElementAttribute(data, "dof"),
+                           static_cast<unsigned>(SimXml::ParseIntParameter(
+                               SimXml::GetElementAttribute(data, "numData"))),
+                           gaitNumber(data, "delay"));
+  // The frames are built when a walk first asks for the cycle, as they would be now.
+  cycle->PrepareCycleData(101, m_jointManager->GetDataConfiguration(),
+                          cycle->GetIKChain_both()->GetRootMatrixFromBones());
+  m_gaitModule->AddGaitCycle(cycle.get());  // "0251" for a second cycle of the name
+  cycle.release();
 }

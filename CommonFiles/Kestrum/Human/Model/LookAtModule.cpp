@@ -148,7 +148,7 @@ void LookAtModule::updateHead() {
     m_bones->GetBoneRoot()->ApplyConfigurationRecursive(pose, nullptr);
 }
 
-void LookAtModule::ComputeLookAtAngles(const double* position, const double* up, const double* look,
+void LookAtModule::computeLookAtAngles(const double* position, const double* up, const double* look,
                                        const double* target, double& vertical, double& horizontal,
                                        double* flat) {
   double d[3];
@@ -179,11 +179,11 @@ void LookAtModule::updateEyes() {
   double vertical[2], horizontal[2];
   if (m_targetSet) {
     double vc, hc, flatCentre[3];
-    ComputeLookAtAngles(centre, centreUp, centreLook, m_target, vc, hc, flatCentre);
+    computeLookAtAngles(centre, centreUp, centreLook, m_target, vc, hc, flatCentre);
     const double w = m_params[BinocularWeight];
     for (int e = 0; e < 2; ++e) {
       double v, h, flat[3];
-      ComputeLookAtAngles(pos[e], up[e], look[e], m_target, v, h, flat);
+      computeLookAtAngles(pos[e], up[e], look[e], m_target, v, h, flat);
       vertical[e] = (1 - w) * v + w * vc;
       horizontal[e] =
           (1 - w) * h + w * (hc + SimMath::GetAngleBetweenVectors_signed(flatCentre, flat, up[e]));

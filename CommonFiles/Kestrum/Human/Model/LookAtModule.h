@@ -48,17 +48,19 @@ class LookAtModule {
   };
 
   // The module of the human whose bones are given; nothing set, the defaults of the parameters.
+  // The head step turns this human, not the simulation's: the two are one while the human is the
+  // simulation's, and a human built on its own (no simulation holds it) still turns its head.
   explicit LookAtModule(BoneManager* bones);
   VANTOR_DEFAULT_COPY_AND_MOVE(LookAtModule);
   ~LookAtModule();
 
   // Wires the head chain ("IK_HEAD_LOOK_AT") and takes one head step towards the current target.
   void SetHeadIkChain(BoneIKChain* chain);
-  // The same through the chain interface (not owned).
+  // The same through the chain interface (not owned), which lets a caller drive the head with a
+  // chain of its own.
   void SetHeadIkChain(LookAtHeadChain* chain);
-  LookAtHeadChain* GetHeadIkChain() const { return m_headChain; }
-  // The numeric chain given to SetHeadIkChain; null when the interface form was used.
-  BoneIKChain* GetHeadBoneIKChain() const { return m_headBoneIKChain; }
+  // The numeric chain given to SetHeadIkChain; null when none was, or the interface form was used.
+  BoneIKChain* GetHeadIkChain() const { return m_headBoneIKChain; }
   osg::Group* GetOsgGraphics() const { return m_osgGraphics.get(); }
   void SetEyePoi(const Eye& eye, BonePoi* poi) { m_eyes[eye] = poi; }
   BonePoi* GetEyePoi(const Eye& eye) const { return m_eyes[eye]; }
@@ -80,14 +82,13 @@ class LookAtModule {
   // undone every update and can reach its target.
   void Update(const DataConfiguration* placedByMotion = nullptr);
 
+ private:
   // The angles of the target seen from a point with an up and a look direction: vertical (out of
   // the plane perpendicular to up), horizontal (about up, from look) and the flat part of the
   // direction to the target (perpendicular to up).
-  static void ComputeLookAtAngles(const double* position, const double* up, const double* look,
+  static void computeLookAtAngles(const double* position, const double* up, const double* look,
                                   const double* target, double& vertical, double& horizontal,
                                   double* flat);
-
- private:
   void updateHead();
   // Whether the pose places a joint of the head chain (not ignored there).
   bool headPlacedBy(const DataConfiguration* pose) const;

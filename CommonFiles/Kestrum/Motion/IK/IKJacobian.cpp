@@ -159,7 +159,8 @@ void IKJacobian::fillStructures_position() {
 void IKJacobian::fillStructures_looseOrientation() {}
 
 // Six rows per effector: the position error scaled by the weight (as in the position fill) and
-// the rotation-vector error, unscaled.
+// the rotation-vector error, unscaled. A joint's six values of one column are written as two
+// triples with setColumn, which serves every fill, in place of a setHextuple of their own.
 void IKJacobian::fillStructures_strictOrientation() {
   for (unsigned i = 0; i < m_tree->GetNumEffectors(); ++i) {
     const IKNode* e = m_tree->GetEffector(i);

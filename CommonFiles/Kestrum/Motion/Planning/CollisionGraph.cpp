@@ -281,10 +281,10 @@ void CollisionGraph::Expand(double radius) {
   ResetToBeIgnoredValues();
   ResetElementsTmpValues();
   for (CollisionGraphElement* e : m_grid)
-    if (e && !e->IsPassable()) expandFrom(e, radius);
+    if (e && !e->IsPassable()) ExpandNonPassableAndSetIgnore(e, radius);
 }
 
-void CollisionGraph::expandFrom(CollisionGraphElement* start, double radius) {
+void CollisionGraph::ExpandNonPassableAndSetIgnore(CollisionGraphElement* start, double radius) {
   std::vector<CollisionGraphElement*> stack = {start};
   std::vector<CollisionGraphElement*> reached;
   while (!stack.empty()) {

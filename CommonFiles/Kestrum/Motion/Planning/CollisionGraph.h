@@ -113,7 +113,9 @@ class CollisionGraph {
   int estimate(const CollisionGraphElement* a, const CollisionGraphElement* b) const;
   double tracePath(CollisionGraphElement* start, CollisionGraphElement* goal,
                    std::deque<CollisionGraphElement*>* path, bool pushStart);
-  void expandFrom(CollisionGraphElement* start, double radius);
+  // From a non-passable element: the passable elements linked to it within the radius of its
+  // centre are marked to be ignored (a depth-first flood, list A as the visited mark).
+  void ExpandNonPassableAndSetIgnore(CollisionGraphElement* start, double radius);
   // The geometry (half height h) moved from a's voxel bottom along u over the distance d.
   bool sweepIsFree(CollisionGraphElement* a, const double* u, double d, dGeomID geometry, double h,
                    double stepHeight);

@@ -14,6 +14,9 @@
 #include "Human/Model/DynamicsTest.h"
 #include "Human/Model/DynamicsTestSetup.h"
 #include "Human/Model/DynamicsTrainer.h"
+#include "Human/Model/HumanModel.h"
+#include "Simulation/Simulation.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 namespace dynamicstrainertest {
 
@@ -176,6 +179,40 @@ TEST(DynamicsTrainer, FileErrorsAreFatal) {
     DynamicsTrainer trainer(&arm.bones, arm.joints);
     EXPECT_TRUE(StopsWith([&] { trainer.AddStructuresFromXml(c.path.c_str()); }, c.code)) << c.code;
   }
+}
+
+// A trainer built for the current simulation works on that simulation's human: its weights hang
+// on the human's bones, its tests turn the human's joints. Without a simulation, or before the
+// simulation has a human, the trainer cannot be built.
+TEST(DynamicsTrainer, TheSimulationsTrainerWorksOnTheSimulationsHuman) {
+  World world;
+  EXPECT_TRUE(StopsWith([] { DynamicsTrainer none(static_cast<Simulation*>(nullptr)); }, "0388"));
+  Simulation sim("MySim", 0);
+  EXPECT_TRUE(StopsWith([&] { DynamicsTrainer humanless(&sim); }, "0388"));
+  kestrumtest::UseDefaultHumanFiles(sim);
+  ASSERT_TRUE(sim.CreateHumanModel());
+  HumanModel* human = sim.GetHumanModel();
+
+  DynamicsTrainer trainer(&sim);
+  EXPECT_EQ(trainer.GetSimulation(), &sim);
+  trainer.AddStructuresFromXml("Data/humanoid_dynamicsTrainer.xml");
+  ASSERT_GT(trainer.GetNumWeights(), 0u);
+  for (unsigned w = 0; w < trainer.GetNumWeights(); ++w)
+    for (const auto& item : trainer.GetWeight(w)->items)
+      EXPECT_EQ(item.bone, human->GetBoneManager()->GetBone(item.bone->GetName()));
+  ASSERT_GT(trainer.GetNumTestSetups(), 0u);
+  BoneJoint* joint = trainer.GetTestSetup(0)->GetTest(0)->GetJoint();
+  EXPECT_EQ(joint, human->GetJointManager()->GetJoint(joint->GetName()));
+  // The last setup stands: 50 kg on the foot about the ankle.
+  BoneJoint* ankle = human->GetJointManager()->GetJoint("LeftAnkle_joint");
+  ankle->GetData()->SetTorqueBase(0.0);
+  trainer.RunAll();
+  const double* foot = human->GetBoneManager()->GetBone("LeftFoot")->GetPosAbs();
+  const double* at = ankle->GetPosAbs();
+  const double arm = std::sqrt(std::pow(foot[0] - at[0], 2) + std::pow(foot[1] - at[1], 2) +
+                               std::pow(foot[2] - at[2], 2));
+  EXPECT_GT(arm, 0.0);
+  EXPECT_NEAR(ankle->GetData()->GetTorqueBase(), 50 * arm * g, 1e-9);
 }
 
 TEST(DynamicsTrainer, TheDataSetFileSetsTheMotorLimitsOfTheStandardHuman) {

@@ -50,7 +50,7 @@ TEST_P(HumanModelCreate, BuildsTheStandardManForTheUserModel) {
   EXPECT_EQ(ik->GetNumChains(), 31u);
   EXPECT_EQ(ik->GetNumChainsAnalytic(), 4u);
   LookAtModule* lookAt = human->GetLookAtModule();
-  EXPECT_EQ(lookAt->GetHeadBoneIKChain(), ik->GetChain(std::string("IK_HEAD_LOOK_AT")));
+  EXPECT_EQ(lookAt->GetHeadIkChain(), ik->GetChain(std::string("IK_HEAD_LOOK_AT")));
   EXPECT_EQ(lookAt->GetEyePoi(LookAtModule::Left), human->GetPoi(BonePoi::LeftEye));
   EXPECT_EQ(lookAt->GetEyePoi(LookAtModule::Right), human->GetPoi(BonePoi::RightEye));
   EXPECT_FALSE(lookAt->IsTargetSet());

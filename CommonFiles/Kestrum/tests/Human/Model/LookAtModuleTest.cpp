@@ -203,6 +203,7 @@ TEST(LookAtModule, SettingTheChainTakesOneHeadStep) {
       StopsWith([&] { module.SetHeadIkChain(static_cast<BoneIKChain*>(nullptr)); }, "0407"));
   RecordingChain chain(head.joints);
   module.SetHeadIkChain(&chain);
+  EXPECT_EQ(module.GetHeadIkChain(), nullptr);  // no numeric chain
   EXPECT_EQ(chain.locked, (std::vector<std::string>{"Neck_joint", "Head_joint"}));
   EXPECT_FALSE(chain.randomize);
   EXPECT_NEAR(chain.maxDelta, 2 * kPi / 3 * 0.005 / 2, 1e-15);
@@ -354,12 +355,12 @@ TEST(LookAtModule, NothingHappensAtLevelZeroOrWithoutEyes) {
   EXPECT_EQ(wired.chain.steps.size(), steps);
 }
 
-TEST(LookAtModule, LookAtAngles) {
-  const double origin[3] = {0, 0, 0};
-  const double up[3] = {0, 0, 1};
-  const double look[3] = {0, -1, 0};
+// Each eye's angles are those of the target seen from the eye when the binocular weight is 0
+// and no rate or range bound is reached: vertical out of the plane across the eye's up vector,
+// horizontal about up from the look direction (the eyes look along -y, up is +z).
+TEST(LookAtModule, EyeAnglesAreThoseOfTheTargetSeenFromTheEye) {
   const struct {
-    double target[3];
+    double offset[3];  // the target from the left eye
     double vertical, horizontal;
   } cases[] = {
       {{0, -2, 0}, 0, 0},         // straight along the look direction
@@ -369,11 +370,23 @@ TEST(LookAtModule, LookAtAngles) {
       {{-1, -1, 0}, 0, -kPi / 4},
   };
   for (const auto& c : cases) {
-    double vertical, horizontal, flat[3];
-    LookAtModule::ComputeLookAtAngles(origin, up, look, c.target, vertical, horizontal, flat);
-    EXPECT_NEAR(vertical, c.vertical, 1e-7);
-    EXPECT_NEAR(horizontal, c.horizontal, 1e-7) << c.target[0] << " " << c.target[1];
-    EXPECT_NEAR(flat[2], 0, 1e-12);
+    World world;
+    Head head;
+    Wired wired(head);
+    wired.chain.neckStep = wired.chain.headStep = 0.0;  // the head keeps its pose
+    wired.module.SetParameter(LookAtModule::BinocularWeight, 0.0);
+    wired.module.SetParameter(LookAtModule::EyeAngularSpeed, 1e9);
+    for (int p = LookAtModule::LeftEyeHorizontalMax; p <= LookAtModule::RightEyeVerticalMin; ++p)
+      wired.module.SetParameter(LookAtModule::Param(p), kPi);
+    double eye[3];
+    head.eyes[0]->GetPosAbs(eye);
+    const double target[3] = {eye[0] + c.offset[0], eye[1] + c.offset[1], eye[2] + c.offset[2]};
+    wired.module.SetTarget(target);
+    wired.module.Update();
+    EXPECT_NEAR(wired.module.GetEyeVerticalAngle(LookAtModule::Left), c.vertical, 1e-7)
+        << c.offset[0] << " " << c.offset[1] << " " << c.offset[2];
+    EXPECT_NEAR(wired.module.GetEyeHorizontalAngle(LookAtModule::Left), c.horizontal, 1e-7)
+        << c.offset[0] << " " << c.offset[1] << " " << c.offset[2];
   }
 }
 
@@ -399,7 +412,7 @@ TEST(LookAtModule, TheNumericHeadChainTurnsTheHeadTowardsTheTarget) {
   {
     LookAtModule module(&head.bones);
     module.SetHeadIkChain(chain);
-    EXPECT_EQ(module.GetHeadBoneIKChain(), chain);
+    EXPECT_EQ(module.GetHeadIkChain(), chain);
     EXPECT_FALSE(chain->GetJacobian()->GetRandomize());
     module.SetEyePoi(LookAtModule::Left, head.eyes[0]);
     module.SetEyePoi(LookAtModule::Right, head.eyes[1]);
