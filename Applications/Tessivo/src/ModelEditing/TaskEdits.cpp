@@ -73,11 +73,10 @@ Candidates texts(std::initializer_list<const char*> names) {
   return out;
 }
 
-// Whether the parameter of a condition type is an angle (stored in radians, shown in degrees).
+// Whether the parameter of a condition type is shown in degrees and stored in radians: the value
+// of a rotational DoF. A pose difference ("Distance (m):") is entered and shown as the model holds
+// it.
 bool angleParameter(C::Type type, ObjectDof* dof) {
-  if (type == C::DistanceAll_CurrentAnglesToSpecificPose_LessThan ||
-      type == C::DistanceAll_CurrentAnglesToSpecificPose_GreaterThan)
-    return true;
   return (type == C::DofValue_GreaterThan || type == C::DofValue_LessThan) && dof &&
          dof->GetType() == ObjectDof::DT_Rotational;
 }

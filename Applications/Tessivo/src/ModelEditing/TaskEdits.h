@@ -118,7 +118,7 @@ struct ConditionInput {
   ObjectDof* dof = nullptr;
   HumanModel* human = nullptr;
   int state = 0;
-  // The Value text's number in shown units (degrees for a rotational DoF and for pose angles).
+  // The Value text's number in shown units (degrees for a rotational DoF).
   double value = 0.0;
 };
 // Writes the input into the edited condition, or, when every pick the type needs is there, makes
@@ -126,7 +126,7 @@ struct ConditionInput {
 // refused with its message before anything is made or written.
 wxString ApplyTaskCondition(TaskRule* rule, TaskRuleCondition*& condition,
                             const ConditionInput& input);
-// The shown value of a condition's parameter: degrees for angles, the number otherwise.
+// The shown value of a condition's parameter: degrees for a rotational DoF, the number otherwise.
 double ShownConditionValue(TaskRuleCondition* condition);
 
 // Results -------------------------------------------------------------------------------------

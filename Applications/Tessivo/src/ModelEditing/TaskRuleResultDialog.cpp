@@ -250,11 +250,11 @@ void TaskRuleResultDialog::changeType() {
   m_top->SetSizeHints(this);
 }
 
-void TaskRuleResultDialog::choose(int row, int position) {
+void TaskRuleResultDialog::choose(int row, int position, bool byName) {
   if (position < 0 || position >= static_cast<int>(m_lists[row].names.size())) return;
   m_data[row]->SetSelection(position);
   const List kind = m_kinds[row];
-  if (kind == List::PoiSets || kind == List::MovingPoiSets)
+  if (byName && (kind == List::PoiSets || kind == List::MovingPoiSets))
     setSlot(kind,
             taskedits::PoiSetNamed(modeledits::CurrentSimulation(), m_lists[row].names[position],
                                    kind == List::MovingPoiSets));
@@ -274,11 +274,14 @@ void TaskRuleResultDialog::refillChildren(int row) {
   }
 }
 
-void TaskRuleResultDialog::OnDataChoice(wxCommandEvent& event) {
-  const int row = event.GetId() - ID_DATA1;
-  if (row < 0 || row > 3) return;
+void TaskRuleResultDialog::OnData1Choice(wxCommandEvent&) { dataChosen(0); }
+void TaskRuleResultDialog::OnData2Choice(wxCommandEvent&) { dataChosen(1); }
+void TaskRuleResultDialog::OnData3Choice(wxCommandEvent&) { dataChosen(2); }
+void TaskRuleResultDialog::OnData4Choice(wxCommandEvent&) { dataChosen(3); }
+
+void TaskRuleResultDialog::dataChosen(int row) {
   if (m_kinds[row] == List::States || m_kinds[row] == List::Flags) return;
-  choose(row, m_data[row]->GetSelection());
+  choose(row, m_data[row]->GetSelection(), true);
 }
 
 void TaskRuleResultDialog::SetResult(TaskRuleResult* result) {
@@ -359,8 +362,10 @@ wxIMPLEMENT_CLASS(TaskRuleResultDialog, wxDialog);
 // clang-format off
 wxBEGIN_EVENT_TABLE(TaskRuleResultDialog, wxDialog)
   EVT_CHOICE(TaskRuleResultDialog::ID_TYPE, TaskRuleResultDialog::OnTypeChoice)
-  EVT_COMMAND_RANGE(TaskRuleResultDialog::ID_DATA1, TaskRuleResultDialog::ID_DATA4,
-                    wxEVT_CHOICE, TaskRuleResultDialog::OnDataChoice)
+  EVT_CHOICE(TaskRuleResultDialog::ID_DATA1, TaskRuleResultDialog::OnData1Choice)
+  EVT_CHOICE(TaskRuleResultDialog::ID_DATA2, TaskRuleResultDialog::OnData2Choice)
+  EVT_CHOICE(TaskRuleResultDialog::ID_DATA3, TaskRuleResultDialog::OnData3Choice)
+  EVT_CHOICE(TaskRuleResultDialog::ID_DATA4, TaskRuleResultDialog::OnData4Choice)
   EVT_BUTTON(TaskRuleResultDialog::ID_APPLY_CURRENT, TaskRuleResultDialog::OnApplyCurrent)
   EVT_CHECKBOX(TaskRuleResultDialog::ID_PREVIEW, TaskRuleResultDialog::OnPreviewChecked)
   EVT_TEXT(TaskRuleResultDialog::ID_VALUE1, TaskRuleResultDialog::OnValueText)

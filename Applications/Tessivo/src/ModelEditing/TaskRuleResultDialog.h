@@ -27,6 +27,8 @@ class TaskRuleResultDialog : public wxDialog {
   enum {
     ID_TYPE = 11000,
     ID_DATA1 = 11001,
+    ID_DATA2 = 11002,
+    ID_DATA3 = 11003,
     ID_DATA4 = 11004,
     ID_APPLY_CURRENT = 11005,
     ID_PREVIEW = 11006,
@@ -54,7 +56,12 @@ class TaskRuleResultDialog : public wxDialog {
   bool IsRowShown(int row) const;
 
   void OnTypeChoice(wxCommandEvent& event);
-  void OnDataChoice(wxCommandEvent& event);
+  // A selection in data row 1 to 4 chooses the row's candidate and refills the rows of its
+  // children.
+  void OnData1Choice(wxCommandEvent& event);
+  void OnData2Choice(wxCommandEvent& event);
+  void OnData3Choice(wxCommandEvent& event);
+  void OnData4Choice(wxCommandEvent& event);
   void OnApplyCurrent(wxCommandEvent& event);
   void OnPreviewChecked(wxCommandEvent& event);
   void OnValueText(wxCommandEvent& event) {}
@@ -67,9 +74,11 @@ class TaskRuleResultDialog : public wxDialog {
   TaskRuleResult::Type currentType() const;
   void changeType();
   void cameraLayout();
+  void dataChosen(int row);
   // Stores the row's candidate at the position in its slot, and refills the rows that list its
-  // children.
-  void choose(int row, int position);
+  // children. With `byName` a POI set is the one the model finds by the entry's name (the user's
+  // pick); otherwise it is the set listed at the position (the default of a new result).
+  void choose(int row, int position, bool byName = false);
   void refillChildren(int row);
   void fillRow(int row, const taskedits::Candidates& list);
   // The slot the row's list fills, as a node (null when empty).

@@ -1,6 +1,7 @@
 #include "SceneGraphEditing/AddStateSetDlg.h"
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <wx/button.h>
@@ -15,6 +16,8 @@
 #include <osgDB/FileNameUtils>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
+
+#include "Process/RunInChild.h"
 
 wxIMPLEMENT_CLASS(AddStateSetDlg, wxDialog);
 
@@ -58,20 +61,43 @@ wxString AddStateSetDlg::DescriptionOf(const wxString& entry) {
   return entry.BeforeLast('.') + ".html";
 }
 
+namespace {
+
+// How long a library file may take to read before it counts as unreadable.
+constexpr int kReadMilliseconds = 60000;
+
+// The read, run first in a child process: the scene-graph library's readers crash on some broken
+// files (in the text format an unterminated quote, or a value that takes the closing brace), and
+// such a file must end in "cannot be read", not in the editor's end. The read is the same in the
+// child and here, so a file that came through there reads here.
+osg::ref_ptr<osg::Object> readContained(const std::function<osg::ref_ptr<osg::Object>()>& read) {
+  if (platform::RunInChild([&read] { read(); }, kReadMilliseconds) !=
+      platform::ChildOutcome::Finished)
+    return nullptr;
+  return read();
+}
+
+}  // namespace
+
 osg::ref_ptr<osg::Object> AddStateSetDlg::ReadEntry(const std::string& file) {
   const osgDB::Options* given = osgDB::Registry::instance()->getOptions();
-  if (osgDB::getLowerCaseFileExtension(file) != "osg") return osgDB::readObjectFile(file, given);
+  if (osgDB::getLowerCaseFileExtension(file) != "osg")
+    return readContained([&] { return osgDB::readRefObjectFile(file, given); });
   osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("osg");
   std::ifstream in(file, std::ios::binary);
   if (!reader || !in) return nullptr;
   std::stringstream text;
   text << in.rdbuf() << "\n}\n";
+  const std::string closed = text.str();
   // Files the entry names are found beside it, as when the file is read by name.
   osg::ref_ptr<osgDB::Options> options =
       given ? static_cast<osgDB::Options*>(given->clone(osg::CopyOp::SHALLOW_COPY))
             : new osgDB::Options;
   options->getDatabasePathList().push_front(osgDB::getFilePath(file));
-  return reader->readObject(text, options.get()).getObject();
+  return readContained([&] {
+    std::istringstream stream(closed);
+    return osg::ref_ptr<osg::Object>(reader->readObject(stream, options.get()).getObject());
+  });
 }
 
 void AddStateSetDlg::OnListSelected(wxCommandEvent&) {

@@ -37,7 +37,9 @@ class AddStateSetDlg : public wxDialog {
   static wxString DescriptionOf(const wxString& entry);
   // Reads the object a library file holds; null when it cannot be read. A ".osg" file is read as
   // if closed by one more "}", since the scene-graph library's reader of that format looks one
-  // token past the end of a file whose top object is a state set.
+  // token past the end of a file whose top object is a state set. The read is tried in a child
+  // process first: a file the library's reader crashes on, or that takes it over a minute, gives
+  // null too.
   static osg::ref_ptr<osg::Object> ReadEntry(const std::string& file);
 
   wxListBox* GetList() const { return m_list; }

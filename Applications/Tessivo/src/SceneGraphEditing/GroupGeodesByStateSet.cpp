@@ -31,6 +31,8 @@ int collectedIndex(const std::vector<osg::StateSet*>& collected, osg::StateSet* 
   return -1;
 }
 
+// A geode the subgraph shares is listed once per path to it; the new groups have no transforms,
+// so each further copy would only draw it again in the same place.
 void addOnce(osg::Group* group, osg::Geode* geode) {
   if (!group->containsNode(geode)) group->addChild(geode);
 }

@@ -146,6 +146,9 @@ class SceneTreePanel : public wxPanel {
   void enableButtons(const NodeData& data);
 
   GraphicsWindowWX* m_view = nullptr;
+  // The right-click menu and the handlers of the nine buttons are not kept here: SceneTreeCommands
+  // owns the menu and binds itself to this panel's buttons and tree, so that the panel only
+  // mirrors the scene graph and neither class outgrows its files.
   TreeClipboard m_clipboard;
   int m_lightCount = 0;
   osg::ref_ptr<osg::Node> m_sceneRoot;

@@ -34,9 +34,9 @@ void presentCoreMessage(const std::string& caption, const std::string& text,
 
 }  // namespace
 
-TessivoApp::TessivoApp() { wxDisableAsserts(); }
+TheApp::TheApp() { wxDisableAsserts(); }
 
-bool TessivoApp::OnInit() {
+bool TheApp::OnInit() {
   // The core's file readers and the numeric fields read and write numbers with a '.'.
   std::setlocale(LC_NUMERIC, "C");
   // Mesa skips compiling a shader source its disk cache knows and then keeps the shader's previous
@@ -97,18 +97,18 @@ bool TessivoApp::OnInit() {
   return true;
 }
 
-int TessivoApp::OnExit() {
+int TheApp::OnExit() {
   endSimulation();
   return wxApp::OnExit();
 }
 
-void TessivoApp::endSimulation() {
+void TheApp::endSimulation() {
   CVantorLibrary& library = CVantorLibrary::Instance();
   delete library.GetSimulation();
   library.SetSimulation(nullptr);
 }
 
-void TessivoApp::setIcon() {
+void TheApp::setIcon() {
   wxImage image;
   wxIcon icon;
   {

@@ -11,12 +11,12 @@
 
 class wxSceneFrame;
 
-class TessivoApp : public wxApp {
+class TheApp : public wxApp {
  public:
   // Switches the toolkit's assertions off, as a release program does.
-  TessivoApp();
+  TheApp();
   // A copy would share the application's place as wxTheApp and its main frame.
-  VANTOR_NO_COPY_NO_MOVE(TessivoApp);
+  VANTOR_NO_COPY_NO_MOVE(TheApp);
 
   // The start-up; false (after logging a command-line error) ends the program before the event
   // loop.

@@ -10,7 +10,7 @@
 #include "Shell/EditorCommandLine.h"
 #include "Shell/TessivoApp.h"
 
-wxIMPLEMENT_APP_NO_MAIN(TessivoApp);
+wxIMPLEMENT_APP_NO_MAIN(TheApp);
 
 int main(int argc, char** argv) {
   wxString usage;

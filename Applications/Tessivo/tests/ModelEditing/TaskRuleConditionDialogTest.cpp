@@ -78,10 +78,11 @@ TEST_F(ConditionDialogTest, EveryTypeShowsItsRowsAndWritesItsDefaultsAndValue) {
       {C::DistanceAverage_EndEffectorsFromPoiSet_LessThan,
        "IK Chain:", "Poi Set:", "Distance (m):", "0.05", -1, distance, value(0.05)},
       {C::RuleStateIs, "Rule:", "State:", nullptr, nullptr, 3, rule, value(3)},
-      {C::DistanceAll_CurrentAnglesToSpecificPose_LessThan, "Pose:", nullptr, "Distance (m):", "10",
-       -1, pose, value(10 * deg)},
+      // A pose difference is the number typed, in the model's unit, as its label shows no angle.
+      {C::DistanceAll_CurrentAnglesToSpecificPose_LessThan, "Pose:", nullptr,
+       "Distance (m):", "0.25", -1, pose, value(0.25)},
       {C::DistanceAll_CurrentAnglesToSpecificPose_GreaterThan, "Pose:", nullptr,
-       "Distance (m):", "20", -1, pose, value(20 * deg)},
+       "Distance (m):", "0.5", -1, pose, value(0.5)},
       {C::OnLoadScenario, nullptr, nullptr, nullptr, nullptr, -1, empty, none},
       {C::DofValue_GreaterThan, "DoF Chain:", "Dof:", "Value (m or deg):", "30", -1, dof,
        value(30 * deg)},
@@ -259,6 +260,31 @@ TEST_F(ConditionDialogTest, AnExistingConditionOpensWithItsPicksAndValueAndKeeps
   EXPECT_EQ(reached->GetNumConditions(), count);
   EXPECT_DOUBLE_EQ(near->GetParam(0), 0.1);
   EXPECT_EQ(near->GetElement(1)->AsObjectPoiSet()->GetName(), "doorReach");
+  dialog->Destroy();
+}
+
+// The scenario's "2" (degrees in the file) is held in radians; its "Distance (m):" row shows and
+// takes that number as it is, with no conversion to degrees.
+TEST_F(ConditionDialogTest, APoseDifferenceShowsAndKeepsTheModelsNumber) {
+  Start({"-sc", "Data/Scenarios/LookAtObject.xml"});
+  TaskRule* turn = TaskWithId("lookAtCabinet")->GetRule("TurnHead");
+  ASSERT_NE(turn, nullptr);
+  TaskRuleCondition* level = turn->GetCondition(0u);
+  ASSERT_EQ(level->GetType(), C::DistanceAll_CurrentAnglesToSpecificPose_LessThan);
+  const double held = level->GetParam(0);
+  EXPECT_NEAR(held, 2 * modeledits::kRadiansPerDegree, 1e-6);
+  TaskRuleConditionDialog* dialog = Open(turn);
+  dialog->SetCondition(level);
+  EXPECT_EQ(dialog->GetValueLabel()->GetLabel(), "Distance (m):");
+  EXPECT_EQ(dialog->GetValueField()->GetValue(), wxString::Format("%3.5f", held));
+  PressOK(dialog);
+  EXPECT_NEAR(level->GetParam(0), held, 1e-5);
+  dialog->Destroy();
+  dialog = Open(turn);
+  dialog->SetCondition(level);
+  dialog->GetValueField()->ChangeValue("0.1");
+  PressOK(dialog);
+  EXPECT_DOUBLE_EQ(level->GetParam(0), 0.1);
   dialog->Destroy();
 }
 

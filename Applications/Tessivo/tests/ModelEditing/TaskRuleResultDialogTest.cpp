@@ -340,6 +340,47 @@ TEST_F(ResultDialogTest, ChildRowsFollowTheirParentsAndAnExistingResultOpensWith
   dialog->Destroy();
 }
 
+// A later moveable object with a set of the first set's name: a new result's default is the set
+// its row shows, the first one listed, and the POIs offered are that set's.
+TEST_F(ResultDialogTest, ANewResultDefaultsToTheFirstPoiSetListedWhateverItsName) {
+  StartOpenDoor();
+  ASSERT_GE(scene->GetNumMoveableObjects(), 2u);
+  ObjectPoiSet* first = FirstPoiSet();
+  auto* twin = new ObjectPoiSet(first->GetName());
+  scene->GetMoveableObject(1u)->AddPoiSet(twin);
+  KestrumNode::CleanUp();
+  ASSERT_EQ(twin->GetNumPois(), 0u);
+  ASSERT_GT(first->GetNumPois(), 0u);
+  TaskRule* target = NewRule("openDoor", "Defaults");
+  struct Case {
+    R::Type type;
+    int poiSetRow;
+    unsigned element;  // the element that holds the set, or its first POI
+    bool poi;
+  } const cases[] = {{R::Type_MoveEndEffectorsToPoiSet, 1, 1, false},
+                     {R::Type_FollowPoiSetPath, 1, 1, false},
+                     {R::Type_ReportFailure_CannotReach, 1, 1, true},
+                     {R::Type_ReportFailure_CannotPull, 1, 1, false},
+                     {R::Type_TranslateBody_EndEffectorToPoiSet, 2, 2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TaskRuleResultDialog* dialog = Open(target);
+    Choose(dialog->GetTypeChoice(), taskedits::ResultPosition(c.type));
+    EXPECT_EQ(dialog->GetDataChoice(c.poiSetRow)->GetSelection(), 0);
+    EXPECT_EQ(dialog->GetDataChoice(c.poiSetRow)->GetStringSelection(), first->GetName());
+    if (c.poi) {
+      EXPECT_EQ(dialog->GetDataChoice(c.poiSetRow + 1)->GetCount(), first->GetNumPois());
+    }
+    const unsigned before = target->GetNumResults();
+    PressOK(dialog);
+    ASSERT_EQ(target->GetNumResults(), before + 1);
+    EXPECT_EQ(target->GetResult(before)->GetElement(c.element),
+              c.poi ? static_cast<KestrumNode*>(first->GetPoi(0u)) : first);
+    dialog->Destroy();
+  }
+  EXPECT_TRUE(editor.Asker().Messages().empty());
+}
+
 // Every stored value shows in its field: the duration field of a move takes six characters, and
 // the toolkit shows nothing at all for a longer text (the scenario's 1.5 s written as "1.50000").
 TEST_F(ResultDialogTest, StoredDurationsShowInTheirFieldsWhateverTheirLength) {

@@ -27,7 +27,8 @@ namespace {
 void writeText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // A library: a state set at the top, one two folders down with a description page, a hidden one,
-// one in a hidden folder, a model file named like a state set, and files of other kinds.
+// one in a hidden folder, a model file named like a state set, a broken one, and files of other
+// kinds.
 struct Library {
   vantor::test::ScopedWorkDir dir;
   std::string root = dir.File("StateSets");
@@ -36,6 +37,7 @@ struct Library {
   std::string hidden = root + "/.hidden.osg";
   std::string tucked = root + "/.private/glass.osg";
   std::string model = root + "/model.osg";
+  std::string broken = root + "/broken.osg";  // the scene-graph library's reader crashes on it
   Library() {
     for (const char* sub : {"/sub/deeper", "/.private"})
       wxFileName::Mkdir(root + sub, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -49,11 +51,12 @@ struct Library {
     EXPECT_TRUE(osgDB::writeNodeFile(*box, model));
     writeText(root + "/sub/deeper/metal.html",
               "<html><body><p>Brushed metal, cold and shiny.</p></body></html>");
+    writeText(broken, "StateSet { \"");
     writeText(root + "/plain.txt", "not a state set");
     writeText(root + "/sub/plain.osgt", "not listed either");
   }
   std::vector<std::string> StateSetFiles() const {
-    std::vector<std::string> files{plain, metal, hidden, tucked, model};
+    std::vector<std::string> files{plain, metal, hidden, tucked, model, broken};
     std::sort(files.begin(), files.end());
     return files;
   }
@@ -149,6 +152,7 @@ TEST(AddStateSetDlg, TheLibraryChoiceSetsTheChosenStateSetOrSaysWhyNot) {
   } cases[] = {{"state set", library.metal.c_str(), "metal", false},
                {"hidden state set", library.hidden.c_str(), ".hidden", false},
                {"model file", library.model.c_str(), "", true},
+               {"broken file", library.broken.c_str(), "", true},
                {"nothing selected", "", "", true},
                {"cancelled", nullptr, "", false}};
   for (const auto& c : cases) {

@@ -70,4 +70,32 @@ TEST(StateSetLibraryFiles, ReadsWhatTheSceneGraphWritesAndRefusesOtherFiles) {
   AddStateSetDlg::ReadEntry(dir.File("cut.osg"));
 }
 
+// Files the scene-graph library's text reader crashes on give nothing, and the reading process
+// goes on; other files cut short still read as they did.
+TEST(StateSetLibraryFiles, AFileTheReaderCannotSurviveGivesNothing) {
+  vantor::test::ScopedWorkDir dir;
+  const struct {
+    const char* name;
+    const char* text;
+    bool stateSet;  // read as a state set
+  } cases[] = {
+      {"unterminated quote", "StateSet { \"", false},
+      {"unterminated quoted name", "StateSet {\n  \"clear_glass\n  GL_BLEND ON\n}\n", false},
+      {"value takes the closing brace", "StateSet { binName }", false},
+      {"a quote alone", "\"", false},
+      {"unterminated single quote", "StateSet {\n  name 'unlit\n", true},
+      {"quote in a nested object", "StateSet {\n  Material {\n    \"", true},
+      {"braces left open", "StateSet { { {", true},
+      {"braces closed too often", "StateSet { } } }", true},
+      {"name cut short", "StateSet { name \"x", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = dir.File("entry.osg");
+    std::ofstream(file, std::ios::trunc | std::ios::binary) << c.text;
+    osg::ref_ptr<osg::Object> read = AddStateSetDlg::ReadEntry(file);
+    EXPECT_EQ(dynamic_cast<osg::StateSet*>(read.get()) != nullptr, c.stateSet);
+  }
+}
+
 }  // namespace

@@ -97,7 +97,7 @@ class EditorSession {
     for (std::string& a : m_arguments) m_argv.push_back(&a[0]);
     m_argv.push_back(nullptr);
     m_argc = static_cast<int>(m_arguments.size());
-    m_app = new TessivoApp;
+    m_app = new TheApp;
     wxApp::SetInstance(m_app);
     if (!wxEntryStart(m_argc, m_argv.data())) {
       ADD_FAILURE() << "toolkit start failed";
@@ -126,7 +126,7 @@ class EditorSession {
     Pump(10);
   }
 
-  TessivoApp* App() const { return m_app; }
+  TheApp* App() const { return m_app; }
   wxSceneFrame* Frame() const { return m_app ? m_app->GetFrame() : nullptr; }
   GraphicsWindowWX* View() const { return Frame() ? Frame()->m_graphicsWindow : nullptr; }
   ScriptedAskUser& Asker() { return m_asker; }
@@ -164,7 +164,7 @@ class EditorSession {
   std::vector<std::string> m_arguments;
   std::vector<char*> m_argv;
   int m_argc = 0;
-  TessivoApp* m_app = nullptr;
+  TheApp* m_app = nullptr;
   bool m_started = false;
 };
 
