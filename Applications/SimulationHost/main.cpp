@@ -316,7 +316,7 @@ int runInterfaceUse(int argc, char** argv, const std::string& outputFolder) {
     std::cerr << "The scenario " << argv[3] << " names a task its task model lacks.\n";
     return 1;
   }
-  auto* manager = static_cast<GUITaskManager*>(simulation->GetInterfaceUseEngine());
+  auto* manager = static_cast<GUITaskManager*>(simulation->GetGuiTaskManager());
   // Real input goes to whatever lies under the pointer: the application the scenario was
   // recorded on must be shown where the recording had it.
   const int* window = manager->GetWindowRect();

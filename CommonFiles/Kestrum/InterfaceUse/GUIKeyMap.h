@@ -34,7 +34,9 @@ class GUIKeyMap {
   // the last key that is not 16 counts.
   static std::string getCharFromVK(const std::vector<int>& keys);
   // The editing operation of exactly one pressed editing key (Backspace, Delete, Right, Left,
-  // Home, End, Clear); EO_None for anything else, including several keys.
+  // Home, End, Clear); EO_None for anything else, including several keys. This lookup is the
+  // results' editing-key test (no isModifierKey of their own): a result keeps its answer as its
+  // edit operation.
   static EditOperation GetEditOperation(const std::vector<int>& keys);
   // The key's name in the log: the parameter truncated to a character c, named from the table
   // for c in 32..47 ("SPACE", "PGUP", ..., "END", ..., "HELP"), otherwise the character itself.

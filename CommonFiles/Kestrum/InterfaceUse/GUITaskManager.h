@@ -72,7 +72,8 @@ class GUITaskManager : public KestrumNode, public InterfaceUseEngine {
   int GetMode() const { return m_mode; }
   // Another human than the one held drops the runner taken from the earlier one.
   void SetHumanModel(HumanModel* human) override;
-  void SetSceneModel(SceneModel* scene) { m_sceneModel = scene; }
+  void SetSceneModel(SceneModel* scene) override { m_sceneModel = scene; }
+  SceneModel* GetSceneModel() const { return m_sceneModel; }
   KestrumNode* AsNode() override { return this; }
 
   // --- Tasks and rules. ----------------------------------------------------------------------

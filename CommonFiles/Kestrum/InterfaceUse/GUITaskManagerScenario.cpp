@@ -74,8 +74,8 @@ void GUITaskManager::LoadTaskModelFile(const std::string& path) {
   xercesc::DOMElement* documentRoot = SimXml::GetXmlFileRootElement(parser, path, 0);
   if (!documentRoot) KestrumObject::SimLogError("0350");
   tasks::TaskModelUnderConstruction<GUITask> model;
-  model.ReadTask(SimXml::GetSubElement(documentRoot, "task", 0), nullptr);
-  model.ReadEnablings(documentRoot);
+  model.parseTaskElement(SimXml::GetSubElement(documentRoot, "task", 0), nullptr);
+  model.parseEnablingElements(documentRoot);
   model.RefuseCycles(path);
   m_rootTask = model.root;
   m_tasks.swap(model.tasks);

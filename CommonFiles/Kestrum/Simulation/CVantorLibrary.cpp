@@ -10,7 +10,7 @@
 
 CVantorLibrary::~CVantorLibrary() {
   delete m_simulation;
-  KestrumObject::SimLog("Simulation End.\n");
+  // Logs "Simulation End." and closes the log.
   KestrumObject::EndSimulation();
 }
 

@@ -14,6 +14,7 @@
 
 class HumanModel;
 class KestrumNode;
+class SceneModel;
 
 class InterfaceUseEngine {
  public:
@@ -26,6 +27,7 @@ class InterfaceUseEngine {
   // The engine as a node of the simulation tree.
   virtual KestrumNode* AsNode() = 0;
   virtual void SetHumanModel(HumanModel* human) = 0;
+  virtual void SetSceneModel(SceneModel* scene) = 0;
   // Reads the scenario; false when its rules cannot be assigned.
   virtual bool LoadGuiScenarioFile(const std::string& path) = 0;
   virtual void Run() = 0;

@@ -233,7 +233,7 @@ void Simulation::Reset() {
   m_collisionManager->Reset();
   m_osgTmp->removeChildren(0, m_osgTmp->getNumChildren());
   // The avatar shows while a task model is loaded.
-  if (m_taskManager) SetVisibleAvatar(m_taskManager->GetRootTask() != nullptr);
+  if (m_taskManager) setVisibleAvatar(m_taskManager->GetRootTask() != nullptr);
   if (m_odeContactGroup) dJointGroupEmpty(m_odeContactGroup);
 }
 

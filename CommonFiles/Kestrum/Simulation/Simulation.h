@@ -222,7 +222,7 @@ class Simulation : public KestrumObject, public KestrumNode {
   TaskManager* GetTaskManager() { return m_taskManager; }
   // The interface-use task engine of modes 2 and 3: made with the simulation and replaced by
   // every scenario load; null in modes 0 and 1 and in a build without the engine's layer.
-  InterfaceUseEngine* GetInterfaceUseEngine() { return m_guiEngine; }
+  InterfaceUseEngine* GetGuiTaskManager() { return m_guiEngine; }
   // Cascade (batch) runs produce no real input; handed to the engine before every run step.
   void SetCascadeMode(bool on) { m_cascadeMode = on; }
   bool GetCascadeMode() const { return m_cascadeMode; }
@@ -247,9 +247,11 @@ class Simulation : public KestrumObject, public KestrumNode {
   // log after the local start time, the scenario and the user model, and clears the records.
   bool InitializeLogFile();
   void simulationEnded();
-  void SetEndTime(std::int64_t ms) { m_simEndTime = ms; }
-  const std::int64_t& GetStartTime() const { return m_simStartTime; }
-  const std::int64_t& GetEndTime() const { return m_simEndTime; }
+  // The start and end of the latest interface-use run of the process, in milliseconds since
+  // 1970: one pair for the class, not one per simulation.
+  void SetEndTime(std::int64_t ms) { m_SimEnd_Time = ms; }
+  static const std::int64_t& GetStartTime() { return m_SimStart_Time; }
+  static const std::int64_t& GetEndTime() { return m_SimEnd_Time; }
   const std::string& GetLogFilePath() const { return m_logFilePath; }
   // Writes the XML log and its PNG picture and fills the evaluation; false when the file cannot
   // be opened (then nothing is written). Each file is formatted on its own.
@@ -283,8 +285,6 @@ class Simulation : public KestrumObject, public KestrumNode {
   // laid out when it is next drawn or asked for here, not at every step.
   osgText::Text* GetStatusText();
   osg::MatrixTransform* GetOsgStatusDisplay() { return m_osgStatusDisplay.get(); }
-  // Hides or shows the avatar through the camera's cull mask; nothing without a camera.
-  void SetVisibleAvatar(bool visible);
   // Writes the next frame the camera draws to the named file: the depth image when depth is
   // true, else the colour image. Without a camera nothing is written.
   void TakeScreenshot(std::string name, bool depth);
@@ -323,6 +323,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   bool loadInterfaceUseScenario();
   void computeEvaluation();
   void drawMouseMovements(int width, int height);
+  // Hides or shows the avatar through the camera's cull mask; nothing without a camera. Reset
+  // shows it while the task manager holds a task model.
+  void setVisibleAvatar(bool visible);
 
   std::string m_name;
   Mode m_mode;
@@ -370,6 +373,6 @@ class Simulation : public KestrumObject, public KestrumNode {
   double m_screenDiagonal = 0.0;
   cv::Mat m_mouseImage;
   bool m_loggerInitialized = false;
-  std::int64_t m_simStartTime = 0;
-  std::int64_t m_simEndTime = 0;
+  static std::int64_t m_SimStart_Time;
+  static std::int64_t m_SimEnd_Time;
 };

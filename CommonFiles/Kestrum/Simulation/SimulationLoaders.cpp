@@ -139,6 +139,7 @@ bool Simulation::loadInterfaceUseScenario() {
     return false;
   }
   m_guiEngine->SetHumanModel(m_humanModel);
+  m_guiEngine->SetSceneModel(m_sceneModel);
   bool loaded = false;
   try {
     loaded = m_guiEngine->LoadGuiScenarioFile(m_scenarioFile);

@@ -57,6 +57,9 @@ const char* buttonEventType(int kind, int button) {
 
 }  // namespace
 
+std::int64_t Simulation::m_SimStart_Time = 0;
+std::int64_t Simulation::m_SimEnd_Time = 0;
+
 double Simulation::GetMeanMouseDev() {
   double sum = 0.0;
   for (double d : m_pathDeviations) sum += d;
@@ -72,15 +75,15 @@ bool Simulation::InitializeLogFile() {
   }
   const std::string user = baseName(m_userModelCurrentFile);
   const std::string scenario = m_scenarioFile.empty() ? "" : baseName(m_scenarioFile);
-  m_simStartTime = nowMs();
+  m_SimStart_Time = nowMs();
   const std::string name =
-      localTime(m_simStartTime, "%Y%m%d_%H%M%S --- ") + scenario + " --- " + user + ".xml";
+      localTime(m_SimStart_Time, "%Y%m%d_%H%M%S --- ") + scenario + " --- " + user + ".xml";
   m_logFilePath = (fs::path(kReportsFolder) / name).string();
   m_actions.clear();
   return true;
 }
 
-void Simulation::simulationEnded() { m_simEndTime = nowMs(); }
+void Simulation::simulationEnded() { m_SimEnd_Time = nowMs(); }
 
 bool Simulation::UninitializeLogFile() {
   m_loggerInitialized = false;
@@ -169,6 +172,8 @@ void Simulation::drawMouseMovements(int width, int height) {
 }
 
 bool Simulation::saveLogToFile() {
+  // A stream of its own for each file rather than one m_ofsLogger kept for the process: the
+  // precision set for the records of one file never reaches the summary of the next.
   std::ofstream out(m_logFilePath, std::ios::out | std::ios::trunc);
   if (m_logFilePath.empty() || !out) return false;
   int resw = 0, resh = 0;
@@ -187,16 +192,15 @@ bool Simulation::saveLogToFile() {
   const double meanDeviationMm = GetMeanMouseDev() * mmPerPixel;
   const std::string taskModel = m_guiEngine ? m_guiEngine->GetTaskModelFileName() : "";
 
-  // The stream's own default formatting, whatever files were written before.
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out << "<scenario name=\"" << SimXml::EscapeXmlText(m_logFilePath)
       << "\" id=\"\" description=\"\" x=\"\" y=\"\" "
       << "w=\"\" h=\"\" resw=\"" << resw << "\" resh=\"" << resh << "\" diag=\"" << m_screenDiagonal
       << "\" path=\"" << SimXml::EscapeXmlText(taskModel) << "\">\n";
   const SimulationEvaluation& e = m_evaluation;
-  out << "\t<startTime t=\"" << localTime(m_simStartTime, "%Y/%m/%d - %H:%M:%S") << "\"/>\n";
-  out << "\t<endTime t=\"" << localTime(m_simEndTime, "%Y/%m/%d - %H:%M:%S") << "\"/>\n";
-  out << "\t<simDuration t=\"" << (m_simEndTime - m_simStartTime) << "\"/>\n";
+  out << "\t<startTime t=\"" << localTime(m_SimStart_Time, "%Y/%m/%d - %H:%M:%S") << "\"/>\n";
+  out << "\t<endTime t=\"" << localTime(m_SimEnd_Time, "%Y/%m/%d - %H:%M:%S") << "\"/>\n";
+  out << "\t<simDuration t=\"" << (m_SimEnd_Time - m_SimStart_Time) << "\"/>\n";
   out << "\t<mousePress accuracy=\"" << e.mousePressAccuracy << "\" missRate=\""
       << e.mousePressMissRate << "\"/>\n";
   out << "\t<mouseRelease accuracy=\"" << e.mouseReleaseAccuracy << "\" missRate=\""
@@ -211,7 +215,7 @@ bool Simulation::saveLogToFile() {
   unsigned openTasks = 0;
   for (std::size_t j = 0; j < m_actions.size(); ++j) {
     const SimulationAction& a = m_actions[j];
-    const std::int64_t t = a.time - m_simStartTime;
+    const std::int64_t t = a.time - m_SimStart_Time;
     switch (a.kind) {
       case SimulationAction::K_MouseMove:
       case SimulationAction::K_ButtonPress:

@@ -106,7 +106,7 @@ osg::Vec4 Simulation::statusColour() const {
   return osg::Vec4(1, 1, 0, 1);
 }
 
-void Simulation::SetVisibleAvatar(bool visible) {
+void Simulation::setVisibleAvatar(bool visible) {
   if (!m_camera || !m_camera->GetOSGCamera()) return;
   osg::Camera* camera = m_camera->GetOSGCamera();
   osg::Node::NodeMask mask = camera->getCullMask();

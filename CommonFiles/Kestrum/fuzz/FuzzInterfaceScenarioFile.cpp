@@ -30,7 +30,7 @@ Simulation* formSimulation(const std::string& folder) {
 
 // Cascade mode, at most 400 steps.
 void replay(Simulation* simulation, const std::string& /*folder*/) {
-  InterfaceUseEngine* engine = simulation->GetInterfaceUseEngine();
+  InterfaceUseEngine* engine = simulation->GetGuiTaskManager();
   engine->SetRunState(1);
   for (int step = 0; step < 400 && engine->GetRunState() == 1; ++step) {
     simulation->Update();

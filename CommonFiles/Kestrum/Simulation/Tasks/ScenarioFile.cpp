@@ -121,9 +121,11 @@ class ConditionElementReader {
     }
     unsigned elements = 0, params = 0;
     C::GetArraySizes(type, elements, params);
-    if (elements > 0 && !first) return nullptr;
+    // The freedom test names nothing in the file: it is kept without a human model, and then
+    // tests the simulation's human when it is asked.
+    if (elements > 0 && !first && type != C::HumanoidIsFree) return nullptr;
     auto* condition = new TaskRuleCondition(type);
-    if (elements > 0) condition->SetElement(0, first);
+    if (elements > 0 && first) condition->SetElement(0, first);
     if (elements > 1) condition->SetElement(1, second);
     if (params > 0) condition->SetParam(0, p);
     return condition;
@@ -179,7 +181,7 @@ bool ScenarioFile::Load(const char* path) {
   std::string reason;
   bool assigned = false;
   try {
-    assigned = assignToCurrentSetup(reason);
+    assigned = assignScenarioToCurrentSetup(reason);
   } catch (...) {
     // A fatal message that returned to the caller: nothing of the scenario stays behind.
     m.clearRuleContentsAndPoses_manually();
@@ -191,7 +193,7 @@ bool ScenarioFile::Load(const char* path) {
   KestrumObject::SimLogError("0736: " + reason);
 }
 
-bool ScenarioFile::assignToCurrentSetup(std::string& reason) {
+bool ScenarioFile::assignScenarioToCurrentSetup(std::string& reason) {
   TaskManager& m = *m_manager;
   KestrumObject::SimLog("Parsing simulation file \"" + m.m_scenarioFile + "\"...\n");
   xercesc::XercesDOMParser parser;

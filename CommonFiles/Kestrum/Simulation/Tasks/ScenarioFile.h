@@ -38,7 +38,7 @@ class ScenarioFile {
 
  private:
   // The poses, then the rules with their conditions and results; false with the reason.
-  bool assignToCurrentSetup(std::string& reason);
+  bool assignScenarioToCurrentSetup(std::string& reason);
   // False when the condition names an object that does not exist.
   bool parseConditionElement(XERCES_CPP_NAMESPACE::DOMElement* element, TaskRule* rule);
 

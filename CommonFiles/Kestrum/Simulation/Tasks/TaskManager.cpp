@@ -66,7 +66,9 @@ void TaskManager::Run() {
     if (!m_currentTask) {
       // A task found here starts in the next update.
       m_currentTask = GetNextFreeTask();
-      if (!m_currentTask) {
+      if (m_currentTask) {
+        tasks::EraseFirst(m_awaitingOwnTurn, m_currentTask);
+      } else {
         if (allChainsSucceeded()) {
           if (m_rootTask) m_rootTask->SetCurrentState(Task::Succeeded);
           m_state = Succeeded;
@@ -83,9 +85,7 @@ void TaskManager::Run() {
           break;
         case Task::Running:
           m_currentTask->Run();
-          // The ancestors run while a task below them runs.
-          for (Task* t = m_currentTask->GetParentTask(); t; t = t->GetParentTask())
-            t->SetCurrentState(Task::Running);
+          markAncestorsRunning();
           break;
         case Task::Succeeded:
           m_currentTask = nullptr;
@@ -103,9 +103,21 @@ void TaskManager::Run() {
   for (MoveableToHumanLink* link : m_links) link->Update();
 }
 
+// The ancestors run while a task below them runs. One that has already ended keeps its end: a
+// parent task in an earlier chain that succeeded stays Succeeded while a child of a later chain
+// runs. One that starts here has not yet had its own turn in a chain that passes through it.
+void TaskManager::markAncestorsRunning() {
+  for (Task* t = m_currentTask->GetParentTask(); t; t = t->GetParentTask()) {
+    if (t->GetCurrentState() != Task::NotStarted) continue;
+    t->SetCurrentState(Task::Running);
+    m_awaitingOwnTurn.push_back(t);
+  }
+}
+
 void TaskManager::Reset() {
   m_state = NotStarted;
   m_currentTask = nullptr;
+  m_awaitingOwnTurn.clear();
   for (Task* task : m_tasks) task->Reset();
   m_feedback.clear();
   m_computing = false;
@@ -121,11 +133,18 @@ void TaskManager::Reset() {
     root->ApplyConfigurationRecursive(m_startConfigOverride, nullptr);
 }
 
+bool TaskManager::isFree(Task* task) const {
+  if (task->GetCurrentState() == Task::NotStarted) return true;
+  return task->GetCurrentState() == Task::Running &&
+         std::find(m_awaitingOwnTurn.begin(), m_awaitingOwnTurn.end(), task) !=
+             m_awaitingOwnTurn.end();
+}
+
 Task* TaskManager::firstFreeTaskOfChain(Task* head) const {
   // Bounded by the number of tasks: a chain edited into a loop after loading cannot hang.
   std::size_t steps = 0;
   for (Task* task = head; task && steps <= m_tasks.size(); task = task->GetNextTask(), ++steps)
-    if (task->GetCurrentState() == Task::NotStarted) return task;
+    if (isFree(task)) return task;
   return nullptr;
 }
 
@@ -263,6 +282,7 @@ void TaskManager::informRemovalOf(KestrumNode*& removed) {
     task->GatherTasksBelow(gone);
     for (Task* g : gone) {
       removeTask_shallow(g);
+      tasks::EraseFirst(m_awaitingOwnTurn, g);
       if (g == m_currentTask) m_currentTask = nullptr;
       // The tasks that stay forget the relations to a task that goes.
       for (Task* kept : m_tasks) {

@@ -102,8 +102,9 @@ class TaskManager : public KestrumObject, public KestrumNode {
   // Back to NotStarted: tasks and rules reset, links deleted, the root task's load-time rules
   // applied again, the start configuration override given to the human.
   void Reset();
-  // The first NotStarted task along the chains (leaf tasks without a previous task, followed by
-  // their next tasks), chain heads in task-list order; null when every chain has run.
+  // The first task along the chains (leaf tasks without a previous task, followed by their next
+  // tasks), chain heads in task-list order, that has not had its turn: NotStarted, or Running
+  // only because a task below it ran. Null when every chain has run.
   Task* GetNextFreeTask();
   // One line "TASK: id->name" per task from the next free task along its next links.
   void SaveTaskPathToFile(std::string path);
@@ -164,8 +165,12 @@ class TaskManager : public KestrumObject, public KestrumNode {
   DataPredefined* readPoseElement(XERCES_CPP_NAMESPACE::DOMElement* element);
 
  private:
-  // Walks one chain from its head: the first NotStarted task, else null.
+  // Whether the task has yet to take its turn in its chain.
+  bool isFree(Task* task) const;
+  // Walks one chain from its head: the first free task, else null.
   Task* firstFreeTaskOfChain(Task* head) const;
+  // Starts the current task's ancestors that have not started; ended ones keep their state.
+  void markAncestorsRunning();
   // Whether every task along every chain has succeeded.
   bool allChainsSucceeded() const;
   void deleteLink(MoveableToHumanLink* link);
@@ -179,6 +184,8 @@ class TaskManager : public KestrumObject, public KestrumNode {
   Task* m_currentTask;
   std::string m_feedback;
   std::vector<Task*> m_tasks;
+  // Parent tasks that run because a task below them ran, before their own turn in a chain.
+  std::vector<Task*> m_awaitingOwnTurn;
   std::vector<TaskRule*> m_rules;
   bool m_computing;
   HumanModel* m_humanModel;

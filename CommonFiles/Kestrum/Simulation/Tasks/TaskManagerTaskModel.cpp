@@ -21,8 +21,8 @@ void TaskManager::LoadTaskModelFile(const char* path) {
   if (!documentRoot) SimLogError("0350");
 
   tasks::TaskModelUnderConstruction<Task> model;
-  model.ReadTask(SimXml::GetSubElement(documentRoot, "task", 0), nullptr);
-  model.ReadEnablings(documentRoot);
+  model.parseTaskElement(SimXml::GetSubElement(documentRoot, "task", 0), nullptr);
+  model.parseEnablingElements(documentRoot);
   model.RefuseCycles(file);
 
   m_taskModelFile = file;

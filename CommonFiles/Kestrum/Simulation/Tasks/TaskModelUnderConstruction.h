@@ -34,7 +34,7 @@ class TaskModelUnderConstruction {
   }
 
   // A "task" element and, depth first, the task elements nested in it.
-  void ReadTask(xercesc::DOMElement* element, TaskT* parent) {
+  void parseTaskElement(xercesc::DOMElement* element, TaskT* parent) {
     if (!element) return;
     TaskT* task = new TaskT(SimXml::GetElementAttribute(element, "id"),
                             SimXml::GetElementAttribute(element, "name"),
@@ -45,11 +45,12 @@ class TaskModelUnderConstruction {
     else
       root = task;
     const unsigned n = SimXml::GetNumSubElements(element, "task");
-    for (unsigned i = 0; i < n; ++i) ReadTask(SimXml::GetSubElement(element, "task", i), task);
+    for (unsigned i = 0; i < n; ++i)
+      parseTaskElement(SimXml::GetSubElement(element, "task", i), task);
   }
 
   // The "enabling" children of the root: each orders its target after its source.
-  void ReadEnablings(xercesc::DOMElement* documentRoot) {
+  void parseEnablingElements(xercesc::DOMElement* documentRoot) {
     const unsigned n = SimXml::GetNumSubElements(documentRoot, "enabling");
     for (unsigned i = 0; i < n; ++i) {
       xercesc::DOMElement* enabling = SimXml::GetSubElement(documentRoot, "enabling", i);

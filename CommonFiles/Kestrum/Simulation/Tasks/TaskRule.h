@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "Foundation/KestrumNode.h"
+#include "Foundation/KestrumObject.h"
 
 class TaskRuleCondition;
 class TaskRuleResult;
 
-class TaskRule : public KestrumNode {
+class TaskRule : public KestrumObject, public KestrumNode {
  public:
   enum State { NotStarted = 0, Running = 1, Succeeded = 2, Failed = 3, NumStates = 4 };
   // The state texts, indexed by State.

@@ -144,8 +144,11 @@ bool TaskRuleCondition::IsConditionVerified() {
       return element->AsObjectDof()->GetValue() > p;
     case DofValue_LessThan:
       return element->AsObjectDof()->GetValue() <= p;
-    case HumanoidIsFree:
-      return element->AsHumanModel()->IsFree();
+    case HumanoidIsFree: {
+      // Read without a human model, the test has none of its own.
+      HumanModel* human = element ? element->AsHumanModel() : currentHuman();
+      return human && human->IsFree();
+    }
     case L0_PassAsTrue:
       return GetSimulationLevel() == 0;
     case L0_ComparePoseValid:

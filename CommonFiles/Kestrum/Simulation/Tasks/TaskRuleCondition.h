@@ -55,7 +55,9 @@ class TaskRuleCondition : public SceneModelRuleEntry {
   void SetElement(unsigned i, KestrumNode* element);
 
   // Whether the test holds now. The elements the type uses must be set and of the type's
-  // classes; the pose, distance, freedom and sight types need a current simulation with a human.
+  // classes, but for the freedom test, which without a human of its own tests the current
+  // simulation's (false without one); the pose, distance and sight types need a current
+  // simulation with a human.
   bool IsConditionVerified();
   // One self-closing condition element at the given indentation, in the units the scenario
   // reader reads (degrees, state texts, whole counts).

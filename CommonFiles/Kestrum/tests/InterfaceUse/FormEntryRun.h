@@ -28,7 +28,7 @@ inline bool LoadFormEntry(Simulation& sim) {
 // Resets, opens the log, runs until the engine stops (at most 5000 steps) and writes the log;
 // the log's text.
 inline std::string RunFormEntry(Simulation& sim) {
-  InterfaceUseEngine* engine = sim.GetInterfaceUseEngine();
+  InterfaceUseEngine* engine = sim.GetGuiTaskManager();
   sim.Reset();
   EXPECT_TRUE(sim.InitializeLogFile());
   engine->SetRunState(GUITaskManager::Running);

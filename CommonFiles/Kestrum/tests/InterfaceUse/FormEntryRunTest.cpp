@@ -30,7 +30,7 @@ TEST(FormEntryRun, TheSampleScenarioRunsToItsEndAndWritesTheGoldenLog) {
   sim.SetCascadeMode(true);
 
   const std::string first = guitest::RunFormEntry(sim);
-  auto* manager = static_cast<GUITaskManager*>(sim.GetInterfaceUseEngine());
+  auto* manager = static_cast<GUITaskManager*>(sim.GetGuiTaskManager());
   // The scenario's cognitive models are the simulation's human's.
   CognitiveACTR* runner = sim.GetHumanModel()->GetCognitiveModule()->GetACTR();
   EXPECT_EQ(manager->GetCognitiveRunner(), runner);
@@ -47,8 +47,24 @@ TEST(FormEntryRun, TheSampleScenarioRunsToItsEndAndWritesTheGoldenLog) {
   // A human built anew without a scenario leaves the engine no runner of the human it replaced.
   sim.SetScenarioFile("");
   ASSERT_TRUE(sim.CreateHumanModel());
-  ASSERT_EQ(sim.GetInterfaceUseEngine(), manager);
+  ASSERT_EQ(sim.GetGuiTaskManager(), manager);
   EXPECT_EQ(manager->GetCognitiveRunner(), nullptr);
 }
 
 }  // namespace
+
+// In both interface-use modes the engine that reads the scenario is given the simulation's scene
+// model, as the 3-D task engine is.
+TEST(FormEntryRun, TheEngineOfAScenarioHoldsTheSimulationsScene) {
+  for (int mode : {2, 3}) {
+    SCOPED_TRACE(mode);
+    vantor::test::ScopedWorkDir dir;
+    KestrumObject::Initialize();
+    Simulation sim("form", mode);
+    sim.CreateSceneModel();
+    ASSERT_TRUE(guitest::LoadFormEntry(sim));
+    auto* manager = static_cast<GUITaskManager*>(sim.GetGuiTaskManager());
+    ASSERT_NE(sim.GetSceneModel(), nullptr);
+    EXPECT_EQ(manager->GetSceneModel(), sim.GetSceneModel());
+  }
+}

@@ -327,8 +327,8 @@ TEST_F(GUIScenarioTest, CharactersOfKeysFollowAUsLayout) {
 // A simulation of the interface-use modes holds its engine from its construction, which sets the
 // interface-use time step; its steps only advance the time by that step.
 TEST_F(GUIScenarioTest, ASimulationOfAnInterfaceUseModeHoldsItsEngineFromTheStart) {
-  ASSERT_NE(sim->GetInterfaceUseEngine(), nullptr);
-  EXPECT_EQ(sim->GetInterfaceUseEngine()->GetRunState(), GUITaskManager::NotStarted);
+  ASSERT_NE(sim->GetGuiTaskManager(), nullptr);
+  EXPECT_EQ(sim->GetGuiTaskManager()->GetRunState(), GUITaskManager::NotStarted);
   EXPECT_EQ(sim->GetTaskManager(), nullptr);
   EXPECT_DOUBLE_EQ(KestrumObject::GetGlobalTimeStep(), 0.025);
   sim->Update();
@@ -337,7 +337,7 @@ TEST_F(GUIScenarioTest, ASimulationOfAnInterfaceUseModeHoldsItsEngineFromTheStar
   EXPECT_DOUBLE_EQ(KestrumObject::GetGlobalTime(), 0.05);
   // The node tree takes it as the simulation's child.
   KestrumNode::CleanUp();
-  EXPECT_EQ(sim->GetInterfaceUseEngine()->AsNode()->GetNodeParent(),
+  EXPECT_EQ(sim->GetGuiTaskManager()->AsNode()->GetNodeParent(),
             static_cast<KestrumNode*>(sim.get()));
 }
 

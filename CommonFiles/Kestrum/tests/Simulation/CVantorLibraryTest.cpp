@@ -173,6 +173,7 @@ TEST(CVantorLibrary, LoadUserModelChangesOnlyTheCurrentUserModel) {
 
 // The facade owns its simulation; one handed over with SetSimulation(null) is not deleted, and a
 // destroyed facade leaves the process free for the next simulation.
+// The destructor deletes the simulation it holds, and no other; it logs the end once.
 TEST(CVantorLibrary, DestructionDeletesOnlyTheHeldSimulation) {
   vantor::test::ScopedWorkDir dir;
   {
@@ -182,6 +183,12 @@ TEST(CVantorLibrary, DestructionDeletesOnlyTheHeldSimulation) {
   }
   EXPECT_EQ(KestrumNode::t_root, nullptr);
   EXPECT_EQ(KestrumObject::GetSimulationPointer(), nullptr);
+  // The end is logged once, and the log is closed.
+  const std::string log = vantor::test::ReadFile(dir.File("Kestrum.log"));
+  const std::size_t end = log.find("Simulation End.\n");
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(log.find("Simulation End.", end + 1), std::string::npos) << log.substr(end);
+  EXPECT_FALSE(KestrumObject::GetSimLog().is_open());
 
   KestrumObject::Initialize();
   Simulation kept("Kept", 2);

@@ -67,6 +67,17 @@ TEST_F(SimulationLogTest, TheLogIsNamedAfterStartScenarioAndUserAndHasAPicture) 
   EXPECT_TRUE(sim.UninitializeLogFile());
 }
 
+// The run's start and end are the class's: a host reads them without a simulation at hand, and
+// what a rule result sets through its simulation is what the class holds.
+TEST_F(SimulationLogTest, StartAndEndTimesBelongToTheClass) {
+  ASSERT_TRUE(sim.InitializeLogFile());
+  const std::int64_t& start = Simulation::GetStartTime();
+  EXPECT_GT(start, 0);
+  sim.SetEndTime(start + 1500);
+  EXPECT_EQ(Simulation::GetEndTime(), start + 1500);
+  EXPECT_NE(Saved().find("<simDuration t=\"1500\"/>"), std::string::npos);
+}
+
 TEST_F(SimulationLogTest, AFolderThatCannotBeMadeOrAFileThatCannotBeOpenedIsReported) {
   std::ofstream("SimulationReports") << "a file in the way";
   EXPECT_FALSE(sim.InitializeLogFile());

@@ -2,6 +2,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <osg/Image>
@@ -15,6 +17,14 @@
 #include "TestSupport.h"
 
 namespace {
+
+// Hosts do not set the avatar's visibility themselves: it follows the task model.
+template <class T, class = void>
+struct HasPublicAvatarSwitch : std::false_type {};
+template <class T>
+struct HasPublicAvatarSwitch<T, std::void_t<decltype(std::declval<T&>().SetVisibleAvatar(true))>>
+    : std::true_type {};
+static_assert(!HasPublicAvatarSwitch<Simulation>::value);
 
 std::string statusTextOf(Simulation& sim) {
   return sim.GetStatusText()->getText().createUTF8EncodedString();
@@ -62,11 +72,13 @@ TEST(SimulationStatus, ReadsTheUserModelLevelAndTimeInTheTopRightCorner) {
     varied = data[i] != data[i % 3];
   EXPECT_TRUE(varied);
 
-  // Hiding the avatar drops 0x2003; showing it again adds back 0x2001 only.
+  // The avatar shows while the task manager holds a task model: a reset without one hides it
+  // (0x2003 dropped); once a model is loaded, the next reset adds back 0x2001 only.
   viewer->getCamera()->setCullMask(0xffffffff);
-  sim.SetVisibleAvatar(false);
+  sim.Reset();
   EXPECT_EQ(viewer->getCamera()->getCullMask(), 0xffffffffu & ~0x2003u);
-  sim.SetVisibleAvatar(true);
+  sim.GetTaskManager()->LoadTaskModelFile("Data/Scenarios/LookAtObject.usi");
+  sim.Reset();
   EXPECT_EQ(viewer->getCamera()->getCullMask(), (0xffffffffu & ~0x2003u) | 0x2001u);
   // A placement from a task result moves the view camera.
   sim.SetCameraTransform(1, 2, 3, 90, 0, 0);

@@ -148,6 +148,97 @@ TEST_F(TaskManagerRun, NextFreeTaskSearchesEveryChain) {
   EXPECT_NE(manager->GetCurrentFeedback(), "All tasks completed successfully!");
 }
 
+namespace {
+
+// A task model whose chains pass through the parent task "P" (child "c"). Every task but the root
+// ends by its own rule in its second update, so the tasks above it run for an update first; "P"
+// ends as the case says.
+struct ThroughParentCase {
+  const char* name;
+  const char* tasks;     // the task elements inside the root task
+  const char* enabling;  // the enabling elements
+};
+
+const ThroughParentCase kThroughParent[] = {
+    {"a leaf chained to the parent, the parent's child first",
+     "<task id=\"P\"><task id=\"c\"/></task><task id=\"x\"/>",
+     "<enabling><source sourceId=\"x\"/><target targetId=\"P\"/></enabling>"},
+    {"a leaf chained to the parent, the leaf first",
+     "<task id=\"x\"/><task id=\"P\"><task id=\"c\"/></task>",
+     "<enabling><source sourceId=\"x\"/><target targetId=\"P\"/></enabling>"},
+    {"the parent between two leaves, the parent's child first",
+     "<task id=\"P\"><task id=\"c\"/></task><task id=\"y\"/><task id=\"x\"/>",
+     "<enabling><source sourceId=\"y\"/><target targetId=\"P\"/></enabling>"
+     "<enabling><source sourceId=\"P\"/><target targetId=\"x\"/></enabling>"},
+    {"the parent between two leaves, the leaves first",
+     "<task id=\"y\"/><task id=\"P\"><task id=\"c\"/></task><task id=\"x\"/>",
+     "<enabling><source sourceId=\"y\"/><target targetId=\"P\"/></enabling>"
+     "<enabling><source sourceId=\"P\"/><target targetId=\"x\"/></enabling>"},
+    {"the parent's own child chained to it", "<task id=\"P\"><task id=\"c\"/></task>",
+     "<enabling><source sourceId=\"c\"/><target targetId=\"P\"/></enabling>"},
+    {"a leaf chained to a grandparent",
+     "<task id=\"P\"><task id=\"m\"><task id=\"c\"/></task></task><task id=\"x\"/>",
+     "<enabling><source sourceId=\"x\"/><target targetId=\"P\"/></enabling>"},
+};
+
+// A rule of the task that ends it in the given state once the task has run twice.
+void EndOnSecondRun(Task* task, Task::State state) {
+  TaskRule* rule = new TaskRule(task->GetId() + "_end", task->GetId());
+  TaskRuleCondition* condition =
+      new TaskRuleCondition(TaskRuleCondition::TimesTaskHasBeenCalled_GreaterThan);
+  condition->SetElement(0, task);
+  condition->SetParam(0, 1.1);
+  rule->AddCondition(condition);
+  rule->AddResult(new tasktest::SetsTaskState(task, state));
+  task->AddRule(rule);
+}
+
+}  // namespace
+
+// A chain may pass through a parent task: the parent takes its own turn in that chain (its rules
+// decide how it ends), whether the chain of its child runs before or after it, and a parent that
+// ended stays so while a child of a later chain runs. The run ends as its tasks do.
+TEST(TaskManagerChains, ChainsThroughParentTasksEndAsTheirTasksDo) {
+  for (const ThroughParentCase& c : kThroughParent) {
+    for (Task::State parentEnd : {Task::Succeeded, Task::Failed}) {
+      SCOPED_TRACE(std::string(c.name) +
+                   (parentEnd == Task::Succeeded ? ", P succeeds" : ", P fails"));
+      tasktest::TaskTestBase base;
+      tasktest::OwnedManager manager;
+      const std::string model = std::string("<taskModel><task id=\"root\">") + c.tasks + "</task>" +
+                                c.enabling + "</taskModel>";
+      manager->LoadTaskModelFile(base.Write("through_parent.usi", model).c_str());
+      for (unsigned i = 0; i < manager->GetNumTasks(); ++i) {
+        Task* task = manager->GetTask(i);
+        if (task != manager->GetRootTask())
+          EndOnSecondRun(task, task->GetId() == "P" ? parentEnd : Task::Succeeded);
+      }
+      manager->SetCurrentState(TaskManager::Running);
+      for (int i = 0; i < 100 && manager->GetCurrentState() == TaskManager::Running; ++i)
+        manager->Run();
+
+      Task* parent = manager->GetTask(std::string("P"));
+      EXPECT_EQ(parent->GetCurrentState(), parentEnd);
+      EXPECT_EQ(parent->GetNumTimesCalled(), 2u);  // its own turn, once to its end
+      if (parentEnd == Task::Failed) {
+        EXPECT_EQ(manager->GetCurrentState(), TaskManager::Failed);
+        EXPECT_EQ(manager->GetRootTask()->GetCurrentState(), Task::Failed);
+        continue;
+      }
+      EXPECT_EQ(manager->GetCurrentState(), TaskManager::Succeeded);
+      EXPECT_EQ(manager->GetCurrentFeedback(), "All tasks completed successfully!");
+      for (unsigned i = 0; i < manager->GetNumTasks(); ++i) {
+        Task* task = manager->GetTask(i);
+        // The leaves and the chained parent ended; a parent in no chain stays Running.
+        if (task->GetNumChildrenTasks() == 0 || task == parent || task == manager->GetRootTask())
+          EXPECT_EQ(task->GetCurrentState(), Task::Succeeded) << task->GetId();
+        else
+          EXPECT_EQ(task->GetCurrentState(), Task::Running) << task->GetId();
+      }
+    }
+  }
+}
+
 TEST_F(TaskManagerRun, TaskPathFileListsTheChainOfTheNextFreeTask) {
   const std::string path = m_dir.File("path.txt");
   manager->SaveTaskPathToFile(path);

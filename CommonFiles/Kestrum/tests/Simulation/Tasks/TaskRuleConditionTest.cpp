@@ -16,6 +16,7 @@
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/SceneModel.h"
+#include "TaskFixtures.h"
 #include "tests/support/FatalMessages.h"
 
 using scenariotest::KitchenSimulation;
@@ -129,6 +130,26 @@ TEST(TaskRuleCondition, ReaderGivesTaskAndHumanConditionsTheirElements) {
   TaskRuleCondition* free = ReadProbe(g, "<condition type=\"HumanoidIsFree\" />");
   ASSERT_NE(free, nullptr);
   EXPECT_EQ(free->GetElement(0), g.sim->GetHumanModel());
+}
+
+// A freedom test is read into a manager that has no human model, with no element of its own; it
+// then tests the human of the simulation (and holds no more without one), and is written back as
+// it was read.
+TEST(TaskRuleCondition, AFreedomTestIsReadWithoutAHumanModel) {
+  KitchenSimulation f;
+  tasktest::OwnedManager manager;
+  std::ofstream("free.xml") << "<scenario taskModelUsi=\"Data/Scenarios/LookAtObject.usi\">\n"
+                               "<taskRule name=\"Probe\" parentTask=\"lookAtCabinet\">"
+                               "<condition type=\"HumanoidIsFree\" /></taskRule>\n</scenario>\n";
+  ASSERT_TRUE(manager->LoadScenarioFile("free.xml"));
+  TaskRuleCondition* free = manager->GetTaskRule(std::string("Probe"))->GetCondition(0u);
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->GetType(), TaskRuleCondition::HumanoidIsFree);
+  EXPECT_EQ(free->GetElement(0), nullptr);
+  EXPECT_TRUE(free->IsConditionVerified());  // the kitchen's human stands still
+  EXPECT_EQ(Written(free), "<condition type=\"HumanoidIsFree\" />\n");
+  f.sim.reset();
+  EXPECT_FALSE(free->IsConditionVerified());
 }
 
 TEST(TaskRuleCondition, TestsOnRulesTasksDofsAndTheHuman) {

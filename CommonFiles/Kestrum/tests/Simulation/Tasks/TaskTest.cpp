@@ -189,6 +189,9 @@ TEST_F(TaskTest, ValidationAsksLeafTasksForSuccessAndFailureRules) {
 // conditions and results and starts outside the node tree; the source keeps its node children.
 static_assert(std::is_copy_constructible_v<Task> && std::is_copy_assignable_v<Task>);
 static_assert(std::is_copy_constructible_v<TaskRule> && std::is_copy_assignable_v<TaskRule>);
+// A rule is a simulation object as a task is: it reads the process's clock and log as one.
+static_assert(std::is_base_of_v<KestrumObject, TaskRule> &&
+              std::is_base_of_v<KestrumNode, TaskRule>);
 
 TEST_F(TaskTest, CopiesShareRulesChildrenAndRelatives) {
   Task* root = new Task("root", "Root", "abstraction");
