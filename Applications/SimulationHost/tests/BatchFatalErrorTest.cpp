@@ -7,6 +7,7 @@
 // joint without one (error 0683). The other users look at the cabinet as usual.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,13 +174,20 @@ TEST(SimulationHostBatch, AReportThatCannotBeWrittenAfterAFatalErrorSaysSo) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
   CopyFaultyScenario(folder / "look");
-  const Outcome outcome =
-      RunHost(Batch({kDefault, kLowVision}, "--report gone/r.xml --design d.xml"), folder, folder);
+  // A folder that cannot hold a report is refused before any user runs, so the disk fills up
+  // under the simulation report's text alone while it is written (tests/faults).
+  const char* loaded = std::getenv("LD_PRELOAD");
+  const std::string faults = "LD_PRELOAD='" +
+                             std::string(loaded && *loaded ? std::string(loaded) + ":" : "") +
+                             BATCH_FAULTS + "' VANTOR_FAULT_FULL=/.r.xml.";
+  const Outcome outcome = RunHost(Batch({kDefault, kLowVision}, "--report r.xml --design d.xml"),
+                                  folder, folder, faults);
   EXPECT_EQ(outcome.status, 1) << outcome.out << outcome.err;
-  EXPECT_NE(outcome.err.find("The simulation report gone/r.xml cannot be written: No such file or "
-                             "directory\n"),
+  EXPECT_NE(outcome.err.find("The simulation report r.xml cannot be written: No space left on "
+                             "device\n"),
             std::string::npos)
       << outcome.err;
+  EXPECT_FALSE(fs::exists(folder / "r.xml"));
   EXPECT_NE(outcome.out.find("Design report: d.xml\n"), std::string::npos) << outcome.out;
   EXPECT_EQ(outcome.out.find("Simulation report:"), std::string::npos) << outcome.out;
   EXPECT_GT(DesignResult((folder / "d.xml").string(), kDefault), 0.0);

@@ -26,7 +26,6 @@ TEST(UnwritableOutputs, AreRefusedBeforeAnyUserRuns) {
   const std::string batch =
       "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml "
       "'Data/UserModels/UserModel6 - Default.usi' ";
-  // The host runs in its run folder, so each output is named by its whole path.
   const struct {
     std::string arguments;
     std::string output;  // what the output is
@@ -46,9 +45,14 @@ TEST(UnwritableOutputs, AreRefusedBeforeAnyUserRuns) {
   for (const auto& c : cases) {
     const vantor::test::HostOutcome run = RunHost(c.arguments, work.Path(), work.Path());
     EXPECT_EQ(run.status, 2) << c.arguments << "\n" << run.out << run.err;
-    const std::string refusal =
-        "The " + c.output + " " + work.Path() + "/" + c.path + " cannot be written: " + c.why;
-    EXPECT_NE(run.err.find(refusal), std::string::npos) << refusal << "\n" << run.err;
+    // The output as given, or by its whole path where the host went into its run folder.
+    const std::string refusal = " cannot be written: " + c.why;
+    const std::string given = "The " + c.output + " " + c.path + refusal;
+    const std::string whole = "The " + c.output + " " + work.Path() + "/" + c.path + refusal;
+    EXPECT_TRUE(run.err.find(given) != std::string::npos ||
+                run.err.find(whole) != std::string::npos)
+        << given << "\n"
+        << run.err;
     EXPECT_EQ(run.out.find("running"), std::string::npos) << c.arguments << "\n" << run.out;
     EXPECT_TRUE(fs::is_empty(work.File("folder"))) << c.arguments;
   }
