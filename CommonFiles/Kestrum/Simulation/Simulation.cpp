@@ -113,13 +113,12 @@ Simulation::~Simulation() {
   delete m_collisionManager;
   m_collisionManager = nullptr;
 
-  if (m_mode == 0 || m_mode == 1) {
-    // The wheelchair first: it keeps a pointer to the scene.
-    dropNode(m_wheelchairModel);
-    dropNode(m_taskManager);
-    dropNode(m_sceneModel);
-    dropNode(m_humanModel);
-  }
+  // In every mode: the interface-use modes load scenes, task managers and humans as well, and
+  // nothing else deletes them. The wheelchair first: it keeps a pointer to the scene.
+  dropNode(m_wheelchairModel);
+  dropNode(m_taskManager);
+  dropNode(m_sceneModel);
+  dropNode(m_humanModel);
   if (m_guiEngine) dropNode(m_guiEngine->AsNode());
 
   SimLogDependencyTree(this);

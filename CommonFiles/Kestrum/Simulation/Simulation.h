@@ -79,9 +79,9 @@ class Simulation : public KestrumObject, public KestrumNode {
   Simulation(std::string name, Mode mode);
   // Owns its models, contact group and drawing: a copy would destroy them twice.
   VANTOR_NO_COPY_NO_MOVE(Simulation);
-  // The collision-avoidance manager is deleted; in modes 0 and 1 the wheelchair, the scene model
-  // and the human are removed through the node tree; in the other modes only the interface-use
-  // engine is removed, the other owned nodes are left.
+  // The collision-avoidance manager is deleted; the wheelchair, the task manager, the scene model,
+  // the human and the interface-use engine, each when present, are removed through the node tree,
+  // in every mode.
   ~Simulation() override;
 
   std::string GetName() { return m_name; }

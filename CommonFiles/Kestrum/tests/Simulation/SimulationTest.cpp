@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 #include <osg/Image>
+#include <osg/observer_ptr>
 #include <osgDB/ReadFile>
 
 #include "Camera/OrbitMotionModel.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/ViewContext.h"
+#include "Human/Model/HumanModel.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "OsgOffscreen.h"
+#include "Scene/SceneModel.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
+#include "tests/support/DefaultHumanFiles.h"
 
 TEST(SimulationRoot, BecomesTheRootAndTheCurrentSimulation) {
   vantor::test::ScopedWorkDir dir;
@@ -127,6 +132,32 @@ TEST(SimulationRoot, DestructionClearsTheRootAndTheSimulationPointer) {
   EXPECT_EQ(KestrumObject::GetSimulationPointer(), nullptr);
   Simulation again("Again", 0);
   EXPECT_EQ(KestrumNode::t_root, static_cast<KestrumNode*>(&again));
+}
+
+// Whatever the mode, a simulation deletes the scene, the task manager and the human it holds when
+// it goes: the interface-use modes load scenes and humans too, and their nodes are not kept by
+// anything else.
+TEST(SimulationRoot, DestructionDeletesTheHeldNodesInEveryMode) {
+  for (int mode : {0, 1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    vantor::test::ScopedWorkDir dir;
+    KestrumObject::Initialize();
+    osg::observer_ptr<osg::Group> scene, tasks, human;
+    {
+      Simulation sim("MySim", mode);
+      sim.CreateSceneModel();
+      kestrumtest::UseDefaultHumanFiles(sim);
+      ASSERT_TRUE(sim.CreateHumanModel());
+      ASSERT_NE(sim.GetTaskManager(), nullptr);
+      scene = sim.GetSceneModel()->GetOsgSceneModelRoot();
+      tasks = sim.GetTaskManager()->GetOsgGraphics();
+      human = sim.GetHumanModel()->GetOsgRepresentation();
+      ASSERT_TRUE(scene.valid() && tasks.valid() && human.valid());
+    }
+    EXPECT_FALSE(scene.valid());
+    EXPECT_FALSE(tasks.valid());
+    EXPECT_FALSE(human.valid());
+  }
 }
 
 TEST(SimulationRoot, DestructionLogsTheTreeAndReleasesTheSpaceRecord) {
