@@ -78,6 +78,20 @@ status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env LD_PRELOAD="$preload" \
   ctest --output-on-failure --no-tests=error -j "$jobs" -LE jvm "$@" || status=$?
 
+# LeakSanitizer's own tracer crashes now and then while it checks a process at exit: the process
+# fails without a report though its test passed (scripts/sanitizers/tracer-crashes.py). When such
+# crashes explain every failed test, those tests run once more and that run's result stands; any
+# other failure stands as it is.
+if [ "$status" -ne 0 ]; then
+  ctest --show-only=json-v1 -LE jvm "$@" > tests.json
+  if python3 ../scripts/sanitizers/tracer-crashes.py "$reports" \
+    Testing/Temporary/LastTestsFailed.log tests.json; then
+    status=0
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env LD_PRELOAD="$preload" \
+      ctest --output-on-failure -j "$jobs" --rerun-failed || status=$?
+  fi
+fi
+
 # Every log is shown; any report in one fails the run (scripts/sanitizers/check-reports.sh).
 ../scripts/sanitizers/check-reports.sh "$reports" || { [ "$status" -ne 0 ] || status=1; }
 exit "$status"
