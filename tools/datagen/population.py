@@ -9,11 +9,15 @@ import json
 import math
 import random
 
-from . import usermodels
-from .common import num
+from . import population_body, usermodels
+from .common import attrs, num
+from .population_checks import (DescriptionError, SEXES, _age_pair, _bands, _fail,  # noqa: F401
+                                _fields, _number)
 
 # Capabilities a description may vary, with the unit the README gives them in.
 CAPABILITIES = {"shoulderFlexion": "degrees", "gaitVelocity": "cm/s", "gripStrength": "kg"}
+# The unit of each capability's draw in the user model's "population" element, in this order.
+DRAW_UNITS = {"shoulderFlexion": "deg", "gaitVelocity": "cm/s", "gripStrength": "kg"}
 # Visual impairments set the acuity of both eyes; at most one of them is drawn per person.
 VISUAL_IMPAIRMENTS = ("blindness", "lowVision")
 # Hand impairments are drawn on their own, by age band and sex.
@@ -21,12 +25,11 @@ HAND_IMPAIRMENTS = ("handOsteoarthritis",)
 IMPAIRMENTS = VISUAL_IMPAIRMENTS + HAND_IMPAIRMENTS
 TOP_FIELDS = {"name", "ages", "demography", "capabilities", "correlations", "hearing",
               "walkingLimitedBelow", "impairments"}
-OPTIONAL_FIELDS = {"defaultGrip"}
+OPTIONAL_FIELDS = {"defaultGrip", "anthropometry"}
 
 # The user model whose hands a person with a hand impairment gets.
 DEXTERITY_USER = "UserModel10 - Reduced Dexterity.usi"
 HAND_TABLES = ("forearm", "wrist", "fingerA", "fingerB", "fingerC", "thumbA", "thumbB", "thumbC")
-SEXES = ("male", "female")
 
 # The default person walks at 113 steps a minute; cadence hardly changes with age, so a slower
 # walker takes shorter steps at the same cadence.
@@ -51,63 +54,6 @@ HAND_DISABILITIES = {
 }
 HEARING_DISABILITY = ("Age-related hearing loss", "b230, b2300")
 WALKING_DISABILITY = ("Limited walking", "b770, d450")
-
-
-class DescriptionError(Exception):
-    pass
-
-
-def _fail(where, message):
-    raise DescriptionError("%s: %s" % (where, message))
-
-
-def _number(value, where):
-    if isinstance(value, bool) or not isinstance(value, (int, float)) or not math.isfinite(value):
-        _fail(where, "must be a number, not %s" % json.dumps(value))
-    return float(value)
-
-
-def _fields(obj, where, required, optional=()):
-    if not isinstance(obj, dict):
-        _fail(where, "must be an object")
-    for key in obj:
-        if key not in required and key not in optional:
-            _fail(where, "unknown field \"%s\"" % key)
-    for key in required:
-        if key not in obj:
-            _fail(where, "missing field \"%s\"" % key)
-
-
-def _age_pair(value, where):
-    if (not isinstance(value, list) or len(value) != 2
-            or not all(isinstance(v, int) and not isinstance(v, bool) for v in value)):
-        _fail(where, "must be two whole years [first, last]")
-    if value[0] > value[1]:
-        _fail(where, "first year %d after last year %d" % (value[0], value[1]))
-    return value
-
-
-def _bands(bands, where, ages, check):
-    """Age bands in order, covering the description's ages without gap or overlap."""
-    if not isinstance(bands, list) or not bands:
-        _fail(where, "must be a non-empty list of age bands")
-    expected = ages[0]
-    out = []
-    for i, band in enumerate(bands):
-        at = "%s[%d]" % (where, i)
-        if not isinstance(band, dict) or "ages" not in band:
-            _fail(at, "missing field \"ages\"")
-        lo, hi = _age_pair(band["ages"], at + ".ages")
-        if lo < expected:
-            _fail(at + ".ages", "overlaps the band before (starts at %d, expected %d)"
-                  % (lo, expected))
-        if lo > expected:
-            _fail(at + ".ages", "leaves ages %d to %d uncovered" % (expected, lo - 1))
-        expected = hi + 1
-        out.append(((lo, hi), check(band, at)))
-    if expected - 1 != ages[1]:
-        _fail(where, "bands end at %d, the description's ages at %d" % (expected - 1, ages[1]))
-    return out
 
 
 def _cholesky(matrix):
@@ -311,7 +257,11 @@ def parse(text, where="description"):
             _fail("impairments", "visual impairments' prevalences at age %d sum to %s, above 1"
                   % (age, num(total)))
 
-    return {"name": d["name"], "ages": ages, "demography": demography,
+    body = None
+    if "anthropometry" in d:
+        body = population_body.parse(d["anthropometry"], ages)
+
+    return {"name": d["name"], "ages": ages, "demography": demography, "body": body,
             "capabilities": capabilities, "names": names, "factor": factor,
             "hearing": hearing, "walkingLimitedBelow": walking, "impairments": impairments,
             "defaultGrip": default_grip}
@@ -384,6 +334,11 @@ def draw(description, rng):
             "hearing": [round(v, 1) for v in hearing], "hearingDeviate": deviate}
 
 
+def pure_tone_average(levels):
+    """The mean hearing level at 500 Hz to 4 kHz of the six levels (250 Hz to 8 kHz)."""
+    return sum(levels[1:5]) / 4.0
+
+
 def _attenuation(level):
     # The reader takes exactly -1 for "no value"; a loss of 1 dB is written as 1.1 dB.
     value = -level if level > 0 else 0.0
@@ -445,7 +400,7 @@ def person(description, draws):
     for name in draws.get("hands", ()):
         for title, codes, details in HAND_DISABILITIES[name]:
             disabilities.append((title, codes, True, details))
-    pta = sum(levels[1:5]) / 4.0  # 500 Hz to 4 kHz
+    pta = pure_tone_average(levels)
     if pta > description["hearing"]["impairedAbove"]:
         title, codes = HEARING_DISABILITY
         disabilities.append((title, codes, True,
@@ -464,8 +419,11 @@ def person(description, draws):
 
 def comment(description, index_text, draws):
     sex = "woman" if draws["sex"] == "female" else "man"
-    parts = ["%s of the population %s: %s, %d years." % (index_text, description["name"],
-                                                             sex, draws["age"])]
+    size = ""
+    if "stature" in draws:
+        size = ", %.3f m, %.1f kg" % (draws["stature"], draws["mass"])
+    parts = ["%s of the population %s: %s, %d years%s." % (index_text, description["name"],
+                                                               sex, draws["age"], size)]
     for name in description["names"]:
         parts.append("%s %s %s." % (name, num(draws["values"][name], 1), CAPABILITIES[name]))
     if "gaitVelocity" in draws["values"]:
@@ -486,6 +444,35 @@ def comment(description, index_text, draws):
     return " ".join(parts)
 
 
+def impairment_text(draws):
+    """The person's impairments as one value: "none" or their names joined by "+"."""
+    names = ([draws["impairment"]] if draws["impairment"] else []) + list(draws["hands"])
+    return "+".join(names) if names else "none"
+
+
+def elements(description, count, seed, index, draws):
+    """The user model's "person" and "population" elements: who the person is (sex, age and, with
+    an anthropometry, stature and mass) and what the population drew for them."""
+    out = ["  <person%s>\n" % attrs([("sex", draws["sex"]), ("age", draws["age"])])]
+    if "stature" in draws:
+        out.append("    <stature%s/>\n" % attrs([("value", "%.3f" % draws["stature"]),
+                                                ("unit", "m")]))
+        out.append("    <mass%s/>\n" % attrs([("value", "%.1f" % draws["mass"]), ("unit", "kg")]))
+    out.append("  </person>\n")
+    out.append("  <population%s>\n" % attrs([("name", description["name"]), ("size", count),
+                                             ("seed", seed), ("index", index)]))
+    rows = [(name, "%.1f" % draws["values"][name], unit) for name, unit in DRAW_UNITS.items()
+            if name in draws["values"]]
+    rows.append(("hearingLevel", "%.1f" % pure_tone_average(draws["hearing"]), "dB"))
+    rows.append(("visualAcuity", num(draws["acuity"], 1), "%"))
+    rows.append(("impairment", impairment_text(draws), None))
+    for name, value, unit in rows:
+        pairs = [("name", name), ("value", value)] + ([("unit", unit)] if unit else [])
+        out.append("    <draw%s/>\n" % attrs(pairs))
+    out.append("  </population>\n")
+    return "".join(out)
+
+
 def file_name(index, width, draws):
     sex = "Woman" if draws["sex"] == "female" else "Man"
     return "Person%0*d - %s %d.usi" % (width, index, sex, draws["age"])
@@ -494,10 +481,17 @@ def file_name(index, width, draws):
 def generate(description, count, seed):
     """The (file name, text) of count people drawn with the seed, one after the other."""
     rng = random.Random(seed)
+    # Stature and mass come from a stream of their own, so that the other draws of a seed are
+    # those they were before the description had body sizes.
+    body_rng = random.Random("%d body" % seed)
     width = max(4, len(str(count)))
     for i in range(1, count + 1):
         draws = draw(description, rng)
+        if description["body"]:
+            draws["stature"], draws["mass"] = population_body.draw(
+                description["body"], draws["sex"], draws["age"], body_rng)
         text = usermodels.build(comment(description, "Person%0*d" % (width, i), draws),
                                 person(description, draws),
-                                generator="tools/make_population.py (seed %d)" % seed)
+                                generator="tools/make_population.py (seed %d)" % seed,
+                                head=elements(description, count, seed, i, draws))
         yield file_name(i, width, draws), text

@@ -1,0 +1,66 @@
+"""The checks a population description's reader shares between its parts (population.py and
+population_body.py): fields, numbers, age pairs and age bands, each refusal naming where the
+fault lies.
+"""
+
+import json
+import math
+
+SEXES = ("male", "female")
+
+
+class DescriptionError(Exception):
+    pass
+
+
+def _fail(where, message):
+    raise DescriptionError("%s: %s" % (where, message))
+
+
+def _number(value, where):
+    if isinstance(value, bool) or not isinstance(value, (int, float)) or not math.isfinite(value):
+        _fail(where, "must be a number, not %s" % json.dumps(value))
+    return float(value)
+
+
+def _fields(obj, where, required, optional=()):
+    if not isinstance(obj, dict):
+        _fail(where, "must be an object")
+    for key in obj:
+        if key not in required and key not in optional:
+            _fail(where, "unknown field \"%s\"" % key)
+    for key in required:
+        if key not in obj:
+            _fail(where, "missing field \"%s\"" % key)
+
+
+def _age_pair(value, where):
+    if (not isinstance(value, list) or len(value) != 2
+            or not all(isinstance(v, int) and not isinstance(v, bool) for v in value)):
+        _fail(where, "must be two whole years [first, last]")
+    if value[0] > value[1]:
+        _fail(where, "first year %d after last year %d" % (value[0], value[1]))
+    return value
+
+
+def _bands(bands, where, ages, check):
+    """Age bands in order, covering the description's ages without gap or overlap."""
+    if not isinstance(bands, list) or not bands:
+        _fail(where, "must be a non-empty list of age bands")
+    expected = ages[0]
+    out = []
+    for i, band in enumerate(bands):
+        at = "%s[%d]" % (where, i)
+        if not isinstance(band, dict) or "ages" not in band:
+            _fail(at, "missing field \"ages\"")
+        lo, hi = _age_pair(band["ages"], at + ".ages")
+        if lo < expected:
+            _fail(at + ".ages", "overlaps the band before (starts at %d, expected %d)"
+                  % (lo, expected))
+        if lo > expected:
+            _fail(at + ".ages", "leaves ages %d to %d uncovered" % (expected, lo - 1))
+        expected = hi + 1
+        out.append(((lo, hi), check(band, at)))
+    if expected - 1 != ages[1]:
+        _fail(where, "bands end at %d, the description's ages at %d" % (expected - 1, ages[1]))
+    return out
