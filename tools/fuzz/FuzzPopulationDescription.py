@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Fuzz target of the population description reader (tools/datagen/population.py): any text
 either is refused with DescriptionError or gives users the writer writes as well-formed user
-models; nothing else may come out of it (a traceback of make_population.py).
+models, their statures and masses within the ranges the simulation reads; nothing else may come
+out of it (a traceback of make_population.py).
 
     FuzzPopulationDescription.py replay CORPUS...
         runs every file of the corpus folders once (CTest)
@@ -22,7 +23,7 @@ import xml.etree.ElementTree as ElementTree
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from datagen import population  # noqa: E402
+from datagen import population, population_body  # noqa: E402
 
 
 def one_input(data):
@@ -38,7 +39,13 @@ def one_input(data):
     for name, content in population.generate(description, 3, 1):
         if not name.endswith(".usi") or "/" in name or name.startswith("."):
             raise AssertionError("a user model's file name %r" % name)
-        ElementTree.fromstring(content.encode("utf-8"))
+        root = ElementTree.fromstring(content.encode("utf-8"))
+        # A body the simulation would refuse must never be written.
+        for key, (lo, hi) in (("stature", population_body.STATURE_RANGE),
+                              ("mass", population_body.MASS_RANGE)):
+            element = root.find("person/" + key)
+            if element is not None and not lo <= float(element.get("value")) <= hi:
+                raise AssertionError("a %s of %s" % (key, element.get("value")))
 
 
 def corpus(folders):

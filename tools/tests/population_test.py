@@ -2,9 +2,9 @@
 """Checks tools/make_population.py against its descriptions: a generated population, read back
 from the written user-model files, matches the description it was drawn from (shares of ages and
 sexes, each capability's mean and spread per age band and sex, the stated correlations, the
-impairments' prevalence per age band, the hearing levels), every person is coherent, the same
-seed writes the same bytes, and descriptions, counts and folders it cannot use are refused
-before anything is written.
+impairments' prevalence per age band, the hearing levels, stature and mass per age band and their
+correlation), every person is coherent, the same seed writes the same bytes, and descriptions,
+counts and folders it cannot use are refused before anything is written.
 
 Tolerances are about four standard errors, so a correct generator fails a check very rarely
 (the seeds are fixed, so a run repeats exactly).
@@ -81,7 +81,9 @@ def read_people(folder):
     for name in sorted(os.listdir(folder)):
         m = NAME.match(name)
         assert m, "unexpected file %s" % name
-        root = ET.parse(os.path.join(folder, name)).getroot()
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            text = f.read()
+        root = ET.fromstring(text)
         motor = root.find("capabilityModel/motor")
         gait = motor.find("gait")
         g = {e.tag: float(e.get("value")) for e in gait if e.get("value") is not None}
@@ -106,7 +108,14 @@ def read_people(folder):
                        "sex": "female" if m.group(2) == "Woman" else "male",
                        "age": int(m.group(3)), "gait": g, "shoulders": shoulders,
                        "eyes": eyes, "ears": ears, "disabilities": disabilities,
-                       "forces": forces, "hands": hand_values(root)})
+                       "forces": forces, "hands": hand_values(root),
+                       "comment": text.split("<!-- ", 1)[1].split("\n", 1)[0],
+                       "person": root.find("person"), "population": root.find("population"),
+                       "order": [e.tag for e in root]})
+        q = people[-1]
+        for key in ("stature", "mass"):
+            e = q["person"].find(key) if q["person"] is not None else None
+            q[key] = float(e.get("value")) if e is not None else None
     return people
 
 
@@ -268,6 +277,65 @@ def mismatches(description, people):
                 check(abs(count / len(group) - share) <= 4 * se,
                       "hearing at %d Hz of %s: %.3f above the %d%% fractile, described %.3f"
                       % (frequency, sex, count / len(group), round(100 * (1 - share)), share))
+    failed += body_mismatches(description, people)
+    return failed
+
+
+def log_normal(mean, sd):
+    """Mean and standard deviation of the logarithm of a log-normal variable."""
+    sigma2 = math.log(1 + (sd / mean) ** 2)
+    return math.log(mean) - sigma2 / 2, math.sqrt(sigma2)
+
+
+def body_mismatches(description, people):
+    """The checks of stature and mass against the description's anthropometry: per age band and
+    sex the mean and standard deviation of each (mass log-normal), per sex the correlation of
+    stature with the logarithm of mass, each within four standard errors."""
+    failed = []
+    body = description.get("anthropometry")
+    if not body:
+        return failed
+    deviates = {sex: ([], []) for sex in SEXES}
+    for i, band in enumerate(body["stature"]["bands"]):
+        for sex in SEXES:
+            group = [q for q in people if q["sex"] == sex
+                     and band["ages"][0] <= q["age"] <= band["ages"][1]]
+            if len(group) < 10:
+                continue
+            k = len(group)
+            cells = {"stature": band[sex], "mass": body["mass"]["bands"][i][sex]}
+            mu, sigma = log_normal(cells["mass"]["mean"], cells["mass"]["sd"])
+            # The excess kurtosis of the log-normal widens the standard error of its SD.
+            kurtosis = (math.exp(4 * sigma ** 2) + 2 * math.exp(3 * sigma ** 2)
+                        + 3 * math.exp(2 * sigma ** 2) - 3)
+            for key, rounding, kurt in (("stature", 0.0005, 3.0), ("mass", 0.05, kurtosis)):
+                mean, sd = cells[key]["mean"], cells[key]["sd"]
+                values = [q[key] for q in group]
+                got = sum(values) / k
+                spread = math.sqrt(sum((v - got) ** 2 for v in values) / (k - 1))
+                if abs(got - mean) > 4 * sd / math.sqrt(k) + rounding:
+                    failed.append("%s mean of %s %s: %.4f, described %.4f"
+                                  % (key, sex, band["ages"], got, mean))
+                if abs(spread - sd) > 4 * sd * math.sqrt((kurt - 1) / (4 * k)) + rounding:
+                    failed.append("%s SD of %s %s: %.4f, described %.4f"
+                                  % (key, sex, band["ages"], spread, sd))
+            for q in group:
+                deviates[sex][0].append((q["stature"] - cells["stature"]["mean"])
+                                        / cells["stature"]["sd"])
+                deviates[sex][1].append((math.log(q["mass"]) - mu) / sigma)
+    for sex in SEXES:
+        za, zb = deviates[sex]
+        k = len(za)
+        if k < 10:
+            continue
+        ma, mb = sum(za) / k, sum(zb) / k
+        cov = sum((x - ma) * (y - mb) for x, y in zip(za, zb))
+        r = cov / math.sqrt(sum((x - ma) ** 2 for x in za) * sum((y - mb) ** 2 for y in zb))
+        described = body["correlation"][sex]
+        # Fisher's z of the correlation has the standard error 1 / sqrt(k - 3).
+        if abs(math.atanh(r) - math.atanh(described)) > 4 / math.sqrt(k - 3):
+            failed.append("stature and mass correlation of %s: %.3f, described %.3f"
+                          % (sex, r, described))
     return failed
 
 
@@ -390,6 +458,16 @@ class Population(unittest.TestCase):
              "hearing at 4000 Hz of male"),
             ("hearing spread", lambda d: d["hearing"]["female"]["upper"].__setitem__(2, 9.0),
              "hearing at 1000 Hz of female"),
+            ("stature mean", lambda d: d["anthropometry"]["stature"]["bands"][2]["male"]
+             .update(mean=1.80), "stature mean of male [30, 39]"),
+            ("stature SD", lambda d: d["anthropometry"]["stature"]["bands"][5]["female"]
+             .update(sd=0.05), "stature SD of female [60, 69]"),
+            ("mass mean", lambda d: d["anthropometry"]["mass"]["bands"][1]["female"]
+             .update(mean=84.0), "mass mean of female [20, 29]"),
+            ("mass SD", lambda d: d["anthropometry"]["mass"]["bands"][4]["male"]
+             .update(sd=12.0), "mass SD of male [50, 59]"),
+            ("correlation", lambda d: d["anthropometry"]["correlation"].update(female=0.5),
+             "stature and mass correlation of female"),
         ]
         for label, bend, expected in bends:
             with self.subTest(bend=label):
@@ -605,6 +683,14 @@ class Refusals(unittest.TestCase):
         self.assertEqual(result.returncode, 0)
         self.assertIn("DESCRIPTION N FOLDER", result.stdout.replace("[-h] ", ""))
         self.assertIn("--seed", result.stdout)
+
+
+def load_tests(loader, tests, pattern):
+    """The checks of body sizes and of the person's elements (population_body_test.py) run with
+    these."""
+    import population_body_test
+    tests.addTests(loader.loadTestsFromModule(population_body_test))
+    return tests
 
 
 if __name__ == "__main__":
