@@ -12,7 +12,7 @@ import random
 from . import population_body, usermodels
 from .common import attrs, num
 from .population_checks import (DescriptionError, SEXES, _age_pair, _bands, _fail,  # noqa: F401
-                                _fields, _number)
+                                _fields, _normal_bands, _number)
 
 # Capabilities a description may vary, with the unit the README gives them in.
 CAPABILITIES = {"shoulderFlexion": "degrees", "gaitVelocity": "cm/s", "gripStrength": "kg"}
@@ -118,27 +118,7 @@ def parse(text, where="description"):
         at = "capabilities.%s" % name
         if name not in CAPABILITIES:
             _fail(at, "unknown capability (known: %s)" % ", ".join(sorted(CAPABILITIES)))
-        c = d["capabilities"][name]
-        _fields(c, at, ("min", "max", "bands"))
-        lo, hi = _number(c["min"], at + ".min"), _number(c["max"], at + ".max")
-        if lo > hi:
-            _fail(at, "min %s above max %s" % (num(lo), num(hi)))
-
-        def normal_band(band, where_band):
-            _fields(band, where_band, ("ages", "male", "female"))
-            out = {}
-            for sex in SEXES:
-                ws = "%s.%s" % (where_band, sex)
-                _fields(band[sex], ws, ("mean", "sd"))
-                mean = _number(band[sex]["mean"], ws + ".mean")
-                sd = _number(band[sex]["sd"], ws + ".sd")
-                if sd < 0:
-                    _fail(ws + ".sd", "standard deviation %s below 0" % num(sd))
-                out[sex] = (mean, sd)
-            return out
-
-        capabilities[name] = {"min": lo, "max": hi,
-                              "bands": _bands(c["bands"], at + ".bands", ages, normal_band)}
+        capabilities[name] = _normal_bands(d["capabilities"][name], at, ages)
 
     default_grip = None
     if "gripStrength" in capabilities:

@@ -11,7 +11,7 @@ clipped to the description's bounds.
 import math
 
 from .common import num
-from .population_checks import SEXES, _bands, _fail, _fields, _number
+from .population_checks import SEXES, _fail, _fields, _normal_bands, _number
 
 # The ranges the simulation accepts in a user model; a description's bounds must lie within them.
 STATURE_RANGE = (0.5, 2.75)  # m
@@ -20,30 +20,11 @@ FIELDS = ("stature", "mass", "correlation")
 
 
 def _measure(value, where, ages, unit, accepted):
-    _fields(value, where, ("min", "max", "bands"))
-    lo, hi = _number(value["min"], where + ".min"), _number(value["max"], where + ".max")
-    if lo > hi:
-        _fail(where, "min %s above max %s" % (num(lo), num(hi)))
-    if lo < accepted[0] or hi > accepted[1]:
+    out = _normal_bands(value, where, ages, positive=True)
+    if out["min"] < accepted[0] or out["max"] > accepted[1]:
         _fail(where, "min and max must lie within %s to %s %s" % (num(accepted[0]),
                                                                  num(accepted[1]), unit))
-
-    def band(b, at):
-        _fields(b, at, ("ages", "male", "female"))
-        out = {}
-        for sex in SEXES:
-            ws = "%s.%s" % (at, sex)
-            _fields(b[sex], ws, ("mean", "sd"))
-            mean = _number(b[sex]["mean"], ws + ".mean")
-            sd = _number(b[sex]["sd"], ws + ".sd")
-            if mean <= 0:
-                _fail(ws + ".mean", "must be above 0")
-            if sd < 0:
-                _fail(ws + ".sd", "standard deviation %s below 0" % num(sd))
-            out[sex] = (mean, sd)
-        return out
-
-    return {"min": lo, "max": hi, "bands": _bands(value["bands"], where + ".bands", ages, band)}
+    return out
 
 
 def parse(value, ages, where="anthropometry"):

@@ -6,6 +6,8 @@ fault lies.
 import json
 import math
 
+from .common import num
+
 SEXES = ("male", "female")
 
 
@@ -64,3 +66,29 @@ def _bands(bands, where, ages, check):
     if expected - 1 != ages[1]:
         _fail(where, "bands end at %d, the description's ages at %d" % (expected - 1, ages[1]))
     return out
+
+
+def _normal_bands(value, where, ages, positive=False):
+    """{"min", "max", "bands"} of a quantity drawn by age band and sex from a mean and a standard
+    deviation; positive: the means must be above 0."""
+    _fields(value, where, ("min", "max", "bands"))
+    lo, hi = _number(value["min"], where + ".min"), _number(value["max"], where + ".max")
+    if lo > hi:
+        _fail(where, "min %s above max %s" % (num(lo), num(hi)))
+
+    def band(b, at):
+        _fields(b, at, ("ages", "male", "female"))
+        out = {}
+        for sex in SEXES:
+            ws = "%s.%s" % (at, sex)
+            _fields(b[sex], ws, ("mean", "sd"))
+            mean = _number(b[sex]["mean"], ws + ".mean")
+            sd = _number(b[sex]["sd"], ws + ".sd")
+            if positive and mean <= 0:
+                _fail(ws + ".mean", "must be above 0")
+            if sd < 0:
+                _fail(ws + ".sd", "standard deviation %s below 0" % num(sd))
+            out[sex] = (mean, sd)
+        return out
+
+    return {"min": lo, "max": hi, "bands": _bands(value["bands"], where + ".bands", ages, band)}
