@@ -1,8 +1,10 @@
 """Samples user models from a population description (Data/Populations/*.json, format in
 Data/README.md): ages and sexes by their shares, each capability from its distribution for the
 person's age band and sex (correlated normals through a Cholesky factor), the age-related
-hearing levels, and the impairments by their prevalence. Every person is written with the
-user-model writer of usermodels.py, starting from the default person.
+hearing levels, the impairments by their prevalence, and with an anthropometry a stature and a
+mass (population_body.py). Every person is written with the user-model writer of usermodels.py,
+starting from the default person, with "person" and "population" elements that say who the
+person is and what was drawn.
 """
 
 import json
