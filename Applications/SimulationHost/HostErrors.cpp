@@ -59,6 +59,7 @@ const std::vector<Meaning>& meanings() {
       {"0751", "a design report repeats a user", {InputKind::DesignReport}},
       {"0757", "a scenario of the design report repeats a user", {InputKind::DesignReport}},
       {"H0007", "", {InputKind::UserModel}},
+      {"H0008", "", {InputKind::UserModel}},
   };
   return table;
 }

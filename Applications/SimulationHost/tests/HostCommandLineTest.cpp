@@ -294,7 +294,8 @@ TEST(SimulationHost, BatchRunShowsTheWarningsAboutItsFilesOnce) {
 // Every user model is read before the first user runs: one that cannot be read (a report named as
 // a user, a missing file) ends the host with its numbered error naming that file alone (the
 // humanoid file is not at fault), before any user has run or any report is written. Without a
-// user list, a report left among the bundled user models is one of them, refused the same way.
+// user list, a report left among the bundled user models is one of them, refused the same way. A
+// body size without its unit is refused as any bad value of a user model is.
 // The interface-use replay names the user model alone as well.
 TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
   ScopedWorkDir work;
@@ -313,6 +314,10 @@ TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
   std::ofstream(folder / "Data" / "UserModels" / "Kitchen.usi") << report;
   std::ofstream(folder / "Report.usi") << report;
   fs::copy_file(data / "UserModels" / "UserModel6 - Default.usi", folder / "Me.usi");
+  std::string unitless = ReadFile((data / "UserModels" / "UserModel6 - Default.usi").string());
+  unitless.replace(unitless.find("<uiModel>"), 9,
+                   "<uiModel><person><stature value=\"1.8\"/></person>");
+  std::ofstream(folder / "Unitless.usi") << unitless;
 
   const std::string look = std::string("--batch ") + kKitchen +
                            " Data/Scenarios/LookAtObject.xml --report r.xml --design d.xml";
@@ -326,6 +331,10 @@ TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
       {look + " Me.usi Nothere.usi", "ERROR 0293",
        "\n  user model file \"Nothere.usi\": no such file\n"},
       {look, "ERROR 0294", "\n  user model file \"Data/UserModels/Kitchen.usi\"\n"},
+      {look + " Me.usi Unitless.usi",
+       "ERROR H0008: the user model's stature \"1.8\" has no unit (\"m\" or \"cm\" or \"mm\") in "
+       "\"Unitless.usi\"",
+       "\n  user model file \"Unitless.usi\"\n"},
       {"--interface cascade Data/Scenarios/FormEntry.xml Report.usi", "ERROR 0294",
        "\n  user model file \"Report.usi\"\n"},
   };

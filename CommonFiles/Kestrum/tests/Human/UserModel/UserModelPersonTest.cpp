@@ -1,0 +1,114 @@
+// The person of a user-model file: sex, age, stature and mass with their units, and the refusal
+// of every value that describes nobody.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <xercesc/parsers/XercesDOMParser.hpp>
+
+#include "Foundation/SimXml.h"
+#include "Human/UserModel/UserModelPerson.h"
+#include "TestSupport.h"
+#include "tests/support/FatalMessages.h"
+
+namespace {
+
+// The person of a user model holding only `person` (the element's text, or none).
+UserModelPerson personOf(const std::string& person) {
+  SimXml::InitializeXml();
+  const std::string file = "person.usi";
+  std::ofstream(file) << "<uiModel>" + person + "<capabilityModel/></uiModel>";
+  xercesc::XercesDOMParser parser;
+  xercesc::DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
+  return UserModelPerson::FromUserModel(root, file);
+}
+
+}  // namespace
+
+TEST(UserModelPerson, ReadsSexAgeAndBodySizeInEveryUnit) {
+  vantor::test::ScopedWorkDir dir;
+  const UserModelPerson standard = personOf("");
+  EXPECT_EQ(standard.GetSex(), "");
+  EXPECT_EQ(standard.GetAge(), -1);
+  EXPECT_FALSE(standard.HasStature());
+  EXPECT_FALSE(standard.HasMass());
+  EXPECT_DOUBLE_EQ(standard.GetStature(), 1.75);
+  EXPECT_DOUBLE_EQ(standard.GetMass(), 75.0);
+  EXPECT_DOUBLE_EQ(standard.GetBodyScale(), 1.0);
+
+  const struct {
+    const char* stature;
+    double metres;
+  } units[] = {{"value=\"1.624\" unit=\"m\"", 1.624},
+               {"value=\"162.4\" unit=\"cm\"", 1.624},
+               {"value=\"1624\" unit=\"mm\"", 1.624},
+               {"value=\"0.5\" unit=\"m\"", 0.5},
+               {"value=\"2.75\" unit=\"m\"", 2.75}};
+  for (const auto& u : units) {
+    const UserModelPerson person =
+        personOf(std::string("<person sex=\"female\" age=\"34\"><stature ") + u.stature +
+                 "/><mass value=\"64.5\" unit=\"kg\"/></person>");
+    EXPECT_EQ(person.GetSex(), "female");
+    EXPECT_EQ(person.GetAge(), 34);
+    EXPECT_NEAR(person.GetStature(), u.metres, 1e-12) << u.stature;
+    EXPECT_NEAR(person.GetBodyScale(), u.metres / 1.75, 1e-12) << u.stature;
+    EXPECT_DOUBLE_EQ(person.GetMass(), 64.5);
+  }
+  // Each part alone: what is missing is the standard man's.
+  const UserModelPerson tall = personOf("<person><stature value=\"1.9\" unit=\"m\"/></person>");
+  EXPECT_DOUBLE_EQ(tall.GetMass(), 75.0);
+  EXPECT_FALSE(tall.HasMass());
+  const UserModelPerson heavy = personOf("<person sex=\"male\"><mass value=\"90\" unit=\"kg\"/></person>");
+  EXPECT_DOUBLE_EQ(heavy.GetStature(), 1.75);
+  EXPECT_EQ(heavy.GetSex(), "male");
+}
+
+TEST(UserModelPerson, RefusesValuesThatDescribeNobody) {
+  vantor::test::ScopedWorkDir dir;
+  const struct {
+    const char* person;
+    const char* message;
+  } cases[] = {
+      {"<person><stature value=\"1.62\"/></person>",
+       "H0008: the user model's stature \"1.62\" has no unit (\"m\" or \"cm\" or \"mm\")"},
+      {"<person><stature value=\"1.62\" unit=\"ft\"/></person>",
+       "H0008: the user model's stature \"1.62\" has the unknown unit \"ft\""},
+      {"<person><stature value=\"tall\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"tall\" is not a number"},
+      {"<person><stature value=\"1.62m\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"1.62m\" is not a number"},
+      {"<person><stature value=\"nan\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"nan\" is not a number"},
+      {"<person><stature value=\"\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"\" is not a number"},
+      {"<person><stature value=\"3\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"3\" m lies outside 0.5 to 2.75 m"},
+      {"<person><stature value=\"162\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"162\" m lies outside"},
+      {"<person><stature value=\"1.62\" unit=\"mm\"/></person>",
+       "H0008: the user model's stature \"1.62\" mm lies outside"},
+      {"<person><stature value=\"-1.7\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"-1.7\" m lies outside"},
+      {"<person><mass value=\"64\"/></person>",
+       "H0008: the user model's mass \"64\" has no unit (\"kg\")"},
+      {"<person><mass value=\"64\" unit=\"lb\"/></person>",
+       "H0008: the user model's mass \"64\" has the unknown unit \"lb\""},
+      {"<person><mass value=\"0\" unit=\"kg\"/></person>",
+       "H0008: the user model's mass \"0\" kg lies outside 2 to 650 kg"},
+      {"<person><mass value=\"1e9\" unit=\"kg\"/></person>",
+       "H0008: the user model's mass \"1e9\" kg lies outside"},
+      {"<person><mass value=\"inf\" unit=\"kg\"/></person>",
+       "H0008: the user model's mass \"inf\" is not a number"},
+      {"<person sex=\"f\"/>", "H0008: the user model's sex \"f\" is neither"},
+      {"<person age=\"34.5\"/>", "H0008: the user model's age \"34.5\" is not a whole number"},
+      {"<person age=\"-3\"/>", "H0008: the user model's age \"-3\" is not a whole number"},
+      {"<person age=\"old\"/>", "H0008: the user model's age \"old\" is not a whole number"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = kestrumtest::FatalMessageOf([&] { personOf(c.person); });
+    EXPECT_EQ(message.rfind(std::string("ERROR ") + c.message, 0), 0u)
+        << c.person << "\n" << message;
+    EXPECT_NE(message.find("person.usi"), std::string::npos) << message;
+  }
+}
