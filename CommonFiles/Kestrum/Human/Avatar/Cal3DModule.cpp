@@ -95,6 +95,7 @@ bool Cal3DModule::LoadCal3DCharacter(const char* path) {
   Update();
   assignConversionCodes();
   if (m_modelType == MT_RamsisMan) correctArmsAndTurn();
+  if (m_bodyScale != 1.0) scaleAvatar();
   Update();
   const bool collected = collectBoneInfo();
   correctCollisionBB_Torso();
@@ -184,6 +185,14 @@ void Cal3DModule::correctArmsAndTurn() {
   }
   m_avatarToHuman = osg::Matrixd::rotate(kHalfPi, osg::Vec3d(0, 0, 1));
   m_drawable->SetMatrix(m_avatarToHuman);
+}
+
+void Cal3DModule::scaleAvatar() {
+  // The avatar's files are shared by every human that loads them, so the size is the drawn
+  // avatar's transform, and the bone records and boxes read through it.
+  m_avatarToHuman = m_avatarToHuman * osg::Matrixd::scale(m_bodyScale, m_bodyScale, m_bodyScale);
+  m_drawable->SetMatrix(m_avatarToHuman);
+  m_drawable->getOrCreateStateSet()->setMode(GL_RESCALE_NORMAL, osg::StateAttribute::ON);
 }
 
 bool Cal3DModule::collectBoneInfo() {

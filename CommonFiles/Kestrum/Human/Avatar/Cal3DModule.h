@@ -65,6 +65,10 @@ class Cal3DModule {
   void SetCal3DCharacterModelType(const ModelType& type) { m_modelType = type; }
   const ModelType& GetCal3DCharacterModelType() const { return m_modelType; }
 
+  // The factor the loaded avatar is scaled by about its root (1: as the files give it). Set before
+  // LoadCal3DCharacter: the bone records, their boxes and the drawn avatar are all scaled.
+  void SetBodyScale(double scale) { m_bodyScale = scale; }
+  double GetBodyScale() const { return m_bodyScale; }
   // Loads the character file and builds the bone records and their boxes; false (with warning
   // "0499" or "0501") without human or when already loaded.
   bool LoadCal3DCharacter(const char* path);
@@ -97,6 +101,8 @@ class Cal3DModule {
  private:
   void assignConversionCodes();
   void correctArmsAndTurn();
+  // The avatar as tall as the body scale makes it.
+  void scaleAvatar();
   bool collectBoneInfo();
   void collectBoxes();
   // Box corrections (Cal3DModuleBoxes.cpp), run once in this order at the end of a load.
@@ -116,5 +122,6 @@ class Cal3DModule {
   osg::ref_ptr<osg::MatrixTransform> m_avatarTransform;
   Cal3DBoneInfo* m_boneInfos[53];
   osg::Matrixd m_avatarToHuman;
+  double m_bodyScale = 1.0;
   osg::ref_ptr<osg::Node> m_debugNode;
 };

@@ -62,14 +62,14 @@ void SetRotation(OrientedBoundingBox* box, const osg::Quat& q) {
 }
 
 // A finger segment from the proximal joint p to the distal joint d: centred between them, as
-// long as their distance, 15 mm thick, its x axis turned onto p - d.
-void SegmentBox(Cal3DBoneInfo* info, const osg::Vec3d& p, const osg::Vec3d& d) {
+// long as their distance, `thickness` thick, its x axis turned onto p - d.
+void SegmentBox(Cal3DBoneInfo* info, const osg::Vec3d& p, const osg::Vec3d& d, double thickness) {
   OrientedBoundingBox* box = info->m_collisionBox;
   const osg::Vec3d centre = (p + d) / 2.0;
   for (int k = 0; k < 3; ++k) box->GetPosPtr()[k] = centre[k];
   box->GetSizePtr()[0] = (p - d).length();
-  box->GetSizePtr()[1] = 0.015;
-  box->GetSizePtr()[2] = 0.015;
+  box->GetSizePtr()[1] = thickness;
+  box->GetSizePtr()[2] = thickness;
   SetRotation(box, osg::Matrixd::rotate(osg::Vec3d(1, 0, 0), p - d).getRotate());
 }
 
@@ -152,6 +152,8 @@ void Cal3DModule::correctCollisionBB_Legs() {
 }
 
 void Cal3DModule::correctCollisionBB_Arms() {
+  // Finger and thumb segments are 15 mm thick on the avatar as its files give it.
+  const double finger15mm = 0.015 * m_bodyScale;
   for (int offset : {0, kRightSideOffset}) {
     auto arm = [&](int left) {
       return requireRecord(static_cast<BoneJoint::JID>(left + offset), "H0004");
@@ -177,22 +179,22 @@ void Cal3DModule::correctCollisionBB_Arms() {
     // fitted box; then the thumb, whose tip runs outwards from its last joint.
     for (int a : {BoneJoint::LeftIndexA_joint, BoneJoint::LeftMiddleA_joint,
                   BoneJoint::LeftRingA_joint, BoneJoint::LeftPinkyA_joint}) {
-      SegmentBox(finger(a), JointAt(finger(a)), JointAt(finger(a + 1)));
-      SegmentBox(finger(a + 1), JointAt(finger(a + 1)), JointAt(finger(a + 2)));
+      SegmentBox(finger(a), JointAt(finger(a)), JointAt(finger(a + 1)), finger15mm);
+      SegmentBox(finger(a + 1), JointAt(finger(a + 1)), JointAt(finger(a + 2)), finger15mm);
       *finger(a + 2)->m_collisionBox = *finger(a + 2)->m_fittedBox;
     }
     Cal3DBoneInfo* thumbA = finger(BoneJoint::LeftThumbA_joint);
     Cal3DBoneInfo* thumbB = finger(BoneJoint::LeftThumbB_joint);
     Cal3DBoneInfo* thumbC = finger(BoneJoint::LeftThumbC_joint);
-    SegmentBox(thumbA, JointAt(thumbA), JointAt(thumbB));
-    SegmentBox(thumbB, JointAt(thumbB), JointAt(thumbC));
+    SegmentBox(thumbA, JointAt(thumbA), JointAt(thumbB), finger15mm);
+    SegmentBox(thumbB, JointAt(thumbB), JointAt(thumbC), finger15mm);
     const osg::Vec3d tipJoint = JointAt(thumbC), middleJoint = JointAt(thumbB);
     const osg::Vec3d centre = tipJoint + (tipJoint - middleJoint) * 0.25;
     OrientedBoundingBox* tip = thumbC->m_collisionBox;
     for (int k = 0; k < 3; ++k) tip->GetPosPtr()[k] = centre[k];
     tip->GetSizePtr()[0] = (tipJoint - middleJoint).length() / 2.0;
-    tip->GetSizePtr()[1] = 0.015;
-    tip->GetSizePtr()[2] = 0.015;
+    tip->GetSizePtr()[1] = finger15mm;
+    tip->GetSizePtr()[2] = finger15mm;
     std::copy(thumbB->m_collisionBox->GetRotPtr(), thumbB->m_collisionBox->GetRotPtr() + 4,
               tip->GetRotPtr());
   }

@@ -128,6 +128,8 @@ bool HumanModel::Create(const std::string& humanoidFile, const std::string& avat
   m_cal3DModule->SetCal3DCharacterModelType(modelType);
 
   xercesc::XMLPlatformUtils::Initialize();
+  m_person = readPerson(userModelFile);
+  m_cal3DModule->SetBodyScale(m_person.GetBodyScale());
   parseAvatar(avatarFile);
   parseSkeleton(humanoidFile);
   const size_t dot = avatarFile.find_last_of('.');
@@ -135,6 +137,11 @@ bool HumanModel::Create(const std::string& humanoidFile, const std::string& avat
                         "_AvatarEditorInfo.xml");
   parseUserModel(defaultUserModelFile);
   parseUserModel(userModelFile);
+  // A step as long as the default user's for the standard man's legs: scaled to this person's.
+  if (!m_userGaveStepLength && m_person.HasStature() && m_gaitParameters[GP_StepLength] > 0.0) {
+    m_gaitParameters[GP_StepLength] *= m_person.GetBodyScale();
+    m_gaitModule->SetParameter(GaitModule::StepLength, m_gaitParameters[GP_StepLength]);
+  }
   parseDynamicsTrainer(dynamicsTrainerFile);
   parseIKAndModules(humanoidFile);
   xercesc::XMLPlatformUtils::Terminate();

@@ -35,6 +35,7 @@
 #include "Human/Avatar/Cal3DModule.h"
 #include "Human/Model/HumanModelInfo.h"
 #include "Human/Model/InterfaceUseParameters.h"
+#include "Human/UserModel/UserModelPerson.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
@@ -70,14 +71,19 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   // avatar-editor side file, the default then the current user model, the dynamics trainer, the
   // IK chains, mapping sets and look-at set-up of the humanoid file; then strengths, the info,
   // the disabilities, and the range-of-motion and torque reports in the log. Every failure is fatal
-  // ("H0005" for an empty name); returns true.
+  // ("H0005" for an empty name); returns true. The human is the current user model's person
+  // (UserModelPerson): the avatar, the skeleton, the collision shapes, the points of interest and
+  // the IK effectors are the humanoid's scaled by the person's stature over the standard man's,
+  // and the segments share the person's mass by the humanoid's fractions; a user model without a
+  // step length of its own walks with the default user's scaled likewise.
   bool Create(const std::string& humanoidFile, const std::string& avatarFile,
               const std::string& dynamicsTrainerFile, const std::string& defaultUserModelFile,
               const std::string& userModelFile, const Cal3DModule::ModelType& modelType);
   // Reads one more user model over the built human, as Create reads the current one: ranges of
   // motion (also into the IK chains, which exist by now), strengths, gait, senses, dexterity,
   // cognitive parameters and disabilities; Create's numbered messages. Lets a reader test run
-  // many user models on one human.
+  // many user models on one human. The body keeps the size it was built with: a person of
+  // another size needs a human of its own (Create); the file's "person" is still checked.
   void ReadUserModel(const std::string& file);
   // One frame: pending motions, bones, joints, avatar. The motion manager's result, true when
   // nothing was pending.
@@ -142,6 +148,8 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
 
   const HumanModelInfo* GetInfo() const { return m_info; }
   const std::string& GetStrUserModel() const { return m_strUserModel; }
+  // The person the human was built for (the standard man until Create).
+  const UserModelPerson& GetPerson() const { return m_person; }
   const std::string& GetStrAvatarModel() const { return m_strAvatarModel; }
   osg::Group* GetOsgRepresentation() const { return m_osgRoot.get(); }
   OrientedBoundingBox* GetBoundingBox() const { return m_boundingBox; }
@@ -185,9 +193,13 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   Bone* parseBoneElement(xercesc::DOMElement* element);
   void parseJointElement(xercesc::DOMElement* element);
   void parsePoiElement(xercesc::DOMElement* element);
-  // User model (HumanModelUserModel.cpp). Fatal: "0293", "0294", "0364", and "H0007" for a file
-  // without "capabilityModel", "motor" or "hearing".
-  void parseUserModel(const std::string& file);
+  // User model (HumanModelUserModel.cpp). Fatal: "0293", "0294", "0364", "H0007" for a file
+  // without "capabilityModel", "motor" or "hearing", and "H0008" for a bad "person". The person
+  // it describes, when `person` is given.
+  void parseUserModel(const std::string& file, UserModelPerson* person = nullptr);
+  // The person of the user-model file, read before anything is built from it; the standard man
+  // when the file cannot be read (parseUserModel then says why).
+  UserModelPerson readPerson(const std::string& file);
   // The dynamics trainer's tests, run once on the built body (HumanModelModules.cpp).
   void parseDynamicsTrainer(const std::string& file);
   // IK and module sections of the humanoid file (HumanModelModules.cpp). Fatal: "0294", "0295",
@@ -237,4 +249,7 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   CognitiveModule* m_cognitiveModule;
   InterfaceUseParameters m_interfaceUse;
   double m_gaitParameters[3];
+  UserModelPerson m_person;
+  // Whether the last user model read gave a step length of its own.
+  bool m_userGaveStepLength = false;
 };

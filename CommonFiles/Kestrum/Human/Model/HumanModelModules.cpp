@@ -97,6 +97,7 @@ void HumanModel::parseIKChainElement(DOMElement* element) {
     effector.name = SimXml::GetElementAttribute(e, "name");
     effector.parentJoint = SimXml::GetElementAttribute(e, "parent");
     SimXml::GetTupleAttribute(e, "posRel", 3, effector.offset.data());
+    for (double& p : effector.offset) p *= m_person.GetBodyScale();
     effector.weight = modulesWeight(e);
     description.effectors.push_back(effector);
   }

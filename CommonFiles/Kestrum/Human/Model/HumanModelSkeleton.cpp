@@ -80,7 +80,9 @@ void HumanModel::parseSkeleton(const std::string& file) {
 
   SimLog("Parsing skeleton...\n");
   DOMElement* skeleton = SimXml::GetSubElement(root, "skeleton", 0);
-  const double mass = SimXml::GetDoubleAttribute(skeleton, "mass");
+  // The person's mass, or the standard man's that the file gives.
+  const double mass =
+      m_person.HasMass() ? m_person.GetMass() : SimXml::GetDoubleAttribute(skeleton, "mass");
   for (DOMElement* group : skeletonChildren(skeleton, "bones", "boneGroup"))
     parseBoneGroupElement(group);
   m_boneManager->DistributeMass(mass);
@@ -214,6 +216,7 @@ void HumanModel::parsePoiElement(DOMElement* element) {
   if (!bone) SimLogError("0404");
   double position[3];
   if (!skeletonTriple(element, "posRel", position)) SimLogError("0405");
+  for (double& p : position) p *= m_person.GetBodyScale();
   BonePoi::Type type = BonePoi::PointOnly;
   double lookAt[3] = {0.0, 0.0, 0.0};
   double up[3] = {0.0, 0.0, 0.0};

@@ -142,7 +142,8 @@ double userModelNumber(DOMElement* parent, const char* child, const char* attrib
 // taken either, and its warning says what the walk keeps: the value it had (read before, in the
 // file's units), or else the gait module's default, which for the step length and asymmetry is
 // the default gait's own.
-void readGaitValue(DOMElement* gait, const char* child, double scale, const std::string& what,
+// Whether the file gave a value that was taken.
+bool readGaitValue(DOMElement* gait, const char* child, double scale, const std::string& what,
                    double moduleDefault, double& parameter) {
   DOMElement* element = SimXml::GetSubElement(gait, child, 0);
   const std::string text = SimXml::GetElementAttribute(element, "value");
@@ -156,10 +157,12 @@ void readGaitValue(DOMElement* gait, const char* child, double scale, const std:
       kept = "the default gait's " + what;
     SimXml::WarnNotFiniteNumber(SimXml::PlaceOf(element, "value"), text,
                                 "it reads as 0, so the walk keeps " + kept);
-    return;
+    return false;
   }
   const double value = SimXml::ParseDoubleOf(element, "value", text);
-  if (value > 0.0) parameter = value * scale;
+  if (value <= 0.0) return false;
+  parameter = value * scale;
+  return true;
 }
 
 }  // namespace
@@ -174,7 +177,14 @@ void HumanModel::ReadUserModel(const std::string& file) {
   m_disabilityModel->ParseFromVirtualUserModelFile(file.c_str());
 }
 
-void HumanModel::parseUserModel(const std::string& file) {
+UserModelPerson HumanModel::readPerson(const std::string& file) {
+  xercesc::XercesDOMParser parser;
+  DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
+  if (!root || SimXml::GetNodeName(root) != "uiModel") return UserModelPerson();
+  return UserModelPerson::FromUserModel(root, file);
+}
+
+void HumanModel::parseUserModel(const std::string& file, UserModelPerson* person) {
   SimLog("Parsing user model file \"" + file + "\"...\n");
   xercesc::XercesDOMParser parser;
   DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
@@ -186,6 +196,8 @@ void HumanModel::parseUserModel(const std::string& file) {
   // The reader needs all three before it changes anything of the human.
   if (!capability || !motor || !hearing)
     SimLogError("H0007: user model file without capabilityModel, motor or hearing");
+  const UserModelPerson described = UserModelPerson::FromUserModel(root, file);
+  if (person) *person = described;
 
   for (const MotorRow& row : motorTable()) {
     const std::string text = SimXml::GetValueFromPattern(motor, row.pattern);
@@ -209,10 +221,11 @@ void HumanModel::parseUserModel(const std::string& file) {
   }
   m_jointManager->ParseStrengthValues(motor);
 
+  m_userGaveStepLength = false;
   if (DOMElement* gait = SimXml::GetSubElement(motor, "gait", 0)) {
-    readGaitValue(gait, "stepLength", 1.0, "step length",
-                  m_gaitModule->GetParameter(GaitModule::StepLength),
-                  m_gaitParameters[GP_StepLength]);
+    m_userGaveStepLength = readGaitValue(gait, "stepLength", 1.0, "step length",
+                                         m_gaitModule->GetParameter(GaitModule::StepLength),
+                                         m_gaitParameters[GP_StepLength]);
     readGaitValue(gait, "velocity", 0.01, "velocity",
                   m_gaitModule->GetParameter(GaitModule::Velocity), m_gaitParameters[GP_Velocity]);
     readGaitValue(gait, "stepAsymmetry", 1.0, "step asymmetry",

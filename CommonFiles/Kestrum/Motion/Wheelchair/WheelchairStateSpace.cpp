@@ -15,6 +15,7 @@
 #include "Motion/Wheelchair/WheelchairProjectionEvaluator.h"
 #include "Motion/Wheelchair/WheelchairState.h"
 #include "Motion/Wheelchair/WheelchairStateSampler.h"
+#include "Scene/MoveableObject.h"
 #include "Scene/ObjectGeometry.h"
 
 namespace ob = ompl::base;
