@@ -399,9 +399,11 @@ int writeReports(const BatchOptions& options, SimulationReport& report,
   return status;
 }
 
-// Runs user `user` of the batch alone, in a worker forked from the prepared host, and writes its
-// result to the file. A fatal numbered error ends the worker with status 1 once the result so
-// far (the tasks that ended before it, and the error) is written.
+// Runs user `user` of the batch in a worker forked from the prepared host, on the scene and the
+// scenario the host loaded (a worker runs user after user: each run resets the scene and builds
+// its user's own human), and writes its result to the file. A fatal numbered error ends the
+// worker with status 1 once the result so far (the tasks that ended before it, and the error) is
+// written.
 int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t user,
                const std::string& resultFile) {
   const auto keep = [&resultFile](const host::UserResult& result) {
@@ -410,6 +412,7 @@ int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
   SimulationCascade cascade(facade.GetSimulation());
   cascade.SetSceneModel(options.scene.c_str());
   cascade.SetScenarioModel(options.scenario.c_str());
+  cascade.SetSceneLoaded(true);
   cascade.AddVirtualUserModel(options.users[user].c_str());
   cascade.SetSimulationLevel(options.level);
   cascade.SetUseCollisionAvoidance(options.avoidance);
