@@ -81,9 +81,9 @@ TEST_P(WarmWorkers, EveryUserGetsItsResultsAloneWhateverRanBeforeIt) {
   for (const auto& order : {reversed, users}) {
     run(order, "--jobs 1 --report one.xml --design one-d.xml");
     for (const std::string& user : users)
-      EXPECT_EQ(UserPart(ReadFile(work.File("one.xml")), ReadFile(work.File("one-d.xml")),
-                         NameOf(user)),
-                alone[user])
+      EXPECT_EQ(
+          UserPart(ReadFile(work.File("one.xml")), ReadFile(work.File("one-d.xml")), NameOf(user)),
+          alone[user])
           << user << " after " << Quoted(order);
   }
   // one.xml: the batch's order in one worker.
@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
     BundledAndGenerated, WarmWorkers,
     ::testing::Values(Population{"Bundled", kBundled, "FetchFromShelf.xml", "--level 1"},
                       Population{"Generated", {}, "FetchFromShelf.xml", "--level 1 --seed 3"},
-                      Population{"GeneratedDynamic", {}, "FetchFromShelf.xml",
-                                 "--level 2 --limit 1"}),
+                      Population{
+                          "GeneratedDynamic", {}, "FetchFromShelf.xml", "--level 2 --limit 1"}),
     [](const ::testing::TestParamInfo<Population>& param) { return param.param.name; });
 
 }  // namespace
