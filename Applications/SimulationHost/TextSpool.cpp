@@ -56,8 +56,8 @@ bool TextSpool::CopyTo(std::ostream& out, std::string& reason) const {
   }
   std::vector<char> buffer(1 << 16);
   for (std::size_t at = 0; out && at < m_size;) {
-    const ssize_t got = pread(m_fd, buffer.data(), std::min(buffer.size(), m_size - at),
-                              static_cast<off_t>(at));
+    const ssize_t got =
+        pread(m_fd, buffer.data(), std::min(buffer.size(), m_size - at), static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       reason = std::string("what the users gave cannot be read back from its temporary file: ") +
