@@ -89,8 +89,7 @@ HostRun runHost(const std::string& arguments) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.wallSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.cpuSeconds = cpuOfChildren() - cpuBefore;
   run.peakMiB = static_cast<double>(peak) / 1024.0;
   return run;
@@ -143,9 +142,9 @@ void BM_Merge(benchmark::State& state) {
   std::string partials;
   for (long shard = 1; shard <= shards; ++shard) {
     const std::string partial = "light" + std::to_string(shard) + "of" + std::to_string(shards);
-    const HostRun run = runHost(std::string(kLightBatch) + " " + users + " --shard " +
-                                std::to_string(shard) + "/" + std::to_string(shards) +
-                                " --partial " + partial);
+    const HostRun run =
+        runHost(std::string(kLightBatch) + " " + users + " --shard " + std::to_string(shard) + "/" +
+                std::to_string(shards) + " --partial " + partial);
     if (run.status != 0) {
       state.SkipWithError("a shard failed: see host-err.txt");
       return;
@@ -164,7 +163,12 @@ void BM_Merge(benchmark::State& state) {
   state.counters["partials"] = static_cast<double>(shards);
   state.counters["merge_peak_MiB"] = merge.peakMiB;
 }
-BENCHMARK(BM_Merge)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Merge)
+    ->Arg(10)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 
