@@ -289,7 +289,7 @@ bool ReadUserResult(const std::string& text, UserResult& result, std::string& wh
   return in.ok();
 }
 
-std::string PartialText(const Partial& partial) {
+std::string PartialHead(const Partial& partial, std::size_t results) {
   Writer out;
   const BatchIdentity& batch = partial.batch;
   out.word(kPartialMagic).line();
@@ -302,10 +302,22 @@ std::string PartialText(const Partial& partial) {
   out.word("users").whole(batch.users.size()).line();
   for (const std::string& user : batch.users) out.text(user).line();
   out.word("shard").whole(partial.shard).whole(partial.shards).line();
-  out.word("results").whole(partial.users.size()).line();
-  std::string text = out.str();
+  out.word("results").whole(results).line();
+  return out.str();
+}
+
+const char* PartialEnd() { return "end-partial\n"; }
+
+std::string PartialChecksumLine(unsigned long crc) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08lx", crc);
+  return std::string(kChecksumLine) + digits + "\n";
+}
+
+std::string PartialText(const Partial& partial) {
+  std::string text = PartialHead(partial, partial.users.size());
   for (const UserResult& user : partial.users) text += UserResultText(user);
-  return SealedPartial(text + "end-partial\n");
+  return SealedPartial(text + PartialEnd());
 }
 
 std::string SealedPartial(const std::string& text) {

@@ -78,6 +78,12 @@ bool ReadUserResult(const std::string& text, UserResult& result, std::string& wh
 
 // The whole partial file's text.
 std::string PartialText(const Partial& partial);
+// The partial's text in parts, for a writer that streams its users: the head (the batch, the
+// shard and the number of results that follow, `partial.users` left aside), each user's record
+// (UserResultText), the end, then the checksum line of the CRC-32 of all the text before it.
+std::string PartialHead(const Partial& partial, std::size_t results);
+const char* PartialEnd();
+std::string PartialChecksumLine(unsigned long crc);
 // The text with its checksum line, in place of the one it ends with, if any: what PartialText
 // ends with, for a text put together otherwise.
 std::string SealedPartial(const std::string& text);

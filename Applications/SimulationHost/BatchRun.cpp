@@ -30,6 +30,7 @@
 #include "HostErrors.h"
 #include "HostOutputs.h"
 #include "Human/Model/HumanModel.h"
+#include "JointStatsSpool.h"
 #include "LibraryConsole.h"
 #include "NumberArguments.h"
 #include "PopulationShares.h"
@@ -41,6 +42,7 @@
 #include "Simulation/Reports/SimulationReport.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
+#include "TextSpool.h"
 #include "UserEndings.h"
 #include "UserModelFolders.h"
 #include "WholeFile.h"
@@ -343,21 +345,17 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, std:
 // note follows each report as a comment. The one place where a batch's outputs are written, for
 // a batch on one machine and for a merge of partials alike.
 // Returns WriteLateOutputs' status.
-int writeReports(const BatchOptions& options, SimulationReport& report,
+int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                  const std::vector<SimulationCascade::UserOutcome>& users, std::ostream& terminal,
                  const std::string& note = std::string()) {
   const std::unique_ptr<DesignReport> design = designReport(options, users);
   std::vector<host::LateOutput> outputs = {
       {"simulation report", options.reportFile,
        [&](std::string& reason) {
-         report.Finalize();
          return host::WriteWhole(
              options.reportFile,
              [&](const std::string& file, std::string& why) {
-               if (!report.SaveToXmlFile(file.c_str())) {
-                 why = writeFailure(errno);
-                 return false;
-               }
+               if (!stats.Write(file, why)) return false;
                if (note.empty()) return true;
                errno = 0;
                std::ofstream out(file.c_str(), std::ios::out | std::ios::app);
@@ -377,15 +375,14 @@ int writeReports(const BatchOptions& options, SimulationReport& report,
              reason);
        }}};
   if (!options.pageFile.empty())
-    outputs.push_back({"results page", options.pageFile, [&](std::string& reason) {
-                         report.Finalize();
-                         const host::BatchFacts facts{
-                             options.scene, options.scenario,  options.designName,
-                             options.level, options.avoidance, SimRandom::GetSeed(),
-                             note};
-                         return host::WriteWholeFile(options.pageFile,
-                                                     host::BatchPage(facts, report, users), reason);
-                       }});
+    outputs.push_back(
+        {"results page", options.pageFile, [&](std::string& reason) {
+           const host::BatchFacts facts{options.scene, options.scenario,  options.designName,
+                                        options.level, options.avoidance, SimRandom::GetSeed(),
+                                        note};
+           return host::WriteWholeFile(options.pageFile,
+                                       host::BatchPage(facts, stats.Summary(), users), reason);
+         }});
   if (!options.tableFile.empty())
     outputs.push_back({"results table", options.tableFile, [&](std::string& reason) {
                          return host::WriteBatchTable(options.tableFile,
@@ -399,9 +396,11 @@ int writeReports(const BatchOptions& options, SimulationReport& report,
   return status;
 }
 
-// Runs user `user` of the batch alone, in a worker forked from the prepared host, and writes its
-// result to the file. A fatal numbered error ends the worker with status 1 once the result so
-// far (the tasks that ended before it, and the error) is written.
+// Runs user `user` of the batch in a worker forked from the prepared host, on the scene and the
+// scenario the host loaded (a worker runs user after user: each run resets the scene and builds
+// its user's own human), and writes its result to the file. A fatal numbered error ends the
+// worker with status 1 once the result so far (the tasks that ended before it, and the error) is
+// written.
 int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t user,
                const std::string& resultFile) {
   const auto keep = [&resultFile](const host::UserResult& result) {
@@ -410,6 +409,7 @@ int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
   SimulationCascade cascade(facade.GetSimulation());
   cascade.SetSceneModel(options.scene.c_str());
   cascade.SetScenarioModel(options.scenario.c_str());
+  cascade.SetSceneLoaded(true);
   cascade.AddVirtualUserModel(options.users[user].c_str());
   cascade.SetSimulationLevel(options.level);
   cascade.SetUseCollisionAvoidance(options.avoidance);
@@ -491,19 +491,19 @@ std::string endedNote(const std::vector<host::UserResult>& results) {
   return note + "; that user counts as failed, the other users ran.";
 }
 
-// Writes both reports of the users' results, in the batch's order; returns the batch's status:
+// Writes both reports of the users' results, in the batch's order, with the joint statistics
+// kept in the spool and those the results still hold (added to it); returns the batch's status:
 // the reports' own, else 1 when a fatal error or a signal ended a user's run.
 int reportResults(const BatchOptions& options, std::vector<host::UserResult>& results,
-                  std::ostream& terminal) {
-  SimulationReport report(SimulationCascade::UserName(options.scenario).c_str());
+                  host::JointStatsSpool& stats, std::ostream& terminal) {
   std::vector<SimulationCascade::UserOutcome> users;
   bool anyEnded = false;
   for (host::UserResult& result : results) {
-    if (result.stats) report.AddUserStats(result.stats.release());
+    if (result.stats) stats.Add(std::move(result.stats));
     users.push_back(result.outcome);
     anyEnded = anyEnded || !result.ended.empty();
   }
-  const int status = writeReports(options, report, users, terminal, endedNote(results));
+  const int status = writeReports(options, stats, users, terminal, endedNote(results));
   return status != 0 ? status : anyEnded ? 1 : 0;
 }
 
@@ -521,24 +521,40 @@ host::BatchIdentity identityOf(const BatchOptions& options) {
   return batch;
 }
 
-// Writes the shard's partial whole; its status: 1 when it cannot be written or a user's run was
-// ended by a fatal error or a signal.
-int writePartial(const BatchOptions& options, std::vector<host::UserResult>& results,
-                 std::ostream& terminal) {
+// The head of the shard's partial, for its `results` users.
+std::string partialHead(const BatchOptions& options, std::size_t results) {
   host::Partial partial;
   partial.batch = identityOf(options);
   partial.shard = options.shard;
   partial.shards = options.shards;
-  partial.users = std::move(results);
+  return host::PartialHead(partial, results);
+}
+
+// Writes the shard's partial whole: the head and the users' records kept in the spool as they
+// ended, in the batch's order; its status: 1 when it cannot be written or a user's run was ended
+// by a fatal error or a signal.
+int writePartial(const BatchOptions& options, const std::vector<host::UserResult>& results,
+                 host::TextSpool& records, std::ostream& terminal) {
+  records.Append(host::PartialEnd());
   std::string reason;
-  const bool written =
-      host::WriteWholeFile(options.partialFile, host::PartialText(partial), reason);
+  const bool written = host::WriteWhole(
+      options.partialFile,
+      [&](const std::string& file, std::string& why) {
+        errno = 0;
+        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+        if (!records.CopyTo(out, why)) return false;
+        out << host::PartialChecksumLine(records.Checksum());
+        out.close();
+        if (out.fail()) why = writeFailure(errno);
+        return !out.fail();
+      },
+      reason);
   if (!written) {
     std::cerr << "The partial " << options.partialFile << " cannot be written: " << reason << "\n";
     return 1;
   }
   terminal << "Partial: " << options.partialFile << std::endl;
-  for (const host::UserResult& result : partial.users)
+  for (const host::UserResult& result : results)
     if (!result.ended.empty()) return 1;
   return 0;
 }
@@ -626,6 +642,11 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
            "] " + SimulationCascade::UserName(options.users[first + user]);
   };
   std::vector<host::UserResult> results;
+  // The users' joint statistics leave memory as each user ends: into the simulation report's
+  // spool, or, for a shard, with the user's whole record into the partial's.
+  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenario));
+  host::TextSpool records;
+  if (!options.partialFile.empty()) records.Append(partialHead(options, count));
   std::size_t kept = 0;  // the users whose run ended
   BatchWorkers::Stop stop;
   {
@@ -634,7 +655,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
         options.jobs ? static_cast<unsigned>(options.jobs) : BatchWorkers::DefaultJobs(count),
         wallLimit);
     std::string reason;
-    if (!workers.Ready(reason)) {
+    if (!workers.Ready(reason) || !stats.Ready(reason) || !records.Ready(reason)) {
       std::cerr << "vantor-sim: " << reason << "\n";
       return 1;
     }
@@ -652,6 +673,12 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
           printUser(results.back(), tag,
                     static_cast<double>(results.size()) / static_cast<double>(count), terminal);
           host::EndTasksWithRun(results.back(), tasks);
+          if (!options.partialFile.empty()) {
+            records.Append(host::UserResultText(results.back()));
+            results.back().stats.reset();
+          } else if (results.back().stats) {
+            stats.Add(std::move(results.back().stats));
+          }
           if (ending.unfinished.empty()) ++kept;
         },
         tagOf);
@@ -673,8 +700,9 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   }
   // The users' runs may have read more: an output that would overwrite a file first read by then
   // is refused alone, and the other keeps what the batch found.
-  const int status = options.partialFile.empty() ? reportResults(options, results, terminal)
-                                                 : writePartial(options, results, terminal);
+  const int status = options.partialFile.empty()
+                         ? reportResults(options, results, stats, terminal)
+                         : writePartial(options, results, records, terminal);
   if (stop.signal != 0) {
     KestrumObject::GetSimLog().flush();
     host::EndBySignal(stop.signal);
@@ -736,5 +764,6 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder) {
       std::cout << SimulationCascade::UserName(result.outcome.userModel) << ": ended by "
                 << result.ended << "\n";
   std::cout << host::FinishedLine(results) << std::endl;
-  return reportResults(options, results, std::cout);
+  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenario));
+  return reportResults(options, results, stats, std::cout);
 }

@@ -47,15 +47,16 @@
 // status 2. Every user model is read before the first user runs: one that cannot be read ends the
 // host with its numbered error naming the file.
 //
-// Each user's run happens in a worker process of its own (BatchWorkers.h), forked from the host
-// once the library has started and the scene and the scenario are loaded: its library state is
-// that of a batch of that user alone. --jobs N runs at most N workers at a time (default: one per
-// core the process may use, at most one per user); whatever N, both reports are byte for byte
-// those of --jobs 1. The host prints each user's lines whole and in the batch's order, the
-// progress counting the users printed. A fatal numbered error or a signal that ends a user's run
-// ends that run only: the terminal names the user with the error and its meaning (or the
-// signal), the user counts as failed (its reason says what ended it) and has no joint
-// statistics, both reports close with a comment naming it and what ended its run, every other
+// The users run in worker processes (BatchWorkers.h) forked from the host once the library has
+// started and the scene and the scenario are loaded; a worker runs user after user on them,
+// resetting the scene and building each user's own human, and each user's results are those of a
+// batch of that user alone, whatever users ran before it in the worker. --jobs N runs at most N
+// workers at a time (default: one per core the process may use, at most one per user); whatever N,
+// both reports are byte for byte those of --jobs 1. The host prints each user's lines whole and in
+// the batch's order, the progress counting the users printed. A fatal numbered error or a signal
+// that ends a user's run ends that run only: the terminal names the user with the error and its
+// meaning (or the signal), the user counts as failed (its reason says what ended it) and has no
+// joint statistics, both reports close with a comment naming it and what ended its run, every other
 // user runs, and the status is 1; each task the run had not ended holds the user as failed with
 // what ended the run as its reason. So does a user's run still running after its wall-time limit
 // (--wall-limit; by default twenty times the simulated limit and a minute): its worker is ended

@@ -1,15 +1,19 @@
 #include "BatchWorkers.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +43,8 @@ const std::chrono::seconds kPause(1);
 struct Slot {
   volatile pid_t pid = 0;
   char files[3][kPathSize] = {{0}, {0}, {0}};
+  // The host's end of the channel on which it hands the worker its users (-1: none).
+  int command = -1;
 };
 
 // The handler's view of the workers; set before the handler is installed, and each slot's
@@ -52,6 +58,10 @@ sigset_t g_workerMask;
 // In a worker: where it tells the host why it cannot keep what it wrote, and its user.
 int g_tell = -1;
 std::size_t g_user = 0;
+// In a worker: where it tells the host that a user's run has ended, and its result is kept.
+int g_done = -1;
+// A slot without a user to run.
+const std::size_t kIdle = static_cast<std::size_t>(-1);
 
 // Ends the worker and what is left of the processes it started (its process group).
 void killWorker(pid_t pid) {
@@ -72,6 +82,8 @@ void endSlot(Slot& slot) {
     file[0] = '\0';
   }
   slot.pid = 0;
+  if (slot.command >= 0) close(slot.command);
+  slot.command = -1;
 }
 
 void endEverything(int signal) {
@@ -114,6 +126,19 @@ std::string forkFailure(int error) {
   return why;
 }
 
+// Reads exactly `size` bytes; false at the end of the stream, on an error, or, for a descriptor
+// that does not block, when they are not there.
+bool readWhole(int fd, void* to, std::size_t size) {
+  char* at = static_cast<char*>(to);
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t got = read(fd, at + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 timespec remaining(Clock::time_point until) {
   const auto left = std::max(Clock::duration::zero(), until - Clock::now());
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
@@ -149,6 +174,18 @@ BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs, double wallLimit)
     rmdir(name.data());
     return;
   }
+  int done[2];
+  if (pipe2(done, O_CLOEXEC) != 0) {
+    m_error = std::string("the workers' pipe cannot be made: ") + std::strerror(errno);
+    close(ends[0]);
+    close(ends[1]);
+    rmdir(name.data());
+    return;
+  }
+  // Only the host's end does not block: a worker's message is whole or not there.
+  fcntl(done[0], F_SETFL, O_NONBLOCK);
+  m_doneRead = done[0];
+  g_done = done[1];
   m_reasons = ends[0];
   g_tell = ends[1];
   m_folder = name.data();
@@ -172,6 +209,9 @@ BatchWorkers::~BatchWorkers() {
   close(m_reasons);
   close(g_tell);
   g_tell = -1;
+  close(m_doneRead);
+  close(g_done);
+  g_done = -1;
   g_folder[0] = '\0';
   g_numSlots = 0;
   delete[] g_slots;
@@ -218,13 +258,14 @@ std::string BatchWorkers::file(std::size_t user, const char* kind) const {
   return m_folder + "/user-" + std::to_string(user + 1) + "." + kind;
 }
 
-bool BatchWorkers::start(std::size_t slot, std::size_t user,
+bool BatchWorkers::start(std::size_t slot,
                          const std::function<int(std::size_t, const std::string&)>& work) {
   // What the host has written so far must not be written again by the worker.
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  for (int k = 0; k < 3; ++k) copyPath(g_slots[slot].files[k], file(user, kKinds[k]));
+  int channel[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return false;
   const pid_t host = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
@@ -233,8 +274,38 @@ bool BatchWorkers::start(std::size_t slot, std::size_t user,
     setpgid(0, 0);
     sigprocmask(SIG_SETMASK, &g_workerMask, nullptr);
     if (getppid() != host) _exit(127);
-    g_user = user;
+    // The host's ends of every worker's channel: another worker holding one would keep that
+    // worker from seeing the host close it.
+    for (std::size_t s = 0; s < g_numSlots; ++s)
+      if (g_slots[s].command >= 0) close(g_slots[s].command);
+    close(channel[0]);
     close(m_reasons);
+    close(m_doneRead);
+    if (m_signals >= 0) close(m_signals);
+    serve(channel[1], work);
+  }
+  const int error = errno;
+  close(channel[1]);
+  if (pid < 0) {
+    close(channel[0]);
+    errno = error;
+    return false;
+  }
+  // Also here, so that the group exists before the host may have to end it.
+  setpgid(pid, pid);
+  g_slots[slot].pid = pid;
+  g_slots[slot].command = channel[0];
+  return true;
+}
+
+void BatchWorkers::serve(int command,
+                         const std::function<int(std::size_t, const std::string&)>& work) {
+  for (;;) {
+    std::uint64_t next = 0;
+    // The host closes the channel when it has no user left for this worker.
+    if (!readWhole(command, &next, sizeof next)) _exit(0);
+    const std::size_t user = static_cast<std::size_t>(next);
+    g_user = user;
     const int out = open(file(user, "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out < 0) cannotKeep("its standard output in " + file(user, "out"), errno);
     const int err = open(file(user, "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -243,25 +314,30 @@ bool BatchWorkers::start(std::size_t slot, std::size_t user,
     close(out);
     close(err);
     const int status = work(user, file(user, "result"));
-    // The worker ends without the host's exit handlers and destructors, which are the host's.
     std::cout.flush();
     std::cerr.flush();
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
       cannotKeep("its standard output in " + file(user, "out"), errno);
     if (std::fflush(stderr) != 0 || std::ferror(stderr))
       cannotKeep("its standard error in " + file(user, "err"), errno);
-    _exit(status);
+    // A run that did not end cleanly (a fatal error) leaves the library as it stood then: the
+    // worker ends with its status, without the host's exit handlers and destructors, which are
+    // the host's.
+    if (status != 0) _exit(status);
+    const std::uint64_t done = user;
+    if (write(g_done, &done, sizeof done) != static_cast<ssize_t>(sizeof done)) _exit(127);
   }
-  if (pid < 0) {
-    const int error = errno;
-    for (char* path : g_slots[slot].files) path[0] = '\0';
-    errno = error;
-    return false;
-  }
-  // Also here, so that the group exists before the host may have to end it.
-  setpgid(pid, pid);
-  g_slots[slot].pid = pid;
-  return true;
+}
+
+bool BatchWorkers::give(std::size_t slot, std::size_t user) {
+  for (int k = 0; k < 3; ++k) copyPath(g_slots[slot].files[k], file(user, kKinds[k]));
+  const std::uint64_t next = user;
+  if (send(g_slots[slot].command, &next, sizeof next, MSG_NOSIGNAL) ==
+      static_cast<ssize_t>(sizeof next))
+    return true;
+  // The worker has ended: the host waits for it as for any other.
+  for (char* path : g_slots[slot].files) path[0] = '\0';
+  return false;
 }
 
 BatchWorkers::Ending BatchWorkers::collect(std::size_t user, int status) {
@@ -303,7 +379,8 @@ BatchWorkers::Stop BatchWorkers::Run(
     const std::function<void(const Ending&)>& ended,
     const std::function<std::string(std::size_t)>& name) {
   std::vector<std::unique_ptr<Ending>> endings(m_users);
-  std::vector<std::size_t> userOfSlot(m_jobs, 0);
+  // The user each slot's worker runs (kIdle: none, the worker waits for one or none runs).
+  std::vector<std::size_t> userOfSlot(m_jobs, kIdle);
   std::vector<Clock::time_point> deadline(m_jobs);
   std::vector<bool> overLimit(m_jobs, false);
   const auto limit = std::chrono::duration_cast<Clock::duration>(
@@ -313,7 +390,7 @@ BatchWorkers::Stop BatchWorkers::Run(
   std::size_t shown = 0;  // the next user to hand to `ended`
   std::size_t running = 0;
   // After a worker could not be started or keep its result: start nothing until another worker
-  // has ended (`waitForEnding`), or, when none runs, until the pause is over.
+  // has ended a run (`waitForEnding`), or, when none runs, until the pause is over.
   int failures = 0;
   bool waitForEnding = false;
   Clock::time_point pauseUntil;
@@ -333,26 +410,57 @@ BatchWorkers::Stop BatchWorkers::Run(
                                 : ": the user starts again in a second")
               << std::endl;
   };
+  // The user's run has ended in its slot's worker, which stays for the next user when it ended
+  // cleanly (`status` 0 with the worker still there).
+  const auto endRun = [&](std::size_t slot, int status) {
+    const std::size_t user = userOfSlot[slot];
+    userOfSlot[slot] = kIdle;
+    for (char* path : g_slots[slot].files) path[0] = '\0';
+    --running;
+    endings[user] = std::make_unique<Ending>(collect(user, status));
+    endings[user]->overLimit = overLimit[slot];
+    overLimit[slot] = false;
+    failures = 0;
+    waitForEnding = false;
+  };
+  // Every run that a worker said it ended.
+  const auto takeDone = [&]() {
+    std::uint64_t done = 0;
+    while (readWhole(m_doneRead, &done, sizeof done)) {
+      for (std::size_t slot = 0; slot < m_jobs; ++slot)
+        if (userOfSlot[slot] == done && g_slots[slot].pid > 0) endRun(slot, 0);
+    }
+  };
 
   sigset_t waitSet = host::EndingSignalSet();
   sigaddset(&waitSet, SIGCHLD);
   sigprocmask(SIG_BLOCK, &waitSet, &g_workerMask);
+  m_signals = signalfd(-1, &waitSet, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (m_signals < 0) stop.error = std::string("signalfd: ") + std::strerror(errno);
   while (stop.signal == 0 && stop.error.empty()) {
     for (std::size_t slot = 0; slot < m_jobs && !waiting.empty() && !waitForEnding &&
                                Clock::now() >= pauseUntil && stop.error.empty();
          ++slot) {
-      if (g_slots[slot].pid != 0) continue;
-      const std::size_t user = waiting.front();
-      waiting.pop_front();
-      if (!start(slot, user, work)) {
-        failed(user, forkFailure(errno));
+      if (userOfSlot[slot] != kIdle) continue;
+      if (g_slots[slot].pid == 0 && !start(slot, work)) {
+        const std::string why = forkFailure(errno);
+        const std::size_t user = waiting.front();
+        waiting.pop_front();
+        failed(user, why);
         break;
       }
+      const std::size_t user = waiting.front();
+      // A worker that ended while it waited is waited for below; the user goes to another.
+      if (!give(slot, user)) continue;
+      waiting.pop_front();
       userOfSlot[slot] = user;
       deadline[slot] = Clock::now() + limit;
       overLimit[slot] = false;
       ++running;
     }
+    // A worker with no user left to run is ended now rather than kept to the batch's end.
+    for (std::size_t slot = 0; waiting.empty() && slot < m_jobs; ++slot)
+      if (userOfSlot[slot] == kIdle) endSlot(g_slots[slot]);
     while (shown < m_users && endings[shown]) {
       ended(*endings[shown]);
       endings[shown].reset();
@@ -360,33 +468,36 @@ BatchWorkers::Stop BatchWorkers::Run(
     }
     if (shown == m_users || !stop.error.empty()) break;
 
-    // Wait for a worker to end, the nearest wall-time limit, the end of a pause, or a signal.
+    // Wait for a run or a worker to end, the nearest wall-time limit, the end of a pause, or a
+    // signal.
     Clock::time_point until = Clock::time_point::max();
     for (std::size_t slot = 0; slot < m_jobs; ++slot)
-      if (g_slots[slot].pid > 0 && !overLimit[slot]) until = std::min(until, deadline[slot]);
+      if (userOfSlot[slot] != kIdle && !overLimit[slot]) until = std::min(until, deadline[slot]);
     if (!waiting.empty() && !waitForEnding && pauseUntil > Clock::now())
       until = std::min(until, pauseUntil);
-    siginfo_t info;
-    int signal = 0;
+    pollfd watched[2] = {{m_signals, POLLIN, 0}, {m_doneRead, POLLIN, 0}};
     if (until == Clock::time_point::max()) {
-      signal = sigwaitinfo(&waitSet, &info);
+      ppoll(watched, 2, nullptr, nullptr);
     } else {
       const timespec wait = remaining(until);
-      signal = sigtimedwait(&waitSet, &info, &wait);
+      ppoll(watched, 2, &wait, nullptr);
     }
-    if (signal > 0 && signal != SIGCHLD) {
-      stop.signal = signal;
-      break;
-    }
+    signalfd_siginfo signal;
+    while (read(m_signals, &signal, sizeof signal) == static_cast<ssize_t>(sizeof signal))
+      if (signal.ssi_signo != SIGCHLD && stop.signal == 0)
+        stop.signal = static_cast<int>(signal.ssi_signo);
+    if (stop.signal != 0) break;
+    takeDone();
     const Clock::time_point now = Clock::now();
     for (std::size_t slot = 0; slot < m_jobs; ++slot) {
-      if (g_slots[slot].pid <= 0 || overLimit[slot] || now < deadline[slot]) continue;
+      if (userOfSlot[slot] == kIdle || overLimit[slot] || now < deadline[slot]) continue;
       killWorker(g_slots[slot].pid);
       overLimit[slot] = true;
     }
     // Every worker that has ended: what is left of its group is ended before it is waited for
     // (its process group cannot be another's until then).
     for (;;) {
+      siginfo_t info;
       std::memset(&info, 0, sizeof info);
       if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) break;
       const pid_t pid = info.si_pid;
@@ -394,28 +505,31 @@ BatchWorkers::Stop BatchWorkers::Run(
       int status = 0;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
+      // A run it said it ended before it ended is its user's.
+      takeDone();
       std::size_t slot = 0;
       while (slot < m_jobs && g_slots[slot].pid != pid) ++slot;
       if (slot == m_jobs) continue;
-      const std::size_t user = userOfSlot[slot];
       g_slots[slot].pid = 0;
-      for (char* path : g_slots[slot].files) path[0] = '\0';
-      --running;
+      close(g_slots[slot].command);
+      g_slots[slot].command = -1;
+      const std::size_t user = userOfSlot[slot];
+      if (user == kIdle) continue;
       const bool told = !overLimit[slot] && WIFEXITED(status) && WEXITSTATUS(status) == kNotKept;
       const std::string why = told ? keepFailure(user) : std::string();
       if (!why.empty()) {
+        userOfSlot[slot] = kIdle;
+        for (char* path : g_slots[slot].files) path[0] = '\0';
+        --running;
         for (const char* kind : kKinds) unlink(file(user, kind).c_str());
         failed(user, why);
         continue;
       }
-      endings[user] = std::make_unique<Ending>(collect(user, status));
-      endings[user]->overLimit = overLimit[slot];
-      failures = 0;
-      waitForEnding = false;
+      endRun(slot, status);
     }
   }
+  endAll();
   if (stop.signal != 0 || !stop.error.empty()) {
-    endAll();
     for (; shown < m_users; ++shown) {
       if (!endings[shown]) {
         endings[shown] = std::make_unique<Ending>();
@@ -426,6 +540,8 @@ BatchWorkers::Stop BatchWorkers::Run(
       endings[shown].reset();
     }
   }
+  if (m_signals >= 0) close(m_signals);
+  m_signals = -1;
   sigprocmask(SIG_SETMASK, &g_workerMask, nullptr);
   return stop;
 }

@@ -1,17 +1,21 @@
 #pragma once
-// The worker processes of a batch: each user's run happens in a process of its own, forked from
-// the host once it has prepared what every run shares (the library holds one simulation per
-// process, so a worker's library state is that of the prepared host, as for a user run alone).
-// At most `jobs` workers run at a time. A worker's standard output and error go to files of a
-// private temporary folder ("user-<n>.out", "user-<n>.err", its result "user-<n>.result", n
-// counted from 1), which the host reads as soon as the worker ends; the host hands each user's
-// ending to its caller in the batch's order, whatever order the workers end in, so that each
-// user's lines are shown whole and in order.
+// The worker processes of a batch: workers forked from the host once it has prepared what every
+// run shares (the library holds one simulation per process, and the scene, the scenario and the
+// library's caches are read once), each running user after user as the host hands them out, so
+// that a user costs its own run. At most `jobs` workers run at a time. A worker's standard output
+// and error go, for each user, to files of a private temporary folder ("user-<n>.out",
+// "user-<n>.err", its result "user-<n>.result", n counted from 1), which the host reads as soon
+// as the worker says that the user's run has ended; the host hands each user's ending to its
+// caller in the batch's order, whatever order the runs end in, so that each user's lines are
+// shown whole and in order. A worker whose run did not end cleanly (`work` returned a status
+// other than 0) ends with that status, and the next user gets a new worker; so does a worker that
+// a signal or the wall-time limit ended: what ended it costs its user alone. A worker with no
+// user left is ended.
 //
 // Each worker leads a process group of its own, and the processes it starts belong to it: when a
 // worker ends, the host ends what is left of its group. A worker still running after its
-// wall-time limit is ended so (SIGKILL), and its user ends "over the limit"; the other users run
-// on.
+// wall-time limit (counted from the start of its user's run) is ended so (SIGKILL), and its
+// user ends "over the limit"; the other users run on.
 //
 // A worker that cannot be started (a refused fork: the limit of processes, or memory) or that
 // cannot keep what it wrote (a full disk under the temporary folder) does not end its user: the
@@ -66,10 +70,12 @@ class BatchWorkers {
 
   // False, with the reason, when the temporary folder could not be made.
   bool Ready(std::string& reason) const;
-  // Runs every user: `work(user, resultFile)` in a worker, its return value the worker's exit
-  // status (the worker then ends at once, its standard streams flushed: `work` flushes what else
-  // it keeps, and writes its result with Keep); `ended` in the host, once per user in the batch's
-  // order; `name(user)` names the user in messages.
+  // Runs every user: `work(user, resultFile)` in a worker, its return value the run's status (0:
+  // the worker goes on with the next user; else the worker ends at once with it as its exit
+  // status); the worker flushes its standard streams after each run, `work` flushes what else it
+  // keeps and writes its result with Keep. `ended` in the host, once per user in the batch's
+  // order; `name(user)` names the user in messages. A user whose run's worker ended some other
+  // way than after its run carries the worker's wait status.
   Stop Run(const std::function<int(std::size_t user, const std::string& resultFile)>& work,
            const std::function<void(const Ending& ending)>& ended,
            const std::function<std::string(std::size_t user)>& name);
@@ -93,9 +99,14 @@ class BatchWorkers {
 
  private:
   std::string file(std::size_t user, const char* kind) const;
-  // Starts the user's worker in the slot; false, with errno, when fork fails.
-  bool start(std::size_t slot, std::size_t user,
-             const std::function<int(std::size_t, const std::string&)>& work);
+  // Starts a worker in the slot, waiting for its first user; false, with errno, when fork fails.
+  bool start(std::size_t slot, const std::function<int(std::size_t, const std::string&)>& work);
+  // In a worker: runs each user the host hands it on the channel, one after the other, until the
+  // host closes it.
+  [[noreturn]] void serve(int command,
+                          const std::function<int(std::size_t, const std::string&)>& work);
+  // Hands the user to the slot's waiting worker; false when the worker has ended.
+  bool give(std::size_t slot, std::size_t user);
   // The files of the user as they stand, then removed.
   Ending collect(std::size_t user, int status);
   // Why the worker of the user could not keep what it wrote, as it told the host; empty when it
@@ -113,4 +124,8 @@ class BatchWorkers {
   // what they said that is not yet asked for.
   int m_reasons = -1;
   std::string m_told;
+  // The read end of the pipe on which workers say that a user's run has ended, and the signals
+  // Run waits for, as a descriptor.
+  int m_doneRead = -1;
+  int m_signals = -1;
 };

@@ -291,10 +291,10 @@ TEST(BatchContainment, AWorkerThatCannotStartOrKeepItsResultIsAnErrorOfTheRun) {
     EXPECT_TRUE(fs::is_empty(temporary)) << fault.name;
     if (fault.once) {
       EXPECT_EQ(WEXITSTATUS(status), 0) << fault.name << "\n" << out << err;
-      EXPECT_NE(err.find(": the user starts again once another worker has ended\n"),
-                std::string::npos)
-          << fault.name << "\n"
-          << err;
+      // Once another worker has ended its user's run, or a second later when the others have
+      // run every other user by then.
+      EXPECT_NE(err.find(": the user starts again "), std::string::npos) << fault.name << "\n"
+                                                                         << err;
       EXPECT_EQ(ReadFile(work.File("r.xml")), ReadFile(work.File("r0.xml"))) << fault.name;
       EXPECT_EQ(ReadFile(work.File("d.xml")), ReadFile(work.File("d0.xml"))) << fault.name;
     } else {

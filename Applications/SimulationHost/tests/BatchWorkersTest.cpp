@@ -186,10 +186,20 @@ TEST(WorkersBatch, WorkersBeyondTheUsersCostNoMemory) {
   EXPECT_LT(many - one, 16 * 1024) << "--jobs 1: " << one << " KB, --jobs 4096: " << many << " KB";
 }
 
-// A worker killed by a signal ends its user's run alone: the other users finish, that user is
-// named with the signal on the terminal and in both reports' note and counts as failed, and the
-// status is 1, whatever the number of workers.
+// A worker killed by a signal ends its user's run alone: the other users finish with the results
+// of a batch without that user (the user after it, in one worker, runs in a new worker), that
+// user is named with the signal on the terminal and in both reports' note and counts as failed,
+// and the status is 1, whatever the number of workers.
 TEST(WorkersBatch, AWorkerKilledByASignalEndsItsUserAlone) {
+  ScopedWorkDir plain;
+  std::vector<std::string> without = LookBatch("1");
+  without.erase(without.begin() + 4);
+  const Background reference = StartHost(plain.Path(), without);
+  ASSERT_EQ(WaitForHost(reference), 0) << ReadFile(plain.File("host-err.txt"));
+  const auto partOf = [](const ScopedWorkDir& folder, const char* name) {
+    return vantor::test::UserPart(ReadFile(folder.File("r.xml")), ReadFile(folder.File("d.xml")),
+                                  name);
+  };
   for (const char* jobs : {"1", "3"}) {
     ScopedWorkDir work;
     const Background host = StartHost(work.Path(), LookBatch(jobs));
@@ -203,6 +213,10 @@ TEST(WorkersBatch, AWorkerKilledByASignalEndsItsUserAlone) {
     EXPECT_NE(design.find("<Result VUM=\"UserModel7 - Older Adult\" duration=\"Failed\"/>"),
               std::string::npos)
         << design;
+    for (const char* other : {"UserModel6 - Default", "UserModel9 - Hearing Loss"}) {
+      EXPECT_NE(partOf(plain, other).find("<UserStats "), std::string::npos) << other;
+      EXPECT_EQ(partOf(work, other), partOf(plain, other)) << other << ", --jobs " << jobs;
+    }
   }
 }
 

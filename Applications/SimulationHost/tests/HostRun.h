@@ -42,6 +42,22 @@ inline HostOutcome RunHost(const std::string& arguments, const std::filesystem::
   return outcome;
 }
 
+// What the reports hold of one user: its joint statistics in the simulation report (empty when
+// it has none) and its result in each scenario report of the design report, in their order.
+inline std::string UserPart(const std::string& report, const std::string& design,
+                            const std::string& name) {
+  std::string part;
+  const std::string open = "<UserStats user=\"" + name + "\">";
+  const std::size_t from = report.find(open);
+  if (from != std::string::npos)
+    part = report.substr(from, report.find("</UserStats>", from) - from);
+  const std::string result = "<Result VUM=\"" + name + "\" ";
+  for (std::size_t at = design.find(result); at != std::string::npos;
+       at = design.find(result, at + 1))
+    part += design.substr(at, design.find('\n', at) - at) + "\n";
+  return part;
+}
+
 // How often the part stands in the text.
 inline int Count(const std::string& text, const std::string& part) {
   int count = 0;

@@ -119,11 +119,13 @@ SimulationCascade::RetVal SimulationCascade::Run() {
   }
   if (m_scenarioPath.empty()) KestrumObject::SimLogError("0581: Scenario model has not be set.");
 
-  m_simulation->LoadSceneModel(m_sceneModelPath.c_str());
-  m_simulation->SetScenarioFile(m_scenarioPath.c_str());
-  if (!m_simulation->LoadScenarioFile()) {
-    notify(CodeScenarioNotLoaded);
-    return NoScenario;
+  if (!m_sceneLoaded) {
+    m_simulation->LoadSceneModel(m_sceneModelPath.c_str());
+    m_simulation->SetScenarioFile(m_scenarioPath.c_str());
+    if (!m_simulation->LoadScenarioFile()) {
+      notify(CodeScenarioNotLoaded);
+      return NoScenario;
+    }
   }
   KestrumObject::SetSimulationLevel(m_level);
   KestrumObject::SetParam(KestrumObject::SP_CollisionAvoidance,

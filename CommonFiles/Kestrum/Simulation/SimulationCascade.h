@@ -79,6 +79,11 @@ class SimulationCascade {
 
   void SetSceneModel(const char* path) { m_sceneModelPath = path; }
   void SetScenarioModel(const char* path) { m_scenarioPath = path; }
+  // The simulation already holds the scene and the scenario as loaded from these paths (a host
+  // that loaded them once for many runs): Run does not read them again. Each user's run resets
+  // the scene and builds the user's human, which loads the scenario's tasks anew, as it does after
+  // a load.
+  void SetSceneLoaded(bool loaded) { m_sceneLoaded = loaded; }
   void AddVirtualUserModel(const char* path) { m_userModels.push_back(path); }
   void SetSimulationLevel(const KestrumObject::SimulationLevel& level) { m_level = level; }
   void SetUseCollisionAvoidance(bool on) { m_useCollisionAvoidance = on; }
@@ -135,6 +140,7 @@ class SimulationCascade {
   std::vector<std::string> m_userModels;
   KestrumObject::SimulationLevel m_level = 0;
   bool m_useCollisionAvoidance = false;
+  bool m_sceneLoaded = false;
   double m_progress = 0.0;
   void* m_userData = nullptr;
   GuiCallback m_callback = nullptr;

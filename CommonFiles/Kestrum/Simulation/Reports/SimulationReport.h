@@ -16,6 +16,7 @@
 // "0758" when the file cannot be written; GenerateDummyData is fatal "0588" without a current
 // simulation that has a human model.
 // Finalize raises the averaging messages of DataUserStats.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ class SimulationReport {
   // Writes every user, the average included, as the XML report; false (and "0758") when the file
   // cannot be opened or the text did not reach it (a full disk), errno then telling why.
   bool SaveToXmlFile(const char* path) const;
+  // The text SaveToXmlFile writes before the users of a report of that name and user count (the
+  // average included), the text of one user, and the text after the users: a writer that streams
+  // its users one at a time writes the file of the report byte for byte.
+  static std::string XmlHead(const std::string& name, std::size_t numUsers);
+  static std::string UserXml(const DataUserStats& user);
+  static const char* XmlTail();
   // Replaces the report by the one in the file. False for a file that cannot be parsed or a
   // malformed report; users read before the fault stay.
   bool LoadFromXmlFile(const char* path);

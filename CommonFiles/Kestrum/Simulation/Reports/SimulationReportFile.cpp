@@ -163,16 +163,31 @@ bool readSeries(xercesc::DOMElement* element, DataUserStats& user) {
 
 }  // namespace
 
+std::string SimulationReport::XmlHead(const std::string& name, std::size_t numUsers) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out << "<SimulationReport name=" << quoted(name) << " numUsers=\"" << numUsers << "\">\n";
+  return out.str();
+}
+
+std::string SimulationReport::UserXml(const DataUserStats& user) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  writeUser(out, user);
+  return out.str();
+}
+
+const char* SimulationReport::XmlTail() { return "</SimulationReport>\n"; }
+
 bool SimulationReport::SaveToXmlFile(const char* path) const {
   errno = 0;
   std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (out) {
     out.imbue(std::locale::classic());
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out << "<SimulationReport name=" << quoted(m_name) << " numUsers=\"" << m_users.size()
-        << "\">\n";
+    out << XmlHead(m_name, m_users.size());
     for (const DataUserStats* user : m_users) writeUser(out, *user);
-    out << "</SimulationReport>\n";
+    out << XmlTail();
     // Checked after closing: a full disk shows only when the buffered text is written out.
     out.close();
   }

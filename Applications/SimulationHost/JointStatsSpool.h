@@ -1,0 +1,45 @@
+#pragma once
+// The joint statistics of a batch's users, kept out of memory as the users end: each user's
+// statistics are finalised, their text in the simulation report is appended to a spool
+// (TextSpool.h), and only their session statistics stay in memory, without the samples, for the
+// average and for the results page. The simulation report written from it is byte for byte that of
+// a SimulationReport holding every user (SaveToXmlFile), so that the host's memory does not grow
+// with the samples of its users. Raises no numbered message but those of finalising and
+// averaging the users (DataUserStats).
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "CopyPolicy.h"
+#include "Simulation/Reports/SimulationReport.h"
+#include "TextSpool.h"
+
+class DataUserStats;
+
+namespace host {
+
+class JointStatsSpool {
+ public:
+  // A spool for the report of that name.
+  explicit JointStatsSpool(const std::string& reportName);
+  // Its spool is the object's.
+  VANTOR_NO_COPY_NO_MOVE(JointStatsSpool);
+  ~JointStatsSpool() = default;
+
+  // False, with the reason, when the temporary file could not be made or written.
+  bool Ready(std::string& reason) const;
+  // Adds the user's statistics, in the batch's order.
+  void Add(std::unique_ptr<DataUserStats> user);
+  // The users' session statistics (no samples) and their average: what the results page draws.
+  const SimulationReport& Summary();
+  // Writes the simulation report into the file; false, with the reason, when it cannot.
+  bool Write(const std::string& file, std::string& reason);
+
+ private:
+  std::string m_name;
+  TextSpool m_spool;
+  SimulationReport m_summary;
+  bool m_averaged = false;
+};
+
+}  // namespace host

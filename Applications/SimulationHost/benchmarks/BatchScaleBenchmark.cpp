@@ -1,0 +1,177 @@
+// How the simulation host's batch scales with its users, run as a user runs it (vantor-sim).
+//
+// UsersPerCpuSecond/N: N users (renamed copies of the bundled default user) looking at the
+// kitchen's cabinet at the kinematic level, each stopped at 0.05 s of simulated time (a very
+// light scenario, so that 10,000 users stay within minutes), with a worker per core. Counters:
+// users per CPU-second (the host's and its workers' user and system time) and the host's own
+// peak resident memory (VmHWM, its workers not included).
+//
+// PartialBytesPerUser: the main job (the kitchen's fetch-from-shelf scenario) at level 1 for the
+// five bundled users, as one shard's partial: its bytes per user.
+//
+// Merge/P: 100 light users run as P shards into partials (not timed), then vantor-sim --merge of
+// the P partials: its wall time and peak resident memory.
+//
+// It runs in a temporary folder of its own (BenchmarkFolder.h), where Data/ is linked.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "BenchmarkMain.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of `count` copies of the bundled default user, made once.
+std::string lightUsers(long count) {
+  const std::string folder = "Light" + std::to_string(count);
+  if (fs::exists(folder)) return folder;
+  fs::create_directories(folder);
+  for (long i = 1; i <= count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/User%05ld.usi", i);
+    fs::copy_file("Data/UserModels/UserModel6 - Default.usi", folder + name);
+  }
+  return folder;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct HostRun {
+  int status = -1;
+  double cpuSeconds = 0.0;
+  double wallSeconds = 0.0;
+  double peakMiB = 0.0;
+};
+
+double cpuOfChildren() {
+  rusage usage;
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the host with the arguments (shell words), its outputs in host-out.txt and host-err.txt.
+HostRun runHost(const std::string& arguments) {
+  const double cpuBefore = cpuOfChildren();
+  const auto start = std::chrono::steady_clock::now();
+  HostRun run;
+  const pid_t host = fork();
+  if (host == 0) {
+    execl("/bin/sh", "sh", "-c",
+          ("exec '" + std::string(SIMULATION_HOST) + "' " + arguments +
+           " > host-out.txt 2> host-err.txt")
+              .c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  long peak = 0;
+  int status = 0;
+  while (waitpid(host, &status, WNOHANG) == 0) {
+    const std::string text = readAll("/proc/" + std::to_string(host) + "/status");
+    const std::size_t at = text.find("VmHWM:");
+    if (at != std::string::npos) peak = std::max(peak, std::stol(text.substr(at + 6)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = cpuOfChildren() - cpuBefore;
+  run.peakMiB = static_cast<double>(peak) / 1024.0;
+  return run;
+}
+
+const char* const kLightBatch =
+    "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml --level 1 --limit 0.05";
+
+void BM_UsersPerCpuSecond(benchmark::State& state) {
+  const std::string users = lightUsers(state.range(0));
+  HostRun run;
+  for (auto _ : state) {
+    run = runHost(std::string(kLightBatch) + " " + users + " --report r.xml --design d.xml");
+    if (run.status != 0) {
+      state.SkipWithError("the batch failed: see host-err.txt");
+      return;
+    }
+    state.SetIterationTime(run.wallSeconds);
+  }
+  state.counters["users"] = static_cast<double>(state.range(0));
+  state.counters["users_per_cpu_s"] = static_cast<double>(state.range(0)) / run.cpuSeconds;
+  state.counters["host_peak_MiB"] = run.peakMiB;
+}
+BENCHMARK(BM_UsersPerCpuSecond)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
+
+void BM_PartialBytesPerUser(benchmark::State& state) {
+  for (auto _ : state) {
+    const HostRun run = runHost(
+        "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml --level 1 "
+        "--shard 1/1 --partial main.part");
+    if (run.status != 0) {
+      state.SkipWithError("the shard failed: see host-err.txt");
+      return;
+    }
+    state.SetIterationTime(run.wallSeconds);
+  }
+  state.counters["partial_bytes_per_user"] = static_cast<double>(fs::file_size("main.part")) / 5.0;
+}
+BENCHMARK(BM_PartialBytesPerUser)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
+
+void BM_Merge(benchmark::State& state) {
+  const long shards = state.range(0);
+  const std::string users = lightUsers(100);
+  std::string partials;
+  for (long shard = 1; shard <= shards; ++shard) {
+    const std::string partial = "light" + std::to_string(shard) + "of" + std::to_string(shards);
+    const HostRun run =
+        runHost(std::string(kLightBatch) + " " + users + " --shard " + std::to_string(shard) + "/" +
+                std::to_string(shards) + " --partial " + partial);
+    if (run.status != 0) {
+      state.SkipWithError("a shard failed: see host-err.txt");
+      return;
+    }
+    partials += " " + partial;
+  }
+  HostRun merge;
+  for (auto _ : state) {
+    merge = runHost("--merge" + partials + " --report m.xml --design md.xml");
+    if (merge.status != 0) {
+      state.SkipWithError("the merge failed: see host-err.txt");
+      return;
+    }
+    state.SetIterationTime(merge.wallSeconds);
+  }
+  state.counters["partials"] = static_cast<double>(shards);
+  state.counters["merge_peak_MiB"] = merge.peakMiB;
+}
+BENCHMARK(BM_Merge)
+    ->Arg(10)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return benchsupport::RunBenchmarksInTemporaryFolder("vantor-batch-scale-benchmark", argc, argv);
+}
