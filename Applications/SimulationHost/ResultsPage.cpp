@@ -215,10 +215,14 @@ void jointSections(std::ostringstream& page, const SimulationReport& report) {
       const double torque = std::fabs(sessionStat(*user, joint, DataJointStatsSeries::MeanTorque));
       if (std::isfinite(torque)) most = std::max(most, torque);
     }
-  heatMap(page, users, joints, DataJointStatsSeries::MeanTorque, "SessionMeanTorque",
-          "Mean torque of each joint over the user's session", " Nm", kTorqueLow, kTorqueHigh, 0.0,
-          most > 0.0 ? most : 1.0);
-  if (most == 0.0) page << "<p class=\"none\">Every mean torque of this run is 0 Nm.</p>\n";
+  // A map whose every cell is 0 (the kinematic level computes no torque) shows nothing.
+  if (most > 0.0)
+    heatMap(page, users, joints, DataJointStatsSeries::MeanTorque, "SessionMeanTorque",
+            "Mean torque of each joint over the user's session", " Nm", kTorqueLow, kTorqueHigh,
+            0.0, most);
+  else
+    page << "<p class=\"none\">Every mean torque of this run is 0 Nm: no map of torques is "
+            "drawn.</p>\n";
   heatMap(page, users, joints, DataJointStatsSeries::ComfortFactor, "SessionComfortFactor",
           "Comfort factor of each joint over the user's session (0 at a limit of its range, 1 in "
           "its middle)",

@@ -164,6 +164,11 @@ def page(folder):
     users = [u.get("user") for u in report.iter("UserStats") if u.get("user") != "Average"]
     for element in ("SessionMeanTorque", "SessionComfortFactor"):
         tables = [t for t in tree.iter("table") if t.get("data-metric") == element]
+        if not any(v for (e, _, _), v in stats.items() if e == element):
+            # A map whose every cell would be 0 is left out, and the page says so.
+            check(not tables and "Every mean torque of this run is 0 Nm" in raw,
+                  "no heat map of %s, all 0" % element)
+            continue
         check(len(tables) == 1, "one heat map of " + element)
         joints = [th.get("data-joint") for th in tables[0].iter("th") if th.get("data-joint")]
         check(len(joints) == 50, "the heat map has the human's 50 joints: %d" % len(joints))
