@@ -21,7 +21,7 @@ struct PartExclusion {
   std::string name;
   // Per capability (Cause's first kCapabilities values, in that order): the users it excluded.
   std::vector<Share> byCapability;
-  Share any;         // users excluded by at least one capability
+  Share any;  // users excluded by at least one capability
   long runEnded = 0;
   long notRecorded = 0;
   // Users whose reason no kind finds, and those reasons (grouped as PartShares groups them).

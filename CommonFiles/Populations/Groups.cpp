@@ -25,7 +25,8 @@ std::string metres(double value) {
 std::string ageBand(int band) {
   if (band == 0) return "under " + std::to_string(kAgeBandStarts[1]);
   if (band == 4) return std::to_string(kAgeBandStarts[4]) + " and over";
-  return std::to_string(kAgeBandStarts[band]) + " to " + std::to_string(kAgeBandStarts[band + 1] - 1);
+  return std::to_string(kAgeBandStarts[band]) + " to " +
+         std::to_string(kAgeBandStarts[band + 1] - 1);
 }
 
 // Keeps only the groups that hold users, renumbering each user's group.

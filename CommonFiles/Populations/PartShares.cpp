@@ -85,8 +85,9 @@ std::vector<PartShares> PopulationShares(const std::vector<UserResult>& users) {
           {group.first, group.second,
            count > 0 ? static_cast<double>(group.second) / static_cast<double>(count) : 0.0});
     // The map gives the reasons in byte order; a stable sort by size keeps it within a size.
-    std::stable_sort(share.failures.begin(), share.failures.end(),
-                     [](const FailureGroup& a, const FailureGroup& b) { return a.count > b.count; });
+    std::stable_sort(
+        share.failures.begin(), share.failures.end(),
+        [](const FailureGroup& a, const FailureGroup& b) { return a.count > b.count; });
     shares.push_back(std::move(share));
   }
   return shares;

@@ -9,9 +9,16 @@ namespace populations {
 
 namespace {
 
-const char* const kCauseNames[] = {
-    "reach and range of motion", "strength", "walking", "vision",           "hearing",
-    "dexterity",                 "cognition", "time",   "run ended", "no reason recorded"};
+const char* const kCauseNames[] = {"reach and range of motion",
+                                   "strength",
+                                   "walking",
+                                   "vision",
+                                   "hearing",
+                                   "dexterity",
+                                   "cognition",
+                                   "time",
+                                   "run ended",
+                                   "no reason recorded"};
 
 }  // namespace
 

@@ -20,8 +20,8 @@ AccommodationCurve CurveOf(const std::vector<Variant>& variants, double target) 
   return curve;
 }
 
-PairedDifference PairedDifferenceOf(const std::vector<bool>& first,
-                                    const std::vector<bool>& second, double z) {
+PairedDifference PairedDifferenceOf(const std::vector<bool>& first, const std::vector<bool>& second,
+                                    double z) {
   PairedDifference paired;
   const std::size_t n = std::min(first.size(), second.size());
   for (std::size_t u = 0; u < n; ++u) {
@@ -41,8 +41,7 @@ PairedDifference PairedDifferenceOf(const std::vector<bool>& first,
   }
   const double users = static_cast<double>(n);
   const double a = static_cast<double>(paired.both), b = static_cast<double>(paired.firstOnly),
-               c = static_cast<double>(paired.secondOnly),
-               d = static_cast<double>(paired.neither);
+               c = static_cast<double>(paired.secondOnly), d = static_cast<double>(paired.neither);
   const Share one = WilsonShare(paired.both + paired.firstOnly, static_cast<long>(n), z);
   const Share two = WilsonShare(paired.both + paired.secondOnly, static_cast<long>(n), z);
   paired.difference = (b - c) / users;

@@ -48,7 +48,7 @@ struct PairedDifference {
 };
 // The variants must hold the same number of users; with none, the difference is 0 and the
 // interval -1 to 1.
-PairedDifference PairedDifferenceOf(const std::vector<bool>& first,
-                                    const std::vector<bool>& second, double z = kWilsonZ);
+PairedDifference PairedDifferenceOf(const std::vector<bool>& first, const std::vector<bool>& second,
+                                    double z = kWilsonZ);
 
 }  // namespace populations

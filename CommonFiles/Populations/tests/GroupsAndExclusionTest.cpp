@@ -88,7 +88,8 @@ TEST(Exclusion, CountsAPersonOnceInAnyAndChargesAMissedTaskToItsCause) {
   std::vector<UserResult> users = twelve();
   // Stopped by sight and by reach in one reason; and a user who never got to the task because
   // the walk before it found no path.
-  users.push_back(person("female", 30, 1.6, "The user cannot see the shelf; " + std::string(kShelf)));
+  users.push_back(
+      person("female", 30, 1.6, "The user cannot see the shelf; " + std::string(kShelf)));
   UserResult lost = person("male", 40, 1.7, "Cannot find path to target!");
   lost.tasks.clear();
   users.push_back(lost);

@@ -99,9 +99,9 @@ TEST(ReasonKinds, AttributesEveryFailureOfTheBundledScenarios) {
   const std::regex rule("<taskRule name=\"([^\"]*)\"[^>]*>([\\s\\S]*?)</taskRule>");
   const std::regex message("type=\"DisplayMessage\" data1=\"([^\"]*)\"");
   int failures = 0;
-  for (const char* scenario : {"FetchFromShelf", "LookAtObject", "OpenDoor", "OpenDrawer",
-                               "ReachHighShelf", "ReachPoiSet", "ReachTimesOut", "ReadShelfLabel",
-                               "WalkToTable"}) {
+  for (const char* scenario :
+       {"FetchFromShelf", "LookAtObject", "OpenDoor", "OpenDrawer", "ReachHighShelf", "ReachPoiSet",
+        "ReachTimesOut", "ReadShelfLabel", "WalkToTable"}) {
     const std::string text = read(std::string("Data/Scenarios/") + scenario + ".xml");
     ASSERT_FALSE(text.empty()) << scenario;
     for (std::sregex_iterator it(text.begin(), text.end(), rule), end; it != end; ++it) {
@@ -115,8 +115,9 @@ TEST(ReasonKinds, AttributesEveryFailureOfTheBundledScenarios) {
       if (body.find("ReportFailure_CannotReach") != std::string::npos)
         reason += "; Cannot reach target! Distance from target: 2.5cm.";
       if (body.find("ReportFailure_CannotPull") != std::string::npos)
-        reason += "; Cannot pull object to desired destination. Distance from target position: "
-                  "2.5 cm.";
+        reason +=
+            "; Cannot pull object to desired destination. Distance from target position: "
+            "2.5 cm.";
       reason = (reason.empty() ? "rule \"" + std::string((*it)[1]) + "\" failed the task"
                                : reason + " (rule \"" + std::string((*it)[1]) + "\")");
       const std::vector<Cause> found = CausesOf(populations::GroupReason(reason));

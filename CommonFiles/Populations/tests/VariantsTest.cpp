@@ -18,7 +18,8 @@ using populations::PairedDifferenceOf;
 // 0.26341^2) = 0.2 + 0.29023 = 0.49023.
 TEST(Variants, PairedDifferenceOfASmallTableByHand) {
   const std::vector<bool> first = {true, true, true, true, true, true, true, false, false, false};
-  const std::vector<bool> second = {true, true, true, true, false, false, false, true, false, false};
+  const std::vector<bool> second = {true,  true,  true, true,  false,
+                                    false, false, true, false, false};
   const populations::PairedDifference paired = PairedDifferenceOf(first, second);
   EXPECT_EQ(paired.both, 4);
   EXPECT_EQ(paired.firstOnly, 3);
