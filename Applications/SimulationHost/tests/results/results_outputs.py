@@ -461,6 +461,17 @@ def compare(host, folder):
                                   "--csv", folder + "/compare.csv"])
     print(out)
     check(status == 0 and "Results page: " in out and "Results table: " in out, "compared")
+    # The designs as variants run by the same users: 2 of 3 each; the second against the first
+    # pairs one user who succeeds only in the second with one only in the first.
+    low, high = wilson(2, 3)
+    share = "2 of 3, 66.7 %% (%.1f %% to %.1f %%)" % (100 * low, 100 * high)
+    variants = re.search(r"\nAccommodated in each design, of the users every report holds \(95 % "
+                         r"intervals\):\n  Reach: first.xml (.*); second & <b>.xml (.*)\n"
+                         r"    no design accommodates 95 %\n    second & <b>.xml against "
+                         r"first.xml: \+0.0 points \(-([0-9.]+) points to \+([0-9.]+) points\); "
+                         r"1 succeed only in second & <b>.xml, 1 only in first.xml\n", out)
+    check(variants and variants.group(1) == share and variants.group(2) == share
+          and variants.group(3) == variants.group(4), "the designs as variants: %s" % out)
     raw, tree = parse_page(folder + "/compare.html")
     self_contained(raw, tree)
     groups = [tr.get("data-user") for tr in tree.iter("tr") if tr.get("class") == "group"]
