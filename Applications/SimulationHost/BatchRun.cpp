@@ -391,7 +391,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                        }});
   const int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
   terminal << host::SharesText(SimulationCascade::UserName(options.scenario),
-                               host::PopulationShares(users))
+                               host::PopulationResults(users))
            << std::flush;
   return status;
 }

@@ -15,9 +15,11 @@
 #include "LibraryConsole.h"
 #include "ResultsPage.h"
 #include "ResultsTable.h"
+#include "Shares.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/DesignReporter.h"
 #include "Simulation/Reports/ScenarioReport.h"
+#include "Variants.h"
 #include "WholeFile.h"
 
 namespace {
@@ -63,6 +65,13 @@ DesignReport* relabelled(const DesignReport& source, const std::string& name) {
 std::string seconds(double value) {
   std::ostringstream text;
   text << std::fixed << std::setprecision(2) << value << " s";
+  return text.str();
+}
+
+// A difference of shares in percentage points, signed, one decimal ("+12.5 points").
+std::string points(double difference) {
+  std::ostringstream text;
+  text << std::showpos << std::fixed << std::setprecision(1) << difference * 100.0 << " points";
   return text.str();
 }
 
@@ -134,6 +143,42 @@ void printSummary(const DesignReporter& reporter, std::ostream& out) {
   }
 }
 
+// Per scenario, the reports as variants of one design run by the same users (those every report
+// holds): the share of them each report accommodates with its Wilson interval, the first report
+// in the order given that accommodates 95 %, and each report's paired difference from the first.
+void printVariants(const DesignReporter& reporter, const std::vector<std::string>& labels,
+                   std::ostream& out) {
+  out << "Accommodated in each design, of the users every report holds (95 % intervals):\n";
+  for (const std::string& scenario : reporter.GetScenarioList()) {
+    const std::set<std::string> users = reporter.GetVUMList(scenario);
+    std::vector<populations::Variant> variants;
+    for (unsigned d = 0; d < reporter.GetNumReports(); ++d) {
+      variants.push_back({labels[d], static_cast<double>(d), {}});
+      for (const std::string& vum : users)
+        variants.back().succeeded.push_back(reporter.GetReport(d)->HasSucceeded(scenario, vum));
+    }
+    const populations::AccommodationCurve curve = populations::CurveOf(variants);
+    std::string line = "  " + scenario + ":";
+    for (const populations::CurvePoint& point : curve.points)
+      line += (&point == &curve.points.front() ? " " : "; ") + point.label + " " +
+              populations::ShareText(point.accommodated);
+    out << line << "\n    "
+        << (curve.firstReaching < 0
+                ? std::string("no design accommodates 95 %")
+                : "first to accommodate 95 %: " +
+                      curve.points[static_cast<std::size_t>(curve.firstReaching)].label)
+        << "\n";
+    for (std::size_t d = 1; d < variants.size(); ++d) {
+      const populations::PairedDifference paired =
+          populations::PairedDifferenceOf(variants[d].succeeded, variants[0].succeeded);
+      out << "    " << labels[d] << " against " << labels[0] << ": " << points(paired.difference)
+          << " (" << points(paired.low) << " to " << points(paired.high) << "); "
+          << paired.firstOnly << " succeed only in " << labels[d] << ", " << paired.secondOnly
+          << " only in " << labels[0] << "\n";
+    }
+  }
+}
+
 }  // namespace
 
 int CompareDesigns(int argc, char** argv) {
@@ -197,6 +242,7 @@ int CompareDesigns(int argc, char** argv) {
     for (std::size_t i = 0; i < files.size(); ++i)
       out << "Column " << labels[i] << ": " << files[i] << " (design " << designs[i] << ")\n";
     printSummary(combined, out);
+    printVariants(combined, labels, out);
     if (verbose)
       for (unsigned d = 0; d < combined.GetNumReports(); ++d) out << combined.GetReport(d)->ToStr();
     std::vector<host::ComparedDesign> compared;

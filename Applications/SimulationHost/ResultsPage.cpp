@@ -9,7 +9,10 @@
 #include <sstream>
 
 #include "Body/DataJointStatsSeries.h"
+#include "Exclusion.h"
+#include "Groups.h"
 #include "Human/Model/DataUserStats.h"
+#include "PeopleSummary.h"
 #include "PopulationShares.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
@@ -46,6 +49,8 @@ const char* const kStyle =
     "overflow:hidden;text-overflow:ellipsis}\n"
     ".ramp{display:inline-block;width:160px;height:12px;vertical-align:middle;margin:0 6px}\n"
     ".swatch{display:inline-block;width:12px;height:12px;vertical-align:middle}\n"
+    ".exclusion td,.exclusion th{padding:2px 14px 2px 0;text-align:left;font-weight:normal}"
+    ".exclusion tr.any th,.exclusion tr.any td{font-weight:bold}\n"
     ".least td{padding-right:18px}.least th{text-align:left;font-weight:normal}\n"
     "*{-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
     // Printed on A4, the heat maps' 50 joints fit the width of the page.
@@ -210,10 +215,14 @@ void jointSections(std::ostringstream& page, const SimulationReport& report) {
       const double torque = std::fabs(sessionStat(*user, joint, DataJointStatsSeries::MeanTorque));
       if (std::isfinite(torque)) most = std::max(most, torque);
     }
-  heatMap(page, users, joints, DataJointStatsSeries::MeanTorque, "SessionMeanTorque",
-          "Mean torque of each joint over the user's session", " Nm", kTorqueLow, kTorqueHigh, 0.0,
-          most > 0.0 ? most : 1.0);
-  if (most == 0.0) page << "<p class=\"none\">Every mean torque of this run is 0 Nm.</p>\n";
+  // A map whose every cell is 0 (the kinematic level computes no torque) shows nothing.
+  if (most > 0.0)
+    heatMap(page, users, joints, DataJointStatsSeries::MeanTorque, "SessionMeanTorque",
+            "Mean torque of each joint over the user's session", " Nm", kTorqueLow, kTorqueHigh,
+            0.0, most);
+  else
+    page << "<p class=\"none\">Every mean torque of this run is 0 Nm: no map of torques is "
+            "drawn.</p>\n";
   heatMap(page, users, joints, DataJointStatsSeries::ComfortFactor, "SessionComfortFactor",
           "Comfort factor of each joint over the user's session (0 at a limit of its range, 1 in "
           "its middle)",
@@ -240,34 +249,45 @@ void jointSections(std::ostringstream& page, const SimulationReport& report) {
   page << "</table>\n";
 }
 
+// A bar of a share on the scale of its users with its 95 % interval as a whisker, then the share
+// in words: the cells of one row of a share chart.
+void shareCells(std::ostringstream& page, const Share& share) {
+  page << "<td class=\"track\"><div class=\"share\"><div class=\"bar ok"
+       << (share.successes > 0 ? "" : " none") << "\" style=\"width:" << barWidth(share.share, 1.0)
+       << "\"></div><div class=\"whisker\" style=\"left:" << barWidth(share.low, 1.0)
+       << ";width:" << barWidth(share.high - share.low, 1.0) << "\"></div></div></td>"
+       << "<td class=\"value\">" << populations::ShareText(share) << "</td>";
+}
+
+std::string shareAttributes(const Share& share) {
+  return dataAttribute("count", std::to_string(share.successes)) +
+         dataAttribute("users", std::to_string(share.users)) +
+         dataAttribute("share", ReportNumber(share.share)) +
+         dataAttribute("low", ReportNumber(share.low)) +
+         dataAttribute("high", ReportNumber(share.high));
+}
+
+std::string partTitle(const std::string& scenario, const std::string& task,
+                      const std::string& name) {
+  return task.empty() ? "The whole scenario " + scenario : "Task " + task + ": " + name;
+}
+
 // Per part (the scenario as a whole, then each task) a bar of the share of the users who
 // succeeded with its 95 % interval as a whisker, then the part's failure groups as bars of their
 // share, largest first, with their counts; every bar on the scale of all the batch's users.
 void sharesChart(std::ostringstream& page, const std::string& scenario,
-                 const std::vector<SimulationCascade::UserOutcome>& users) {
+                 const std::vector<populations::UserResult>& users) {
   page << "<h2>Share of the users who succeeded</h2>\n<p>Each grey track is all " << users.size()
        << " users: a green bar is the share who succeeded, its whisker the 95 % confidence "
           "interval (Wilson's score method); below it each red bar is a group of users who "
           "failed for one reason, largest first.</p>\n<table class=\"bars shares\">\n";
-  for (const PartShares& part : PopulationShares(users)) {
-    const Share& share = part.succeeded;
-    const std::string title = part.task.empty() ? "The whole scenario " + scenario
-                                                : "Task " + part.task + ": " + part.name;
-    page << "<tr class=\"group\"><th colspan=\"3\">" << EscapeHtml(title) << "</th></tr>\n"
+  for (const PartShares& part : populations::PopulationShares(users)) {
+    page << "<tr class=\"group\"><th colspan=\"3\">"
+         << EscapeHtml(partTitle(scenario, part.task, part.name)) << "</th></tr>\n"
          << "<tr class=\"share-row\"" << dataAttribute("task", part.task)
-         << dataAttribute("count", std::to_string(share.successes))
-         << dataAttribute("users", std::to_string(share.users))
-         << dataAttribute("share", ReportNumber(share.share))
-         << dataAttribute("low", ReportNumber(share.low))
-         << dataAttribute("high", ReportNumber(share.high))
-         << "><th class=\"who\">succeeded</th><td class=\"track\"><div class=\"share\">"
-         << "<div class=\"bar ok" << (share.successes > 0 ? "" : " none")
-         << "\" style=\"width:" << barWidth(share.share, 1.0)
-         << "\"></div><div class=\"whisker\" style=\"left:" << barWidth(share.low, 1.0)
-         << ";width:" << barWidth(share.high - share.low, 1.0)
-         << "\"></div></div></td><td class=\"value\">" << share.successes << " of " << share.users
-         << ", " << Percent(share.share) << " (" << Percent(share.low) << " to "
-         << Percent(share.high) << ")</td></tr>\n";
+         << shareAttributes(part.succeeded) << "><th class=\"who\">succeeded</th>";
+    shareCells(page, part.succeeded);
+    page << "</tr>\n";
     for (const FailureGroup& group : part.failures)
       page << "<tr class=\"failure-group\"" << dataAttribute("task", part.task)
            << dataAttribute("reason", group.reason)
@@ -280,6 +300,121 @@ void sharesChart(std::ostringstream& page, const std::string& scenario,
            << EscapeHtml(group.reason) << "</span></td></tr>\n";
   }
   page << "</table>\n";
+}
+
+// Who the users are: their populations, sexes, and the spread of each measure they give.
+void peopleSection(std::ostringstream& page, const populations::PeopleSummary& people) {
+  if (people.female + people.male == 0 && people.spreads.empty() && people.populations.empty())
+    return;
+  page << "<h2>The users</h2>\n<table class=\"facts people\">\n";
+  if (people.female + people.male > 0)
+    page << "<tr data-measure=\"sex\"" << dataAttribute("female", std::to_string(people.female))
+         << dataAttribute("male", std::to_string(people.male)) << "><th>Sex</th><td>"
+         << people.female << " women, " << people.male << " men"
+         << (people.female + people.male < people.users
+                 ? ", " + std::to_string(people.users - people.female - people.male) + " not given"
+                 : std::string())
+         << "</td></tr>\n";
+  for (const populations::Spread& spread : people.spreads) {
+    page << "<tr" << dataAttribute("measure", spread.name)
+         << dataAttribute("users", std::to_string(spread.users));
+    if (spread.users > 0)
+      page << dataAttribute("lowest", ReportNumber(spread.lowest))
+           << dataAttribute("mean", ReportNumber(spread.mean))
+           << dataAttribute("highest", ReportNumber(spread.highest));
+    page << "><th>" << EscapeHtml(spread.name) << "</th><td>";
+    const std::string unit = spread.unit.empty() ? "" : " " + EscapeHtml(spread.unit);
+    if (spread.users > 0)
+      page << fixed(spread.lowest, 2) << " to " << fixed(spread.highest, 2) << unit << ", mean "
+           << fixed(spread.mean, 2) << unit << " (" << spread.users << " users)";
+    std::string counts;
+    for (const auto& value : spread.counts)
+      counts += (counts.empty() ? "" : ", ") + EscapeHtml(value.first) + " " +
+                std::to_string(value.second);
+    if (!counts.empty()) page << (spread.users > 0 ? "; " : "") << counts;
+    page << "</td></tr>\n";
+  }
+  page << "</table>\n";
+}
+
+// Per part, each group's share who succeeded with its interval: a bar on the scale of the
+// group's users.
+void groupsChart(std::ostringstream& page, const std::string& scenario,
+                 const std::vector<populations::PartGroups>& parts) {
+  if (parts.empty() || parts.front().groups.empty()) return;
+  page << "<h2>Share who succeeded by group</h2>\n<p>Each grey track is the users of one group "
+          "(by sex, age band or fifth of stature; \"not given\" holds the users whose model does "
+          "not say): the green bar is the share of them who succeeded, its whisker the 95 % "
+          "confidence interval. The groups of each kind hold every user once.</p>\n"
+          "<table class=\"bars groups\">\n";
+  for (const populations::PartGroups& part : parts) {
+    page << "<tr class=\"group\"><th colspan=\"3\">"
+         << EscapeHtml(partTitle(scenario, part.task, part.name)) << "</th></tr>\n";
+    for (const populations::GroupShare& group : part.groups) {
+      page << "<tr class=\"group-row\"" << dataAttribute("task", part.task)
+           << dataAttribute("grouping", group.grouping) << dataAttribute("group", group.label)
+           << shareAttributes(group.succeeded) << "><th class=\"who\" title=\""
+           << EscapeHtml(group.grouping + ": " + group.label) << "\">"
+           << EscapeHtml(group.grouping + ": " + group.label) << "</th>";
+      shareCells(page, group.succeeded);
+      page << "</tr>\n";
+    }
+  }
+  page << "</table>\n";
+}
+
+// One cell of the exclusion table: the users excluded, their share and its interval.
+void exclusionCell(std::ostringstream& page, const std::string& task, const std::string& cause,
+                   const Share& share) {
+  page << "<td" << dataAttribute("task", task) << dataAttribute("capability", cause)
+       << shareAttributes(share) << ">" << share.successes << " (" << Percent(share.share) << ", "
+       << Percent(share.low) << " to " << Percent(share.high) << ")</td>";
+}
+
+// The users excluded per capability and by any (each person once), per part; the users whose run
+// ended, whose failure gave no reason, or whose reason names no capability, where there are any.
+void exclusionTable(std::ostringstream& page, const std::string& scenario,
+                    const std::vector<populations::PartExclusion>& parts) {
+  page << "<h2>Users excluded, by capability</h2>\n<p>Each failure is put down to the capability "
+          "its reason names; a user stopped by two capabilities counts in both, and once in "
+          "\"any capability\". Each cell: users, share of all the users, 95 % confidence "
+          "interval.</p>\n<table class=\"exclusion\">\n<tr><th></th>";
+  for (const populations::PartExclusion& part : parts)
+    page << "<th" << dataAttribute("task", part.task) << ">"
+         << EscapeHtml(part.task.empty() ? scenario : part.task) << "</th>";
+  page << "</tr>\n";
+  for (int c = 0; c < populations::kCapabilities; ++c) {
+    const char* name = populations::CauseName(static_cast<populations::Cause>(c));
+    page << "<tr><th>" << name << "</th>";
+    for (const populations::PartExclusion& part : parts)
+      exclusionCell(page, part.task, name, part.byCapability[c]);
+    page << "</tr>\n";
+  }
+  page << "<tr class=\"any\"><th>any capability</th>";
+  for (const populations::PartExclusion& part : parts)
+    exclusionCell(page, part.task, "any", part.any);
+  page << "</tr>\n";
+  const auto apart = [&](const char* name, long populations::PartExclusion::*count) {
+    if (std::none_of(parts.begin(), parts.end(),
+                     [count](const populations::PartExclusion& p) { return p.*count > 0; }))
+      return;
+    page << "<tr class=\"apart\"><th>" << name << "</th>";
+    for (const populations::PartExclusion& part : parts)
+      page << "<td" << dataAttribute("task", part.task) << dataAttribute("capability", name)
+           << dataAttribute("count", std::to_string(part.*count)) << ">" << part.*count << "</td>";
+    page << "</tr>\n";
+  };
+  apart("run ended", &populations::PartExclusion::runEnded);
+  apart("no reason recorded", &populations::PartExclusion::notRecorded);
+  apart("reason naming no capability", &populations::PartExclusion::unattributed);
+  page << "</table>\n";
+  std::set<std::string> unattributed;
+  for (const populations::PartExclusion& part : parts)
+    unattributed.insert(part.unattributedReasons.begin(), part.unattributedReasons.end());
+  if (unattributed.empty()) return;
+  page << "<p class=\"none\">Reasons that name no capability:</p>\n<ul class=\"unattributed\">\n";
+  for (const std::string& reason : unattributed) page << "<li>" << EscapeHtml(reason) << "</li>\n";
+  page << "</ul>\n";
 }
 
 }  // namespace
@@ -317,7 +452,10 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
   std::ostringstream page;
   page << head("Batch results: " + scenario) << "<h1>Batch results: " << EscapeHtml(scenario)
        << "</h1>\n<table class=\"facts\">\n";
+  const std::vector<populations::UserResult> results = PopulationResults(users);
+  const populations::PeopleSummary people = populations::SummarisePeople(results);
   const std::pair<const char*, std::string> rows[] = {
+      {"Population", populations::PopulationsText(people)},
       {"Scene", facts.scene},
       {"Scenario", facts.scenario},
       {"Design", facts.designName},
@@ -325,7 +463,8 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
       {"Collision avoidance", facts.avoidance ? "on" : "off"},
       {"Seed", std::to_string(facts.seed)}};
   for (const auto& row : rows)
-    page << "<tr><th>" << row.first << "</th><td>" << EscapeHtml(row.second) << "</td></tr>\n";
+    if (!row.second.empty() || std::string(row.first) != "Population")
+      page << "<tr><th>" << row.first << "</th><td>" << EscapeHtml(row.second) << "</td></tr>\n";
   page << "</table>\n";
   if (!facts.note.empty()) page << "<p class=\"note\">" << EscapeHtml(facts.note) << "</p>\n";
   const long succeeded =
@@ -334,7 +473,8 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
       });
   page << "<p><strong>" << succeeded << " of " << users.size()
        << " users succeeded.</strong></p>\n";
-  sharesChart(page, scenario, users);
+  sharesChart(page, scenario, results);
+  peopleSection(page, people);
 
   // The tasks in the order they first appear, each with its name.
   std::vector<std::pair<std::string, std::string>> tasks;
@@ -387,6 +527,8 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
   }
   page << "</table>\n";
   jointSections(page, report);
+  groupsChart(page, scenario, populations::GroupShares(results));
+  exclusionTable(page, scenario, populations::ExclusionByCapability(results));
   page << kTail;
   return page.str();
 }

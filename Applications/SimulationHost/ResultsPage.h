@@ -9,8 +9,11 @@
 // The batch page: the scene, scenario, design name, level, collision avoidance and seed; the note
 // of a batch that stopped; per task (and for the scenario as a whole) a bar of each user's time,
 // a failed user's bar in red with the reason the terminal gives; heat maps of users by joints of
-// each joint's session mean torque and comfort factor from the simulation report; and each
-// user's three least comfortable joints (lowest comfort factor).
+// each joint's session mean torque and comfort factor from the simulation report (the torque map
+// left out when every torque is 0, as at the kinematic level); each user's three least
+// comfortable joints (lowest comfort factor); when the user models give them, the population and
+// who the users are, and per part the share who succeeded by sex, age band and fifth of stature;
+// and the users excluded by capability (CommonFiles/Populations).
 // The comparison page: per scenario, each user's time in each design side by side, the users
 // whose success differs between the designs first.
 //

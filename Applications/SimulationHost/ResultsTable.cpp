@@ -1,8 +1,11 @@
 #include "ResultsTable.h"
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
+#include "Exclusion.h"
+#include "Groups.h"
 #include "PopulationShares.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
@@ -81,31 +84,133 @@ std::string TaskFailure(const SimulationCascade::UserOutcome& user,
   return user.stoppedAtLimit ? kTimeLimit : std::string();
 }
 
+namespace {
+
+// The person's columns: sex, age, stature, mass, the population, then one per draw name.
+std::vector<std::string> personFields(const populations::PersonRecord& person,
+                                      const std::vector<std::string>& draws) {
+  std::vector<std::string> fields = {
+      person.sex,
+      person.HasAge() ? std::to_string(person.age) : "",
+      person.HasStature() ? ReportNumber(person.stature) : "",
+      person.HasMass() ? ReportNumber(person.mass) : "",
+      person.population,
+      person.populationSize > 0 ? std::to_string(person.populationSize) : "",
+      person.populationSeed >= 0 ? std::to_string(person.populationSeed) : "",
+      person.index > 0 ? std::to_string(person.index) : ""};
+  for (const std::string& name : draws) {
+    std::string value;
+    for (const populations::Draw& draw : person.draws)
+      if (draw.name == name) {
+        value = draw.value;
+        break;
+      }
+    fields.push_back(value);
+  }
+  return fields;
+}
+
+// A summary row: the fields up to ci_high, the grouping, group, group_users and capability, and
+// the person's columns left empty.
+std::vector<std::string> summaryRow(std::vector<std::string> fields, std::size_t width) {
+  fields.resize(width);
+  return fields;
+}
+
+std::vector<std::string> shareFields(const std::string& scenario, const std::string& task,
+                                     const char* result, const Share& share) {
+  return {scenario,
+          task,
+          "",
+          result,
+          "",
+          "",
+          std::to_string(share.successes),
+          ReportNumber(share.share),
+          ReportNumber(share.low),
+          ReportNumber(share.high)};
+}
+
+}  // namespace
+
+std::vector<std::string> DrawNames(const std::vector<populations::UserResult>& users) {
+  std::vector<std::string> names;
+  for (const populations::UserResult& user : users)
+    for (const populations::Draw& draw : user.person.draws)
+      if (std::find(names.begin(), names.end(), draw.name) == names.end())
+        names.push_back(draw.name);
+  return names;
+}
+
 bool WriteBatchTable(const std::string& path, const std::string& scenario,
-                     const std::vector<SimulationCascade::UserOutcome>& users,
+                     const std::vector<SimulationCascade::UserOutcome>& outcomes,
                      std::string& reason) {
+  const std::vector<populations::UserResult> users = PopulationResults(outcomes);
+  const std::vector<std::string> draws = DrawNames(users);
+  std::vector<std::string> header = {
+      "scenario",        "task",        "user",       "result",
+      "time_s",          "reason",      "users",      "share",
+      "ci_low",          "ci_high",     "grouping",   "group",
+      "group_users",     "capability",  "sex",        "age",
+      "stature_m",       "mass_kg",     "population", "population_size",
+      "population_seed", "person_index"};
+  header.insert(header.end(), draws.begin(), draws.end());
+  const std::size_t width = header.size();
   std::string table;
-  addRow(table, {"scenario", "task", "user", "result", "time_s", "reason", "users", "share",
-                 "ci_low", "ci_high"});
-  for (const SimulationCascade::UserOutcome& user : users) {
-    const std::string name = SimulationCascade::UserName(user.userModel);
-    const bool succeeded = user.state == SimulationCascade::Succeeded;
-    addRow(table, {scenario, "", name, resultText(succeeded), ReportNumber(user.duration),
-                   UserFailure(user), "", "", "", ""});
-    for (const SimulationCascade::TaskOutcome& task : user.tasks)
-      addRow(table,
-             {scenario, task.id, name, resultText(task.state == SimulationCascade::Succeeded),
-              task.duration < 0.0 ? std::string() : ReportNumber(task.duration),
-              TaskFailure(user, task), "", "", "", ""});
+  addRow(table, header);
+  for (std::size_t u = 0; u < users.size(); ++u) {
+    const populations::UserResult& user = users[u];
+    const std::vector<std::string> person = personFields(user.person, draws);
+    const auto userRow = [&](std::vector<std::string> fields) {
+      fields.resize(14);
+      fields.insert(fields.end(), person.begin(), person.end());
+      addRow(table, fields);
+    };
+    userRow({scenario, "", user.name, resultText(user.succeeded), ReportNumber(user.seconds),
+             user.reason});
+    for (const populations::TaskResult& task : user.tasks)
+      userRow({scenario, task.id, user.name, resultText(task.succeeded),
+               task.seconds < 0.0 ? std::string() : ReportNumber(task.seconds), task.reason});
   }
   // The summary rows, with an empty user: the share who succeeded, then each failure group.
-  for (const PartShares& part : PopulationShares(users)) {
-    const Share& share = part.succeeded;
-    addRow(table, {scenario, part.task, "", "succeeded", "", "", std::to_string(share.successes),
-                   ReportNumber(share.share), ReportNumber(share.low), ReportNumber(share.high)});
+  for (const PartShares& part : populations::PopulationShares(users)) {
+    addRow(table, summaryRow(shareFields(scenario, part.task, "succeeded", part.succeeded), width));
     for (const FailureGroup& group : part.failures)
-      addRow(table, {scenario, part.task, "", "failed", "", group.reason,
-                     std::to_string(group.count), ReportNumber(group.share), "", ""});
+      addRow(table, summaryRow({scenario, part.task, "", "failed", "", group.reason,
+                                std::to_string(group.count), ReportNumber(group.share)},
+                               width));
+  }
+  // Each group's share who succeeded, on the scale of the group's users.
+  for (const populations::PartGroups& part : populations::GroupShares(users))
+    for (const populations::GroupShare& group : part.groups) {
+      std::vector<std::string> fields =
+          shareFields(scenario, part.task, "succeeded", group.succeeded);
+      fields.insert(fields.end(),
+                    {group.grouping, group.label, std::to_string(group.succeeded.users)});
+      addRow(table, summaryRow(fields, width));
+    }
+  // The users excluded per capability and by any, then those counted apart.
+  const double all = static_cast<double>(users.size());
+  for (const populations::PartExclusion& part : populations::ExclusionByCapability(users)) {
+    const auto excluded = [&](const std::string& capability, const Share& share) {
+      std::vector<std::string> fields = shareFields(scenario, part.task, "excluded", share);
+      fields.insert(fields.end(), {"", "", "", capability});
+      addRow(table, summaryRow(fields, width));
+    };
+    for (int c = 0; c < populations::kCapabilities; ++c)
+      excluded(populations::CauseName(static_cast<populations::Cause>(c)), part.byCapability[c]);
+    excluded("any", part.any);
+    const std::pair<const char*, long> apart[] = {
+        {"run ended", part.runEnded},
+        {"no reason recorded", part.notRecorded},
+        {"reason naming no capability", part.unattributed}};
+    for (const auto& count : apart)
+      if (count.second > 0)
+        addRow(table, summaryRow({scenario, part.task, "", "excluded", "", "",
+                                  std::to_string(count.second),
+                                  ReportNumber(static_cast<double>(count.second) / all), "", "", "",
+                                  "", "", count.first},
+                                 width));
   }
   return WriteWholeFile(path, table, reason);
 }

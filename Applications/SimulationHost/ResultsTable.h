@@ -4,7 +4,9 @@
 // quote, CR or LF is quoted, its quotes doubled), UTF-8, one header row. A name or reason that a
 // spreadsheet would take as a formula is written as text (CsvField).
 //
-//   batch:   scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high
+//   batch:   scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high,grouping,group,
+//            group_users,capability,sex,age,stature_m,mass_kg,population,population_size,
+//            population_seed,person_index[,one column per drawn value]
 //   compare: design_report,scenario,task,user,result,time_s,reason
 //
 // One row per user and task: first the scenario as a whole (an empty task), then each task of the
@@ -15,17 +17,32 @@
 // started). The compared table names the design report of each row by its path as given, and has
 // no reasons (a design report keeps none). Raises no numbered message.
 //
-// The batch table's last four fields are empty on those rows. Summary rows follow them, each with
-// an empty `user` (PopulationShares.h): per part (the scenario as a whole, then each task) one row
-// `result` "succeeded" with the number of users who succeeded in `users`, their `share` of all
-// the batch's users (0 to 1) and its 95 % Wilson interval `ci_low` to `ci_high`; then one row per
-// failure group, largest first, `result` "failed" with the group's `reason`, its number of users
-// and its share (no interval). `time_s` is empty on summary rows. Shares are written as the
-// design report writes numbers (six significant digits).
+// On a user's rows the batch table's fields from `users` to `capability` are empty, and the
+// person's fields are those its user-model file gives (PersonRecord.h; empty where it gives none,
+// as for the bundled users): sex ("female", "male"), age in whole years, stature in metres, mass
+// in kilograms, the population it was drawn from with its size and seed and the person's index
+// in it, and one column per value the population drew (named after the draw, in the order the
+// users first give them; the value as written, in the unit Data/README.md gives for it).
+//
+// Summary rows follow them, each with an empty `user` and empty person fields
+// (CommonFiles/Populations): per part (the scenario as a whole, then each task) one row `result`
+// "succeeded" with the number of users who succeeded in `users`, their `share` of all the batch's
+// users (0 to 1) and its 95 % Wilson interval `ci_low` to `ci_high`; then one row per failure
+// group, largest first, `result` "failed" with the group's `reason`, its number of users and its
+// share (no interval). Then per part one row per group of users (by sex, age band and fifth of
+// stature, where the users give them; Groups.h): `result` "succeeded", `grouping` and `group`
+// naming it, `group_users` its users, `users` those of them who succeeded, `share` of the group
+// with its interval. Then per part one row per capability and one for "any" (Exclusion.h):
+// `result` "excluded", `capability` naming it, the users it excluded in `users`, their share of
+// all the batch's users with its interval; and, where there are any, the users counted apart
+// ("run ended", "no reason recorded", "reason naming no capability") with their share. `time_s`
+// is empty on summary rows. Shares are written as the design report writes numbers (six
+// significant digits).
 #include <string>
 #include <vector>
 
 #include "Simulation/SimulationCascade.h"
+#include "UserResults.h"
 
 class DesignReport;
 
@@ -56,6 +73,9 @@ std::string UserFailure(const SimulationCascade::UserOutcome& user);
 // Why the task failed: its reason, "not started", or the time limit; empty when it succeeded.
 std::string TaskFailure(const SimulationCascade::UserOutcome& user,
                         const SimulationCascade::TaskOutcome& task);
+
+// The names of the values the users' populations drew, in the order the users first give them.
+std::vector<std::string> DrawNames(const std::vector<populations::UserResult>& users);
 
 // Each writes the whole file; false, with the reason, when it cannot be opened or the text did not
 // reach it.

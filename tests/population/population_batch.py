@@ -71,6 +71,8 @@ def terminal_blocks(text):
     shares, groups, title = {}, collections.OrderedDict(), None
     in_groups = False
     for line in lines[start[0] + 1:]:
+        if not line.startswith(" ") and not line.startswith("Failures by reason"):
+            break  # the groups of users and the exclusion by capability follow
         if line.startswith("Failures by reason"):
             in_groups = True
             continue
@@ -148,7 +150,8 @@ def main(generator, description, host, folder):
     # the reasons of the users' rows, largest first.
     with open(out["table.csv"], newline="", encoding="utf-8") as f:
         rows = list(csv.DictReader(f))
-    summary = [r for r in rows if r["user"] == ""]
+    summary = [r for r in rows if r["user"] == "" and r["grouping"] == "" and
+               r["capability"] == ""]
     per_user = [r for r in rows if r["user"] != ""]
     for name, (expected, _) in counts.items():
         task = name.split("/", 1)[1] if "/" in name else ""
@@ -180,7 +183,7 @@ def main(generator, description, host, folder):
     with open(out["page.html"], "rb") as f:
         document = html5lib.parse(f, namespaceHTMLElements=False)
     charted = sorted(int(e.get("data-count")) for e in document.iter()
-                     if e.get("data-share") is not None and e.get("data-low") is not None)
+                     if e.get("class") == "share-row")
     check(charted == sorted(c for c, _ in counts.values()),
           "the page's share bars count %s users who succeeded, the design report %s"
           % (charted, sorted(c for c, _ in counts.values())))

@@ -163,7 +163,8 @@ TEST(SimulationHostBatch, AUsersFatalErrorShowsOnTheResultsPageAndInTheTable) {
   EXPECT_NE(table.find("Look,," + std::string(kDefault) + ",succeeded,"), std::string::npos)
       << table;
   EXPECT_NE(table.find("Look,," + std::string(kLowVision) +
-                       ",failed,0,ended by the fatal error 0683: " + kMeaning + ",,,,\r\n"),
+                       ",failed,0,ended by the fatal error 0683: " + kMeaning +
+                       std::string(16, ',') + "\r\n"),
             std::string::npos)
       << table;
 }

@@ -1,5 +1,5 @@
-// The population's figures of a batch: Wilson's score interval of the share of users who
-// succeeded, the failures grouped by their reason, and the terminal's lines that show them.
+// The batch's users as the population analysis sees them (the reasons the terminal gives, a task
+// never started, the time limit) and the terminal's lines that show their shares.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,52 +14,6 @@ using Outcome = SimulationCascade::UserOutcome;
 // Published 95 % Wilson score intervals (without continuity correction), to four decimals: the
 // worked examples of the comparisons of interval methods for a single proportion (Newcombe 1998,
 // Statistics in Medicine 17, table I, method 3) and the textbook's small samples.
-TEST(PopulationShares, WilsonIntervalMatchesPublishedValues) {
-  const struct {
-    long successes, users;
-    double low, high;
-  } cases[] = {
-      {81, 263, 0.2553, 0.3662}, {15, 148, 0.0624, 0.1605}, {0, 20, 0.0, 0.1611},
-      {1, 29, 0.0061, 0.1718},   {29, 29, 0.8830, 1.0},     {0, 10, 0.0, 0.2775},
-      {10, 10, 0.7225, 1.0},     {1, 10, 0.0179, 0.4042},
-  };
-  for (const auto& c : cases) {
-    const host::Share share = host::WilsonShare(c.successes, c.users);
-    EXPECT_EQ(share.successes, c.successes);
-    EXPECT_EQ(share.users, c.users);
-    EXPECT_DOUBLE_EQ(share.share, static_cast<double>(c.successes) / c.users);
-    EXPECT_NEAR(share.low, c.low, 5e-5) << c.successes << " of " << c.users;
-    EXPECT_NEAR(share.high, c.high, 5e-5) << c.successes << " of " << c.users;
-    EXPECT_LE(share.low, share.share);
-    EXPECT_GE(share.high, share.share);
-  }
-  // At none and at all the interval ends at the share itself, exactly.
-  EXPECT_EQ(host::WilsonShare(0, 7).low, 0.0);
-  EXPECT_EQ(host::WilsonShare(7, 7).high, 1.0);
-  // No users: nothing is known.
-  const host::Share none = host::WilsonShare(0, 0);
-  EXPECT_EQ(none.share, 0.0);
-  EXPECT_EQ(none.low, 0.0);
-  EXPECT_EQ(none.high, 1.0);
-}
-
-TEST(PopulationShares, GroupReasonTakesOutMeasuredValuesOnly) {
-  const struct {
-    const char* reason;
-    const char* group;
-  } cases[] = {
-      {"Cannot reach target! Distance from target: 6.890446cm. (rule \"ShelfTimedOut\")",
-       "Cannot reach target! Distance from target: ...cm. (rule \"ShelfTimedOut\")"},
-      {"missed by -0.25 m and 12.5 m", "missed by ... m and ... m"},
-      {"ended by the fatal error 0683: a tracker", "ended by the fatal error 0683: a tracker"},
-      {"UserModel7.5 stays", "UserModel7.5 stays"},
-      {"version 2. then", "version 2. then"},
-      {"1.5", "..."},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(host::GroupReason(c.reason), c.group) << c.reason;
-}
-
 Outcome user(const std::string& name, bool succeeded, const std::string& reason = std::string()) {
   Outcome outcome("Data/" + name + ".usi");
   outcome.state = succeeded ? SimulationCascade::Succeeded : SimulationCascade::Failed;
@@ -103,51 +57,8 @@ std::vector<Outcome> population() {
   return users;
 }
 
-TEST(PopulationShares, CountsEveryUserInEveryPartAndGroupsLargestFirst) {
-  const std::vector<host::PartShares> parts = host::PopulationShares(population());
-  ASSERT_EQ(parts.size(), 3u);
-  const struct {
-    const char* task;
-    long successes;
-    std::vector<std::pair<std::string, long>> groups;
-  } expected[] = {
-      {"",
-       2,
-       {{"out of reach by ... cm", 3},
-        {"cannot see", 1},
-        {"ended by the signal SIGKILL", 1},
-        {"stopped at the time limit", 1}}},
-      {"walk", 5, {{"cannot see", 1}, {"not started", 1}, {"stopped at the time limit", 1}}},
-      {"reach", 2, {{"not started", 3}, {"out of reach by ... cm", 3}}},
-  };
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    const host::PartShares& part = parts[p];
-    EXPECT_EQ(part.task, expected[p].task);
-    EXPECT_EQ(part.name, p == 0 ? "" : std::string("Task ") + expected[p].task);
-    EXPECT_EQ(part.succeeded.successes, expected[p].successes) << part.task;
-    EXPECT_EQ(part.succeeded.users, 8) << part.task;
-    std::vector<std::pair<std::string, long>> groups;
-    long failed = 0;
-    for (const host::FailureGroup& group : part.failures) {
-      groups.emplace_back(group.reason, group.count);
-      EXPECT_DOUBLE_EQ(group.share, group.count / 8.0);
-      failed += group.count;
-    }
-    EXPECT_EQ(groups, expected[p].groups) << part.task;
-    EXPECT_EQ(failed + part.succeeded.successes, 8) << part.task;
-  }
-  // A task an outcome lists twice counts once, as its first outcome.
-  std::vector<Outcome> twice = {user("A", false)};
-  addTask(twice.back(), "walk", SimulationCascade::Succeeded);
-  addTask(twice.back(), "walk", SimulationCascade::Failed, "fell");
-  const std::vector<host::PartShares> once = host::PopulationShares(twice);
-  ASSERT_EQ(once.size(), 2u);
-  EXPECT_EQ(once[1].succeeded.successes, 1);
-  EXPECT_TRUE(once[1].failures.empty());
-}
-
 TEST(PopulationShares, TerminalLinesGiveSharesThenGroups) {
-  EXPECT_EQ(host::SharesText("Fetch", host::PopulationShares(population())),
+  EXPECT_EQ(host::SharesText("Fetch", host::PopulationResults(population())),
             "Users who succeeded, with the 95 % confidence interval (Wilson):\n"
             "  Fetch: 2 of 8, 25.0 % (7.1 % to 59.1 %)\n"
             "  task walk (Task walk): 5 of 8, 62.5 % (30.6 % to 86.3 %)\n"
@@ -164,14 +75,25 @@ TEST(PopulationShares, TerminalLinesGiveSharesThenGroups) {
             "    1 (12.5 %): stopped at the time limit\n"
             "  task reach (Task reach):\n"
             "    3 (37.5 %): not started\n"
-            "    3 (37.5 %): out of reach by ... cm\n");
+            "    3 (37.5 %): out of reach by ... cm\n"
+            "Users excluded, by capability (a user once in \"any\"):\n"
+            "  Fetch: any 5 of 8, 62.5 % (30.6 % to 86.3 %); reach and range of motion 3 of 8, "
+            "37.5 % (13.7 % to 69.4 %); vision 1 of 8, 12.5 % (2.2 % to 47.1 %); time 1 of 8, "
+            "12.5 % (2.2 % to 47.1 %); run ended 1\n"
+            "  task walk (Task walk): any 2 of 8, 25.0 % (7.1 % to 59.1 %); vision 1 of 8, "
+            "12.5 % (2.2 % to 47.1 %); time 1 of 8, 12.5 % (2.2 % to 47.1 %); run ended 1\n"
+            // The users who never started the reach: charged to what stopped them before it.
+            "  task reach (Task reach): any 5 of 8, 62.5 % (30.6 % to 86.3 %); reach and range "
+            "of motion 3 of 8, 37.5 % (13.7 % to 69.4 %); vision 1 of 8, 12.5 % (2.2 % to "
+            "47.1 %); time 1 of 8, 12.5 % (2.2 % to 47.1 %); run ended 1\n");
   std::vector<Outcome> all = {user("A", true)};
   addTask(all.back(), "walk", SimulationCascade::Succeeded);
-  EXPECT_EQ(host::SharesText("Fetch", host::PopulationShares(all)),
+  EXPECT_EQ(host::SharesText("Fetch", host::PopulationResults(all)),
             "Users who succeeded, with the 95 % confidence interval (Wilson):\n"
             "  Fetch: 1 of 1, 100.0 % (20.7 % to 100.0 %)\n"
             "  task walk (Task walk): 1 of 1, 100.0 % (20.7 % to 100.0 %)\n"
-            "Failures by reason: none\n");
+            "Failures by reason: none\n"
+            "Users excluded, by capability: none\n");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // of outcomes whose names and reasons hold markup, commas, quotes and line ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -134,25 +136,49 @@ TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   std::string text;
   FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
-  char buffer[4096];
+  char buffer[16384];
   text.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
   std::fclose(file);
-  EXPECT_EQ(text,
-            "scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high\r\n"
-            "Reach,,<b>Bold,succeeded,2.5,,,,,\r\n"
-            "Reach,reach,<b>Bold,succeeded,2.5,,,,,\r\n"
-            "Reach,grasp,<b>Bold,succeeded,0.125,,,,,\r\n"
-            "Reach,,Low Vision,failed,1,\"Cannot see <img src=x>, \"\"rule\"\"\",,,,\r\n"
-            "Reach,reach,Low Vision,failed,1,\"Cannot see <img src=x>, \"\"rule\"\"\",,,,\r\n"
-            "Reach,grasp,Low Vision,failed,,not started,,,,\r\n"
-            // The summary: per part the users who succeeded (1 of 2: Wilson's 0.0945 to
-            // 0.9055), then each failure group with its count and share.
-            "Reach,,,succeeded,,,1,0.5,0.0945312,0.905469\r\n"
-            "Reach,,,failed,,\"Cannot see <img src=x>, \"\"rule\"\"\",1,0.5,,\r\n"
-            "Reach,reach,,succeeded,,,1,0.5,0.0945312,0.905469\r\n"
-            "Reach,reach,,failed,,\"Cannot see <img src=x>, \"\"rule\"\"\",1,0.5,,\r\n"
-            "Reach,grasp,,succeeded,,,1,0.5,0.0945312,0.905469\r\n"
-            "Reach,grasp,,failed,,not started,1,0.5,,\r\n");
+  // A user's row leaves the summary's fields and (for users whose models give no person) the
+  // person's empty; a summary row leaves the person's empty.
+  const std::string person(8, ',');
+  const std::string summary = ",,," + person;
+  const std::string why = "\"Cannot see <img src=x>, \"\"rule\"\"\"";
+  const std::string expected =
+      "scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high,grouping,group,"
+      "group_users,capability,sex,age,stature_m,mass_kg,population,population_size,"
+      "population_seed,person_index\r\n"
+      "Reach,,<b>Bold,succeeded,2.5,,,,,,,,," +
+      person + "\r\n" + "Reach,reach,<b>Bold,succeeded,2.5,,,,,,,,," + person + "\r\n" +
+      "Reach,grasp,<b>Bold,succeeded,0.125,,,,,,,,," + person + "\r\n" +
+      "Reach,,Low Vision,failed,1," + why + ",,,,,,,," + person + "\r\n" +
+      "Reach,reach,Low Vision,failed,1," + why + ",,,,,,,," + person + "\r\n" +
+      "Reach,grasp,Low Vision,failed,,not started,,,,,,,," + person + "\r\n" +
+      // The summary: per part the users who succeeded (1 of 2: Wilson's 0.0945 to 0.9055),
+      // then each failure group with its count and share.
+      "Reach,,,succeeded,,,1,0.5,0.0945312,0.905469," + summary + "\r\n" + "Reach,,,failed,," +
+      why + ",1,0.5,,," + summary + "\r\n" + "Reach,reach,,succeeded,,,1,0.5,0.0945312,0.905469," +
+      summary + "\r\n" + "Reach,reach,,failed,," + why + ",1,0.5,,," + summary + "\r\n" +
+      "Reach,grasp,,succeeded,,,1,0.5,0.0945312,0.905469," + summary + "\r\n" +
+      "Reach,grasp,,failed,,not started,1,0.5,,," + summary + "\r\n";
+  ASSERT_EQ(text.substr(0, expected.size()), expected);
+  // Then per part the users excluded by each capability and by any: the user who could not see
+  // is excluded by vision, also from the task never started; no other capability excluded one.
+  const std::string rest = text.substr(expected.size());
+  for (const char* task : {"", "reach", "grasp"}) {
+    const std::string part = std::string("Reach,") + task + ",,excluded,,,";
+    for (const char* capability : {"vision", "any"})
+      EXPECT_NE(rest.find(part + "1,0.5,0.0945312,0.905469,,,," + capability + person + "\r\n"),
+                std::string::npos)
+          << task << " " << capability << "\n"
+          << rest;
+    for (const char* capability : {"reach and range of motion", "strength", "walking", "hearing",
+                                   "dexterity", "cognition", "time"})
+      EXPECT_NE(rest.find(part + "0,0,0,0.65762,,,," + capability + person + "\r\n"),
+                std::string::npos)
+          << task << " " << capability;
+  }
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 3 * 9);
 }
 
 TEST(ResultsOutputs, UnwritableFileGivesTheReason) {

@@ -34,7 +34,16 @@ SCENE = "Data/SceneModels/Kitchen.xml"
 SCENARIO = "Data/Scenarios/FetchFromShelf.xml"
 DEFAULT_USER = "Data/UserModels/UserModel6 - Default.usi"
 TABLE_HEADER = ["scenario", "task", "user", "result", "time_s", "reason", "users", "share",
-                "ci_low", "ci_high"]
+                "ci_low", "ci_high", "grouping", "group", "group_users", "capability", "sex",
+                "age", "stature_m", "mass_kg", "population", "population_size",
+                "population_seed", "person_index"]
+# The person and population elements given to some users of the folder's batch: (sex, age,
+# stature in the file's unit, the stature in metres as the table gives it, the draw's value).
+PEOPLE = {1: ("female", 34, '"162.4" unit="cm"', "1.624", "151.2"),
+          2: ("male", 71, '"1.81" unit="m"', "1.81", "none"),
+          4: ("female", 52, '"1550" unit="mm"', "1.55", "140")}
+CAPABILITIES = ["reach and range of motion", "strength", "walking", "vision", "hearing",
+                "dexterity", "cognition", "time"]
 Z95 = 1.959963984540054
 
 
@@ -155,6 +164,11 @@ def page(folder):
     users = [u.get("user") for u in report.iter("UserStats") if u.get("user") != "Average"]
     for element in ("SessionMeanTorque", "SessionComfortFactor"):
         tables = [t for t in tree.iter("table") if t.get("data-metric") == element]
+        if not any(v for (e, _, _), v in stats.items() if e == element):
+            # A map whose every cell would be 0 is left out, and the page says so.
+            check(not tables and "Every mean torque of this run is 0 Nm" in raw,
+                  "no heat map of %s, all 0" % element)
+            continue
         check(len(tables) == 1, "one heat map of " + element)
         joints = [th.get("data-joint") for th in tables[0].iter("th") if th.get("data-joint")]
         check(len(joints) == 50, "the heat map has the human's 50 joints: %d" % len(joints))
@@ -201,10 +215,11 @@ def table(folder):
     design = design_results(folder + "/design.xml")
     seen = {}
     for row in rows[1:]:
-        check(len(row) == 10, "ten fields: %s" % row)
+        check(len(row) == len(TABLE_HEADER), "every field: %s" % row)
         if row[2] == "":
             continue
-        check(row[6:] == ["", "", "", ""], "no summary on a user's row: %s" % row)
+        check(row[6:] == [""] * (len(TABLE_HEADER) - 6),
+              "no summary and no person on a bundled user's row: %s" % row)
         seen[(row[0], row[1], row[2])] = row
     check(set(seen) == set(design) and len(seen) == len(design),
           "a row for each result of the design report")
@@ -252,7 +267,7 @@ def check_groups(groups, failures, where):
 def check_summary_rows(rows, design):
     """The table's summary rows equal a count over the design report."""
     counts, users = design_counts(design)
-    summary = [row for row in rows[1:] if row[2] == ""]
+    summary = [row for row in rows[1:] if row[2] == "" and row[10] == "" and row[13] == ""]
     successes = {(r[0], r[1]): r for r in summary if r[3] == "succeeded"}
     check(set(successes) == set(counts), "a summary row per part: %s" % sorted(successes))
     for part, (succeeded, failed) in counts.items():
@@ -446,6 +461,17 @@ def compare(host, folder):
                                   "--csv", folder + "/compare.csv"])
     print(out)
     check(status == 0 and "Results page: " in out and "Results table: " in out, "compared")
+    # The designs as variants run by the same users: 2 of 3 each; the second against the first
+    # pairs one user who succeeds only in the second with one only in the first.
+    low, high = wilson(2, 3)
+    share = "2 of 3, 66.7 %% (%.1f %% to %.1f %%)" % (100 * low, 100 * high)
+    variants = re.search(r"\nAccommodated in each design, of the users every report holds \(95 % "
+                         r"intervals\):\n  Reach: first.xml (.*); second & <b>.xml (.*)\n"
+                         r"    no design accommodates 95 %\n    second & <b>.xml against "
+                         r"first.xml: \+0.0 points \(-([0-9.]+) points to \+([0-9.]+) points\); "
+                         r"1 succeed only in second & <b>.xml, 1 only in first.xml\n", out)
+    check(variants and variants.group(1) == share and variants.group(2) == share
+          and variants.group(3) == variants.group(4), "the designs as variants: %s" % out)
     raw, tree = parse_page(folder + "/compare.html")
     self_contained(raw, tree)
     groups = [tr.get("data-user") for tr in tree.iter("tr") if tr.get("class") == "group"]
@@ -497,6 +523,85 @@ KINDS = ["6 - Default", "7 - Older Adult", "8 - Low Vision", "9 - Hearing Loss",
          "10 - Reduced Dexterity"]
 
 
+def add_person(path, number, sex, age, stature, _, draw):
+    """Gives the user model a person and the population it was drawn from."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    person = ('<person sex="%s" age="%d"><stature value=%s/><mass value="70" unit="kg"/>'
+              '</person>\n  <population name="Test people" size="20" seed="5" index="%d">'
+              '<draw name="shoulderFlexion" value="%s" unit="deg"/></population>\n  '
+              % (sex, age, stature, number, draw))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text.replace("<capabilityModel>", person + "<capabilityModel>", 1))
+
+
+def check_population_rows(rows, text, users):
+    """The people's columns, the groups and the exclusion of the folder's batch: the persons read
+    back on their rows, every grouping sums to all the users, "any" counts a user once."""
+    column = {name: at for at, name in enumerate(rows[0])}
+    check(rows[0][len(TABLE_HEADER):] == ["shoulderFlexion"], "a column per draw: %s" % rows[0])
+    for row in rows[1:]:
+        match = re.match(r"Person(\d+) - ", row[2])
+        if not match:
+            continue
+        person = PEOPLE.get(int(match.group(1)))
+        fields = [row[column[name]] for name in ("sex", "age", "stature_m", "mass_kg",
+                                                 "population", "population_size",
+                                                 "population_seed", "person_index",
+                                                 "shoulderFlexion")]
+        expected = ([person[0], str(person[1]), person[3], "70", "Test people", "20", "5",
+                     match.group(1), person[4]] if person else [""] * 9)
+        check(fields == expected, "the person of %s: %s" % (row[2], fields))
+    groups = [r for r in rows[1:] if r[2] == "" and r[10]]
+    for part in {r[1] for r in groups}:
+        for grouping in ("sex", "age band", "stature fifth"):
+            mine = [r for r in groups if r[1] == part and r[10] == grouping]
+            check(sum(int(r[12]) for r in mine) == users, "the %s groups of %r sum to every user"
+                  % (grouping, part))
+            for r in mine:
+                low, high = wilson(int(r[6]), int(r[12]))
+                check(abs(float(r[8]) - low) < 1e-5 and abs(float(r[9]) - high) < 1e-5,
+                      "the interval of %s" % r)
+    sexes = {r[11]: int(r[12]) for r in groups if r[1] == "" and r[10] == "sex"}
+    check(sexes == {"female": 2, "male": 1, "not given": users - 3}, "by sex: %s" % sexes)
+    excluded = [r for r in rows[1:] if r[2] == "" and r[3] == "excluded"]
+    whole = {r[13]: int(r[6]) for r in excluded if r[1] == ""}
+    failed = sum(1 for r in rows[1:] if r[1] == "" and r[2] and r[3] == "failed")
+    check(set(CAPABILITIES) <= set(whole) and whole["any"] <= failed
+          and whole["any"] >= max(whole[c] for c in CAPABILITIES)
+          and whole["any"] + sum(v for k, v in whole.items()
+                                 if k not in CAPABILITIES and k != "any") == failed,
+          "every failure once, by capability or apart: %s, %d failed" % (whole, failed))
+    check(whole["vision"] > 0, "the low-vision users are excluded by vision: %s" % whole)
+    check("Population: Test people (20 people drawn with seed 5)\n" in text,
+          "the terminal names the population")
+    check(re.search(r"\n  FetchFromShelf by sex: female \d+ of 2, .*; male \d+ of 1, .*; "
+                    r"not given \d+ of %d, " % (users - 3), text),
+          "the terminal gives the shares by sex")
+    check(re.search(r"\nUsers excluded, by capability .*\n  FetchFromShelf: any %d of %d, .*"
+                    r"vision " % (whole["any"], users), text),
+          "the terminal gives the exclusion")
+
+
+def check_population_page(tree, rows):
+    """The page's bars by group and exclusion table hold the table's figures."""
+    bars = {(tr.get("data-task"), tr.get("data-grouping"), tr.get("data-group")):
+            (tr.get("data-count"), tr.get("data-users"), tr.get("data-low"))
+            for tr in tree.iter("tr") if tr.get("class") == "group-row"}
+    table = {(r[1], r[10], r[11]): (r[6], r[12], r[8]) for r in rows[1:] if r[2] == "" and r[10]}
+    check(bars and bars == table, "the page's groups are the table's")
+    cells = {(td.get("data-task"), td.get("data-capability")): td.get("data-count")
+             for td in tree.iter("td") if td.get("data-capability")}
+    excluded = {(r[1], r[13]): r[6] for r in rows[1:] if r[2] == "" and r[3] == "excluded"}
+    check(cells == excluded, "the page's exclusion table is the table's: %s" % cells)
+    people = {tr.get("data-measure"): tr for tr in tree.iter("tr") if tr.get("data-measure")}
+    check(people["sex"].get("data-female") == "2" and people["sex"].get("data-male") == "1"
+          and people["stature"].get("data-lowest") == "1.55"
+          and people["stature"].get("data-highest") == "1.81"
+          and people["shoulderFlexion"].get("data-users") == "2",
+          "the page's people: %s" % {k: v.attrib for k, v in people.items()})
+
+
 def population(host, folder):
     shutil.rmtree(folder, ignore_errors=True)
     users = os.path.join(folder, "users")
@@ -504,8 +609,10 @@ def population(host, folder):
     # Person1 .. Person11: by their number, Person2 comes before Person10 and Person11.
     for number in range(1, 12):
         kind = KINDS[number % len(KINDS)]
-        shutil.copyfile("Data/UserModels/UserModel%s.usi" % kind,
-                        os.path.join(users, "Person%d - %s.usi" % (number, kind.split(" - ")[1])))
+        target = os.path.join(users, "Person%d - %s.usi" % (number, kind.split(" - ")[1]))
+        shutil.copyfile("Data/UserModels/UserModel%s.usi" % kind, target)
+        if number in PEOPLE:
+            add_person(target, number, *PEOPLE[number])
     # Neither a hidden file, nor a sub-folder, nor another file is a user model.
     shutil.copyfile(DEFAULT_USER, os.path.join(users, ".Person0 - Hidden.usi"))
     os.makedirs(os.path.join(users, "Person12 - Folder.usi"))
@@ -528,11 +635,13 @@ def population(host, folder):
           and any(succeeded for (succeeded, _) in counts.values()), "some fail, some succeed")
     shares, groups = check_terminal_shares(text, design)
     rows = read_table(folder + "/table.csv")
-    check(rows[0] == TABLE_HEADER, "the header")
+    check(rows[0][:len(TABLE_HEADER)] == TABLE_HEADER, "the header")
     summary = check_summary_rows(rows, design)
+    check_population_rows(rows, text, 12)
     raw, tree = parse_page(folder + "/page.html")
     self_contained(raw, tree)
     chart = check_share_chart(tree, design)
+    check_population_page(tree, rows)
     # The terminal's groups are the table's.
     for task, listed in groups.items():
         check(listed == [(r[5], int(r[6])) for r in summary if r[1] == task and r[3] == "failed"],
@@ -551,8 +660,7 @@ def population(host, folder):
     check(status == 0, "the merge ended with %d" % status)
     check(terminal_shares(merged, "FetchFromShelf") == (shares, groups),
           "the merge's terminal shows the same shares and groups")
-    check([r for r in read_table(folder + "/merged.csv")[1:] if r[2] == ""] == summary,
-          "the merge's table has the same summary rows")
+    check(read_table(folder + "/merged.csv") == rows, "the merge's table is the same")
     check(check_share_chart(parse_page(folder + "/merged.html")[1], design) == chart,
           "the merge's page has the same share chart")
 

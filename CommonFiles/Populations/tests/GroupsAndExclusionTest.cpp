@@ -1,0 +1,117 @@
+// Groups of users by sex, age band and fifth of stature, and exclusion by capability: groups that
+// sum to the whole, fifths as even as the users allow, a person stopped by two capabilities
+// counted once in "any", a task never started charged to what stopped the user before it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Exclusion.h"
+#include "Groups.h"
+
+namespace {
+
+using populations::UserResult;
+
+// A user of the given sex ("" for none), age (-1), stature (-1) who succeeded or failed the one
+// task "reach" for the reason.
+UserResult person(const std::string& sex, int age, double stature, const std::string& reason) {
+  UserResult user;
+  user.name = "U" + std::to_string(age) + sex;
+  user.succeeded = reason.empty();
+  user.reason = reason;
+  user.person.sex = sex;
+  user.person.age = age;
+  user.person.stature = stature;
+  user.tasks.push_back({"reach", "Reach", reason.empty(), 1.0, reason});
+  return user;
+}
+
+const char* const kShelf = "Cannot reach target! Distance from target: 4.5cm.";
+
+std::vector<UserResult> twelve() {
+  std::vector<UserResult> users;
+  const double statures[] = {1.50, 1.55, 1.60, 1.62, 1.64, 1.66, 1.70, 1.72, 1.75, 1.80};
+  for (int i = 0; i < 10; ++i)
+    users.push_back(person(i % 2 ? "male" : "female", 20 + 6 * i, statures[i],
+                           statures[i] < 1.63 ? kShelf : ""));
+  // Two users whose models give nothing: a bundled user and a user whose run ended.
+  users.push_back(person("", -1, -1.0, ""));
+  users.push_back(person("", -1, -1.0, "ended by the signal 9 (Killed)"));
+  return users;
+}
+
+TEST(Groups, EveryGroupingSumsToTheWholeAndSplitsStatureIntoFifths) {
+  const std::vector<UserResult> users = twelve();
+  const std::vector<populations::PartGroups> parts = populations::GroupShares(users);
+  ASSERT_EQ(parts.size(), 2u);
+  for (const populations::PartGroups& part : parts) {
+    std::map<std::string, long> users_, successes;
+    for (const populations::GroupShare& group : part.groups) {
+      users_[group.grouping] += group.succeeded.users;
+      successes[group.grouping] += group.succeeded.successes;
+    }
+    EXPECT_EQ(users_.size(), 3u);
+    for (const auto& grouping : users_) {
+      EXPECT_EQ(grouping.second, 12) << grouping.first;
+      EXPECT_EQ(successes[grouping.first], 7) << grouping.first;
+    }
+  }
+  std::vector<std::string> labels;
+  std::vector<long> sizes, successes;
+  for (const populations::GroupShare& group : parts[1].groups) {
+    labels.push_back(group.grouping + ": " + group.label);
+    sizes.push_back(group.succeeded.users);
+    successes.push_back(group.succeeded.successes);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{
+                        "sex: female", "sex: male", "sex: not given", "age band: under 25",
+                        "age band: 25 to 44", "age band: 45 to 64", "age band: 65 to 74",
+                        "age band: not given", "stature fifth: 1st fifth, 1.500 to 1.550 m",
+                        "stature fifth: 2nd fifth, 1.600 to 1.620 m",
+                        "stature fifth: 3rd fifth, 1.640 to 1.660 m",
+                        "stature fifth: 4th fifth, 1.700 to 1.720 m",
+                        "stature fifth: 5th fifth, 1.750 to 1.800 m", "stature fifth: not given"}));
+  // Ages 20, 26, ..., 74: one under 25, four from 25 to 44, three from 45 to 64, two from 65.
+  EXPECT_EQ(sizes, (std::vector<long>{5, 5, 2, 1, 4, 3, 2, 2, 2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(successes, (std::vector<long>{3, 3, 1, 0, 1, 3, 2, 1, 0, 0, 2, 2, 2, 1}));
+  const populations::Share& tallest = parts[1].groups[12].succeeded;
+  EXPECT_DOUBLE_EQ(tallest.share, 1.0);
+  EXPECT_EQ(tallest.high, 1.0);
+  EXPECT_LT(tallest.low, 0.5);
+  // Users whose models give nothing form no grouping.
+  EXPECT_TRUE(populations::UserGroupings({person("", -1, -1.0, "")}).empty());
+}
+
+TEST(Exclusion, CountsAPersonOnceInAnyAndChargesAMissedTaskToItsCause) {
+  std::vector<UserResult> users = twelve();
+  // Stopped by sight and by reach in one reason; and a user who never got to the task because
+  // the walk before it found no path.
+  users.push_back(
+      person("female", 30, 1.6, "The user cannot see the shelf; " + std::string(kShelf)));
+  UserResult lost = person("male", 40, 1.7, "Cannot find path to target!");
+  lost.tasks.clear();
+  users.push_back(lost);
+  users.push_back(person("male", 50, 1.7, "The jar slipped"));
+  const std::vector<populations::PartExclusion> parts = populations::ExclusionByCapability(users);
+  ASSERT_EQ(parts.size(), 2u);
+  for (const populations::PartExclusion& part : parts) {
+    const auto excluded = [&part](populations::Cause cause) {
+      return part.byCapability[static_cast<int>(cause)].successes;
+    };
+    EXPECT_EQ(excluded(populations::Cause::Reach), 5) << part.task;
+    EXPECT_EQ(excluded(populations::Cause::Vision), 1) << part.task;
+    EXPECT_EQ(excluded(populations::Cause::Walking), 1) << part.task;
+    EXPECT_EQ(excluded(populations::Cause::Hearing), 0) << part.task;
+    EXPECT_EQ(part.any.successes, 6) << part.task;
+    EXPECT_EQ(part.any.users, 15) << part.task;
+    EXPECT_EQ(part.runEnded, 1) << part.task;
+    EXPECT_EQ(part.unattributed, 1) << part.task;
+    EXPECT_EQ(part.unattributedReasons, std::vector<std::string>{"The jar slipped"});
+    // Excluded by a capability, ended, unattributed and succeeded: every user once.
+    EXPECT_EQ(part.any.successes + part.runEnded + part.notRecorded + part.unattributed + 7, 15);
+  }
+}
+
+}  // namespace
