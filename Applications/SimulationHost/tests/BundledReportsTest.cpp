@@ -29,7 +29,8 @@ std::string Gunzip(const fs::path& path) {
   if (!file) return text;
   char block[1 << 16];
   int got = 0;
-  while ((got = gzread(file, block, sizeof block)) > 0) text.append(block, static_cast<size_t>(got));
+  while ((got = gzread(file, block, sizeof block)) > 0)
+    text.append(block, static_cast<size_t>(got));
   gzclose(file);
   return text;
 }
@@ -54,8 +55,8 @@ std::string FirstDifference(const std::string& expected, const std::string& actu
 TEST(BundledReports, TheMainJobGivesTheBundledUsersTheirReportsByteForByte) {
   ScopedWorkDir work;
   const vantor::test::HostOutcome outcome =
-      RunHost("--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml",
-              work.Path(), work.Path());
+      RunHost("--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml", work.Path(),
+              work.Path());
   ASSERT_EQ(outcome.status, 0) << outcome.out << outcome.err;
   const std::string design = ReadFile(work.File("DesignReport.xml"));
   const std::string golden = ReadFile((kGolden / "FetchFromShelf-DesignReport.xml").string());

@@ -32,8 +32,8 @@ bool wholeNumber(const std::string& text, double& value) {
 }
 
 // The child's value in the base unit of `units`, or -1 when the child is not there.
-double measure(DOMElement* person, const char* child, const std::vector<Unit>& units,
-               double lowest, double highest, const std::string& file) {
+double measure(DOMElement* person, const char* child, const std::vector<Unit>& units, double lowest,
+               double highest, const std::string& file) {
   DOMElement* element = SimXml::GetSubElement(person, child, 0);
   if (!element) return -1.0;
   const std::string text = SimXml::GetElementAttribute(element, "value");

@@ -59,7 +59,8 @@ TEST(UserModelPerson, ReadsSexAgeAndBodySizeInEveryUnit) {
   const UserModelPerson tall = personOf("<person><stature value=\"1.9\" unit=\"m\"/></person>");
   EXPECT_DOUBLE_EQ(tall.GetMass(), 75.0);
   EXPECT_FALSE(tall.HasMass());
-  const UserModelPerson heavy = personOf("<person sex=\"male\"><mass value=\"90\" unit=\"kg\"/></person>");
+  const UserModelPerson heavy =
+      personOf("<person sex=\"male\"><mass value=\"90\" unit=\"kg\"/></person>");
   EXPECT_DOUBLE_EQ(heavy.GetStature(), 1.75);
   EXPECT_EQ(heavy.GetSex(), "male");
 }
@@ -107,8 +108,8 @@ TEST(UserModelPerson, RefusesValuesThatDescribeNobody) {
   };
   for (const auto& c : cases) {
     const std::string message = kestrumtest::FatalMessageOf([&] { personOf(c.person); });
-    EXPECT_EQ(message.rfind(std::string("ERROR ") + c.message, 0), 0u)
-        << c.person << "\n" << message;
+    EXPECT_EQ(message.rfind(std::string("ERROR ") + c.message, 0), 0u) << c.person << "\n"
+                                                                       << message;
     EXPECT_NE(message.find("person.usi"), std::string::npos) << message;
   }
 }
