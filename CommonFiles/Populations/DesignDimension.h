@@ -1,0 +1,56 @@
+#pragma once
+// One number of a scene file named on a batch's command line, and the values a sweep gives it:
+//
+//   wallShelf@posAbs.z=1.8,2.0,2.2
+//
+// Before "@" the element: the value of its "name" attribute; names joined by "/" name an element
+// below the one before it (shelfReach/RightPalm), so that a name given to several elements can
+// still be told apart. After "@" the attribute, then for an attribute of several numbers
+// separated by commas (a position, a size) the one meant: ".x", ".y", ".z" or its place from 1
+// (".4"). After "=" the values, separated by commas, each a decimal number.
+//
+// A specification that names no element, names several, names an attribute the element lacks or
+// a part of it that is no number, gives no value, a value that is not a number or one value twice,
+// or a scene file that is no scene, is refused with a sentence that says which and why. A variant
+// is the scene file's document with that one number replaced. Raises no numbered message.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace populations {
+
+class DesignDimension {
+ public:
+  // The specification read against the text of the scene file (`sceneFile` names it in the
+  // refusals); false, with the refusal, for a wrong one.
+  bool Parse(const std::string& specification, const std::string& sceneText,
+             const std::string& sceneFile, std::string& refusal);
+  // The same with the scene file read from its path.
+  bool Read(const std::string& specification, const std::string& sceneFile, std::string& refusal);
+
+  // What the specification names, before "=" ("wallShelf@posAbs.z").
+  const std::string& Name() const { return m_name; }
+  // The values in the order given, and each as given ("2.04").
+  const std::vector<double>& Values() const { return m_values; }
+  const std::vector<std::string>& Labels() const { return m_labels; }
+  // The number the scene file gives the dimension now.
+  double Current() const { return m_current; }
+  const std::string& CurrentLabel() const { return m_currentLabel; }
+  // The scene file's text with the dimension at the value of that index.
+  std::string VariantText(std::size_t index) const;
+
+ private:
+  std::string m_name;
+  std::vector<double> m_values;
+  std::vector<std::string> m_labels;
+  double m_current = 0.0;
+  std::string m_currentLabel;
+  std::string m_sceneText;
+  // The element's place among the document's elements (in document order), its attribute and
+  // the place of the number in it (0 for the first).
+  std::size_t m_element = 0;
+  std::string m_attribute;
+  std::size_t m_part = 0;
+};
+
+}  // namespace populations
