@@ -15,11 +15,10 @@
 #include "LibraryConsole.h"
 #include "ResultsPage.h"
 #include "ResultsTable.h"
-#include "Shares.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/DesignReporter.h"
 #include "Simulation/Reports/ScenarioReport.h"
-#include "Variants.h"
+#include "VariantCurves.h"
 #include "WholeFile.h"
 
 namespace {
@@ -45,33 +44,9 @@ std::vector<std::string> columnLabels(const std::vector<std::string>& files) {
   return labels;
 }
 
-// The report under another design name, its scenarios and results copied.
-DesignReport* relabelled(const DesignReport& source, const std::string& name) {
-  DesignReport* copy = new DesignReport(name);
-  for (unsigned s = 0; s < source.GetNumScenarios(); ++s) {
-    const ScenarioReport* scenario = source.GetScenarioReport(s);
-    ScenarioReport* target =
-        new ScenarioReport(scenario->GetScenarioName(), scenario->GetScenarioDescription());
-    for (const std::string& vum : scenario->GetVUMList()) {
-      double duration = -1.0;
-      scenario->GetDurationResult(vum, duration);
-      target->AddDurationResult(vum, duration, scenario->HasSucceeded(vum));
-    }
-    copy->AddScenarioReport(target);
-  }
-  return copy;
-}
-
 std::string seconds(double value) {
   std::ostringstream text;
   text << std::fixed << std::setprecision(2) << value << " s";
-  return text.str();
-}
-
-// A difference of shares in percentage points, signed, one decimal ("+12.5 points").
-std::string points(double difference) {
-  std::ostringstream text;
-  text << std::showpos << std::fixed << std::setprecision(1) << difference * 100.0 << " points";
   return text.str();
 }
 
@@ -143,42 +118,6 @@ void printSummary(const DesignReporter& reporter, std::ostream& out) {
   }
 }
 
-// Per scenario, the reports as variants of one design run by the same users (those every report
-// holds): the share of them each report accommodates with its Wilson interval, the first report
-// in the order given that accommodates 95 %, and each report's paired difference from the first.
-void printVariants(const DesignReporter& reporter, const std::vector<std::string>& labels,
-                   std::ostream& out) {
-  out << "Accommodated in each design, of the users every report holds (95 % intervals):\n";
-  for (const std::string& scenario : reporter.GetScenarioList()) {
-    const std::set<std::string> users = reporter.GetVUMList(scenario);
-    std::vector<populations::Variant> variants;
-    for (unsigned d = 0; d < reporter.GetNumReports(); ++d) {
-      variants.push_back({labels[d], static_cast<double>(d), {}});
-      for (const std::string& vum : users)
-        variants.back().succeeded.push_back(reporter.GetReport(d)->HasSucceeded(scenario, vum));
-    }
-    const populations::AccommodationCurve curve = populations::CurveOf(variants);
-    std::string line = "  " + scenario + ":";
-    for (const populations::CurvePoint& point : curve.points)
-      line += (&point == &curve.points.front() ? " " : "; ") + point.label + " " +
-              populations::ShareText(point.accommodated);
-    out << line << "\n    "
-        << (curve.firstReaching < 0
-                ? std::string("no design accommodates 95 %")
-                : "first to accommodate 95 %: " +
-                      curve.points[static_cast<std::size_t>(curve.firstReaching)].label)
-        << "\n";
-    for (std::size_t d = 1; d < variants.size(); ++d) {
-      const populations::PairedDifference paired =
-          populations::PairedDifferenceOf(variants[d].succeeded, variants[0].succeeded);
-      out << "    " << labels[d] << " against " << labels[0] << ": " << points(paired.difference)
-          << " (" << points(paired.low) << " to " << points(paired.high) << "); "
-          << paired.firstOnly << " succeed only in " << labels[d] << ", " << paired.secondOnly
-          << " only in " << labels[0] << "\n";
-    }
-  }
-}
-
 }  // namespace
 
 int CompareDesigns(int argc, char** argv) {
@@ -229,7 +168,7 @@ int CompareDesigns(int argc, char** argv) {
     DesignReporter one;
     if (one.ParseReportFromXml(files[i]) && one.GetNumReports() == 1) {
       designs[i] = one.GetReport(0u)->GetDesignName();
-      combined.AddReport(relabelled(*one.GetReport(0u), labels[i]));
+      combined.AddReport(host::RelabelledReport(*one.GetReport(0u), labels[i]));
       continue;
     }
     const std::string why = host::WhyUnreadable(files[i]);
@@ -242,7 +181,15 @@ int CompareDesigns(int argc, char** argv) {
     for (std::size_t i = 0; i < files.size(); ++i)
       out << "Column " << labels[i] << ": " << files[i] << " (design " << designs[i] << ")\n";
     printSummary(combined, out);
-    printVariants(combined, labels, out);
+    // The reports as variants of one design run by the same users (those every report holds),
+    // each against the first.
+    std::vector<double> order;
+    for (std::size_t i = 0; i < files.size(); ++i) order.push_back(static_cast<double>(i));
+    host::PrintVariantCurves(
+        host::VariantCurvesOf(combined, labels, order, 0.95),
+        {"Accommodated in each design, of the users every report holds (95 % intervals):",
+         "no design accommodates", "first to accommodate", " ", "in", false},
+        out);
     if (verbose)
       for (unsigned d = 0; d < combined.GetNumReports(); ++d) out << combined.GetReport(d)->ToStr();
     std::vector<host::ComparedDesign> compared;

@@ -5,6 +5,8 @@
 //   vantor-sim --human [user model file [humanoid file]]
 //   vantor-sim --run seconds [3-D configuration file]
 //   vantor-sim --batch scene scenario [user model ...] [options]   (see BatchRun.h)
+//   vantor-sim --batch scene scenario [user model ...] --vary name@attribute=v,... [options]
+//                                                                   (see VariantSweep.h)
 //   vantor-sim --merge partial [partial ...] [--report file] [--design file]  (see BatchRun.h)
 //   vantor-sim --compare design-report design-report
 //   vantor-sim --interface (cascade|input) scenario file [user model file]
@@ -69,6 +71,7 @@
 #include "Simulation/SimpleTimer.h"
 #include "Simulation/Simulation.h"
 #include "SyntheticInput/SyntheticInput.h"
+#include "VariantSweep.h"
 
 namespace {
 
@@ -403,6 +406,7 @@ const char* const kUsage =
     "                  [--avoidance] [--report file] [--design file] [--design-name name]\n"
     "                  [--html file] [--csv file] [--jobs N] [--shard K/N --partial file]\n"
     "                  [--wall-limit seconds] [--verbose]\n"
+    "                  [--vary name@attribute[.part]=value,... [--target percent]]\n"
     "       vantor-sim --merge partial [partial ...] [--report file] [--design file] [--html "
     "file]\n"
     "                  [--csv file]\n"
@@ -416,7 +420,9 @@ const char* const kUsage =
     "design report, each user in a worker process of its own (--jobs: how many at a time,\n"
     "default one per core; --wall-limit: the wall-clock seconds one may run); --shard runs one\n"
     "shard of the users into a --partial file, which --merge turns into the reports of the whole\n"
-    "batch; --compare prints design reports side by side; --html and --csv write the results as\n"
+    "batch; --vary runs the users against each value of one number of the scene and gives the\n"
+    "share accommodated at each value; --compare prints design reports side by side; --html and "
+    "--csv write the results as\n"
     "a page with charts and as a table as well; --interface replays an interface-use scenario\n"
     "without (cascade) or with (input) real pointer and key input.\n"
     "Every form takes --seed N: the random generator's seed (default 1); two runs with one seed\n"
@@ -468,6 +474,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   if (argc > 1 && std::string(argv[1]) == "--run") return runSteps(argc, argv);
+  if (batch && AsksForSweep(argc, argv)) return RunVariantSweep(argc, argv, outputFolder);
   if (batch) return RunBatch(argc, argv, outputFolder);
   if (argc > 1 && std::string(argv[1]) == "--compare") return CompareDesigns(argc, argv);
   if (argc > 1 && std::string(argv[1]) == "--interface")

@@ -1,0 +1,50 @@
+#pragma once
+// Design variants run by the same users, as the terminal gives them: per scenario (and task) of
+// the design reports, the share of the users every report holds that each variant accommodates
+// with its 95 % Wilson interval, the first variant that accommodates the target share (or that
+// none does), and the paired difference of each variant from the first or from the one before
+// it, with its 95 % interval (populations::PairedDifferenceOf). Raises no numbered message.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Variants.h"
+
+class DesignReport;
+class DesignReporter;
+
+namespace host {
+
+// How the lines name the variants: a comparison of design reports names designs, a sweep
+// values ("Accommodated at each value of wallShelf@posAbs.z").
+struct VariantWording {
+  std::string heading;           // the first line, without its end
+  std::string none;              // "no design accommodates" (the target share follows)
+  std::string first;             // "first to accommodate" (the target share and the label follow)
+  std::string afterLabel;        // between a variant's label and its share (" ", ": ")
+  std::string in;                // "in", "at": "1 succeed only in b.xml"
+  bool againstPrevious = false;  // each variant against the one before it, else the first
+};
+
+// One scenario's (or task's) curve over the variants, and each variant's users' results.
+struct PartCurve {
+  std::string part;
+  std::vector<populations::Variant> variants;
+  populations::AccommodationCurve curve;
+};
+// The variants are the reporter's reports in order, `labels` naming them and `values` giving
+// their values; per scenario of the reports, over the users every report holds.
+std::vector<PartCurve> VariantCurvesOf(const DesignReporter& reporter,
+                                       const std::vector<std::string>& labels,
+                                       const std::vector<double>& values, double target);
+void PrintVariantCurves(const std::vector<PartCurve>& curves, const VariantWording& wording,
+                        std::ostream& out);
+
+// A copy of the report under another design name, its scenarios and results copied, so that
+// reports of one design name (two runs of one scene) can be read side by side.
+DesignReport* RelabelledReport(const DesignReport& source, const std::string& name);
+
+// A share as a percentage without needless decimals ("95 %", "97.5 %").
+std::string TargetText(double target);
+
+}  // namespace host

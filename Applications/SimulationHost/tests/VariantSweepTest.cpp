@@ -1,0 +1,187 @@
+// A sweep of one number of the scene (--vary): the same users against every value, the share
+// accommodated at each with its band, the first value reaching the target share and the paired
+// differences; wrong specifications refused before any user runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "HostRun.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Outcome = vantor::test::HostOutcome;
+using vantor::test::ReadFile;
+using vantor::test::RunHost;
+using vantor::test::ScopedWorkDir;
+using vantor::test::SourceDir;
+
+// The kitchen copied into the folder, with its graphics file, so that the sweep's variant scene
+// files are written there; and the scenario where the user reaches for the wall shelf.
+std::string copyKitchen(const fs::path& folder) {
+  const fs::path scenes = fs::path(SourceDir()) / "Data" / "SceneModels";
+  fs::copy_file(scenes / "Kitchen.xml", folder / "Kitchen.xml");
+  fs::copy_file(scenes / "Kitchen.osg", folder / "Kitchen.osg");
+  return "Kitchen.xml '" + (fs::path(SourceDir()) / "Data/Scenarios/ReachHighShelf.xml").string() +
+         "'";
+}
+
+// The standard man's user model with a stature of its own, as a generated population gives it.
+void writeUserOfStature(const fs::path& file, const std::string& stature) {
+  std::string text =
+      ReadFile((fs::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi").string());
+  const std::size_t at = text.find("<uiModel>\n");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 10, "  <person sex=\"male\" age=\"35\">\n    <stature value=\"" + stature +
+                           "\" unit=\"m\"/>\n  </person>\n");
+  std::ofstream(file) << text;
+}
+
+// The shares of one part's curve line ("  ReachHighShelf: 1.6: 3 of 3, ...; 2.0: ..."), in order.
+std::vector<int> accommodated(const std::string& out, const std::string& part) {
+  std::vector<int> counts;
+  const std::size_t line = out.find("\n  " + part + ": ");
+  if (line == std::string::npos) return counts;
+  const std::string text = out.substr(line, out.find('\n', line + 1) - line);
+  const std::regex share(": ([0-9]+) of 3, ");
+  for (std::sregex_iterator it(text.begin(), text.end(), share), end; it != end; ++it)
+    counts.push_back(std::stoi((*it)[1]));
+  return counts;
+}
+
+bool variantScenesLeft(const fs::path& folder) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().find("-variant-") != std::string::npos) return true;
+  return false;
+}
+
+// Three men of known statures reach for the wall shelf at three heights: the higher the shelf,
+// the fewer reach it, and a taller man reaches wherever a shorter one does. Each height's batch
+// writes its own design report; the curve, the first height that accommodates the target share
+// and the paired difference of each height from the one before close the terminal.
+TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  const std::string batch = "--batch " + copyKitchen(folder) + " Short.usi Middle.usi Tall.usi";
+  writeUserOfStature(folder / "Short.usi", "1.50");
+  writeUserOfStature(folder / "Middle.usi", "1.75");
+  writeUserOfStature(folder / "Tall.usi", "2.00");
+
+  const Outcome rising =
+      RunHost(batch + " --vary wallShelf@posAbs.z=1.5,2.1,2.7 --limit 4", folder, folder);
+  ASSERT_EQ(rising.status, 0) << rising.out << rising.err;
+  EXPECT_NE(rising.out.find("Variant 1 of 3: wallShelf@posAbs.z = 1.5\n"), std::string::npos);
+  EXPECT_NE(rising.out.find("Variant 3 of 3: wallShelf@posAbs.z = 2.7\n"), std::string::npos);
+  const std::size_t curve = rising.out.find(
+      "Accommodated at each value of wallShelf@posAbs.z (the scene gives 2.04), with the 95 % band "
+      "(Wilson):\n");
+  ASSERT_NE(curve, std::string::npos) << rising.out;
+  const std::string last = rising.out.substr(curve);
+  const std::vector<int> reach = accommodated(last, "ReachHighShelf");
+  ASSERT_EQ(reach.size(), 3u) << last;
+  EXPECT_EQ(reach.front(), 3) << last;
+  EXPECT_EQ(reach.back(), 0) << last;
+  EXPECT_GE(reach[0], reach[1]);
+  EXPECT_GE(reach[1], reach[2]);
+  EXPECT_NE(last.find("  ReachHighShelf: 1.5: 3 of 3, 100.0 % (43.9 % to 100.0 %); 2.1: "),
+            std::string::npos)
+      << last;
+  EXPECT_NE(last.find("    first value to accommodate 95 %: 1.5\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("    2.7 against 2.1: -"), std::string::npos) << last;
+  EXPECT_EQ(accommodated(last, "ReachHighShelf/reachShelf"), reach);
+  // A taller man reaches wherever a shorter one does.
+  for (const char* height : {"1.5", "2.1", "2.7"}) {
+    SCOPED_TRACE(height);
+    const std::string design =
+        ReadFile((folder / ("DesignReport-" + std::string(height) + ".xml")).string());
+    ASSERT_NE(design.find("<DesignReport "), std::string::npos);
+    const auto succeeded = [&](const std::string& user) {
+      const std::size_t at = design.find("<Result VUM=\"" + user + "\"");
+      return at != std::string::npos &&
+             design.substr(at, design.find('\n', at) - at).find("Failed") == std::string::npos;
+    };
+    EXPECT_TRUE(!succeeded("Short") || succeeded("Middle"));
+    EXPECT_TRUE(!succeeded("Middle") || succeeded("Tall"));
+    EXPECT_TRUE(fs::exists(folder / ("SimulationReport-" + std::string(height) + ".xml")));
+  }
+  EXPECT_FALSE(variantScenesLeft(folder));
+
+  // Given from the highest down, the first value that accommodates the target is the highest
+  // that does. The sweep's --html draws the curves; each value's batch writes its page beside it.
+  const Outcome falling = RunHost(batch +
+                                      " --vary wallShelf@posAbs.z=2.7,2.1,1.5 --limit 4 --target "
+                                      "60 --design d.xml --html s.html",
+                                  folder, folder);
+  ASSERT_EQ(falling.status, 0) << falling.err;
+  const std::vector<int> down = accommodated(
+      falling.out.substr(falling.out.find("Accommodated at each value")), "ReachHighShelf");
+  ASSERT_EQ(down, std::vector<int>(reach.rbegin(), reach.rend())) << falling.out;
+  const std::string expected = down[1] >= 2 ? "2.1" : "1.5";
+  EXPECT_NE(falling.out.find("    first value to accommodate 60 %: " + expected + "\n"),
+            std::string::npos)
+      << falling.out;
+  EXPECT_TRUE(fs::exists(folder / "d-2.7.xml"));
+  EXPECT_NE(falling.out.find("Sweep page: "), std::string::npos) << falling.out;
+  const std::string page = ReadFile((folder / "s.html").string());
+  EXPECT_NE(page.find("data-part=\"ReachHighShelf\""), std::string::npos) << page;
+  EXPECT_NE(page.find("First value to accommodate 60 %: " + expected + "."), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder / "s-1.5.html"));
+}
+
+struct Refused {
+  const char* name;
+  const char* arguments;  // after the batch's scene, scenario and user
+  const char* saying;
+};
+
+// A wrong sweep is refused with its reason and status 2 before any user runs, and leaves no
+// variant scene file behind.
+TEST(VariantSweep, WrongSpecificationsAreRefusedBeforeAnyUserRuns) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  const std::string kitchen = copyKitchen(folder);
+  writeUserOfStature(folder / "Middle.usi", "1.75");
+  const std::string scenario =
+      "'" + (fs::path(SourceDir()) / "Data/Scenarios/ReachHighShelf.xml").string() + "'";
+  const Refused cases[] = {
+      {"NameMatchingNothing", "--vary wallShelve@posAbs.z=2",
+       "Kitchen.xml is named \"wallShelve\"."},
+      {"NameMatchingTwo", "--vary RightPalm@posRel.z=1",
+       "Kitchen.xml are named \"RightPalm\": name the one meant"},
+      {"NoValues", "--vary wallShelf@posAbs.z=", "gives no values"},
+      {"NotANumber", "--vary wallShelf@posAbs.z=1.8,two", "the value \"two\" is not a number"},
+      {"NoAttribute", "--vary wallShelf@height=2", "has no attribute \"height\""},
+      {"TwoSweeps", "--vary wallShelf@posAbs.z=2 --vary wallShelf@posAbs.y=1",
+       "--vary is given twice"},
+      {"Shards", "--vary wallShelf@posAbs.z=2 --shard 1/2 --partial p.txt",
+       "--shard and --partial go with a batch of one scene"},
+      {"TargetAbove100", "--vary wallShelf@posAbs.z=2 --target 120",
+       "--target \"120\" is not a share in percent"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome =
+        RunHost("--batch " + kitchen + " Middle.usi " + c.arguments, folder, folder);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(c.saying), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out.find("running"), std::string::npos) << outcome.out;
+  }
+  // A scene file that is no scene (here the scenario given twice).
+  const Outcome notScene =
+      RunHost("--batch " + scenario + " " + scenario + " Middle.usi --vary wallShelf@posAbs.z=2",
+              folder, folder);
+  EXPECT_EQ(notScene.status, 2);
+  EXPECT_NE(
+      notScene.err.find("ReachHighShelf.xml is not a scene: its root element is not \"scene\""),
+      std::string::npos)
+      << notScene.err;
+  EXPECT_FALSE(variantScenesLeft(folder));
+  EXPECT_FALSE(fs::exists(folder / "DesignReport-2.xml"));
+}
+
+}  // namespace
