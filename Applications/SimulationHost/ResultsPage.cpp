@@ -302,6 +302,123 @@ void sharesChart(std::ostringstream& page, const std::string& scenario,
   page << "</table>\n";
 }
 
+// Per part (the scenario as a whole, then each task) a bar of each user's time on one scale; a
+// failure's bar red, up to the moment it failed, with its reason.
+void userTimeBars(std::ostringstream& page, const std::string& scenario,
+                  const std::vector<std::pair<std::string, std::string>>& tasks,
+                  const std::vector<SimulationCascade::UserOutcome>& users, double most) {
+  page << "<h2>Time per task</h2>\n<p>Each bar is one user's simulated time on the same scale; a "
+          "red bar is a failure, up to the moment it failed, with its reason.</p>\n"
+          "<table class=\"bars\">\n";
+  page << "<tr class=\"group\"><th colspan=\"3\">The whole scenario " << EscapeHtml(scenario)
+       << "</th></tr>\n";
+  for (const SimulationCascade::UserOutcome& user : users) {
+    BarRow row;
+    row.who = SimulationCascade::UserName(user.userModel);
+    row.succeeded = user.state == SimulationCascade::Succeeded;
+    row.seconds = user.duration;
+    row.colour = row.succeeded ? "ok" : "fail";
+    row.why = UserFailure(user);
+    row.attributes = dataAttribute("user", row.who) + dataAttribute("task", "") +
+                     dataAttribute("result", row.succeeded ? "succeeded" : "failed") +
+                     dataAttribute("seconds", ReportNumber(user.duration));
+    barRow(page, row, most);
+  }
+  for (const auto& task : tasks) {
+    page << "<tr class=\"group\"><th colspan=\"3\">Task " << EscapeHtml(task.first) << ": "
+         << EscapeHtml(task.second) << "</th></tr>\n";
+    for (const SimulationCascade::UserOutcome& user : users)
+      for (const SimulationCascade::TaskOutcome& outcome : user.tasks) {
+        if (outcome.id != task.first) continue;
+        BarRow row;
+        row.who = SimulationCascade::UserName(user.userModel);
+        row.succeeded = outcome.state == SimulationCascade::Succeeded;
+        row.seconds = outcome.duration;
+        row.colour = row.succeeded ? "ok" : "fail";
+        row.why = TaskFailure(user, outcome);
+        row.attributes =
+            dataAttribute("user", row.who) + dataAttribute("task", outcome.id) +
+            dataAttribute("result", row.succeeded ? "succeeded" : "failed") +
+            dataAttribute("seconds",
+                          outcome.duration < 0.0 ? std::string() : ReportNumber(outcome.duration));
+        barRow(page, row, most);
+      }
+  }
+  page << "</table>\n";
+}
+
+// Above this many users the page draws the users' times as counts per part and leaves each
+// user's joint effort out, so that its size does not grow with the users; the table (--csv) and
+// the reports keep every user's rows.
+const std::size_t kUsersDrawnOneByOne = 200;
+const int kTimeBins = 20;
+
+// Per part (the scenario as a whole, then each task) the users' simulated times as a histogram of
+// kTimeBins even bins from 0 to the longest time: a green bar of the users who succeeded in the
+// bin, a red one of those who failed there, on the scale of the fullest bin; then the users who
+// have no time there (they never started the task).
+void timeHistograms(std::ostringstream& page, const std::string& scenario,
+                    const std::vector<std::pair<std::string, std::string>>& tasks,
+                    const std::vector<SimulationCascade::UserOutcome>& users, double most) {
+  page << "<h2>Time per task</h2>\n<p>The simulated times of all " << users.size()
+       << " users, counted in " << kTimeBins
+       << " even spans of time: a green bar counts the users who succeeded within the span, a red "
+          "one those who failed then; each user's time is in the table (--csv).</p>\n"
+          "<table class=\"bars histogram\">\n";
+  const double width = most > 0.0 ? most / kTimeBins : 1.0;
+  for (std::size_t part = 0; part <= tasks.size(); ++part) {
+    const std::string task = part == 0 ? "" : tasks[part - 1].first;
+    std::vector<long> ok(kTimeBins, 0), failed(kTimeBins, 0);
+    long untimed = 0;
+    for (const SimulationCascade::UserOutcome& user : users) {
+      bool succeeded = user.state == SimulationCascade::Succeeded;
+      double time = user.duration;
+      bool there = part == 0;
+      for (const SimulationCascade::TaskOutcome& outcome : user.tasks)
+        if (part > 0 && outcome.id == task) {
+          succeeded = outcome.state == SimulationCascade::Succeeded;
+          time = outcome.duration;
+          there = true;
+        }
+      if (!there || time < 0.0) {
+        ++untimed;
+        continue;
+      }
+      const int bin = std::min(kTimeBins - 1, static_cast<int>(time / width));
+      ++(succeeded ? ok : failed)[static_cast<std::size_t>(bin)];
+    }
+    long fullest = 1;
+    for (int b = 0; b < kTimeBins; ++b)
+      fullest =
+          std::max(fullest, ok[static_cast<std::size_t>(b)] + failed[static_cast<std::size_t>(b)]);
+    page << "<tr class=\"group\"><th colspan=\"3\">"
+         << EscapeHtml(partTitle(scenario, task, part == 0 ? "" : tasks[part - 1].second))
+         << "</th></tr>\n";
+    for (int b = 0; b < kTimeBins; ++b) {
+      const long good = ok[static_cast<std::size_t>(b)], bad = failed[static_cast<std::size_t>(b)];
+      page << "<tr class=\"time-bin\"" << dataAttribute("task", task)
+           << dataAttribute("from", ReportNumber(b * width))
+           << dataAttribute("to", ReportNumber((b + 1) * width))
+           << dataAttribute("succeeded", std::to_string(good))
+           << dataAttribute("failed", std::to_string(bad)) << "><th class=\"who\">"
+           << seconds(b * width) << " to " << seconds((b + 1) * width)
+           << "</th><td class=\"track\"><div class=\"bar ok\" style=\"display:inline-block;"
+              "min-width:0;width:"
+           << barWidth(static_cast<double>(good), static_cast<double>(fullest))
+           << "\"></div><div class=\"bar fail\" style=\"display:inline-block;min-width:0;width:"
+           << barWidth(static_cast<double>(bad), static_cast<double>(fullest))
+           << "\"></div></td><td class=\"value\">" << good << " succeeded, " << bad
+           << " failed</td></tr>\n";
+    }
+    if (untimed > 0)
+      page << "<tr class=\"time-none\"" << dataAttribute("task", task)
+           << dataAttribute("count", std::to_string(untimed))
+           << "><th class=\"who\">no time</th><td class=\"track\"></td><td class=\"value\">"
+           << untimed << " never started</td></tr>\n";
+  }
+  page << "</table>\n";
+}
+
 // Who the users are: their populations, sexes, and the spread of each measure they give.
 void peopleSection(std::ostringstream& page, const populations::PeopleSummary& people) {
   if (people.female + people.male == 0 && people.spreads.empty() && people.populations.empty())
@@ -488,45 +605,16 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
         tasks.emplace_back(task.id, task.name);
     }
   }
-  page << "<h2>Time per task</h2>\n<p>Each bar is one user's simulated time on the same scale; a "
-          "red bar is a failure, up to the moment it failed, with its reason.</p>\n"
-          "<table class=\"bars\">\n";
-  page << "<tr class=\"group\"><th colspan=\"3\">The whole scenario " << EscapeHtml(scenario)
-       << "</th></tr>\n";
-  for (const SimulationCascade::UserOutcome& user : users) {
-    BarRow row;
-    row.who = SimulationCascade::UserName(user.userModel);
-    row.succeeded = user.state == SimulationCascade::Succeeded;
-    row.seconds = user.duration;
-    row.colour = row.succeeded ? "ok" : "fail";
-    row.why = UserFailure(user);
-    row.attributes = dataAttribute("user", row.who) + dataAttribute("task", "") +
-                     dataAttribute("result", row.succeeded ? "succeeded" : "failed") +
-                     dataAttribute("seconds", ReportNumber(user.duration));
-    barRow(page, row, most);
+  if (users.size() > kUsersDrawnOneByOne) {
+    timeHistograms(page, scenario, tasks, users, most);
+    page << "<h2>Joint effort</h2>\n<p class=\"none\">Each user's joint effort is drawn for a "
+            "batch of at most "
+         << kUsersDrawnOneByOne
+         << " users; the simulation report holds every user's joint statistics.</p>\n";
+  } else {
+    userTimeBars(page, scenario, tasks, users, most);
+    jointSections(page, report);
   }
-  for (const auto& task : tasks) {
-    page << "<tr class=\"group\"><th colspan=\"3\">Task " << EscapeHtml(task.first) << ": "
-         << EscapeHtml(task.second) << "</th></tr>\n";
-    for (const SimulationCascade::UserOutcome& user : users)
-      for (const SimulationCascade::TaskOutcome& outcome : user.tasks) {
-        if (outcome.id != task.first) continue;
-        BarRow row;
-        row.who = SimulationCascade::UserName(user.userModel);
-        row.succeeded = outcome.state == SimulationCascade::Succeeded;
-        row.seconds = outcome.duration;
-        row.colour = row.succeeded ? "ok" : "fail";
-        row.why = TaskFailure(user, outcome);
-        row.attributes =
-            dataAttribute("user", row.who) + dataAttribute("task", outcome.id) +
-            dataAttribute("result", row.succeeded ? "succeeded" : "failed") +
-            dataAttribute("seconds",
-                          outcome.duration < 0.0 ? std::string() : ReportNumber(outcome.duration));
-        barRow(page, row, most);
-      }
-  }
-  page << "</table>\n";
-  jointSections(page, report);
   groupsChart(page, scenario, populations::GroupShares(results));
   exclusionTable(page, scenario, populations::ExclusionByCapability(results));
   page << kTail;

@@ -13,7 +13,10 @@
 // left out when every torque is 0, as at the kinematic level); each user's three least
 // comfortable joints (lowest comfort factor); when the user models give them, the population and
 // who the users are, and per part the share who succeeded by sex, age band and fifth of stature;
-// and the users excluded by capability (CommonFiles/Populations).
+// and the users excluded by capability (CommonFiles/Populations). A batch of more than 200 users
+// gets, instead of the bars of each user's time and the joint effort, each part's times counted in
+// 20 even spans (succeeded and failed apart), so that the page's size does not grow with the
+// users; each user's rows stay in the table.
 // The comparison page: per scenario, each user's time in each design side by side, the users
 // whose success differs between the designs first.
 //
