@@ -28,6 +28,13 @@ std::string number(double value) {
   return text;
 }
 
+// A difference in percentage points, signed ("+12.5").
+std::string signedNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.1f", value);
+  return text;
+}
+
 std::string attribute(const char* name, const std::string& value) {
   return std::string(" ") + name + "=\"" + EscapeHtml(value) + "\"";
 }
@@ -115,8 +122,9 @@ std::string SweepPage(const std::string& name, const std::string& scene,
       if (p > 0) {
         const populations::PairedDifference paired = populations::PairedDifferenceOf(
             part.variants[p].succeeded, part.variants[p - 1].succeeded);
-        page << number(paired.difference * 100.0) << " points (" << number(paired.low * 100.0)
-             << " to " << number(paired.high * 100.0) << ")";
+        page << signedNumber(paired.difference * 100.0) << " points ("
+             << signedNumber(paired.low * 100.0) << " to " << signedNumber(paired.high * 100.0)
+             << ")";
       }
       page << "</td></tr>\n";
     }
