@@ -2,20 +2,19 @@
 
 #include <zlib.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "Body/DataJointStats.h"
 #include "Body/DataJointStatsSeries.h"
+#include "ByteSource.h"
 #include "VantorSimVersion.h"
 
 namespace host {
@@ -67,23 +66,27 @@ class Writer {
   std::ostringstream m_out;
 };
 
-// Reads what Writer wrote, never past the end of the text; the first fault stays.
+// How much of a source a reader holds at a time.
+const std::size_t kPiece = 1 << 16;
+
+// Reads what Writer wrote, never past the end of the text; the first fault stays. It holds a piece
+// of its source at a time (and the token it reads).
 class Reader {
  public:
-  // Reads the text's first `end` bytes.
-  explicit Reader(const std::string& text, std::size_t end = std::string::npos)
-      : m_text(text), m_end(std::min(end, text.size())) {}
+  // Reads the source's first `end` bytes.
+  explicit Reader(const ByteSource& source, std::uint64_t end = UINT64_MAX)
+      : m_source(source), m_end(std::min(end, source.Size())) {}
 
   bool ok() const { return m_why.empty(); }
   const std::string& why() const { return m_why; }
   bool atEnd() {
     skipBlanks();
-    return m_at >= m_end;
+    return !have();
   }
-  std::size_t left() const { return m_end - m_at; }
+  std::uint64_t left() const { return m_end - (m_base + m_at); }
   // A fault found at the end of the text is the text's end coming too soon.
   void fail(const std::string& why) {
-    if (m_why.empty()) m_why = m_at >= m_end ? "cut short" : why;
+    if (m_why.empty()) m_why = !have() ? "cut short" : why;
   }
 
   // The next token must be `expected`.
@@ -99,12 +102,12 @@ class Reader {
     skipBlanks();
     std::size_t length = 0;
     std::size_t digits = 0;
-    while (m_at < m_end && m_text[m_at] >= '0' && m_text[m_at] <= '9' && digits < 12) {
-      length = length * 10 + static_cast<std::size_t>(m_text[m_at++] - '0');
+    while (have() && m_piece[m_at] >= '0' && m_piece[m_at] <= '9' && digits < 12) {
+      length = length * 10 + static_cast<std::size_t>(m_piece[m_at++] - '0');
       ++digits;
     }
-    if (digits == 0 || m_at >= m_end || m_text[m_at] != ':') {
-      fail(m_at >= m_end ? "cut short" : "a text expected");
+    if (digits == 0 || !have() || m_piece[m_at] != ':') {
+      fail(!have() ? "cut short" : "a text expected");
       return std::string();
     }
     ++m_at;
@@ -112,8 +115,14 @@ class Reader {
       fail("cut short in a text");
       return std::string();
     }
-    const std::string value = m_text.substr(m_at, length);
-    m_at += length;
+    std::string value;
+    value.reserve(length);
+    while (value.size() < length && have()) {
+      const std::size_t take = std::min(length - value.size(), m_piece.size() - m_at);
+      value.append(m_piece, m_at, take);
+      m_at += take;
+    }
+    if (value.size() < length) fail("cut short in a text");
     return value;
   }
   double number() {
@@ -129,13 +138,11 @@ class Reader {
   // started) where `notStarted`.
   double seconds(bool notStarted = false) {
     if (!ok()) return 0.0;
-    const std::size_t from = m_at;
+    skipBlanks();
+    const std::string token = peekToken();
     const double value = number();
-    if (ok() && (!std::isfinite(value) || (value < 0.0 && !(notStarted && value == -1.0)))) {
-      m_at = from;
-      skipBlanks();
-      fail("\"" + next() + "\" is no time in seconds");
-    }
+    if (ok() && (!std::isfinite(value) || (value < 0.0 && !(notStarted && value == -1.0))))
+      m_why = "\"" + token + "\" is no time in seconds";
     return value;
   }
   // A whole number no greater than max.
@@ -166,23 +173,76 @@ class Reader {
   }
 
  private:
+  // True when a byte is at hand, reading the next piece of the source as needed.
+  bool have() {
+    if (m_at < m_piece.size()) return true;
+    const std::uint64_t at = m_base + m_piece.size();
+    if (at >= m_end) return false;
+    m_base = at;
+    m_piece.clear();
+    m_at = 0;
+    if (m_source.Read(at, static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, m_end - at)),
+                      m_piece) == 0)
+      m_end = at;  // a file that became shorter ends here
+    return m_at < m_piece.size();
+  }
   void skipBlanks() {
-    while (m_at < m_end && (m_text[m_at] == ' ' || m_text[m_at] == '\n')) ++m_at;
+    while (have() && (m_piece[m_at] == ' ' || m_piece[m_at] == '\n')) ++m_at;
   }
   std::string next() {
     skipBlanks();
-    const std::size_t from = m_at;
-    while (m_at < m_end && m_text[m_at] != ' ' && m_text[m_at] != '\n') ++m_at;
-    return m_text.substr(from, m_at - from);
+    std::string token;
+    while (have() && m_piece[m_at] != ' ' && m_piece[m_at] != '\n') token += m_piece[m_at++];
+    return token;
+  }
+  // The next token, left to be read; at most 64 bytes of it.
+  std::string peekToken() {
+    std::string token;
+    for (std::size_t i = m_at; i < m_piece.size() && token.size() < 64; ++i) {
+      if (m_piece[i] == ' ' || m_piece[i] == '\n') break;
+      token += m_piece[i];
+    }
+    return token;
   }
 
-  const std::string& m_text;
-  std::size_t m_end;
-  std::size_t m_at = 0;
+  const ByteSource& m_source;
+  std::uint64_t m_end;
+  std::string m_piece;       // the piece of the source at hand
+  std::uint64_t m_base = 0;  // where it starts in the source
+  std::size_t m_at = 0;      // the next byte of it
   std::string m_why;
 };
 
-void writeStats(Writer& out, const DataUserStats* stats) {
+// The user's session statistics, each joint's without its samples.
+void writeSessions(Writer& out, const DataUserStats& stats) {
+  out.text(stats.GetUsername()).number(stats.GetSessionDuration());
+  out.whole(stats.GetNumJointSeries()).line();
+  for (unsigned j = 0; j < stats.GetNumJointSeries(); ++j) {
+    const DataJointStatsSeries& series = *stats.GetJointSeries(j);
+    out.word("series").text(series.GetName()).number(series.GetDuration());
+    for (int s = 0; s < DataJointStatsSeries::NumSStats; ++s) out.number(series.GetSessionStat(s));
+    out.line();
+  }
+}
+
+// The statistics of a user: "stats 0" without any; "stats 1" and every sample (the record a
+// worker hands back); "stats 2", the length of a text and that text packed (deflate): the session
+// statistics and the user's text in the simulation report (the record a partial keeps).
+void writeStats(Writer& out, const UserResult& result) {
+  const DataUserStats* stats = result.stats.get();
+  if (stats && !result.reportXml.empty()) {
+    Writer plain;
+    writeSessions(plain, *stats);
+    plain.word("report").text(result.reportXml);
+    const std::string text = plain.str();
+    uLongf size = compressBound(text.size());
+    std::string packed(size, '\0');
+    compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
+              reinterpret_cast<const Bytef*>(text.data()), text.size(), Z_BEST_COMPRESSION);
+    packed.resize(size);
+    out.word("stats").whole(2).whole(text.size()).text(packed).line();
+    return;
+  }
   out.word("stats").whole(stats ? 1 : 0);
   if (!stats) {
     out.line();
@@ -204,12 +264,11 @@ void writeStats(Writer& out, const DataUserStats* stats) {
   }
 }
 
-std::unique_ptr<DataUserStats> readStats(Reader& in) {
-  in.word("stats");
-  if (in.whole(1) == 0 || !in.ok()) return nullptr;
+// The statistics' user and series, with each series' samples where `samples`.
+std::unique_ptr<DataUserStats> readSeries(Reader& in, bool samples) {
   std::unique_ptr<DataUserStats> stats(new DataUserStats(in.text()));
   stats->SetSessionDuration(in.seconds());
-  // A series takes at least its word, name, nine numbers and count: 24 bytes.
+  // A series takes at least its word, name and nine numbers: 24 bytes.
   const std::size_t series = in.count(24);
   for (std::size_t j = 0; j < series && in.ok(); ++j) {
     in.word("series");
@@ -217,15 +276,49 @@ std::unique_ptr<DataUserStats> readStats(Reader& in) {
     stats->AddJointStatsSeries(joint);
     joint->SetDuration(in.seconds());
     for (int s = 0; s < DataJointStatsSeries::NumSStats; ++s) joint->SetSessionStat(s, in.number());
+    if (!samples) continue;
     // A sample is seven numbers of at least two bytes each.
-    const std::size_t samples = in.count(14);
-    for (std::size_t i = 0; i < samples && in.ok(); ++i) {
+    const std::size_t count = in.count(14);
+    for (std::size_t i = 0; i < count && in.ok(); ++i) {
       DataJointStats sample;
       sample.SetTime(in.seconds());
       for (int s = 0; s < DataJointStats::NumStats; ++s) sample.SetStat(s, in.number());
       joint->AddNewStats(new DataJointStats(sample));
     }
   }
+  return stats;
+}
+
+std::unique_ptr<DataUserStats> readStats(Reader& in, std::string& reportXml) {
+  in.word("stats");
+  const unsigned long kind = in.whole(2);
+  if (kind == 0 || !in.ok()) return nullptr;
+  if (kind == 1) return readSeries(in, true);
+  const unsigned long size = in.whole(0xFFFFFFFFul);
+  const std::string packed = in.text();
+  if (!in.ok()) return nullptr;
+  // Deflate packs no text to less than about a thousandth of it: a larger size is no packed text
+  // of these bytes (and is not made room for).
+  if (size > packed.size() * 1032ul + 64ul) {
+    in.fail("packed statistics of " + std::to_string(size) + " bytes in " +
+            std::to_string(packed.size()) + " expected");
+    return nullptr;
+  }
+  std::string text(size, '\0');
+  uLongf unpacked = size;
+  if (uncompress(reinterpret_cast<Bytef*>(&text[0]), &unpacked,
+                 reinterpret_cast<const Bytef*>(packed.data()), packed.size()) != Z_OK ||
+      unpacked != size) {
+    in.fail("packed statistics that do not unpack");
+    return nullptr;
+  }
+  const ByteSource source(text);
+  Reader inner(source);
+  std::unique_ptr<DataUserStats> stats = readSeries(inner, false);
+  inner.word("report");
+  reportXml = inner.text();
+  if (inner.ok() && !inner.atEnd()) inner.fail("more text after the report's");
+  if (!inner.ok()) in.fail("packed statistics " + inner.why());
   return stats;
 }
 
@@ -238,7 +331,7 @@ void writeUser(Writer& out, const UserResult& result) {
     out.word("task").text(task.id).text(task.name).whole(static_cast<unsigned long>(task.state));
     out.number(task.duration).text(task.reason).line();
   }
-  writeStats(out, result.stats.get());
+  writeStats(out, result);
   out.word("end-user").line();
 }
 
@@ -263,7 +356,7 @@ void readUser(Reader& in, UserResult& result) {
     task.duration = in.seconds(true);
     task.reason = in.text();
   }
-  result.stats = readStats(in);
+  result.stats = readStats(in, result.reportXml);
   in.word("end-user");
 }
 
@@ -282,7 +375,8 @@ std::string UserResultText(const UserResult& result) {
 }
 
 bool ReadUserResult(const std::string& text, UserResult& result, std::string& why) {
-  Reader in(text);
+  const ByteSource source(text);
+  Reader in(source);
   readUser(in, result);
   if (in.ok() && !in.atEnd()) in.fail("more text after the record");
   why = in.why();
@@ -327,23 +421,68 @@ std::string SealedPartial(const std::string& text) {
   return text.substr(0, body) + kChecksumLine + checksumOf(text.data(), body) + "\n";
 }
 
-bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
+namespace {
+
+// Where the last occurrence of `marker` starts in the source, or npos.
+std::uint64_t lastOf(const ByteSource& source, const std::string& marker) {
+  std::uint64_t to = source.Size();
+  while (to > 0) {
+    const std::uint64_t from = to > kPiece ? to - kPiece : 0;
+    std::string piece;
+    source.Read(from, static_cast<std::size_t>(to - from) + marker.size() - 1, piece);
+    const std::size_t at = piece.rfind(marker);
+    if (at != std::string::npos) return from + at;
+    to = from;
+  }
+  return std::string::npos;
+}
+
+// The CRC-32 of the source's first `size` bytes, as checksumOf gives it; false when they cannot
+// all be read.
+bool checksumOf(const ByteSource& source, std::uint64_t size, std::string& sum) {
+  uLong crc = crc32_z(0L, Z_NULL, 0);
+  for (std::uint64_t at = 0; at < size;) {
+    std::string piece;
+    const std::size_t got = source.Read(
+        at, static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - at)), piece);
+    if (got == 0) return false;
+    crc = crc32_z(crc, reinterpret_cast<const Bytef*>(piece.data()), got);
+    at += got;
+  }
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%08lx", static_cast<unsigned long>(crc));
+  sum = digits;
+  return true;
+}
+
+// Reads the partial from the source: its batch and shard into `partial` (its users left aside),
+// and each of its users' records, handed to `each` in order as it is read. False, with what is
+// wrong, as ReadPartial.
+bool readPartial(const ByteSource& source, Partial& partial,
+                 const std::function<void(UserResult&)>& each, std::string& why) {
   const std::string magic = std::string(kPartialMagic) + " \n";
-  if (text.compare(0, magic.size(), magic) != 0) {
+  std::string start;
+  source.Read(0, magic.size(), start);
+  if (start != magic) {
     why = "not a partial of vantor-sim --batch --partial";
     return false;
   }
   // The last line holds the checksum of the text before it: a text changed after it was written
   // is refused before it is read.
-  const std::size_t line = text.rfind(std::string("\n") + kChecksumLine);
-  const std::size_t body = line == std::string::npos ? text.size() : line + 1;
+  const std::uint64_t line = lastOf(source, std::string("\n") + kChecksumLine);
+  const std::uint64_t body = line == std::string::npos ? source.Size() : line + 1;
   if (line != std::string::npos) {
-    const std::size_t digits = body + std::strlen(kChecksumLine);
-    const std::string sum = text.substr(digits, 8);
-    const bool whole = sum.size() == 8 &&
-                       sum.find_first_not_of("0123456789abcdef") == std::string::npos &&
-                       text.find_first_not_of(" \n", digits + 8) == std::string::npos;
-    if (whole && sum != checksumOf(text.data(), body)) {
+    const std::uint64_t digits = body + std::strlen(kChecksumLine);
+    std::string sum;
+    source.Read(digits, 8, sum);
+    bool whole = sum.size() == 8 && sum.find_first_not_of("0123456789abcdef") == std::string::npos;
+    for (std::uint64_t at = digits + 8; whole && at < source.Size(); at += kPiece) {
+      std::string rest;
+      if (source.Read(at, kPiece, rest) == 0) break;
+      whole = rest.find_first_not_of(" \n") == std::string::npos;
+    }
+    std::string actual;
+    if (whole && (!checksumOf(source, body, actual) || sum != actual)) {
       why = "damaged: its text does not match its checksum (it was changed after it was written)";
       return false;
     }
@@ -352,7 +491,7 @@ bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
       return false;
     }
   }
-  Reader in(text, body);
+  Reader in(source, body);
   in.word("vantor-sim-partial");
   in.word("1");
   BatchIdentity& batch = partial.batch;
@@ -386,8 +525,9 @@ bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
   // A user's record takes at least 40 bytes.
   const std::size_t results = in.count(40);
   for (std::size_t i = 0; i < results && in.ok(); ++i) {
-    partial.users.emplace_back();
-    readUser(in, partial.users.back());
+    UserResult user;
+    readUser(in, user);
+    if (in.ok()) each(user);
   }
   in.word("end-partial");
   if (in.ok() && !in.atEnd()) in.fail("more text after its end");
@@ -395,6 +535,15 @@ bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
   why = in.why();
   if (!why.empty() && why.compare(0, 3, "cut") != 0) why = "malformed: " + why;
   return in.ok();
+}
+
+}  // namespace
+
+bool ReadPartial(const std::string& text, Partial& partial, std::string& why) {
+  const ByteSource source(text);
+  return readPartial(
+      source, partial, [&partial](UserResult& user) { partial.users.push_back(std::move(user)); },
+      why);
 }
 
 namespace {
@@ -412,121 +561,113 @@ std::string batchDifference(const BatchIdentity& a, const BatchIdentity& b) {
   return std::string();
 }
 
-// What kind of file that is not a regular one the mode names.
-std::string kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a file";
-}
-
-// The whole text of the partial file; false, with the reason, for a file that cannot be opened or
-// read, and for one that is not a regular file: a FIFO is never waited on and a device never read.
-bool readPartialFile(const std::string& path, std::string& text, std::string& why) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  struct stat status {};
-  if (fd < 0 || fstat(fd, &status) != 0) {
-    why = std::strerror(errno);
-    if (fd >= 0) close(fd);
+// Reads the partial file as readPartial does; false, with the message naming the file.
+bool readPartialFile(const std::string& path, Partial& partial,
+                     const std::function<void(UserResult&)>& each, std::string& message) {
+  ByteSource source;
+  std::string why;
+  if (!source.Open(path, why)) {
+    message = "The partial " + path + " cannot be read: " + why + ".";
     return false;
   }
-  if (!S_ISREG(status.st_mode)) {
-    why = "it is " + kindOf(status.st_mode) + ", not a regular file";
-    close(fd);
+  if (!readPartial(source, partial, each, why)) {
+    message =
+        (why.compare(0, 3, "not") == 0 ? "The file " : "The partial ") + path + " is " + why + ".";
     return false;
   }
-  // No bound on the size: a partial grows with its users and the length of their runs, and a
-  // regular file ends.
-  text.clear();
-  text.reserve(static_cast<std::size_t>(status.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      why = got < 0 ? std::strerror(errno) : std::string();
-      close(fd);
-      return got == 0;
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
+  return true;
 }
 
 }  // namespace
 
 bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
-                   std::vector<UserResult>& users, std::string& message) {
-  std::vector<Partial> partials(files.size());
+                   const std::function<void(UserResult&)>& each, std::string& message) {
+  // First each file is read through and checked, keeping only its batch and shard: no user is
+  // handed on before the partials are known to make one whole batch.
+  BatchIdentity first;
+  std::vector<unsigned long> shardOf(files.size());
+  std::vector<std::string> versions(files.size());
+  unsigned long shards = 0;
   for (std::size_t f = 0; f < files.size(); ++f) {
-    std::string text;
-    std::string why;
-    if (!readPartialFile(files[f], text, why)) {
-      message = "The partial " + files[f] + " cannot be read: " + why + ".";
-      return false;
+    Partial partial;
+    std::size_t count = 0;
+    bool theShards = true;
+    std::size_t from = 0, to = 0;
+    const auto check = [&](UserResult& user) {
+      if (count == 0)
+        ShardUsers(partial.batch.users.size(), partial.shard, partial.shards, from, to);
+      theShards = theShards && from + count < to &&
+                  user.outcome.userModel == partial.batch.users[from + count];
+      ++count;
+    };
+    if (!readPartialFile(files[f], partial, check, message)) return false;
+    if (f == 0) {
+      first = partial.batch;
+      shards = partial.shards;
     }
-    if (!ReadPartial(text, partials[f], why)) {
-      message = (why.compare(0, 3, "not") == 0 ? "The file " : "The partial ") + files[f] + " is " +
-                why + ".";
-      return false;
-    }
-    const Partial& partial = partials[f];
-    const std::string difference = batchDifference(partial.batch, partials[0].batch);
+    const std::string difference = batchDifference(partial.batch, first);
     if (!difference.empty()) {
       message = "The partial " + files[f] + " is of another batch than " + files[0] + ": its " +
                 difference + " differs.";
       return false;
     }
-    if (partial.shards != partials[0].shards) {
+    if (partial.shards != shards) {
       message = "The partial " + files[f] + " is shard " + std::to_string(partial.shard) + " of " +
-                std::to_string(partial.shards) + ", " + files[0] + " of " +
-                std::to_string(partials[0].shards) + " shards.";
+                std::to_string(partial.shards) + ", " + files[0] + " of " + std::to_string(shards) +
+                " shards.";
       return false;
     }
     for (std::size_t g = 0; g < f; ++g)
-      if (partials[g].shard == partial.shard) {
+      if (shardOf[g] == partial.shard) {
         message = "The partial " + files[f] + " repeats shard " + std::to_string(partial.shard) +
                   " of " + std::to_string(partial.shards) + ", which " + files[g] + " holds.";
         return false;
       }
-    std::size_t first = 0, last = 0;
-    ShardUsers(partial.batch.users.size(), partial.shard, partial.shards, first, last);
-    bool theShards = partial.users.size() == last - first;
-    for (std::size_t u = 0; theShards && u < partial.users.size(); ++u)
-      theShards = partial.users[u].outcome.userModel == partial.batch.users[first + u];
-    if (!theShards) {
+    shardOf[f] = partial.shard;
+    ShardUsers(partial.batch.users.size(), partial.shard, partial.shards, from, to);
+    if (!theShards || count != to - from) {
       message = "The partial " + files[f] + " holds other users than those of shard " +
                 std::to_string(partial.shard) + " of " + std::to_string(partial.shards) + ".";
       return false;
     }
+    versions[f] = partial.batch.version;
   }
-  if (partials.empty()) {
+  if (files.empty()) {
     message = "No partial to merge.";
     return false;
   }
   for (std::size_t f = 0; f < files.size(); ++f)
-    if (partials[f].batch.version != kProgramVersion) {
+    if (versions[f] != kProgramVersion) {
       message = "The partial " + files[f] + " was written by another version of vantor-sim (" +
-                partials[f].batch.version + ", this is " + kProgramVersion + ").";
+                versions[f] + ", this is " + kProgramVersion + ").";
       return false;
     }
-  const unsigned long shards = partials[0].shards;
-  for (unsigned long shard = 1; shard <= shards; ++shard) {
-    bool held = false;
-    for (const Partial& partial : partials) held = held || partial.shard == shard;
-    if (!held) {
+  for (unsigned long shard = 1; shard <= shards; ++shard)
+    if (std::find(shardOf.begin(), shardOf.end(), shard) == shardOf.end()) {
       message = "Shard " + std::to_string(shard) + " of " + std::to_string(shards) +
                 " is missing: none of the partials given holds it.";
       return false;
     }
+  // Then the users, in the batch's order: shard after shard, each file read again a piece at a
+  // time.
+  batch = first;
+  for (unsigned long shard = 1; shard <= shards; ++shard) {
+    const std::size_t f = static_cast<std::size_t>(
+        std::find(shardOf.begin(), shardOf.end(), shard) - shardOf.begin());
+    Partial partial;
+    if (!readPartialFile(files[f], partial, each, message)) {
+      message += " It changed while it was merged.";
+      return false;
+    }
   }
-  batch = partials[0].batch;
-  users.clear();
-  for (unsigned long shard = 1; shard <= shards; ++shard)
-    for (Partial& partial : partials)
-      if (partial.shard == shard)
-        for (UserResult& user : partial.users) users.push_back(std::move(user));
   return true;
+}
+
+bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
+                   std::vector<UserResult>& users, std::string& message) {
+  users.clear();
+  return MergePartials(
+      files, batch, [&users](UserResult& user) { users.push_back(std::move(user)); }, message);
 }
 
 }  // namespace host

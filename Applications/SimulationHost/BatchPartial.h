@@ -4,8 +4,10 @@
 // --shard K/N --partial file) that vantor-sim --merge reads. Both hold every number at full
 // precision (hexadecimal floating point), so that the reports built from them are byte for byte
 // those of the runs themselves: a user's outcome (its tasks, times and reasons), its joint
-// statistics as the run sampled them, and how the run ended when a fatal error or a signal ended
-// it.
+// statistics, and how the run ended when a fatal error or a signal ended it. A worker's record
+// holds the statistics as the run sampled them; a partial holds what the reports need of them,
+// packed (deflate): the user's finalised text in the simulation report and its session
+// statistics, some 10 to 20 KB a user where every sample takes some 260 KB.
 //
 // A partial file: "vantor-sim-partial 1", the program's version, the batch it belongs to (scene,
 // scenario, design name, seed, level, time limit, collision avoidance and the whole user list),
@@ -13,10 +15,12 @@
 // "end-partial", then a line with the CRC-32 of all the text before it ("checksum crc32 " and eight
 // hexadecimal digits): a partial changed after it was written (a digit edited by hand, a damaged
 // copy) is refused. Texts are written as their length, a colon and their bytes, so that any name
-// reads back unchanged. The reader is a reader of outside files: a file cut short, a count
-// larger than the rest of the file can hold, a number that does not read or junk after the end
-// make it refuse the file with the reason; it never reads past the text it was given. Raises no
+// reads back unchanged. A partial is read a piece at a time: reading and merging partials takes
+// memory that does not grow with them. The reader is a reader of outside files: a file cut short, a
+// count larger than the rest of the file can hold, a number that does not read or junk after the
+// end make it refuse the file with the reason; it never reads past the text it was given. Raises no
 // numbered message.
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -34,7 +38,9 @@ extern const char* const kProgramVersion;
 
 // One user's run: its outcome, its joint statistics (null when the run sampled none) and, when a
 // fatal error or a signal ended it, what ended it ("the fatal error 0683: ..." or "the signal 11
-// (Segmentation fault)").
+// (Segmentation fault)"). Where `reportXml` is not empty, the statistics were finalised: it is
+// the user's text in the simulation report, and `stats` holds their session statistics alone (no
+// samples), as a partial keeps them.
 struct UserResult {
   UserResult() = default;
   // Owns its statistics.
@@ -42,6 +48,7 @@ struct UserResult {
 
   SimulationCascade::UserOutcome outcome{""};
   std::unique_ptr<DataUserStats> stats;
+  std::string reportXml;
   std::string ended;
 };
 
@@ -92,12 +99,17 @@ std::string SealedPartial(const std::string& text);
 // not a whole partial, and for a time in seconds that is negative, infinite or not a number.
 bool ReadPartial(const std::string& text, Partial& partial, std::string& why);
 
-// Reads the partial files and puts their users together in the batch's order. False, with a
-// message naming the file and what is wrong, for a file that cannot be read or is not a regular
-// file (a FIFO is not waited on, a device not read), is not a whole
-// partial, belongs to another batch (scene, scenario, design name, seed, level, time limit,
-// collision avoidance, user list or program version) or to another split, repeats a shard or
-// holds other users than its shard's, and for a shard that no file holds.
+// Reads the partial files and hands their users to `each` in the batch's order, once every file
+// has been read through and found to belong to one whole batch (`batch` is set before the first
+// user), each file read a piece at a time. False, with a message naming the file and what is
+// wrong, for a file that cannot be read or is not a regular file (a FIFO is not waited on, a
+// device not read), is not a whole partial, belongs to another batch (scene, scenario, design
+// name, seed, level, time limit, collision avoidance, user list or program version) or to another
+// split, repeats a shard or holds other users than its shard's, for a shard that no file holds,
+// and for a file that changed while it was merged (some users may have been handed on then).
+bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
+                   const std::function<void(UserResult&)>& each, std::string& message);
+// The same, putting the users together in `users`.
 bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
                    std::vector<UserResult>& users, std::string& message);
 

@@ -499,7 +499,10 @@ int reportResults(const BatchOptions& options, std::vector<host::UserResult>& re
   std::vector<SimulationCascade::UserOutcome> users;
   bool anyEnded = false;
   for (host::UserResult& result : results) {
-    if (result.stats) stats.Add(std::move(result.stats));
+    if (result.stats && !result.reportXml.empty())
+      stats.AddFinished(std::move(result.stats), result.reportXml);
+    else if (result.stats)
+      stats.Add(std::move(result.stats));
     users.push_back(result.outcome);
     anyEnded = anyEnded || !result.ended.empty();
   }
@@ -674,8 +677,12 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
                     static_cast<double>(results.size()) / static_cast<double>(count), terminal);
           host::EndTasksWithRun(results.back(), tasks);
           if (!options.partialFile.empty()) {
-            records.Append(host::UserResultText(results.back()));
-            results.back().stats.reset();
+            // The partial keeps what the reports need of the user's statistics.
+            host::UserResult& done = results.back();
+            if (done.stats) done.stats = host::JointStatsSpool::Finish(*done.stats, done.reportXml);
+            records.Append(host::UserResultText(done));
+            done.stats.reset();
+            std::string().swap(done.reportXml);
           } else if (results.back().stats) {
             stats.Add(std::move(results.back().stats));
           }
@@ -738,12 +745,35 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder) {
     return 2;
   }
   if (!outputsOverwriteNothing(options)) return 2;
+  // The partials are read a piece at a time: each user's statistics go to the simulation
+  // report's spool as the user is read, and only its outcome stays.
   host::BatchIdentity batch;
   std::vector<host::UserResult> results;
+  std::unique_ptr<host::JointStatsSpool> stats;
+  const auto spool = [&]() -> host::JointStatsSpool& {
+    if (!stats) stats.reset(new host::JointStatsSpool(SimulationCascade::UserName(batch.scenario)));
+    return *stats;
+  };
   std::string message;
-  if (!host::MergePartials(options.partials, batch, results, message)) {
+  const bool merged = host::MergePartials(
+      options.partials, batch,
+      [&](host::UserResult& user) {
+        if (user.stats && !user.reportXml.empty())
+          spool().AddFinished(std::move(user.stats), user.reportXml);
+        else if (user.stats)
+          spool().Add(std::move(user.stats));
+        std::string().swap(user.reportXml);
+        results.push_back(std::move(user));
+      },
+      message);
+  if (!merged) {
     std::cerr << "vantor-sim: " << message << " No report is written.\n";
     return 2;
+  }
+  std::string reason;
+  if (!spool().Ready(reason)) {
+    std::cerr << "vantor-sim: " << reason << "\n";
+    return 1;
   }
   options.scene = batch.scene;
   options.scenario = batch.scenario;
@@ -764,6 +794,5 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder) {
       std::cout << SimulationCascade::UserName(result.outcome.userModel) << ": ended by "
                 << result.ended << "\n";
   std::cout << host::FinishedLine(results) << std::endl;
-  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenario));
-  return reportResults(options, results, stats, std::cout);
+  return reportResults(options, results, spool(), std::cout);
 }

@@ -38,10 +38,24 @@ JointStatsSpool::JointStatsSpool(const std::string& reportName)
 bool JointStatsSpool::Ready(std::string& reason) const { return m_spool.Ready(reason); }
 
 void JointStatsSpool::Add(std::unique_ptr<DataUserStats> user) {
-  user->Finalize();
-  m_spool.Append(SimulationReport::UserXml(*user));
-  m_summary.AddUserStats(sessionsOf(*user));
+  std::string reportXml;
+  std::unique_ptr<DataUserStats> sessions = Finish(*user, reportXml);
+  user.reset();
+  AddFinished(std::move(sessions), reportXml);
+}
+
+void JointStatsSpool::AddFinished(std::unique_ptr<DataUserStats> sessions,
+                                  const std::string& reportXml) {
+  m_spool.Append(reportXml);
+  m_summary.AddUserStats(sessions.release());
   m_averaged = false;
+}
+
+std::unique_ptr<DataUserStats> JointStatsSpool::Finish(DataUserStats& user,
+                                                       std::string& reportXml) {
+  user.Finalize();
+  reportXml = SimulationReport::UserXml(user);
+  return std::unique_ptr<DataUserStats>(sessionsOf(user));
 }
 
 const SimulationReport& JointStatsSpool::Summary() {

@@ -30,6 +30,13 @@ class JointStatsSpool {
   bool Ready(std::string& reason) const;
   // Adds the user's statistics, in the batch's order.
   void Add(std::unique_ptr<DataUserStats> user);
+  // Adds a user's statistics that Finish finalised: their session statistics and the user's text
+  // in the report.
+  void AddFinished(std::unique_ptr<DataUserStats> sessions, const std::string& reportXml);
+  // Finalises the user's statistics and returns their session statistics alone (without the
+  // samples), with the user's text in the simulation report in `reportXml`: what a report needs of
+  // the user, as a partial keeps it.
+  static std::unique_ptr<DataUserStats> Finish(DataUserStats& user, std::string& reportXml);
   // The users' session statistics (no samples) and their average: what the results page draws.
   const SimulationReport& Summary();
   // Writes the simulation report into the file; false, with the reason, when it cannot.

@@ -7,12 +7,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BackgroundHost.h"
+#include "BatchPartial.h"
+#include "Body/DataJointStatsSeries.h"
 #include "HostRun.h"
+#include "Human/Model/DataUserStats.h"
 #include "TestSupport.h"
 
 namespace {
@@ -64,6 +71,104 @@ TEST(HostMemory, TenTimesTheUsersCostTheHostLittleMore) {
   ASSERT_GT(fiveHundred, 0);
   EXPECT_LT(fiveHundred - fifty, 450 * 20)
       << "50 users: " << fifty << " KB, 500 users: " << fiveHundred << " KB";
+}
+
+// A user as a shard's partial keeps it: its outcome, the session statistics of 50 joints and its
+// text in the simulation report (some 60 KB of numbers, as a user of the look-at batch has).
+host::UserResult PartialUser(const std::string& path, unsigned seed) {
+  host::UserResult user;
+  user.outcome = SimulationCascade::UserOutcome(path);
+  user.outcome.state = SimulationCascade::Succeeded;
+  user.outcome.duration = 1.5;
+  std::unique_ptr<DataUserStats> stats(new DataUserStats(SimulationCascade::UserName(path)));
+  stats->SetSessionDuration(1.5);
+  unsigned next = seed;
+  const auto number = [&next]() {
+    next = next * 1103515245u + 12345u;
+    return static_cast<double>(next % 100000u) / 7919.0;
+  };
+  std::string xml = "\t<UserStats user=\"" + SimulationCascade::UserName(path) + "\">\n";
+  for (int j = 0; j < 50; ++j) {
+    DataJointStatsSeries* series = new DataJointStatsSeries("Joint" + std::to_string(j));
+    series->SetDuration(1.5);
+    for (int s = 0; s < DataJointStatsSeries::NumSStats; ++s)
+      series->SetSessionStat(static_cast<DataJointStatsSeries::SStat>(s), number());
+    stats->AddJointStatsSeries(series);
+    for (int i = 0; i < 16; ++i) {
+      for (int k = 0; k < 7; ++k) xml += std::to_string(number()) + ", ";
+      xml += "\n";
+    }
+  }
+  user.reportXml = xml + "\t</UserStats>\n";
+  user.stats = std::move(stats);
+  return user;
+}
+
+// The peak resident memory (kilobytes) of a merge of `partials` partials of `count` users in all.
+long MergePeakOfUsers(int count, int partials) {
+  ScopedWorkDir work;
+  host::BatchIdentity batch;
+  batch.scene = "Data/SceneModels/Kitchen.xml";
+  batch.scenario = "Data/Scenarios/LookAtObject.xml";
+  batch.designName = "Kitchen";
+  batch.seed = 1;
+  for (int i = 1; i <= count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "users/User%04d.usi", i);
+    batch.users.push_back(name);
+  }
+  std::string files;
+  for (int k = 1; k <= partials; ++k) {
+    host::Partial partial;
+    partial.batch = batch;
+    partial.shard = static_cast<unsigned long>(k);
+    partial.shards = static_cast<unsigned long>(partials);
+    std::size_t first = 0, last = 0;
+    host::ShardUsers(batch.users.size(), partial.shard, partial.shards, first, last);
+    for (std::size_t u = first; u < last; ++u)
+      partial.users.push_back(PartialUser(batch.users[u], static_cast<unsigned>(u)));
+    const std::string name = "p" + std::to_string(k) + ".part";
+    std::ofstream(work.File(name), std::ios::binary) << host::PartialText(partial);
+    files += " " + name;
+  }
+  // The merge is started by a small program that reads its peak when it has ended: a process
+  // forked from the test would count the test's own memory as its peak.
+  const std::string command =
+      "cd '" + work.Path() +
+      "' && python3 -c 'import resource, subprocess, sys\n"
+      "ended = subprocess.run(sys.argv[1:])\n"
+      "open(\"peak.txt\", "
+      "\"w\").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n"
+      "sys.exit(ended.returncode)' '" +
+      SIMULATION_HOST + "' --merge" + files +
+      " --report r.xml --design d.xml > host-out.txt 2> host-err.txt";
+  const int status = std::system(command.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    ADD_FAILURE() << count << " users: status " << status << "\n"
+                  << ReadFile(work.File("host-err.txt"));
+    return -1;
+  }
+  const std::string report = ReadFile(work.File("r.xml"));
+  EXPECT_EQ(vantor::test::Count(report, "<UserStats "), count + 1);
+  EXPECT_NE(report.find(PartialUser(batch.users.back(), count - 1).reportXml), std::string::npos);
+  return std::stol(ReadFile(work.File("peak.txt")));
+}
+
+// A merge reads its partials a piece at a time and keeps each user's text in the report out of
+// memory: ten times the users, or ten times the partials, cost it little more (some 60 KB a user
+// would stay in a merge that kept them, 20 KB is allowed for what it keeps of each user: its
+// outcome and session statistics).
+TEST(MergeMemory, TenTimesTheUsersOrThePartialsCostTheMergeLittleMore) {
+  const long fifty = MergePeakOfUsers(50, 1);
+  const long fiveHundred = MergePeakOfUsers(500, 1);
+  const long tenPartials = MergePeakOfUsers(500, 10);
+  const long hundredPartials = MergePeakOfUsers(500, 100);
+  ASSERT_GT(fifty, 0);
+  ASSERT_GT(fiveHundred, 0);
+  EXPECT_LT(fiveHundred - fifty, 450 * 20)
+      << "50 users: " << fifty << " KB, 500 users: " << fiveHundred << " KB";
+  EXPECT_LT(hundredPartials - tenPartials, 5 * 1024)
+      << "10 partials: " << tenPartials << " KB, 100 partials: " << hundredPartials << " KB";
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BatchPartial.h"
+#include "Body/DataJointStatsSeries.h"
 #include "TestSupport.h"
 
 namespace {
@@ -99,6 +101,45 @@ TEST(PartialFiles, ATimeNoRunCanHaveTakenIsRefused) {
     EXPECT_EQ(Refusal(host::SealedPartial(Replace(body, c.part, c.with))),
               c.token.empty() ? "" : "malformed: \"" + c.token + "\" is no time in seconds")
         << c.name;
+}
+
+// A partial's user keeps its statistics packed: its text in the simulation report and its
+// session statistics read back as they were written, and the partial writes the same bytes again;
+// packed statistics that do not unpack, claim more than their bytes can unpack to, or hold a time
+// no run can have taken are refused.
+TEST(PartialFiles, PackedStatisticsReadBackAsWritten) {
+  const std::string packed = ReadFile(std::string(vantor::test::SourceDir()) +
+                                      "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/"
+                                      "packed-statistics.part");
+  host::Partial partial;
+  std::string why;
+  ASSERT_TRUE(host::ReadPartial(packed, partial, why)) << why;
+  ASSERT_EQ(partial.users.size(), 2u);
+  const host::UserResult& user = partial.users[0];
+  ASSERT_TRUE(user.stats);
+  EXPECT_EQ(user.reportXml.find("\t<UserStats user=\"UserModel6 - Default\">\n"), 0u);
+  ASSERT_EQ(user.stats->GetNumJointSeries(), 2u);
+  EXPECT_EQ(user.stats->GetJointSeries(1)->GetName(), "Shoulder_R");
+  EXPECT_EQ(user.stats->GetJointSeries(1)->GetSessionStat(DataJointStatsSeries::ComfortFactor),
+            0x1.95p-1);
+  EXPECT_EQ(user.stats->GetJointSeries(0)->GetNumJointStatStructures(), 0u);
+  EXPECT_EQ(host::PartialText(partial), packed);
+
+  const std::string body = packed.substr(0, packed.rfind("checksum crc32 "));
+  const std::size_t bytes = body.find(':', body.find("stats 2 ")) + 1;
+  std::string changed = body;
+  changed[bytes + 4] = static_cast<char>(changed[bytes + 4] ^ 0x55);
+  host::Partial late = std::move(partial);
+  late.users[0].stats->SetSessionDuration(std::nan(""));
+  const std::string size = body.substr(8 + body.find("stats 2 "));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {host::SealedPartial(changed), "malformed: packed statistics that do not unpack"},
+      {host::SealedPartial(
+           Replace(body, "stats 2 " + size.substr(0, size.find(' ')), "stats 2 4000000000")),
+       "malformed: packed statistics of 4000000000 bytes in "},
+      {host::PartialText(late), "malformed: packed statistics \"nan\" is no time in seconds"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Refusal(c.first).substr(0, c.second.size()), c.second);
 }
 
 // A merge reads regular files alone: a FIFO (not waited on), a device (not read), a folder and a

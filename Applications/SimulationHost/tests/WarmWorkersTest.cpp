@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -92,6 +93,11 @@ TEST_P(WarmWorkers, EveryUserGetsItsResultsAloneWhateverRanBeforeIt) {
   EXPECT_EQ(ReadFile(work.File("two-d.xml")), ReadFile(work.File("one-d.xml")));
   run(users, "--jobs 1 --shard 1/2 --partial p1");
   run(users, "--jobs 1 --shard 2/2 --partial p2");
+  // A partial keeps what the reports need of each user, not every sample: at most 20 KB a user
+  // (every sample would take some 260 KB).
+  const std::uintmax_t bytes = fs::file_size(work.File("p1")) + fs::file_size(work.File("p2"));
+  EXPECT_LE(bytes / users.size(), 20u * 1024u)
+      << bytes << " bytes for " << users.size() << " users";
   const vantor::test::HostOutcome merged =
       RunHost("--merge p2 p1 --report m.xml --design m-d.xml", work.Path(), work.Path());
   ASSERT_EQ(merged.status, 0) << merged.out << merged.err;
