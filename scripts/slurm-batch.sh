@@ -19,6 +19,10 @@ Submits a batch of the simulation host to Slurm: an array job of N tasks, task K
 and a merge job that starts after every task has succeeded (--dependency=afterok) and runs
   vantor-sim --merge DIR/partial-1 ... DIR/partial-N --report REPORT --design DESIGN
                      [--html PAGE] [--csv TABLE]
+A design sweep (--vary) runs the same way: each task runs its shard's users against every
+variant, writing a partial per variant (DIR/partial-K-<value>), and the merge writes every
+variant's reports with "-<value>" in their names, the sweep's curve (in merge.log) and, with
+--html, the sweep page.
 Prints the two job ids, then where the reports and the logs go.
 
 Options of this script:
@@ -38,9 +42,10 @@ Options of this script:
 
 Every other argument reaches the host: the scene, the scenario, the user models, and --level,
 --limit, --seed, --avoidance, --design-name, --verbose, --jobs as vantor-sim --batch takes them,
-the same for every shard. --report FILE and --design FILE go to the merge job (default
-DIR/SimulationReport.xml and DIR/DesignReport.xml), and so do --html FILE and --csv FILE. The jobs run in the folder this script is
-started in, which every node must see: relative file names are taken from there.
+and --vary as vantor-sim --batch takes them, the same for every shard. --report FILE and
+--design FILE go to the merge job (default DIR/SimulationReport.xml and DIR/DesignReport.xml),
+and so do --html FILE, --csv FILE and a sweep's --target PERCENT. The jobs run in the folder this
+script is started in, which every node must see: relative file names are taken from there.
 Exits 0 once both jobs are submitted, 2 for a wrong command line, 1 when sbatch fails.
 EOF
 }
@@ -64,10 +69,14 @@ fi
 # The merge, once every shard has succeeded.
 if [ "${1:-}" = "--run-merge" ]; then
   shift
-  host="$1" folder="$2" shards="$3" report="$4" design="$5"
-  shift 5
+  host="$1" folder="$2" shards="$3" report="$4" design="$5" sweep="$6"
+  shift 6
   partials=()
-  for ((k = 1; k <= shards; k++)); do partials+=("$folder/partial-$k"); done
+  # A sweep's shard wrote a partial per variant beside the name it was given.
+  shopt -s nullglob
+  for ((k = 1; k <= shards; k++)); do
+    if [ "$sweep" = yes ]; then partials+=("$folder/partial-$k-"*); else partials+=("$folder/partial-$k"); fi
+  done
   # What is left: the page's and the table's options (--html FILE, --csv FILE).
   exec "$host" --merge "${partials[@]}" --report "$report" --design "$design" "$@"
 fi
@@ -75,7 +84,7 @@ fi
 # ---- submitting -----------------------------------------------------------------------------
 repository="$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)"
 shards="" folder="" host="$repository/build/Applications/SimulationHost/vantor-sim" cpus=1
-report="" design="" workers=cpus
+report="" design="" workers=cpus sweep=no
 sbatch_options=()
 merge_outputs=()
 host_arguments=()
@@ -92,7 +101,7 @@ while [ "$#" -gt 0 ]; do
       exit 0
       ;;
     --shards | --folder | --host | --cpus | --partition | --time | --sbatch | --report | --design | \
-      --html | --csv)
+      --html | --csv | --target)
       needs_value "$1" "$#"
       case "$1" in
         --shards) shards="$2" ;;
@@ -104,7 +113,7 @@ while [ "$#" -gt 0 ]; do
         --sbatch) sbatch_options+=("$2") ;;
         --report) report="$2" ;;
         --design) design="$2" ;;
-        --html | --csv) merge_outputs+=("$1" "$2") ;;
+        --html | --csv | --target) merge_outputs+=("$1" "$2") ;;
       esac
       shift 2
       ;;
@@ -113,6 +122,7 @@ while [ "$#" -gt 0 ]; do
       ;;
     *)
       if [ "$1" = "--jobs" ]; then workers=given; fi
+      if [ "$1" = "--vary" ]; then sweep=yes; fi
       host_arguments+=("$1")
       shift
       ;;
@@ -162,7 +172,8 @@ fi
 cat "$messages" >&2
 if ! output="$(sbatch --parsable --job-name=vantor-merge --dependency="afterok:$array" \
   --kill-on-invalid-dep=yes --output="$log_folder/merge.log" "${sbatch_options[@]}" \
-  "$script" --run-merge "$host" "$folder" "$shards" "$report" "$design" "${merge_outputs[@]}" \
+  "$script" --run-merge "$host" "$folder" "$shards" "$report" "$design" "$sweep" \
+  "${merge_outputs[@]}" \
   2> "$messages")" ||
   ! merge="$(job_id "$output")"; then
   echo "slurm-batch: sbatch did not submit the merge:" >&2

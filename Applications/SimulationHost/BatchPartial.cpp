@@ -89,6 +89,8 @@ class Reader {
     if (m_why.empty()) m_why = !have() ? "cut short" : why;
   }
 
+  // The next token, whatever it is.
+  std::string token() { return ok() ? next() : std::string(); }
   // The next token must be `expected`.
   void word(const char* expected) {
     if (!ok()) return;
@@ -396,6 +398,13 @@ std::string PartialHead(const Partial& partial, std::size_t results) {
   out.word("users").whole(batch.users.size()).line();
   for (const std::string& user : batch.users) out.text(user).line();
   out.word("shard").whole(partial.shard).whole(partial.shards).line();
+  // A variant of a design sweep says which.
+  const SweepVariant& sweep = batch.sweep;
+  if (!sweep.name.empty()) {
+    out.word("sweep").text(sweep.name).text(sweep.current).whole(sweep.labels.size());
+    for (const std::string& label : sweep.labels) out.text(label);
+    out.word("variant").whole(sweep.variant).line();
+  }
   out.word("results").whole(results).line();
   return out.str();
 }
@@ -521,7 +530,26 @@ bool readPartial(const ByteSource& source, Partial& partial,
   if (in.ok() && (partial.shards == 0 || partial.shard == 0 || partial.shard > partial.shards))
     in.fail("shard " + std::to_string(partial.shard) + " of " + std::to_string(partial.shards) +
             " is no shard");
-  in.word("results");
+  // "results", or first the variant of a design sweep.
+  const std::string token = in.token();
+  if (token == "sweep") {
+    SweepVariant& sweep = batch.sweep;
+    sweep.name = in.text();
+    sweep.current = in.text();
+    // A label takes at least "1:x ".
+    const std::size_t labels = in.count(4);
+    for (std::size_t i = 0; i < labels && in.ok(); ++i) sweep.labels.push_back(in.text());
+    in.word("variant");
+    sweep.variant = in.whole(100000);
+    if (in.ok() && (sweep.name.empty() || sweep.variant >= sweep.labels.size()))
+      in.fail("variant " + std::to_string(sweep.variant + 1) + " of " +
+              std::to_string(sweep.labels.size()) + " of a sweep of \"" + sweep.name +
+              "\" is no variant");
+    in.word("results");
+  } else if (token != "results") {
+    in.fail(token.empty() ? "cut short before \"results\""
+                          : "\"results\" expected, \"" + token + "\" found");
+  }
   // A user's record takes at least 40 bytes.
   const std::size_t results = in.count(40);
   for (std::size_t i = 0; i < results && in.ok(); ++i) {
@@ -558,6 +586,10 @@ std::string batchDifference(const BatchIdentity& a, const BatchIdentity& b) {
   if (!(a.limit == b.limit)) return "time limit";
   if (a.avoidance != b.avoidance) return "collision avoidance";
   if (a.users != b.users) return "user list";
+  if (a.sweep.name != b.sweep.name || a.sweep.current != b.sweep.current ||
+      a.sweep.labels != b.sweep.labels)
+    return "design sweep";
+  if (!(a.sweep == b.sweep)) return "variant of the design sweep";
   return std::string();
 }
 
@@ -661,6 +693,11 @@ bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
     }
   }
   return true;
+}
+
+bool ReadPartialIdentity(const std::string& file, Partial& partial, std::string& message) {
+  return readPartialFile(
+      file, partial, [](UserResult&) {}, message);
 }
 
 bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,

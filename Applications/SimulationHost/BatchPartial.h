@@ -52,6 +52,20 @@ struct UserResult {
   std::string ended;
 };
 
+// The variant of a design sweep (vantor-sim --batch ... --vary) a batch runs; an empty name for a
+// batch of one scene.
+struct SweepVariant {
+  std::string name;                 // what the sweep varies ("wallShelf@posAbs.z", "scene")
+  std::string current;              // the value the scene gives it ("2.04"), or empty
+  std::vector<std::string> labels;  // every variant's value as given, in order
+  unsigned long variant = 0;        // this one's place among them, from 0
+
+  bool operator==(const SweepVariant& other) const {
+    return name == other.name && current == other.current && labels == other.labels &&
+           variant == other.variant;
+  }
+};
+
 // The batch a shard belongs to: partials merge only when all of this is equal.
 struct BatchIdentity {
   std::string version = kProgramVersion;
@@ -63,6 +77,7 @@ struct BatchIdentity {
   double limit = 0.0;
   bool avoidance = false;
   std::vector<std::string> users;
+  SweepVariant sweep;
 };
 
 // What one partial file holds.
@@ -109,6 +124,9 @@ bool ReadPartial(const std::string& text, Partial& partial, std::string& why);
 // and for a file that changed while it was merged (some users may have been handed on then).
 bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
                    const std::function<void(UserResult&)>& each, std::string& message);
+// Reads the partial file through, checked as MergePartials checks each file, keeping its batch and
+// shard (its users left aside); false, with a message naming the file and what is wrong.
+bool ReadPartialIdentity(const std::string& file, Partial& partial, std::string& message);
 // The same, putting the users together in `users`.
 bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
                    std::vector<UserResult>& users, std::string& message);

@@ -42,6 +42,7 @@
 #include "Simulation/Reports/SimulationReport.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
+#include "SweepRuns.h"
 #include "TextSpool.h"
 #include "UserEndings.h"
 #include "UserModelFolders.h"
@@ -57,6 +58,11 @@ const char* const kDefaultUserModel = "Data/UserModels/UserModel6 - Default.usi"
 struct BatchOptions {
   std::string scene;
   std::string scenario;
+  // What the outputs and the partial call them: the files themselves, or for a variant of a design
+  // sweep (a copy of a file with one number changed) the files the sweep varies.
+  std::string sceneName;
+  std::string scenarioName;
+  host::SweepVariant sweep;
   std::vector<std::string> users;
   double limit = 0.0;
   // The wall-clock seconds a user's run may take (0: from the scenario's time limit).
@@ -173,6 +179,10 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
       options.designName = argv[++i];
     } else if ((arg == "--jobs" || arg == "--shard" || arg == "--partial") && hasValue) {
       if (!parseWorkOption(arg, argv[++i], options)) return false;
+    } else if (arg == host::kSweepVariantOption && hasValue) {
+      if (!host::ReadSweepVariantArgument(argv[++i], options.sceneName, options.scenarioName,
+                                          options.sweep))
+        return false;
     } else if (arg.compare(0, 2, "--") == 0) {
       return false;
     } else {
@@ -183,8 +193,11 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
   options.scene = positional[0];
   options.scenario = positional[1];
   options.users.assign(positional.begin() + 2, positional.end());
+  if (options.sceneName.empty()) options.sceneName = options.scene;
+  if (options.scenarioName.empty()) options.scenarioName = options.scenario;
   if (options.users.empty()) options.users = host::UserModelsIn(kUserModelFolder, std::cerr);
-  if (options.designName.empty()) options.designName = SimulationCascade::UserName(options.scene);
+  if (options.designName.empty())
+    options.designName = SimulationCascade::UserName(options.sceneName);
   if (options.shards > 1 && options.partialFile.empty()) {
     std::cerr << "vantor-sim: --shard needs --partial: a shard's users are merged with "
                  "vantor-sim --merge\n";
@@ -271,8 +284,8 @@ std::string seconds(double value) {
 std::unique_ptr<DesignReport> designReport(
     const BatchOptions& options, const std::vector<SimulationCascade::UserOutcome>& users) {
   std::unique_ptr<DesignReport> design(new DesignReport(options.designName));
-  const std::string scenario = SimulationCascade::UserName(options.scenario);
-  ScenarioReport* whole = new ScenarioReport(scenario, options.scenario);
+  const std::string scenario = SimulationCascade::UserName(options.scenarioName);
+  ScenarioReport* whole = new ScenarioReport(scenario, options.scenarioName);
   design->AddScenarioReport(whole);
   for (const SimulationCascade::UserOutcome& user : users) {
     const std::string vum = SimulationCascade::UserName(user.userModel);
@@ -375,22 +388,26 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
              reason);
        }}};
   if (!options.pageFile.empty())
-    outputs.push_back(
-        {"results page", options.pageFile, [&](std::string& reason) {
-           const host::BatchFacts facts{options.scene, options.scenario,  options.designName,
-                                        options.level, options.avoidance, SimRandom::GetSeed(),
-                                        note};
-           return host::WriteWholeFile(options.pageFile,
-                                       host::BatchPage(facts, stats.Summary(), users), reason);
-         }});
+    outputs.push_back({"results page", options.pageFile, [&](std::string& reason) {
+                         const host::BatchFacts facts{options.sceneName,
+                                                      options.scenarioName,
+                                                      options.designName,
+                                                      options.level,
+                                                      options.avoidance,
+                                                      SimRandom::GetSeed(),
+                                                      note};
+                         return host::WriteWholeFile(options.pageFile,
+                                                     host::BatchPage(facts, stats.Summary(), users),
+                                                     reason);
+                       }});
   if (!options.tableFile.empty())
     outputs.push_back({"results table", options.tableFile, [&](std::string& reason) {
-                         return host::WriteBatchTable(options.tableFile,
-                                                      SimulationCascade::UserName(options.scenario),
-                                                      users, reason);
+                         return host::WriteBatchTable(
+                             options.tableFile, SimulationCascade::UserName(options.scenarioName),
+                             users, reason);
                        }});
   const int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
-  terminal << host::SharesText(SimulationCascade::UserName(options.scenario),
+  terminal << host::SharesText(SimulationCascade::UserName(options.scenarioName),
                                host::PopulationResults(users))
            << std::flush;
   return status;
@@ -414,7 +431,7 @@ int runOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
   cascade.SetSimulationLevel(options.level);
   cascade.SetUseCollisionAvoidance(options.avoidance);
   cascade.SetUserTimeLimit(options.limit);
-  SimulationReport report(SimulationCascade::UserName(options.scenario).c_str());
+  SimulationReport report(SimulationCascade::UserName(options.scenarioName).c_str());
   cascade.SetReport(&report, 0.1);
   // A fatal error names the user model as the file it concerns.
   host::SetInput(host::InputKind::UserModel, options.users[user]);
@@ -513,14 +530,15 @@ int reportResults(const BatchOptions& options, std::vector<host::UserResult>& re
 // The batch a partial of these options belongs to.
 host::BatchIdentity identityOf(const BatchOptions& options) {
   host::BatchIdentity batch;
-  batch.scene = options.scene;
-  batch.scenario = options.scenario;
+  batch.scene = options.sceneName;
+  batch.scenario = options.scenarioName;
   batch.designName = options.designName;
   batch.seed = SimRandom::GetSeed();
   batch.level = options.level;
   batch.limit = options.limit;
   batch.avoidance = options.avoidance;
   batch.users = options.users;
+  batch.sweep = options.sweep;
   return batch;
 }
 
@@ -617,7 +635,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   std::size_t first = 0, last = 0;
   host::ShardUsers(options.users.size(), options.shard, options.shards, first, last);
   std::ostringstream banner;
-  banner << "Batch: scene " << options.scene << ", scenario " << options.scenario << ", "
+  banner << "Batch: scene " << options.sceneName << ", scenario " << options.scenarioName << ", "
          << options.users.size() << " users, level " << options.level << ", collision avoidance "
          << (options.avoidance ? "on" : "off") << ", seed " << SimRandom::GetSeed();
   if (options.shards > 1)
@@ -647,7 +665,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   std::vector<host::UserResult> results;
   // The users' joint statistics leave memory as each user ends: into the simulation report's
   // spool, or, for a shard, with the user's whole record into the partial's.
-  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenario));
+  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenarioName));
   host::TextSpool records;
   if (!options.partialFile.empty()) records.Append(partialHead(options, count));
   std::size_t kept = 0;  // the users whose run ended
@@ -775,8 +793,8 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder) {
     std::cerr << "vantor-sim: " << reason << "\n";
     return 1;
   }
-  options.scene = batch.scene;
-  options.scenario = batch.scenario;
+  options.scene = options.sceneName = batch.scene;
+  options.scenario = options.scenarioName = batch.scenario;
   options.designName = batch.designName;
   options.users = batch.users;
   options.level = batch.level;

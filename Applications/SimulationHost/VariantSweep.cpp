@@ -1,14 +1,10 @@
 #include "VariantSweep.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -17,63 +13,62 @@
 #include "CopyPolicy.h"
 #include "DesignDimension.h"
 #include "EndingSignals.h"
-#include "Foundation/KestrumObject.h"
-#include "Foundation/LibraryLogFile.h"
 #include "Foundation/SimRandom.h"
 #include "HostOutputs.h"
-#include "LibraryConsole.h"
-#include "NumberArguments.h"
-#include "Simulation/Reports/DesignReport.h"
-#include "Simulation/Reports/DesignReporter.h"
-#include "SweepPage.h"
-#include "VariantCurves.h"
-#include "WholeFile.h"
-
-extern char** environ;
+#include "SweepRuns.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: vantor-sim --batch scene scenario [user model or folder ...]"
-    " --vary name@attribute[.part]=value,value,... [--target percent] [the batch's options]\n";
+    " --vary name@attribute[.part]=value,value,... [--target percent] [the batch's options]\n"
+    "       vantor-sim --batch scenario [user model or folder ...]"
+    " --vary scene=file,file,... [--target percent] [the batch's options]\n";
 
 // The batch's options that take a value.
 const std::set<std::string> kValued = {
     "--limit",       "--wall-limit", "--level", "--report",  "--design", "--html",  "--csv",
     "--design-name", "--jobs",       "--shard", "--partial", "--vary",   "--target"};
-// The outputs, each a file per variant, and their default names.
-const std::vector<std::pair<std::string, std::string>> kOutputs = {
-    {"--report", "SimulationReport.xml"},
-    {"--design", "DesignReport.xml"},
-    {"--html", ""},
-    {"--csv", ""}};
 
 // The command line of a sweep, taken apart.
 struct Sweep {
   std::string specification;
   double target = 0.95;
+  // A list of whole scene files rather than a number of the scene: the command line then gives
+  // no scene of its own.
+  bool sceneList = false;
   std::string scene;
   std::string scenario;
   std::string designName;
-  std::vector<std::string> outputs = std::vector<std::string>(kOutputs.size());
-  // The batch's other arguments, the scene's place left empty.
+  std::vector<std::string> outputs = std::vector<std::string>(host::SweepOutputs().size());
+  // The shard's partial (each variant's beside it), for a sweep run in shards.
+  std::string partial;
+  bool sharded = false;
+  // The batch's other arguments.
   std::vector<std::string> rest;
-  std::size_t scenePlace = 0;
 };
 
 // False, with the message, for a wrong command line.
 bool parseSweep(int argc, char** argv, Sweep& sweep) {
-  std::size_t positional = 0;
+  for (int i = 2; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--vary")
+      sweep.sceneList = std::string(argv[i + 1]).compare(0, 6, "scene=") == 0;
+  std::size_t positional = sweep.sceneList ? 1 : 0;
   bool varied = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (kValued.count(arg) == 0) {
-      if (arg.compare(0, 2, "--") != 0 && positional == 1) sweep.scenario = arg;
-      if (arg.compare(0, 2, "--") != 0 && positional++ == 0) {
+      if (arg.compare(0, 2, "--") == 0) {
+        sweep.rest.push_back(arg);
+      } else if (positional == 0) {
         sweep.scene = arg;
-        sweep.scenePlace = sweep.rest.size();
+        ++positional;
+      } else if (positional == 1) {
+        sweep.scenario = arg;
+        ++positional;
+      } else {
+        sweep.rest.push_back(arg);
       }
-      sweep.rest.push_back(arg);
       continue;
     }
     if (i + 1 >= argc) {
@@ -81,11 +76,11 @@ bool parseSweep(int argc, char** argv, Sweep& sweep) {
       return false;
     }
     const std::string value = argv[++i];
-    if (arg == "--shard" || arg == "--partial") {
-      std::cerr << "vantor-sim: --vary runs every variant here, in one sweep: --shard and "
-                   "--partial go with a batch of one scene\n";
-      return false;
+    if (arg == "--partial") {
+      sweep.partial = value;
+      continue;
     }
+    sweep.sharded = sweep.sharded || arg == "--shard";
     if (arg == "--vary") {
       if (varied) {
         std::cerr << "vantor-sim: --vary is given twice: a sweep varies one number of the scene\n";
@@ -96,18 +91,12 @@ bool parseSweep(int argc, char** argv, Sweep& sweep) {
       continue;
     }
     if (arg == "--target") {
-      double percent = 0.0;
-      if (!host::ParsePositiveNumber(value, percent) || percent > 100.0) {
-        std::cerr << "vantor-sim: --target \"" << value
-                  << "\" is not a share in percent above 0 and at most 100\n";
-        return false;
-      }
-      sweep.target = percent / 100.0;
+      if (!host::ParseTarget(value, sweep.target)) return false;
       continue;
     }
     bool output = false;
-    for (std::size_t o = 0; o < kOutputs.size(); ++o)
-      if (arg == kOutputs[o].first) {
+    for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
+      if (arg == host::SweepOutputs()[o].first) {
         sweep.outputs[o] = value;
         output = true;
       }
@@ -120,16 +109,18 @@ bool parseSweep(int argc, char** argv, Sweep& sweep) {
     std::cerr << kUsage;
     return false;
   }
+  if (sweep.sharded && sweep.partial.empty()) {
+    std::cerr << "vantor-sim: --shard needs --partial: a shard's users are merged with "
+                 "vantor-sim --merge\n";
+    return false;
+  }
+  // A shard writes its partials and nothing else: the outputs come from the merge.
+  if (!sweep.partial.empty() && (!sweep.outputs[2].empty() || !sweep.outputs[3].empty())) {
+    std::cerr << "vantor-sim: --html and --csv go with vantor-sim --merge: a run with --partial "
+                 "writes only its partials\n";
+    return false;
+  }
   return true;
-}
-
-// The file name with "-<label>" before its extension.
-std::string variantFile(const std::string& path, const std::string& label) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || dot <= name) return path + "-" + label;
-  return path.substr(0, dot) + "-" + label + path.substr(dot);
 }
 
 std::string stem(const std::string& path) {
@@ -173,52 +164,6 @@ class VariantScenes {
   std::vector<std::string> m_files;
 };
 
-// The variant's batch running now, which SIGTERM and SIGHUP sent to the sweep reach as well.
-volatile pid_t g_variant = 0;
-
-// A signal that came while no batch ran, which ends the sweep before the next.
-volatile sig_atomic_t g_ending = 0;
-
-void passOn(int received) {
-  if (g_variant > 0)
-    kill(g_variant, received);
-  else
-    g_ending = received;
-}
-
-// Runs this program on the arguments; its exit status, or 128 + the signal that ended it
-// (signal set), or -1 when it could not be started.
-int runVariant(const std::vector<std::string>& arguments, int& bySignal) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  std::cout.flush();
-  // The batch starts with the signals the sweep ignores while it runs at their default action.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  const int refused =
-      posix_spawn(&child, "/proc/self/exe", nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (refused != 0) {
-    errno = refused;
-    return -1;
-  }
-  g_variant = child;
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  g_variant = 0;
-  bySignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + bySignal;
-}
-
 }  // namespace
 
 bool AsksForSweep(int argc, char** argv) {
@@ -236,25 +181,45 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
     std::cerr << "vantor-sim: " << refusal << "\n";
     return 2;
   }
-  for (const std::string& read : {sweep.scene, sweep.scenario})
-    if (!sweep.outputs[2].empty() && host::Overwrites(sweep.outputs[2], read)) {
-      std::cerr << "The sweep page " << sweep.outputs[2] << " would overwrite " << read
+  const std::vector<std::string>& labels = dimension.Labels();
+  host::SweepVariant variant;
+  variant.name = dimension.Name();
+  variant.current = dimension.CurrentLabel();
+  variant.labels = labels;
+  std::vector<std::string> read = {sweep.scenario};
+  if (dimension.IsSceneList())
+    read.insert(read.end(), labels.begin(), labels.end());
+  else
+    read.push_back(sweep.scene);
+  for (const std::string& file : read)
+    if (!sweep.outputs[2].empty() && host::Overwrites(sweep.outputs[2], file)) {
+      std::cerr << "The sweep page " << sweep.outputs[2] << " would overwrite " << file
                 << ", a file the sweep reads: name another file.\n";
       return 2;
     }
-  if (sweep.designName.empty()) {
+  // Variants' outputs of one name would overwrite each other.
+  std::set<std::string> suffixes;
+  for (std::size_t v = 0; v < labels.size(); ++v)
+    if (!suffixes.insert(host::VariantSuffix(variant, v)).second) {
+      std::cerr << "vantor-sim: --vary \"" << sweep.specification
+                << "\": two scene files are named " << host::VariantSuffix(variant, v)
+                << ", which each variant's outputs are named by: rename one.\n";
+      return 2;
+    }
+  // The variants of one scene keep its name; whole scene files each their own.
+  if (sweep.designName.empty() && !dimension.IsSceneList()) {
     sweep.designName = stem(sweep.scene);
     sweep.rest.push_back("--design-name");
     sweep.rest.push_back(sweep.designName);
   }
-  for (std::size_t o = 0; o < kOutputs.size(); ++o)
-    if (sweep.outputs[o].empty() && !kOutputs[o].second.empty())
-      sweep.outputs[o] = host::OutputPath(outputFolder, kOutputs[o].second);
+  if (sweep.partial.empty())
+    for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
+      if (sweep.outputs[o].empty() && !host::SweepOutputs()[o].second.empty())
+        sweep.outputs[o] = host::OutputPath(outputFolder, host::SweepOutputs()[o].second);
   // Every variant's scene file is written before any user runs.
-  const std::vector<std::string>& labels = dimension.Labels();
   VariantScenes scenes;
-  std::vector<std::string> sceneFiles(labels.size());
-  for (std::size_t v = 0; v < labels.size(); ++v) {
+  std::vector<std::string> sceneFiles(labels);
+  for (std::size_t v = 0; v < labels.size() && !dimension.IsSceneList(); ++v) {
     std::string reason;
     if (!scenes.Write(sweep.scene, v, dimension.VariantText(v), sceneFiles[v], reason)) {
       std::cerr << "vantor-sim: the variant's scene file " << sceneFiles[v]
@@ -263,94 +228,58 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
     }
   }
   // Ctrl-C reaches the variant's batch too, which ends by it; so does a signal sent to the sweep.
-  struct sigaction ignore;
-  struct sigaction forward;
-  struct sigaction oldInterrupt, oldQuit, oldTerm, oldHangUp;
-  std::memset(&ignore, 0, sizeof ignore);
-  std::memset(&forward, 0, sizeof forward);
-  ignore.sa_handler = SIG_IGN;
-  forward.sa_handler = passOn;
-  sigaction(SIGINT, &ignore, &oldInterrupt);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
-  sigaction(SIGTERM, &forward, &oldTerm);
-  sigaction(SIGHUP, &forward, &oldHangUp);
   int status = 0;
   std::vector<std::string> designs;
-  for (std::size_t v = 0; v < labels.size() && status != 2; ++v) {
-    std::cout << "Variant " << v + 1 << " of " << labels.size() << ": " << dimension.Name() << " = "
-              << labels[v]
-              << (dimension.Values()[v] == dimension.Current() ? ", the scene's own" : "")
-              << std::endl;
-    std::vector<std::string> arguments = {argv[0], "--batch"};
-    for (std::size_t a = 0; a < sweep.rest.size(); ++a)
-      arguments.push_back(a == sweep.scenePlace ? sceneFiles[v] : sweep.rest[a]);
-    for (std::size_t o = 0; o < kOutputs.size(); ++o)
-      if (!sweep.outputs[o].empty()) {
-        arguments.push_back(kOutputs[o].first);
-        arguments.push_back(variantFile(sweep.outputs[o], labels[v]));
+  {
+    host::VariantSignals signals;
+    for (std::size_t v = 0; v < labels.size() && status != 2; ++v) {
+      std::cout << "Variant " << v + 1 << " of " << labels.size() << ": " << dimension.Name()
+                << " = " << labels[v]
+                << (!dimension.IsSceneList() && dimension.Values()[v] == dimension.Current()
+                        ? ", the scene's own"
+                        : "")
+                << std::endl;
+      variant.variant = v;
+      const std::string suffix = host::VariantSuffix(variant, v);
+      std::vector<std::string> arguments = {argv[0], "--batch"};
+      arguments.push_back(sceneFiles[v]);
+      arguments.push_back(sweep.scenario);
+      arguments.insert(arguments.end(), sweep.rest.begin(), sweep.rest.end());
+      for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
+        if (!sweep.outputs[o].empty()) {
+          arguments.push_back(host::SweepOutputs()[o].first);
+          arguments.push_back(host::VariantFile(sweep.outputs[o], suffix));
+        }
+      if (!sweep.partial.empty()) {
+        arguments.push_back("--partial");
+        arguments.push_back(host::VariantFile(sweep.partial, suffix));
       }
-    arguments.push_back("--seed");
-    arguments.push_back(std::to_string(SimRandom::GetSeed()));
-    int bySignal = 0;
-    const int ended = runVariant(arguments, bySignal);
-    if (bySignal == 0) bySignal = g_ending;
-    if (bySignal != 0) {
-      scenes.RemoveAll();
-      host::EndBySignal(bySignal);
+      arguments.push_back(host::kSweepVariantOption);
+      arguments.push_back(host::SweepVariantArgument(
+          dimension.IsSceneList() ? labels[v] : sweep.scene, sweep.scenario, variant));
+      arguments.push_back("--seed");
+      arguments.push_back(std::to_string(SimRandom::GetSeed()));
+      int bySignal = 0;
+      const int ended = signals.Run(arguments, bySignal);
+      if (bySignal != 0) {
+        scenes.RemoveAll();
+        host::EndBySignal(bySignal);
+      }
+      if (ended < 0) {
+        std::cerr << "vantor-sim: the batch of the variant " << labels[v]
+                  << " cannot be started: " << std::strerror(errno) << "\n";
+        return 1;
+      }
+      if (ended != 0) status = ended == 2 ? 2 : 1;
+      designs.push_back(host::VariantFile(sweep.outputs[1], suffix));
     }
-    if (ended < 0) {
-      std::cerr << "vantor-sim: the batch of the variant " << labels[v]
-                << " cannot be started: " << std::strerror(errno) << "\n";
-      return 1;
-    }
-    if (ended != 0) status = ended == 2 ? 2 : 1;
-    designs.push_back(variantFile(sweep.outputs[1], labels[v]));
   }
-  sigaction(SIGINT, &oldInterrupt, nullptr);
-  sigaction(SIGQUIT, &oldQuit, nullptr);
-  sigaction(SIGTERM, &oldTerm, nullptr);
-  sigaction(SIGHUP, &oldHangUp, nullptr);
   if (status == 2) return 2;
-  // The curve from the variants' design reports; the library's log of the reading is kept apart
-  // from the last variant's.
-  LibraryLogFile::SetName("Kestrum-sweep.log");
-  LibraryConsole console(LibraryConsole::Shows::WarningsOnce, "vantor-sim");
-  std::ostream out(console.Terminal());
-  KestrumObject::Initialize();
-  DesignReporter reporter;
-  for (std::size_t v = 0; v < designs.size(); ++v) {
-    DesignReporter one;
-    if (!one.ParseReportFromXml(designs[v]) || one.GetNumReports() != 1) {
-      std::cerr << "vantor-sim: the design report " << designs[v] << " of the variant " << labels[v]
-                << " cannot be read.\n";
-      KestrumObject::EndSimulation();
-      return 1;
-    }
-    reporter.AddReport(host::RelabelledReport(*one.GetReport(0u), labels[v]));
-  }
-  const std::vector<host::PartCurve> curves =
-      host::VariantCurvesOf(reporter, labels, dimension.Values(), sweep.target);
-  host::PrintVariantCurves(
-      curves,
-      {"Accommodated at each value of " + dimension.Name() + " (the scene gives " +
-           dimension.CurrentLabel() + "), with the 95 % band (Wilson):",
-       "no value accommodates", "first value to accommodate", ": ", "at", true},
-      out);
-  // The curves' page where the sweep's --html names it (each variant's page beside it).
-  if (!sweep.outputs[2].empty()) {
-    std::string reason;
-    if (host::WriteWholeFile(sweep.outputs[2],
-                             host::SweepPage(dimension.Name(), sweep.scene, sweep.scenario, curves),
-                             reason)) {
-      out << "Sweep page: " << sweep.outputs[2] << "\n";
-    } else {
-      out.flush();
-      std::cerr << "The sweep page " << sweep.outputs[2] << " cannot be written: " << reason
-                << "\n";
-      status = 1;
-    }
-  }
-  out.flush();
-  KestrumObject::EndSimulation();
-  return status;
+  // A shard's partials are merged with the other shards' before any curve is drawn.
+  if (!sweep.partial.empty()) return status;
+  variant.variant = 0;
+  const int closed = host::CloseSweep(
+      variant, designs, sweep.target, sweep.outputs[2],
+      dimension.IsSceneList() ? host::SceneListText(labels) : sweep.scene, sweep.scenario);
+  return status != 0 ? status : closed;
 }

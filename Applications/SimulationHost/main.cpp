@@ -70,6 +70,7 @@
 #include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/SimpleTimer.h"
 #include "Simulation/Simulation.h"
+#include "SweepMerge.h"
 #include "SyntheticInput/SyntheticInput.h"
 #include "VariantSweep.h"
 
@@ -409,7 +410,7 @@ const char* const kUsage =
     "                  [--vary name@attribute[.part]=value,... [--target percent]]\n"
     "       vantor-sim --merge partial [partial ...] [--report file] [--design file] [--html "
     "file]\n"
-    "                  [--csv file]\n"
+    "                  [--csv file] [--target percent]\n"
     "       vantor-sim --compare design-report design-report [...] [--html file] [--csv file]\n"
     "                  [--verbose]\n"
     "       vantor-sim --interface (cascade|input) scenario file [user model file]\n"
@@ -466,7 +467,12 @@ int main(int argc, char** argv) {
   // The library truncates its log in the working folder when it starts: a file of the command line
   // that is the log is refused before then (the batch run checks its outputs in full).
   const bool batch = argc > 1 && std::string(argv[1]) == "--batch";
-  if (argc > 1 && std::string(argv[1]) == "--merge") return MergePartials(argc, argv, outputFolder);
+  if (argc > 1 && std::string(argv[1]) == "--merge")
+    return MergesSweep(argc, argv) ? MergeSweep(argc, argv, outputFolder)
+                                   : MergePartials(argc, argv, outputFolder);
+  // One variant's partials, merged by the merge of a sweep.
+  if (argc > 1 && std::string(argv[1]) == kMergeVariantCommand)
+    return MergePartials(argc, argv, outputFolder);
   for (int i = 1; i < argc && !batch; ++i)
     if (host::Overwrites(host::kLibraryLog, argv[i])) {
       std::cerr << "The library's log " << host::kLibraryLog << " would overwrite " << argv[i]

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -54,12 +55,77 @@ bool below(const TiXmlNode* element, const TiXmlNode* ancestor) {
   return false;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quote(const std::string& text) { return "\"" + text + "\""; }
+
+// Why the text of the file is no scene, or empty when it is one.
+std::string notScene(const std::string& text, const std::string& file) {
+  TiXmlDocument document;
+  document.Parse(text.c_str());
+  const TiXmlElement* root = document.RootElement();
+  if (!document.Error() && root && std::string(root->Value()) == "scene") return std::string();
+  std::string why = document.Error() ? std::string(document.ErrorDesc())
+                                     : std::string("its root element is not \"scene\"");
+  if (!why.empty() && why.back() == '.') why.pop_back();
+  return "The scene file " + file + " is not a scene: " + why + ".";
+}
+
+// The regular file's text (a FIFO is not waited on, a device not read); false when it is none.
+bool readText(const std::string& file, std::string& text) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
 
 }  // namespace
 
+bool DesignDimension::readSceneList(const std::string& specification, std::string& refusal) {
+  const std::string spec = "--vary " + quote(specification);
+  m_sceneList = true;
+  m_name = "scene";
+  m_values.clear();
+  m_labels.clear();
+  m_current = 0.0;
+  m_currentLabel.clear();
+  m_sceneText.clear();
+  const std::string files = specification.substr(specification.find('=') + 1);
+  if (trimmed(files).empty()) {
+    refusal = spec + " gives no scene files: give them after \"=\", separated by commas, as in " +
+              "scene=Kitchen.xml,KitchenLow.xml.";
+    return false;
+  }
+  std::set<std::string> seen;
+  for (const std::string& part : split(files, ',')) {
+    const std::string file = trimmed(part);
+    if (file.empty()) {
+      refusal = spec + " names an empty file between two commas.";
+      return false;
+    }
+    if (!seen.insert(file).second) {
+      refusal = spec + ": the scene file " + file + " is given twice.";
+      return false;
+    }
+    std::string text;
+    if (!readText(file, text)) {
+      refusal = spec + ": the scene file " + file + " cannot be read.";
+      return false;
+    }
+    refusal = notScene(text, file);
+    if (!refusal.empty()) {
+      refusal = spec + ": " + refusal;
+      return false;
+    }
+    m_labels.push_back(file);
+    m_values.push_back(static_cast<double>(m_labels.size()));
+  }
+  return true;
+}
+
 bool DesignDimension::Read(const std::string& specification, const std::string& sceneFile,
                            std::string& refusal) {
+  if (specification.compare(0, 6, "scene=") == 0) return readSceneList(specification, refusal);
   std::ifstream in(sceneFile, std::ios::binary);
   if (!in) {
     refusal = "The scene file " + sceneFile + " cannot be read.";
@@ -71,7 +137,8 @@ bool DesignDimension::Read(const std::string& specification, const std::string& 
 
 bool DesignDimension::Parse(const std::string& specification, const std::string& sceneText,
                             const std::string& sceneFile, std::string& refusal) {
-  const std::string spec = "--vary " + quoted(specification);
+  m_sceneList = false;
+  const std::string spec = "--vary " + quote(specification);
   const std::size_t equals = specification.find('=');
   const std::size_t at = specification.find('@');
   if (equals == std::string::npos || at == std::string::npos || at > equals) {
@@ -95,7 +162,7 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
     const std::string label = trimmed(part);
     double value = 0.0;
     if (!number(label, value)) {
-      refusal = spec + ": the value " + quoted(label) + " is not a number.";
+      refusal = spec + ": the value " + quote(label) + " is not a number.";
       return false;
     }
     if (!seen.insert(value).second) {
@@ -106,16 +173,10 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
     m_labels.push_back(label);
   }
   // The scene file's document and its root.
+  refusal = notScene(sceneText, sceneFile);
+  if (!refusal.empty()) return false;
   TiXmlDocument document;
   document.Parse(sceneText.c_str());
-  const TiXmlElement* root = document.RootElement();
-  if (document.Error() || !root || std::string(root->Value()) != "scene") {
-    refusal = "The scene file " + sceneFile + " is not a scene: " +
-              (document.Error() ? std::string(document.ErrorDesc())
-                                : std::string("its root element is not \"scene\"")) +
-              ".";
-    return false;
-  }
   // The element: every element of each name below a match of the name before it.
   const std::string path = specification.substr(0, at);
   std::vector<TiXmlElement*> elements;
@@ -132,7 +193,7 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
       if (under) next.push_back(element);
     }
     if (next.empty()) {
-      refusal = spec + ": no element of the scene file " + sceneFile + " is named " + quoted(name) +
+      refusal = spec + ": no element of the scene file " + sceneFile + " is named " + quote(name) +
                 (first ? "" : " below the names before it") + ".";
       return false;
     }
@@ -141,7 +202,7 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
   }
   if (matches.size() > 1) {
     refusal = spec + ": " + std::to_string(matches.size()) + " elements of the scene file " +
-              sceneFile + " are named " + quoted(path) +
+              sceneFile + " are named " + quote(path) +
               ": name the one meant with the names above it, joined by \"/\".";
     return false;
   }
@@ -154,14 +215,14 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
   m_attribute = attribute.front();
   const char* text = element->Attribute(m_attribute.c_str());
   if (m_attribute.empty() || !text) {
-    refusal = spec + ": the element " + quoted(path) + " of the scene file " + sceneFile +
-              " has no attribute " + quoted(m_attribute) + ".";
+    refusal = spec + ": the element " + quote(path) + " of the scene file " + sceneFile +
+              " has no attribute " + quote(m_attribute) + ".";
     return false;
   }
   const std::vector<std::string> numbers = split(text, ',');
   m_part = 0;
   if (attribute.size() > 2) {
-    refusal = spec + ": name one part of the attribute " + quoted(m_attribute) +
+    refusal = spec + ": name one part of the attribute " + quote(m_attribute) +
               " after it, as in posAbs.z.";
     return false;
   }
@@ -175,22 +236,21 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
     else
       m_part = numbers.size();
     if (m_part >= numbers.size()) {
-      refusal = spec + ": the attribute " + quoted(m_attribute) + " of " + quoted(path) +
-                " holds " + std::to_string(numbers.size()) + " part" +
-                (numbers.size() == 1 ? "" : "s") + " (" + quoted(text) + "): there is no part " +
-                quoted(part) + ".";
+      refusal = spec + ": the attribute " + quote(m_attribute) + " of " + quote(path) + " holds " +
+                std::to_string(numbers.size()) + " part" + (numbers.size() == 1 ? "" : "s") + " (" +
+                quote(text) + "): there is no part " + quote(part) + ".";
       return false;
     }
   } else if (numbers.size() > 1) {
-    refusal = spec + ": the attribute " + quoted(m_attribute) + " of " + quoted(path) + " holds " +
-              std::to_string(numbers.size()) + " numbers (" + quoted(text) +
+    refusal = spec + ": the attribute " + quote(m_attribute) + " of " + quote(path) + " holds " +
+              std::to_string(numbers.size()) + " numbers (" + quote(text) +
               "): name the one meant, as in " + m_attribute + ".z.";
     return false;
   }
   m_currentLabel = trimmed(numbers[m_part]);
   if (!number(m_currentLabel, m_current)) {
-    refusal = spec + ": the attribute " + quoted(m_attribute) + " of " + quoted(path) + " holds " +
-              quoted(text) + ", whose part meant is not a number.";
+    refusal = spec + ": the attribute " + quote(m_attribute) + " of " + quote(path) + " holds " +
+              quote(text) + ", whose part meant is not a number.";
     return false;
   }
   m_sceneText = sceneText;

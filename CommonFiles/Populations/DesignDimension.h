@@ -9,6 +9,14 @@
 // separated by commas (a position, a size) the one meant: ".x", ".y", ".z" or its place from 1
 // (".4"). After "=" the values, separated by commas, each a decimal number.
 //
+// Or a list of whole scene files, each a variant (the command line then gives no scene):
+//
+//   scene=Kitchen.xml,KitchenLowShelf.xml
+//
+// their names as given are the values' labels, their places in the list (from 1) the values.
+// A list that names no file, a file twice, or a file that cannot be read, is no XML or has
+// another root than "scene" is refused.
+//
 // A specification that names no element, names several, names an attribute the element lacks or
 // a part of it that is no number, gives no value, a value that is not a number or one value twice,
 // or a scene file that is no scene, is refused with a sentence that says which and why. A variant
@@ -25,8 +33,12 @@ class DesignDimension {
   // refusals); false, with the refusal, for a wrong one.
   bool Parse(const std::string& specification, const std::string& sceneText,
              const std::string& sceneFile, std::string& refusal);
-  // The same with the scene file read from its path.
+  // The same with the scene file read from its path; for a list of scene files ("scene=...")
+  // each file of the list is read and `sceneFile` is not.
   bool Read(const std::string& specification, const std::string& sceneFile, std::string& refusal);
+
+  // Whether the specification is a list of whole scene files.
+  bool IsSceneList() const { return m_sceneList; }
 
   // What the specification names, before "=" ("wallShelf@posAbs.z").
   const std::string& Name() const { return m_name; }
@@ -36,10 +48,13 @@ class DesignDimension {
   // The number the scene file gives the dimension now.
   double Current() const { return m_current; }
   const std::string& CurrentLabel() const { return m_currentLabel; }
-  // The scene file's text with the dimension at the value of that index.
+  // The scene file's text with the dimension at the value of that index (not for a list).
   std::string VariantText(std::size_t index) const;
 
  private:
+  bool readSceneList(const std::string& specification, std::string& refusal);
+
+  bool m_sceneList = false;
   std::string m_name;
   std::vector<double> m_values;
   std::vector<std::string> m_labels;

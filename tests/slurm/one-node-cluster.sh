@@ -7,7 +7,9 @@
 # the bundled main job (the kitchen's wall shelf, every bundled user) through
 # scripts/slurm-batch.sh in three shards, into a shared folder whose name holds spaces, quotes, a
 # "$(...)" and a "%", and checks that the merged reports, page and table are those of one
-# process, byte for byte, and that each shard kept a whole library log of its own.
+# process, byte for byte, and that each shard kept a whole library log of its own. Beside it a
+# small design sweep (two heights of the wall shelf, two users) runs in two shards: every
+# variant's outputs, the sweep page and the curve lines must be those of the sweep in one process.
 # It also checks that the script refuses a folder that does not exist and fails when sbatch
 # refuses the jobs, submitting nothing. Every daemon, job and process it started is stopped when
 # it ends, whether it passed or not.
@@ -209,6 +211,19 @@ ln -s "$source_dir/Data" "$work/cluster/Data"
 one=$!
 pids+=("$one")
 
+# The sweep in one process, in a run folder of its own.
+sweep_arguments=("$scene" Data/Scenarios/ReachHighShelf.xml "Data/UserModels/UserModel6 - Default.usi"
+  "Data/UserModels/UserModel7 - Older Adult.usi" --limit 3 --vary wallShelf@posAbs.z=1.8,2.4)
+mkdir "$work/sweep-one" "$work/sweep-cluster" "$work/sweep shared"
+ln -s "$source_dir/Data" "$work/sweep-one/Data"
+ln -s "$source_dir/Data" "$work/sweep-cluster/Data"
+(cd "$work/sweep-one" && exec "$host" --batch "${sweep_arguments[@]}" --target 50 \
+  --report "$work/sweep-one/R.xml" --design "$work/sweep-one/D.xml" \
+  --html "$work/sweep-one/Sweep.html" --csv "$work/sweep-one/T.csv" \
+  > "$work/sweep-one/terminal.txt" 2>&1) &
+sweep_one=$!
+pids+=("$sweep_one")
+
 # ---- what the script refuses ----------------------------------------------------------------
 queue_empty() { [ -z "$(slurm squeue -h -o %i)" ]; }
 (cd "$work/cluster" && slurm "$script" --shards 3 --folder "$work/nothere" --host "$host" \
@@ -238,7 +253,18 @@ jobs_submitted=("$array" "$merge")
 grep -qxF "Simulation report: $shared/SimulationReport.xml" "$work/submit.txt" ||
   fail "slurm-batch.sh does not say the simulation report goes to the shared folder"
 
-merge_state() { slurm scontrol show job -o "$merge" 2> /dev/null | grep -o 'JobState=[A-Z_]*'; }
+sweep_shared="$work/sweep shared"
+(cd "$work/sweep-cluster" && slurm "$script" --shards 2 --folder "$sweep_shared" --host "$host" \
+  "${sweep_arguments[@]}" --target 50 --report "$sweep_shared/R.xml" --design "$sweep_shared/D.xml" \
+  --html "$sweep_shared/Sweep.html" --csv "$sweep_shared/T.csv") \
+  > "$work/submit-sweep.txt" 2>&1 || fail "slurm-batch.sh did not submit the sweep"
+sweep_array="$(sed -n 's/^Shards: array job \([0-9][0-9]*\), tasks 1-2$/\1/p' "$work/submit-sweep.txt")"
+sweep_merge="$(sed -n 's/^Merge: job \([0-9][0-9]*\), .*/\1/p' "$work/submit-sweep.txt")"
+{ [ -n "$sweep_array" ] && [ -n "$sweep_merge" ]; } || fail "slurm-batch.sh printed no job ids for the sweep"
+jobs_submitted+=("$sweep_array" "$sweep_merge")
+
+job_state() { slurm scontrol show job -o "$1" 2> /dev/null | grep -o 'JobState=[A-Z_]*'; }
+merge_state() { job_state "$merge"; }
 # A daemon that ends while the jobs run ends the wait at once (its log says why).
 merge_ended() { ! daemons_alive || [[ "$(merge_state)" =~ JobState=(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL|OUT_OF_MEMORY|BOOT_FAIL|DEADLINE|PREEMPTED) ]]; }
 wait_for 900 merge_ended || fail "the merge job did not end within 15 minutes: $(merge_state)"
@@ -275,3 +301,21 @@ done
 [ ! -e "$work/cluster/Kestrum.log" ] || fail "a shard wrote the library's log Kestrum.log, which the shards share"
 [ -z "$(find "$work" -name pwned)" ] || fail "a folder name ran as a shell command"
 echo "The merged reports, page and table are those of one process, byte for byte"
+
+# ---- the sweep in two shards ----------------------------------------------------------------
+sweep_ended() { ! daemons_alive || [[ "$(job_state "$sweep_merge")" =~ JobState=(COMPLETED|FAILED|CANCELLED|TIMEOUT|NODE_FAIL|OUT_OF_MEMORY|BOOT_FAIL|DEADLINE|PREEMPTED) ]]; }
+wait_for 600 sweep_ended || fail "the sweep's merge job did not end within 10 minutes: $(job_state "$sweep_merge")"
+[ "$(job_state "$sweep_merge")" = JobState=COMPLETED ] ||
+  fail "the sweep's merge job ended $(job_state "$sweep_merge"): $(cat "$sweep_shared/merge.log")"
+wait "$sweep_one" || fail "the one-process sweep ended with status $?"
+for output in D-1.8.xml D-2.4.xml R-1.8.xml R-2.4.xml Sweep-1.8.html Sweep-2.4.html T-1.8.csv \
+  T-2.4.csv Sweep.html; do
+  [ -s "$sweep_shared/$output" ] || fail "the sweep's merge wrote no $output"
+  cmp "$work/sweep-one/$output" "$sweep_shared/$output" ||
+    fail "the merged $output differs from one process's: $(diff -u "$work/sweep-one/$output" "$sweep_shared/$output" | head -n 40)"
+done
+curve() { sed -n '/^Accommodated at each value/,/^Sweep page: /p' "$1" | grep -v '^Sweep page: '; }
+[ -n "$(curve "$work/sweep-one/terminal.txt")" ] || fail "the one-process sweep printed no curve"
+[ "$(curve "$work/sweep-one/terminal.txt")" = "$(curve "$sweep_shared/merge.log")" ] ||
+  fail "the merged sweep's curve lines differ: $(diff <(curve "$work/sweep-one/terminal.txt") <(curve "$sweep_shared/merge.log"))"
+echo "The merged sweep's outputs and curve are those of one process, byte for byte"

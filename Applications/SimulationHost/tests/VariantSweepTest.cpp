@@ -3,12 +3,14 @@
 // differences; wrong specifications refused before any user runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "BatchPartial.h"
 #include "HostRun.h"
 #include "TestSupport.h"
 
@@ -158,8 +160,9 @@ TEST(VariantSweep, WrongSpecificationsAreRefusedBeforeAnyUserRuns) {
       {"NoAttribute", "--vary wallShelf@height=2", "has no attribute \"height\""},
       {"TwoSweeps", "--vary wallShelf@posAbs.z=2 --vary wallShelf@posAbs.y=1",
        "--vary is given twice"},
-      {"Shards", "--vary wallShelf@posAbs.z=2 --shard 1/2 --partial p.txt",
-       "--shard and --partial go with a batch of one scene"},
+      {"ShardWithoutPartial", "--vary wallShelf@posAbs.z=2 --shard 1/2", "--shard needs --partial"},
+      {"ShardWithPage", "--vary wallShelf@posAbs.z=2 --shard 1/2 --partial p --html p.html",
+       "--html and --csv go with vantor-sim --merge"},
       {"TargetAbove100", "--vary wallShelf@posAbs.z=2 --target 120",
        "--target \"120\" is not a share in percent"},
   };
@@ -182,6 +185,173 @@ TEST(VariantSweep, WrongSpecificationsAreRefusedBeforeAnyUserRuns) {
       << notScene.err;
   EXPECT_FALSE(variantScenesLeft(folder));
   EXPECT_FALSE(fs::exists(folder / "DesignReport-2.xml"));
+}
+
+// The sweep's outputs in the folder: each variant's and the sweep page, by name.
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The terminal's curve lines, up to the line naming the page.
+std::string curveLines(const std::string& out) {
+  const std::size_t from = out.find("Accommodated at each value");
+  if (from == std::string::npos) return std::string();
+  return out.substr(from, out.find("Sweep page: ", from) - from);
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  const std::size_t at = text.find(what);
+  if (at != std::string::npos) text.replace(at, what.size(), with);
+  return text;
+}
+
+// The sweep run as two shards, each writing a partial per variant, and merged: every variant's
+// outputs, the sweep page and the curve lines are those of the sweep in one process, byte for
+// byte. Partials that do not make one whole sweep are refused before any report is written.
+TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  const std::string batch = "--batch " + copyKitchen(folder) + " Short.usi Middle.usi Tall.usi";
+  writeUserOfStature(folder / "Short.usi", "1.50");
+  writeUserOfStature(folder / "Middle.usi", "1.75");
+  writeUserOfStature(folder / "Tall.usi", "2.00");
+  const std::string vary = " --vary wallShelf@posAbs.z=1.5,2.4 --limit 3";
+  // Every output, each in the folder given.
+  const auto outputsIn = [](const std::string& to) {
+    return " --report " + to + "/R.xml --design " + to + "/D.xml --html " + to + "/P.html --csv " +
+           to + "/T.csv";
+  };
+  fs::create_directory(folder / "one");
+  fs::create_directory(folder / "merged");
+
+  const Outcome whole = RunHost(batch + vary + " --target 60" + outputsIn("one"), folder, folder);
+  ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
+  for (const char* shard : {"1", "2"}) {
+    const Outcome part = RunHost(
+        batch + vary + " --shard " + std::string(shard) + "/2 --partial part-" + shard + ".part",
+        folder, folder);
+    ASSERT_EQ(part.status, 0) << part.out << part.err;
+    EXPECT_EQ(part.out.find("Accommodated"), std::string::npos) << part.out;
+  }
+  const std::string parts = " part-1-1.5.part part-2-1.5.part part-1-2.4.part part-2-2.4.part";
+  const Outcome merged =
+      RunHost("--merge" + parts + " --target 60" + outputsIn("merged"), folder, folder);
+  ASSERT_EQ(merged.status, 0) << merged.out << merged.err;
+
+  const std::vector<std::string> names = filesIn(folder / "one");
+  EXPECT_EQ(names, (std::vector<std::string>{"D-1.5.xml", "D-2.4.xml", "P-1.5.html", "P-2.4.html",
+                                             "P.html", "R-1.5.xml", "R-2.4.xml", "T-1.5.csv",
+                                             "T-2.4.csv"}));
+  EXPECT_EQ(filesIn(folder / "merged"), names);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(ReadFile((folder / "one" / name).string()) ==
+                ReadFile((folder / "merged" / name).string()));
+  }
+  ASSERT_FALSE(curveLines(whole.out).empty()) << whole.out;
+  EXPECT_EQ(curveLines(merged.out), curveLines(whole.out));
+  // The page and the reports name the scene the sweep varies, not its variants' files.
+  EXPECT_EQ(ReadFile((folder / "one/P-1.5.html").string()).find("-variant-"), std::string::npos);
+
+  // A variant no partial holds, partials of another sweep, a batch's partial among a sweep's.
+  const std::string first = ReadFile((folder / "part-1-2.4.part").string());
+  std::ofstream(folder / "other-values.part")
+      << host::SealedPartial(replaced(first, "3:2.4 ", "3:2.7 "));
+  const std::size_t sweepLine = first.find("\nsweep ");
+  ASSERT_NE(sweepLine, std::string::npos);
+  std::ofstream(folder / "plain.part") << host::SealedPartial(
+      first.substr(0, sweepLine + 1) + first.substr(first.find('\n', sweepLine + 1) + 1));
+  const Refused refusals[] = {
+      {"MissingVariant", " part-1-1.5.part part-2-1.5.part",
+       "The variant wallShelf@posAbs.z = 2.4 (2 of 2) is missing: none of the partials given "
+       "holds it."},
+      {"AnotherSweep", " part-1-1.5.part part-2-1.5.part other-values.part part-2-2.4.part",
+       "The partial other-values.part is of another design sweep than part-1-1.5.part: its "
+       "values differ."},
+      {"BatchAmongSweep", " part-1-1.5.part plain.part",
+       "The partial plain.part is of a batch of one scene, not of a design sweep"},
+      {"SweepAmongBatch", " plain.part part-2-2.4.part",
+       "part-2-2.4.part is of another batch than plain.part: its design sweep differs."},
+      {"TargetForABatch", " plain.part --target 50",
+       "plain.part is of a batch of one scene, not of a design sweep: --target goes with"},
+  };
+  for (const Refused& c : refusals) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder / "merged");
+    fs::create_directory(folder / "merged");
+    const Outcome outcome = RunHost(
+        "--merge" + std::string(c.arguments) + " --report merged/R.xml --design merged/D.xml",
+        folder, folder);
+    EXPECT_EQ(outcome.status, 2) << outcome.out;
+    EXPECT_NE(outcome.err.find(c.saying), std::string::npos) << outcome.err;
+    EXPECT_TRUE(filesIn(folder / "merged").empty());
+  }
+}
+
+// A list of whole scene files: the same users against each, the curve's labels the files as given,
+// each variant's outputs named after its file; a file that is missing or no scene is refused
+// before any user runs.
+TEST(VariantSweep, AListOfSceneFiles) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  copyKitchen(folder);
+  const std::string scenario =
+      "'" + (fs::path(SourceDir()) / "Data/Scenarios/ReachHighShelf.xml").string() + "'";
+  writeUserOfStature(folder / "Middle.usi", "1.75");
+  writeUserOfStature(folder / "Tall.usi", "2.00");
+  // The kitchen with its wall shelf out of everyone's reach.
+  const std::string kitchen = ReadFile((folder / "Kitchen.xml").string());
+  const std::size_t shelf = kitchen.find("name=\"wallShelf\"");
+  ASSERT_NE(shelf, std::string::npos);
+  const std::size_t position = kitchen.find("posAbs=\"", shelf);
+  ASSERT_NE(position, std::string::npos);
+  std::string high = kitchen;
+  const std::size_t z = high.rfind(',', high.find('"', position + 8));
+  high.replace(z + 1, high.find('"', z) - z - 1, " 3.5");
+  std::ofstream(folder / "HighShelf.xml") << high;
+  std::ofstream(folder / "NotXml.xml") << "a shelf";
+
+  const Outcome swept = RunHost("--batch " + scenario +
+                                    " Middle.usi Tall.usi --vary scene=Kitchen.xml,HighShelf.xml "
+                                    "--limit 3 --html S.html",
+                                folder, folder);
+  ASSERT_EQ(swept.status, 0) << swept.out << swept.err;
+  EXPECT_NE(swept.out.find("Variant 2 of 2: scene = HighShelf.xml\n"), std::string::npos);
+  EXPECT_NE(swept.out.find("Accommodated with each scene file, with the 95 % band (Wilson):\n"
+                           "  ReachHighShelf: Kitchen.xml: 2 of 2, "),
+            std::string::npos)
+      << swept.out;
+  EXPECT_NE(swept.out.find("; HighShelf.xml: 0 of 2, "), std::string::npos) << swept.out;
+  for (const char* file : {"DesignReport-Kitchen.xml", "DesignReport-HighShelf.xml",
+                           "SimulationReport-HighShelf.xml", "S-Kitchen.html", "S.html"})
+    EXPECT_TRUE(fs::exists(folder / file)) << file;
+  EXPECT_NE(ReadFile((folder / "S.html").string()).find("Kitchen.xml, HighShelf.xml"),
+            std::string::npos);
+
+  const Refused cases[] = {
+      {"Missing", "scene=Kitchen.xml,Gone.xml", "the scene file Gone.xml cannot be read"},
+      {"NotXml", "scene=Kitchen.xml,NotXml.xml",
+       "The scene file NotXml.xml is not a scene: Error document empty."},
+      {"NotAScene", "scene=Kitchen.xml,Middle.usi",
+       "Middle.usi is not a scene: its root element is not \"scene\""},
+      {"Twice", "scene=Kitchen.xml,Kitchen.xml", "the scene file Kitchen.xml is given twice"},
+      {"None", "scene=", "gives no scene files"},
+      {"OneName", "scene=Kitchen.xml,one/Kitchen.xml", "two scene files are named Kitchen"},
+  };
+  fs::create_directory(folder / "one");
+  fs::copy_file(folder / "Kitchen.xml", folder / "one/Kitchen.xml");
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome =
+        RunHost("--batch " + scenario + " Middle.usi --vary " + c.arguments, folder, folder);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(c.saying), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out.find("running"), std::string::npos) << outcome.out;
+  }
 }
 
 }  // namespace
