@@ -94,6 +94,75 @@ void chart(std::ostringstream& page, const PartCurve& part) {
   page << "</svg>\n";
 }
 
+// Where the users fail: each user counted at the hardest value that still accommodates them (of
+// the values the user is accommodated at, the one the fewest users are), as bars in the order of
+// the values, one more for the users no value accommodates, and the first value reaching the
+// target share marked by a dashed line. Drawn from one count per value.
+void limits(std::ostringstream& page, const PartCurve& part) {
+  const std::vector<populations::Variant>& variants = part.variants;
+  const std::vector<populations::CurvePoint>& points = part.curve.points;
+  if (variants.empty() || variants.size() != points.size()) return;
+  std::vector<std::size_t> hardest(variants.size());
+  for (std::size_t v = 0; v < hardest.size(); ++v) hardest[v] = v;
+  std::stable_sort(hardest.begin(), hardest.end(), [&](std::size_t a, std::size_t b) {
+    return points[a].accommodated.share < points[b].accommodated.share;
+  });
+  std::vector<std::size_t> count(variants.size() + 1, 0);
+  for (std::size_t u = 0; u < variants.front().succeeded.size(); ++u) {
+    std::size_t at = variants.size();
+    for (std::size_t v : hardest)
+      if (u < variants[v].succeeded.size() && variants[v].succeeded[u]) {
+        at = v;
+        break;
+      }
+    ++count[at];
+  }
+  // The slots from the least value to the most, and "none" beyond the hardest end.
+  std::vector<std::size_t> slots(variants.size());
+  for (std::size_t v = 0; v < slots.size(); ++v) slots[v] = v;
+  std::stable_sort(slots.begin(), slots.end(),
+                   [&](std::size_t a, std::size_t b) { return points[a].value < points[b].value; });
+  const bool harderUp =
+      points[slots.front()].accommodated.share >= points[slots.back()].accommodated.share;
+  slots.insert(harderUp ? slots.end() : slots.begin(), variants.size());
+  std::size_t most = 1;
+  for (std::size_t c : count) most = std::max(most, c);
+  const double slot = kWidth / static_cast<double>(slots.size());
+  page << "<svg class=\"limits\" width=\"660\" height=\"280\" viewBox=\"0 0 660 280\""
+       << attribute("data-part", part.part) << " role=\"img\">\n"
+       << "<rect x=\"" << kLeft << "\" y=\"" << kTop << "\" width=\"" << kWidth << "\" height=\""
+       << kHeight << "\" fill=\"#fafafa\" stroke=\"#999\"/>\n"
+       << "<text x=\"" << kLeft - 6 << "\" y=\"" << kTop + 4
+       << "\" font-size=\"11\" text-anchor=\"end\">" << most << "</text>\n"
+       << "<text x=\"" << kLeft - 6 << "\" y=\"" << kTop + kHeight + 4
+       << "\" font-size=\"11\" text-anchor=\"end\">0</text>\n";
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const std::size_t v = slots[i];
+    const bool none = v == variants.size();
+    const double height = kHeight * static_cast<double>(count[v]) / static_cast<double>(most);
+    const double x = kLeft + slot * static_cast<double>(i);
+    const std::string label = none ? "none" : points[v].label;
+    page << "<rect class=\"limit" << (none ? " none" : "") << "\" x=\"" << number(x + slot * 0.15)
+         << "\" y=\"" << number(kTop + kHeight - height) << "\" width=\"" << number(slot * 0.7)
+         << "\" height=\"" << number(height) << "\" fill=\"" << (none ? "#9e9e9e" : "#5c6bc0")
+         << "\"" << attribute("data-value", label)
+         << attribute("data-users", std::to_string(count[v])) << "/>\n"
+         << "<text x=\"" << number(x + slot / 2) << "\" y=\"" << kTop + kHeight + 16
+         << "\" font-size=\"11\" text-anchor=\"middle\">" << EscapeHtml(label) << "</text>\n";
+    // The line on the easier side of the value: the bars beyond it are the users it accommodates.
+    if (static_cast<long>(v) == part.curve.firstReaching) {
+      const double at = harderUp ? x + 2 : x + slot - 2;
+      page << "<line class=\"target\" x1=\"" << number(at) << "\" x2=\"" << number(at) << "\" y1=\""
+           << kTop << "\" y2=\"" << kTop + kHeight
+           << "\" stroke=\"#c62828\" stroke-dasharray=\"6 4\" stroke-width=\"2\"/>\n"
+           << "<text x=\"" << number(at + (harderUp ? 4 : -4)) << "\" y=\"" << kTop + 12
+           << "\" font-size=\"11\" fill=\"#c62828\" text-anchor=\"" << (harderUp ? "start" : "end")
+           << "\">" << TargetText(part.curve.target) << "</text>\n";
+    }
+  }
+  page << "</svg>\n";
+}
+
 }  // namespace
 
 std::string SweepPage(const std::string& name, const std::string& scene,
@@ -112,6 +181,14 @@ std::string SweepPage(const std::string& name, const std::string& scene,
     if (part.curve.points.empty()) continue;
     page << "<h2>" << EscapeHtml(part.part) << "</h2>\n";
     chart(page, part);
+    page << "<p>Where the users fail: each user at the hardest value that still accommodates them "
+            "(of the values the user is accommodated at, the one the fewest users are), "
+            "&ldquo;none&rdquo; the users no value accommodates. The dashed line stands before "
+            "the first value to accommodate "
+         << TargetText(part.curve.target)
+         << ": the bars beyond it, that value's and the harder ones', are the users it "
+            "accommodates.</p>\n";
+    limits(page, part);
     page << "<table class=\"points\"><tr><th>" << EscapeHtml(name)
          << "</th><th>accommodated</th><th>against the value before</th></tr>\n";
     for (std::size_t p = 0; p < part.curve.points.size(); ++p) {

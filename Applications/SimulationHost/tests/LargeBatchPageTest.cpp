@@ -160,4 +160,43 @@ TEST(LargeBatchPage, ASweepsPageDrawsTheCurveWithItsBand) {
   EXPECT_GT(pixelsOf(pixels, cv::Vec3b(192, 101, 21)), 2 * 50) << "the first points (#1565c0)";
 }
 
+// A sweep of 10,000 users over nine heights given from high to low, each user reaching up to a
+// height of their own: the bars of the users' limits count each user at the highest height they
+// still reach, the dashed line stands at the first height accommodating 95 %, and the page, drawn
+// by Chromium, stays small.
+TEST(LargeBatchPage, ASweepsPageShowsWhereTheUsersFail) {
+  ScopedWorkDir work;
+  host::PartCurve part;
+  part.part = "Reach";
+  const int heights[] = {220, 210, 200, 190, 180, 170, 160, 150, 140};  // in cm
+  const char* const labels[] = {"2.2", "2.1", "2.0", "1.9", "1.8", "1.7", "1.6", "1.5", "1.4"};
+  for (int v = 0; v < 9; ++v) {
+    part.variants.push_back({labels[v], heights[v] / 100.0, {}});
+    for (int u = 0; u < 10000; ++u)
+      part.variants.back().succeeded.push_back(heights[v] <= 150 + u % 100);
+  }
+  part.curve = populations::CurveOf(part.variants);
+  ASSERT_EQ(part.curve.firstReaching, 7);
+  const std::string page =
+      host::SweepPage("wallShelf@posAbs.z", "Kitchen.xml", "Reach.xml", {part});
+  EXPECT_LT(page.size(), 2000000u);
+  EXPECT_LT(page.size(), 20000u) << "drawn from one count per value";
+  EXPECT_EQ(count(page, "<rect class=\"limit"), 10);
+  const struct {
+    const char* value;
+    int users;
+  } bars[] = {{"2.2", 3000}, {"2.1", 1000}, {"1.5", 1000}, {"1.4", 0}, {"none", 0}};
+  for (const auto& bar : bars)
+    EXPECT_NE(page.find("data-value=\"" + std::string(bar.value) + "\" data-users=\"" +
+                        std::to_string(bar.users) + "\""),
+              std::string::npos)
+        << bar.value;
+  EXPECT_EQ(count(page, "<line class=\"target\" x1="), 2) << "the curve's and the bars' lines";
+
+  const cv::Mat pixels = screenshot(work.Path(), page);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_GT(pixelsOf(pixels, cv::Vec3b(192, 107, 92)), 8 * 500) << "the bars (#5c6bc0)";
+  EXPECT_GT(pixelsOf(pixels, cv::Vec3b(40, 40, 198)), 2 * 100) << "the dashed lines (#c62828)";
+}
+
 }  // namespace
