@@ -401,7 +401,8 @@ std::string PartialHead(const Partial& partial, std::size_t results) {
   // A variant of a design sweep says which.
   const SweepVariant& sweep = batch.sweep;
   if (!sweep.name.empty()) {
-    out.word("sweep").text(sweep.name).text(sweep.current).whole(sweep.labels.size());
+    out.word("sweep").text(sweep.name).text(sweep.current);
+    out.word(sweep.inScenario ? "scenario" : "scene").whole(sweep.labels.size());
     for (const std::string& label : sweep.labels) out.text(label);
     out.word("variant").whole(sweep.variant).line();
   }
@@ -536,6 +537,10 @@ bool readPartial(const ByteSource& source, Partial& partial,
     SweepVariant& sweep = batch.sweep;
     sweep.name = in.text();
     sweep.current = in.text();
+    const std::string holder = in.token();
+    sweep.inScenario = holder == "scenario";
+    if (holder != "scene" && holder != "scenario")
+      in.fail("\"scene\" or \"scenario\" expected, \"" + holder + "\" found");
     // A label takes at least "1:x ".
     const std::size_t labels = in.count(4);
     for (std::size_t i = 0; i < labels && in.ok(); ++i) sweep.labels.push_back(in.text());
@@ -587,7 +592,7 @@ std::string batchDifference(const BatchIdentity& a, const BatchIdentity& b) {
   if (a.avoidance != b.avoidance) return "collision avoidance";
   if (a.users != b.users) return "user list";
   if (a.sweep.name != b.sweep.name || a.sweep.current != b.sweep.current ||
-      a.sweep.labels != b.sweep.labels)
+      a.sweep.inScenario != b.sweep.inScenario || a.sweep.labels != b.sweep.labels)
     return "design sweep";
   if (!(a.sweep == b.sweep)) return "variant of the design sweep";
   return std::string();

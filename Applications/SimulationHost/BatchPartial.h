@@ -57,12 +57,13 @@ struct UserResult {
 struct SweepVariant {
   std::string name;                 // what the sweep varies ("wallShelf@posAbs.z", "scene")
   std::string current;              // the value the scene gives it ("2.04"), or empty
+  bool inScenario = false;          // a number of the scenario file rather than of the scene's
   std::vector<std::string> labels;  // every variant's value as given, in order
   unsigned long variant = 0;        // this one's place among them, from 0
 
   bool operator==(const SweepVariant& other) const {
-    return name == other.name && current == other.current && labels == other.labels &&
-           variant == other.variant;
+    return name == other.name && current == other.current && inScenario == other.inScenario &&
+           labels == other.labels && variant == other.variant;
   }
 };
 

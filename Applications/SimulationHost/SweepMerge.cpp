@@ -65,7 +65,8 @@ bool parseMerge(int argc, char** argv, MergeLine& line) {
 std::string sweepDifference(const host::BatchIdentity& a, const host::BatchIdentity& b) {
   if (a.sweep.name != b.sweep.name) return "what the sweep varies";
   if (a.sweep.labels != b.sweep.labels) return "values";
-  if (a.sweep.current != b.sweep.current) return "scene's own value";
+  if (a.sweep.current != b.sweep.current || a.sweep.inScenario != b.sweep.inScenario)
+    return "own value";
   if (a.sweep.name != host::kSceneListName && a.scene != b.scene) return "scene";
   if (a.scenario != b.scenario) return "scenario";
   if (a.seed != b.seed) return "seed";

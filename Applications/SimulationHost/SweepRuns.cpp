@@ -116,7 +116,9 @@ std::string VariantSuffix(const SweepVariant& sweep, std::size_t variant) {
 std::string SweepVariantArgument(const std::string& scene, const std::string& scenario,
                                  const SweepVariant& sweep) {
   std::string text;
-  for (const std::string& part : {scene, scenario, sweep.name, sweep.current}) putText(text, part);
+  for (const std::string& part :
+       {scene, scenario, sweep.name, sweep.current, std::string(sweep.inScenario ? "1" : "0")})
+    putText(text, part);
   putText(text, std::to_string(sweep.variant));
   for (const std::string& label : sweep.labels) putText(text, label);
   return text;
@@ -125,12 +127,14 @@ std::string SweepVariantArgument(const std::string& scene, const std::string& sc
 bool ReadSweepVariantArgument(const std::string& text, std::string& scene, std::string& scenario,
                               SweepVariant& sweep) {
   std::size_t at = 0;
-  std::string variant;
+  std::string variant, inScenario;
   if (!takeText(text, at, scene) || !takeText(text, at, scenario) ||
       !takeText(text, at, sweep.name) || !takeText(text, at, sweep.current) ||
+      !takeText(text, at, inScenario) || (inScenario != "0" && inScenario != "1") ||
       !takeText(text, at, variant) || variant.empty() || variant.size() > 6 ||
       variant.find_first_not_of("0123456789") != std::string::npos)
     return false;
+  sweep.inScenario = inScenario == "1";
   sweep.variant = std::strtoul(variant.c_str(), nullptr, 10);
   sweep.labels.clear();
   for (std::string label; at < text.size();) {
@@ -225,7 +229,8 @@ int CloseSweep(const SweepVariant& sweep, const std::vector<std::string>& design
           ? VariantWording{"Accommodated with each scene file, with the 95 % band (Wilson):",
                            "no scene file accommodates", "first scene file to accommodate", ": ",
                            "with", true}
-          : VariantWording{"Accommodated at each value of " + sweep.name + " (the scene gives " +
+          : VariantWording{"Accommodated at each value of " + sweep.name + " (the " +
+                               (sweep.inScenario ? "scenario" : "scene") + " gives " +
                                sweep.current + "), with the 95 % band (Wilson):",
                            "no value accommodates", "first value to accommodate", ": ", "at", true},
       out);

@@ -83,7 +83,7 @@ bool parseSweep(int argc, char** argv, Sweep& sweep) {
     sweep.sharded = sweep.sharded || arg == "--shard";
     if (arg == "--vary") {
       if (varied) {
-        std::cerr << "vantor-sim: --vary is given twice: a sweep varies one number of the scene\n";
+        std::cerr << "vantor-sim: --vary is given twice: a sweep varies one thing at a time\n";
         return false;
       }
       varied = true;
@@ -177,7 +177,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   if (!parseSweep(argc, argv, sweep)) return 2;
   populations::DesignDimension dimension;
   std::string refusal;
-  if (!dimension.Read(sweep.specification, sweep.scene, refusal)) {
+  if (!dimension.Read(sweep.specification, sweep.scene, sweep.scenario, refusal)) {
     std::cerr << "vantor-sim: " << refusal << "\n";
     return 2;
   }
@@ -185,6 +185,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   host::SweepVariant variant;
   variant.name = dimension.Name();
   variant.current = dimension.CurrentLabel();
+  variant.inScenario = dimension.InScenario();
   variant.labels = labels;
   std::vector<std::string> read = {sweep.scenario};
   if (dimension.IsSceneList())
@@ -216,14 +217,18 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
     for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
       if (sweep.outputs[o].empty() && !host::SweepOutputs()[o].second.empty())
         sweep.outputs[o] = host::OutputPath(outputFolder, host::SweepOutputs()[o].second);
-  // Every variant's scene file is written before any user runs.
+  // Every variant's scene file (or scenario file) is written before any user runs.
   VariantScenes scenes;
   std::vector<std::string> sceneFiles(labels);
+  std::vector<std::string> scenarioFiles(labels.size(), sweep.scenario);
+  if (!dimension.IsSceneList()) sceneFiles.assign(labels.size(), sweep.scene);
   for (std::size_t v = 0; v < labels.size() && !dimension.IsSceneList(); ++v) {
+    const std::string& original = dimension.InScenario() ? sweep.scenario : sweep.scene;
+    std::string& file = dimension.InScenario() ? scenarioFiles[v] : sceneFiles[v];
     std::string reason;
-    if (!scenes.Write(sweep.scene, v, dimension.VariantText(v), sceneFiles[v], reason)) {
-      std::cerr << "vantor-sim: the variant's scene file " << sceneFiles[v]
-                << " cannot be written beside the scene: " << reason << "\n";
+    if (!scenes.Write(original, v, dimension.VariantText(v), file, reason)) {
+      std::cerr << "vantor-sim: the variant's file " << file << " cannot be written beside "
+                << original << ": " << reason << "\n";
       return 1;
     }
   }
@@ -235,15 +240,15 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
     for (std::size_t v = 0; v < labels.size() && status != 2; ++v) {
       std::cout << "Variant " << v + 1 << " of " << labels.size() << ": " << dimension.Name()
                 << " = " << labels[v]
-                << (!dimension.IsSceneList() && dimension.Values()[v] == dimension.Current()
-                        ? ", the scene's own"
-                        : "")
+                << (dimension.IsSceneList() || dimension.Values()[v] != dimension.Current() ? ""
+                    : dimension.InScenario() ? ", the scenario's own"
+                                             : ", the scene's own")
                 << std::endl;
       variant.variant = v;
       const std::string suffix = host::VariantSuffix(variant, v);
       std::vector<std::string> arguments = {argv[0], "--batch"};
       arguments.push_back(sceneFiles[v]);
-      arguments.push_back(sweep.scenario);
+      arguments.push_back(scenarioFiles[v]);
       arguments.insert(arguments.end(), sweep.rest.begin(), sweep.rest.end());
       for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
         if (!sweep.outputs[o].empty()) {

@@ -6,6 +6,7 @@
 //   vantor-sim --run seconds [3-D configuration file]
 //   vantor-sim --batch scene scenario [user model ...] [options]   (see BatchRun.h)
 //   vantor-sim --batch scene scenario [user model ...] --vary name@attribute=v,... [options]
+//   vantor-sim --batch scenario [user model ...] --vary scene=file,file,... [options]
 //                                                                   (see VariantSweep.h)
 //   vantor-sim --merge partial [partial ...] [--report file] [--design file]  (see BatchRun.h)
 //   vantor-sim --compare design-report design-report
@@ -421,8 +422,9 @@ const char* const kUsage =
     "design report, each user in a worker process of its own (--jobs: how many at a time,\n"
     "default one per core; --wall-limit: the wall-clock seconds one may run); --shard runs one\n"
     "shard of the users into a --partial file, which --merge turns into the reports of the whole\n"
-    "batch; --vary runs the users against each value of one number of the scene and gives the\n"
-    "share accommodated at each value; --compare prints design reports side by side; --html and "
+    "batch; --vary runs the users against each value of one number of the scene or the scenario\n"
+    "(or each scene file of a list) and gives the share accommodated at each value;\n"
+    "--compare prints design reports side by side; --html and "
     "--csv write the results as\n"
     "a page with charts and as a table as well; --interface replays an interface-use scenario\n"
     "without (cascade) or with (input) real pointer and key input.\n"

@@ -79,6 +79,33 @@ bool readText(const std::string& file, std::string& text) {
   return !in.bad();
 }
 
+// The elements the path names: every element of each name below a match of the name before it.
+// Empty, with the name that matched nothing, when there is none.
+std::vector<TiXmlElement*> matching(TiXmlDocument& document, const std::string& path,
+                                    std::string& missing) {
+  std::vector<TiXmlElement*> elements;
+  collect(document.RootElement(), elements);
+  std::vector<TiXmlElement*> matches;
+  bool first = true;
+  for (const std::string& name : split(path, '/')) {
+    std::vector<TiXmlElement*> next;
+    for (TiXmlElement* element : elements) {
+      const char* own = element->Attribute("name");
+      if (!own || name != own) continue;
+      bool under = first;
+      for (const TiXmlElement* above : matches) under = under || below(element, above);
+      if (under) next.push_back(element);
+    }
+    if (next.empty()) {
+      missing = name;
+      return next;
+    }
+    matches.swap(next);
+    first = false;
+  }
+  return matches;
+}
+
 }  // namespace
 
 bool DesignDimension::readSceneList(const std::string& specification, std::string& refusal) {
@@ -125,6 +152,11 @@ bool DesignDimension::readSceneList(const std::string& specification, std::strin
 
 bool DesignDimension::Read(const std::string& specification, const std::string& sceneFile,
                            std::string& refusal) {
+  return Read(specification, sceneFile, "", refusal);
+}
+
+bool DesignDimension::Read(const std::string& specification, const std::string& sceneFile,
+                           const std::string& scenarioFile, std::string& refusal) {
   if (specification.compare(0, 6, "scene=") == 0) return readSceneList(specification, refusal);
   std::ifstream in(sceneFile, std::ios::binary);
   if (!in) {
@@ -132,12 +164,21 @@ bool DesignDimension::Read(const std::string& specification, const std::string& 
     return false;
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Parse(specification, text, sceneFile, refusal);
+  std::string scenario;
+  if (!scenarioFile.empty()) readText(scenarioFile, scenario);
+  return Parse(specification, text, sceneFile, scenario, scenarioFile, refusal);
 }
 
 bool DesignDimension::Parse(const std::string& specification, const std::string& sceneText,
                             const std::string& sceneFile, std::string& refusal) {
+  return Parse(specification, sceneText, sceneFile, "", "", refusal);
+}
+
+bool DesignDimension::Parse(const std::string& specification, const std::string& sceneText,
+                            const std::string& sceneFile, const std::string& scenarioText,
+                            const std::string& scenarioFile, std::string& refusal) {
   m_sceneList = false;
+  m_inScenario = false;
   const std::string spec = "--vary " + quote(specification);
   const std::size_t equals = specification.find('=');
   const std::size_t at = specification.find('@');
@@ -175,37 +216,42 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
   // The scene file's document and its root.
   refusal = notScene(sceneText, sceneFile);
   if (!refusal.empty()) return false;
-  TiXmlDocument document;
-  document.Parse(sceneText.c_str());
-  // The element: every element of each name below a match of the name before it.
+  TiXmlDocument scene;
+  scene.Parse(sceneText.c_str());
   const std::string path = specification.substr(0, at);
-  std::vector<TiXmlElement*> elements;
-  collect(document.RootElement(), elements);
-  std::vector<TiXmlElement*> matches;
-  bool first = true;
-  for (const std::string& name : split(path, '/')) {
-    std::vector<TiXmlElement*> next;
-    for (TiXmlElement* element : elements) {
-      const char* own = element->Attribute("name");
-      if (!own || name != own) continue;
-      bool under = first;
-      for (const TiXmlElement* above : matches) under = under || below(element, above);
-      if (under) next.push_back(element);
-    }
-    if (next.empty()) {
-      refusal = spec + ": no element of the scene file " + sceneFile + " is named " + quote(name) +
-                (first ? "" : " below the names before it") + ".";
-      return false;
-    }
-    matches.swap(next);
-    first = false;
+  std::string missing;
+  std::vector<TiXmlElement*> matches = matching(scene, path, missing);
+  // The scenario's, searched too where it is given (one that is no XML holds no element).
+  TiXmlDocument scenario;
+  std::vector<TiXmlElement*> inScenario;
+  if (!scenarioFile.empty()) {
+    scenario.Parse(scenarioText.c_str());
+    std::string missingThere;
+    if (!scenario.Error()) inScenario = matching(scenario, path, missingThere);
   }
-  if (matches.size() > 1) {
-    refusal = spec + ": " + std::to_string(matches.size()) + " elements of the scene file " +
-              sceneFile + " are named " + quote(path) +
-              ": name the one meant with the names above it, joined by \"/\".";
+  const std::size_t found = matches.size() + inScenario.size();
+  const std::string files = scenarioFile.empty() ? "the scene file " + sceneFile
+                                                 : "the scene file " + sceneFile +
+                                                       " and the scenario file " + scenarioFile;
+  if (found == 0) {
+    refusal =
+        scenarioFile.empty()
+            ? spec + ": no element of the scene file " + sceneFile + " is named " + quote(missing) +
+                  (missing == path.substr(0, path.find('/')) ? "" : " below the names before it") +
+                  "."
+            : spec + ": no element of the scene file " + sceneFile + " or the scenario file " +
+                  scenarioFile + " is named " + quote(path) + ".";
     return false;
   }
+  if (found > 1) {
+    refusal = spec + ": " + std::to_string(found) + " elements of " + files + " are named " +
+              quote(path) + ": name the one meant with the names above it, joined by \"/\".";
+    return false;
+  }
+  m_inScenario = matches.empty();
+  if (m_inScenario) matches = inScenario;
+  std::vector<TiXmlElement*> elements;
+  collect((m_inScenario ? scenario : scene).RootElement(), elements);
   TiXmlElement* element = matches.front();
   for (std::size_t e = 0; e < elements.size(); ++e)
     if (elements[e] == element) m_element = e;
@@ -215,7 +261,8 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
   m_attribute = attribute.front();
   const char* text = element->Attribute(m_attribute.c_str());
   if (m_attribute.empty() || !text) {
-    refusal = spec + ": the element " + quote(path) + " of the scene file " + sceneFile +
+    refusal = spec + ": the element " + quote(path) + " of the " +
+              (m_inScenario ? "scenario file " + scenarioFile : "scene file " + sceneFile) +
               " has no attribute " + quote(m_attribute) + ".";
     return false;
   }
@@ -253,7 +300,7 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
               quote(text) + ", whose part meant is not a number.";
     return false;
   }
-  m_sceneText = sceneText;
+  m_sceneText = m_inScenario ? scenarioText : sceneText;
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// One number of a scene file named on a batch's command line, and the values a sweep gives it:
+// One number of a scene file (or of the scenario file) named on a batch's command line, and the
+// values a sweep gives it:
 //
 //   wallShelf@posAbs.z=1.8,2.0,2.2
 //
@@ -33,12 +34,21 @@ class DesignDimension {
   // refusals); false, with the refusal, for a wrong one.
   bool Parse(const std::string& specification, const std::string& sceneText,
              const std::string& sceneFile, std::string& refusal);
-  // The same with the scene file read from its path; for a list of scene files ("scene=...")
-  // each file of the list is read and `sceneFile` is not.
+  // The same where the element may be the scenario's as well: exactly one element of the two
+  // files may match (a scenario that is no XML holds none).
+  bool Parse(const std::string& specification, const std::string& sceneText,
+             const std::string& sceneFile, const std::string& scenarioText,
+             const std::string& scenarioFile, std::string& refusal);
+  // The same with the files read from their paths (without a scenario, or with one); for a list
+  // of scene files ("scene=...") each file of the list is read and neither file given is.
   bool Read(const std::string& specification, const std::string& sceneFile, std::string& refusal);
+  bool Read(const std::string& specification, const std::string& sceneFile,
+            const std::string& scenarioFile, std::string& refusal);
 
   // Whether the specification is a list of whole scene files.
   bool IsSceneList() const { return m_sceneList; }
+  // Whether the number is the scenario file's rather than the scene file's.
+  bool InScenario() const { return m_inScenario; }
 
   // What the specification names, before "=" ("wallShelf@posAbs.z").
   const std::string& Name() const { return m_name; }
@@ -48,13 +58,15 @@ class DesignDimension {
   // The number the scene file gives the dimension now.
   double Current() const { return m_current; }
   const std::string& CurrentLabel() const { return m_currentLabel; }
-  // The scene file's text with the dimension at the value of that index (not for a list).
+  // The text of the file that holds the number (the scene file's, or the scenario file's) with the
+  // dimension at the value of that index (not for a list).
   std::string VariantText(std::size_t index) const;
 
  private:
   bool readSceneList(const std::string& specification, std::string& refusal);
 
   bool m_sceneList = false;
+  bool m_inScenario = false;
   std::string m_name;
   std::vector<double> m_values;
   std::vector<std::string> m_labels;

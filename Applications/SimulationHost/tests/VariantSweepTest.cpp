@@ -1,6 +1,7 @@
-// A sweep of one number of the scene (--vary): the same users against every value, the share
-// accommodated at each with its band, the first value reaching the target share and the paired
-// differences; wrong specifications refused before any user runs.
+// A sweep (--vary) of one number of the scene or the scenario, or of whole scene files: the same
+// users against every value, the share accommodated at each with its band, the first value
+// reaching the target share and the paired differences, in one process or in shards merged;
+// wrong specifications refused before any user runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,9 +153,9 @@ TEST(VariantSweep, WrongSpecificationsAreRefusedBeforeAnyUserRuns) {
       "'" + (fs::path(SourceDir()) / "Data/Scenarios/ReachHighShelf.xml").string() + "'";
   const Refused cases[] = {
       {"NameMatchingNothing", "--vary wallShelve@posAbs.z=2",
-       "Kitchen.xml is named \"wallShelve\"."},
+       "ReachHighShelf.xml is named \"wallShelve\"."},
       {"NameMatchingTwo", "--vary RightPalm@posRel.z=1",
-       "Kitchen.xml are named \"RightPalm\": name the one meant"},
+       "ReachHighShelf.xml are named \"RightPalm\": name the one meant"},
       {"NoValues", "--vary wallShelf@posAbs.z=", "gives no values"},
       {"NotANumber", "--vary wallShelf@posAbs.z=1.8,two", "the value \"two\" is not a number"},
       {"NoAttribute", "--vary wallShelf@height=2", "has no attribute \"height\""},
@@ -352,6 +353,47 @@ TEST(VariantSweep, AListOfSceneFiles) {
     EXPECT_NE(outcome.err.find(c.saying), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out.find("running"), std::string::npos) << outcome.out;
   }
+}
+
+// A number of the scenario: the time the user is given to reach the shelf (the kitchen's shelf
+// lowered so that the user reaches it in time), found in the scenario rather than the scene; each
+// variant runs a copy of the scenario, and no copy is left.
+TEST(VariantSweep, ANumberOfTheScenario) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  copyKitchen(folder);
+  std::string kitchen = ReadFile((folder / "Kitchen.xml").string());
+  const std::string height = "posAbs=\"-2.84,0.4,2.04\"";
+  const std::size_t shelf = kitchen.find(height);
+  ASSERT_NE(shelf, std::string::npos);
+  kitchen.replace(shelf, height.size(), "posAbs=\"-2.84,0.4,1.50\"");
+  std::ofstream(folder / "Kitchen.xml") << kitchen;
+  const fs::path scenarios = fs::path(SourceDir()) / "Data" / "Scenarios";
+  fs::copy_file(scenarios / "ReachHighShelf.usi", folder / "ReachHighShelf.usi");
+  std::string scenario = ReadFile((scenarios / "ReachHighShelf.xml").string());
+  const std::size_t condition =
+      scenario.find("<condition type=\"TimeSinceTaskStarted_GreaterThan\"");
+  ASSERT_NE(condition, std::string::npos);
+  scenario.insert(condition + 10, " name=\"giveUp\"");
+  std::ofstream(folder / "ReachHighShelf.xml") << scenario;
+  writeUserOfStature(folder / "Tall.usi", "2.00");
+
+  const Outcome swept = RunHost(
+      "--batch Kitchen.xml ReachHighShelf.xml Tall.usi --vary giveUp@param1=0.1,10 --limit 3",
+      folder, folder);
+  ASSERT_EQ(swept.status, 0) << swept.out << swept.err;
+  EXPECT_NE(swept.out.find("Variant 2 of 2: giveUp@param1 = 10, the scenario's own\n"),
+            std::string::npos)
+      << swept.out;
+  EXPECT_NE(swept.out.find("Accommodated at each value of giveUp@param1 (the scenario gives 10), "
+                           "with the 95 % band (Wilson):\n  ReachHighShelf: 0.1: 0 of 1, 0.0 % "),
+            std::string::npos)
+      << swept.out;
+  EXPECT_NE(swept.out.find("; 10: 1 of 1, 100.0 % "), std::string::npos) << swept.out;
+  EXPECT_FALSE(variantScenesLeft(folder));
+  // The reports name the scenario the sweep varies, not its copy.
+  EXPECT_EQ(ReadFile((folder / "DesignReport-10.xml").string()).find("-variant-"),
+            std::string::npos);
 }
 
 }  // namespace

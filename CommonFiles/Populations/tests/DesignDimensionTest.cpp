@@ -104,4 +104,52 @@ TEST(DesignDimensionTest, RefusesWhatNamesNoSingleNumberWithTheReason) {
   EXPECT_EQ(refusal, "The scene file /nonexistent/scene.xml cannot be read.");
 }
 
+// A scenario with a named element holding a number, and one named as an object of the scene.
+const char* const kScenario =
+    "<scenario taskModelUsi=\"Small.usi\">\n"
+    "\t<taskRule name=\"GiveUp\" parentTask=\"reach\">\n"
+    "\t\t<condition name=\"after\" type=\"TimeSinceTaskStarted_GreaterThan\" param1=\"10\"/>\n"
+    "\t</taskRule>\n"
+    "\t<pose name=\"drawer\"/>\n"
+    "</scenario>\n";
+
+// A name is looked up in the scene and the scenario both: the one element that matches may be
+// either's, and the variant is the text of the file that holds it; a name that matches in neither
+// or in both is refused naming both files.
+TEST(DesignDimensionTest, LooksUpTheSceneAndTheScenario) {
+  populations::DesignDimension dimension;
+  std::string refusal;
+  ASSERT_TRUE(
+      dimension.Parse("after@param1=2,5", kScene, "small.xml", kScenario, "reach.xml", refusal))
+      << refusal;
+  EXPECT_TRUE(dimension.InScenario());
+  EXPECT_EQ(dimension.CurrentLabel(), "10");
+  const std::string variant = dimension.VariantText(1);
+  EXPECT_NE(variant.find("<scenario taskModelUsi=\"Small.usi\">"), std::string::npos) << variant;
+  EXPECT_NE(variant.find("param1=\"5\""), std::string::npos) << variant;
+
+  ASSERT_TRUE(dimension.Parse("shelf@mass=5", kScene, "small.xml", kScenario, "reach.xml", refusal))
+      << refusal;
+  EXPECT_FALSE(dimension.InScenario());
+  EXPECT_NE(dimension.VariantText(0).find("mass=\"5\""), std::string::npos);
+
+  const struct {
+    const char* specification;
+    const char* refusal;
+  } refused[] = {
+      {"drawer@posAbs.z=1",
+       "2 elements of the scene file small.xml and the scenario file reach.xml are named "
+       "\"drawer\""},
+      {"nothing@param1=1",
+       "no element of the scene file small.xml or the scenario file reach.xml is named "
+       "\"nothing\"."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.specification);
+    EXPECT_FALSE(
+        dimension.Parse(c.specification, kScene, "small.xml", kScenario, "reach.xml", refusal));
+    EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
+  }
+}
+
 }  // namespace
