@@ -65,14 +65,14 @@ bool takeText(const std::string& in, std::size_t& at, std::string& text) {
   return true;
 }
 
-std::string baseName(const std::string& path) {
+}  // namespace
+
+std::string FileStem(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
   return name;
 }
-
-}  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& SweepOutputs() {
   static const std::vector<std::pair<std::string, std::string>> outputs = {
@@ -110,7 +110,7 @@ std::string VariantFile(const std::string& path, const std::string& suffix) {
 
 std::string VariantSuffix(const SweepVariant& sweep, std::size_t variant) {
   const std::string& label = sweep.labels.at(variant);
-  return sweep.name == kSceneListName ? baseName(label) : label;
+  return sweep.name == kSceneListName ? FileStem(label) : label;
 }
 
 std::string SweepVariantArgument(const std::string& scene, const std::string& scenario,

@@ -27,6 +27,8 @@ bool ParseTarget(const std::string& value, double& target);
 // How the page names the scene files of a list ("a.xml, b.xml").
 std::string SceneListText(const std::vector<std::string>& files);
 
+// The file's name without its folder and extension.
+std::string FileStem(const std::string& path);
 // The file name with "-<suffix>" before its extension (DesignReport-2.04.xml).
 std::string VariantFile(const std::string& path, const std::string& suffix);
 // What a variant's files are named with: its value as given, or for a list of scene files the

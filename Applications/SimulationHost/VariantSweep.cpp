@@ -123,14 +123,7 @@ bool parseSweep(int argc, char** argv, Sweep& sweep) {
   return true;
 }
 
-std::string stem(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
-// The variants' scene files, removed when the sweep ends.
+// The variants' scene (or scenario) files, removed when the sweep ends.
 class VariantScenes {
  public:
   VariantScenes() = default;
@@ -142,14 +135,15 @@ class VariantScenes {
     m_files.clear();
   }
 
-  // Writes one beside the scene (so that the files it names are found); false with the reason.
+  // Writes one beside the file it varies, `scene` (so that the files it names are found); false
+  // with the reason.
   bool Write(const std::string& scene, std::size_t index, const std::string& text,
              std::string& file, std::string& reason) {
     const std::size_t slash = scene.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : scene.substr(0, slash + 1);
     const std::string name = scene.substr(folder.size());
     const std::size_t dot = name.find_last_of('.');
-    file = folder + "." + stem(scene) + "-variant-" + std::to_string(getpid()) + "-" +
+    file = folder + "." + host::FileStem(scene) + "-variant-" + std::to_string(getpid()) + "-" +
            std::to_string(index + 1) + (dot == std::string::npos ? "" : name.substr(dot));
     m_files.push_back(file);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -209,7 +203,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
     }
   // The variants of one scene keep its name; whole scene files each their own.
   if (sweep.designName.empty() && !dimension.IsSceneList()) {
-    sweep.designName = stem(sweep.scene);
+    sweep.designName = host::FileStem(sweep.scene);
     sweep.rest.push_back("--design-name");
     sweep.rest.push_back(sweep.designName);
   }

@@ -57,6 +57,14 @@ std::vector<int> accommodated(const std::string& out, const std::string& part) {
   return counts;
 }
 
+// The kitchen, its scenario and three men of 1.50, 1.75 and 2.00 m, as a batch's arguments.
+std::string batchOfThreeMen(const fs::path& folder) {
+  writeUserOfStature(folder / "Short.usi", "1.50");
+  writeUserOfStature(folder / "Middle.usi", "1.75");
+  writeUserOfStature(folder / "Tall.usi", "2.00");
+  return "--batch " + copyKitchen(folder) + " Short.usi Middle.usi Tall.usi";
+}
+
 bool variantScenesLeft(const fs::path& folder) {
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     if (entry.path().filename().string().find("-variant-") != std::string::npos) return true;
@@ -70,10 +78,7 @@ bool variantScenesLeft(const fs::path& folder) {
 TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
-  const std::string batch = "--batch " + copyKitchen(folder) + " Short.usi Middle.usi Tall.usi";
-  writeUserOfStature(folder / "Short.usi", "1.50");
-  writeUserOfStature(folder / "Middle.usi", "1.75");
-  writeUserOfStature(folder / "Tall.usi", "2.00");
+  const std::string batch = batchOfThreeMen(folder);
 
   const Outcome rising =
       RunHost(batch + " --vary wallShelf@posAbs.z=1.5,2.1,2.7 --limit 4", folder, folder);
@@ -216,10 +221,7 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
-  const std::string batch = "--batch " + copyKitchen(folder) + " Short.usi Middle.usi Tall.usi";
-  writeUserOfStature(folder / "Short.usi", "1.50");
-  writeUserOfStature(folder / "Middle.usi", "1.75");
-  writeUserOfStature(folder / "Tall.usi", "2.00");
+  const std::string batch = batchOfThreeMen(folder);
   const std::string vary = " --vary wallShelf@posAbs.z=1.5,2.4 --limit 3";
   // Every output, each in the folder given.
   const auto outputsIn = [](const std::string& to) {
