@@ -171,6 +171,8 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   if (!parseSweep(argc, argv, sweep)) return 2;
   populations::DesignDimension dimension;
   std::string refusal;
+  // The files of a list are named from the folder the sweep was started in.
+  dimension.SetListFolder(outputFolder);
   if (!dimension.Read(sweep.specification, sweep.scene, sweep.scenario, refusal)) {
     std::cerr << "vantor-sim: " << refusal << "\n";
     return 2;
@@ -183,7 +185,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   variant.labels = labels;
   std::vector<std::string> read = {sweep.scenario};
   if (dimension.IsSceneList())
-    read.insert(read.end(), labels.begin(), labels.end());
+    read.insert(read.end(), dimension.Files().begin(), dimension.Files().end());
   else
     read.push_back(sweep.scene);
   for (const std::string& file : read)
@@ -213,7 +215,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
         sweep.outputs[o] = host::OutputPath(outputFolder, host::SweepOutputs()[o].second);
   // Every variant's scene file (or scenario file) is written before any user runs.
   VariantScenes scenes;
-  std::vector<std::string> sceneFiles(labels);
+  std::vector<std::string> sceneFiles(dimension.Files());
   std::vector<std::string> scenarioFiles(labels.size(), sweep.scenario);
   if (!dimension.IsSceneList()) sceneFiles.assign(labels.size(), sweep.scene);
   for (std::size_t v = 0; v < labels.size() && !dimension.IsSceneList(); ++v) {
@@ -255,7 +257,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
       }
       arguments.push_back(host::kSweepVariantOption);
       arguments.push_back(host::SweepVariantArgument(
-          dimension.IsSceneList() ? labels[v] : sweep.scene, sweep.scenario, variant));
+          dimension.IsSceneList() ? sceneFiles[v] : sweep.scene, sweep.scenario, variant));
       arguments.push_back("--seed");
       arguments.push_back(std::to_string(SimRandom::GetSeed()));
       int bySignal = 0;

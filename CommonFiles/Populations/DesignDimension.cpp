@@ -114,6 +114,7 @@ bool DesignDimension::readSceneList(const std::string& specification, std::strin
   m_name = "scene";
   m_values.clear();
   m_labels.clear();
+  m_files.clear();
   m_current = 0.0;
   m_currentLabel.clear();
   m_sceneText.clear();
@@ -134,8 +135,10 @@ bool DesignDimension::readSceneList(const std::string& specification, std::strin
       refusal = spec + ": the scene file " + file + " is given twice.";
       return false;
     }
+    const std::string path =
+        m_listFolder.empty() || file.front() == '/' ? file : m_listFolder + "/" + file;
     std::string text;
-    if (!readText(file, text)) {
+    if (!readText(path, text)) {
       refusal = spec + ": the scene file " + file + " cannot be read.";
       return false;
     }
@@ -145,6 +148,7 @@ bool DesignDimension::readSceneList(const std::string& specification, std::strin
       return false;
     }
     m_labels.push_back(file);
+    m_files.push_back(path);
     m_values.push_back(static_cast<double>(m_labels.size()));
   }
   return true;

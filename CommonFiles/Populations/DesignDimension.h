@@ -45,8 +45,12 @@ class DesignDimension {
   bool Read(const std::string& specification, const std::string& sceneFile,
             const std::string& scenarioFile, std::string& refusal);
 
-  // Whether the specification is a list of whole scene files.
+  // Where the relative files of a list are found (before Read; by default the working folder).
+  void SetListFolder(const std::string& folder) { m_listFolder = folder; }
+  // Whether the specification is a list of whole scene files, and the files as read (each name of
+  // the list, found in the list's folder).
   bool IsSceneList() const { return m_sceneList; }
+  const std::vector<std::string>& Files() const { return m_files; }
   // Whether the number is the scenario file's rather than the scene file's.
   bool InScenario() const { return m_inScenario; }
 
@@ -66,6 +70,8 @@ class DesignDimension {
   bool readSceneList(const std::string& specification, std::string& refusal);
 
   bool m_sceneList = false;
+  std::string m_listFolder;
+  std::vector<std::string> m_files;
   bool m_inScenario = false;
   std::string m_name;
   std::vector<double> m_values;
