@@ -11,7 +11,9 @@
 //
 // A partial file: "vantor-sim-partial 1", the program's version, the batch it belongs to (scene,
 // scenario, design name, seed, level, time limit, collision avoidance and the whole user list),
-// the shard's number and count, then each of the shard's users in batch order, and
+// the shard's number and count, for a variant of a design sweep a line naming the sweep (what it
+// varies, its current value and the file that gives it, every value) and the variant's place
+// (a partial without it is a batch's), then each of the shard's users in batch order, and
 // "end-partial", then a line with the CRC-32 of all the text before it ("checksum crc32 " and eight
 // hexadecimal digits): a partial changed after it was written (a digit edited by hand, a damaged
 // copy) is refused. Texts are written as their length, a colon and their bytes, so that any name
