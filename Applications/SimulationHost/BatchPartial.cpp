@@ -228,7 +228,7 @@ void writeSessions(Writer& out, const DataUserStats& stats) {
 
 // A packed report rebuilds to at most this many bytes for each of its packed bytes: a record that
 // claims more is refused before its text is made room for.
-const std::size_t kMostPerPackedByte = 8192;
+const std::size_t kMostPerPackedByte = 4096;
 
 std::string packedText(const std::string& text) {
   uLongf size = compressBound(text.size());

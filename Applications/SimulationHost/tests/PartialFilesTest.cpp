@@ -13,6 +13,7 @@
 #include "BatchPartial.h"
 #include "Body/DataJointStatsSeries.h"
 #include "HostRun.h"
+#include "Human/Model/DataUserStats.h"
 #include "TestSupport.h"
 
 namespace {
@@ -203,6 +204,36 @@ TEST(PartialFiles, AUserWhoRunsATaskToItsLimitKeepsLessThan20KB) {
   EXPECT_GE(user.outcome.tasks[2].duration, 10.0);
   EXPECT_GE(vantor::test::Count(user.reportXml, "\t\t\t\t\t\t13.5, "), 50);
   EXPECT_LT(host::UserResultText(user).size(), 20u * 1024u);
+}
+
+// A report whose columns would rebuild to more than a packed record may claim (a long run of a
+// joint that never moves: every column 0) is packed as it is, and reads back the same; a shorter
+// run of it is packed in columns.
+TEST(PartialFiles, AReportBeyondTheColumnsBoundIsPackedAsItIs) {
+  const auto stillFor = [](int samples) {
+    host::Partial partial;
+    partial.batch.users = {"still.usi"};
+    host::UserResult user;
+    user.outcome = SimulationCascade::UserOutcome("still.usi");
+    user.stats.reset(new DataUserStats("still"));
+    user.stats->AddJointStatsSeries(new DataJointStatsSeries("Neck_joint"));
+    user.reportXml = "\t\t\t\t\t<Data>\n";
+    for (int i = 0; i < samples; ++i) user.reportXml += "\t\t\t\t\t\t0, 0, 0, 0, 0, 0, 0,\n";
+    user.reportXml += "\t\t\t\t\t</Data>\n";
+    partial.users.push_back(std::move(user));
+    return partial;
+  };
+  for (const int samples : {60000, 5000}) {
+    const host::Partial partial = stillFor(samples);
+    const std::string text = host::PartialText(partial);
+    EXPECT_NE(text.find(samples > 10000 ? "\nstats 2 " : "\nstats 3 "), std::string::npos)
+        << samples;
+    host::Partial read;
+    std::string why;
+    ASSERT_TRUE(host::ReadPartial(text, read, why)) << why;
+    ASSERT_EQ(read.users.size(), 1u);
+    EXPECT_EQ(read.users[0].reportXml, partial.users[0].reportXml) << samples;
+  }
 }
 
 // A merge reads regular files alone: a FIFO (not waited on), a device (not read), a folder and a
