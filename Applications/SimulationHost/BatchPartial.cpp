@@ -15,6 +15,7 @@
 #include "Body/DataJointStats.h"
 #include "Body/DataJointStatsSeries.h"
 #include "ByteSource.h"
+#include "ReportColumns.h"
 #include "VantorSimVersion.h"
 
 namespace host {
@@ -227,22 +228,47 @@ void writeSessions(Writer& out, const DataUserStats& stats) {
   }
 }
 
+// A packed report rebuilds to at most this many bytes for each of its packed bytes: a record that
+// claims more is refused before its text is made room for.
+const std::size_t kMostPerPackedByte = 4096;
+
+std::string packedText(const std::string& text) {
+  uLongf size = compressBound(text.size());
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
+            reinterpret_cast<const Bytef*>(text.data()), text.size(), Z_BEST_COMPRESSION);
+  packed.resize(size);
+  return packed;
+}
+
 // The statistics of a user: "stats 0" without any; "stats 1" and every sample (the record a
-// worker hands back); "stats 2", the length of a text and that text packed (deflate): the session
-// statistics and the user's text in the simulation report (the record a partial keeps).
+// worker hands back); "stats 3", the length of a text and that text packed (deflate): the session
+// statistics and the user's text in the simulation report in columns (ReportColumns.h), the record
+// a partial keeps. "stats 2" holds the report's text as it is instead, where its columns would not
+// rebuild it within the bound above.
 void writeStats(Writer& out, const UserResult& result) {
   const DataUserStats* stats = result.stats.get();
   if (stats && !result.reportXml.empty()) {
-    Writer plain;
-    writeSessions(plain, *stats);
-    plain.word("report").text(result.reportXml);
-    const std::string text = plain.str();
-    uLongf size = compressBound(text.size());
-    std::string packed(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
-              reinterpret_cast<const Bytef*>(text.data()), text.size(), Z_BEST_COMPRESSION);
-    packed.resize(size);
-    out.word("stats").whole(2).whole(text.size()).text(packed).line();
+    Writer sessions;
+    writeSessions(sessions, *stats);
+    sessions.word("report");
+    const std::string head = sessions.str();
+    const std::string columns = ReportColumns(result.reportXml);
+    Writer inColumnsText;
+    inColumnsText.text(columns);
+    std::string text = head + inColumnsText.str();
+    std::string bytes = packedText(text);
+    std::string rebuilt, why;
+    const bool inColumns =
+        ReportFromColumns(columns, bytes.size() * kMostPerPackedByte, rebuilt, why) &&
+        rebuilt == result.reportXml;
+    if (!inColumns) {
+      Writer plain;
+      plain.text(result.reportXml);
+      text = head + plain.str();
+      bytes = packedText(text);
+    }
+    out.word("stats").whole(inColumns ? 3 : 2).whole(text.size()).text(bytes).line();
     return;
   }
   out.word("stats").whole(stats ? 1 : 0);
@@ -293,7 +319,7 @@ std::unique_ptr<DataUserStats> readSeries(Reader& in, bool samples) {
 
 std::unique_ptr<DataUserStats> readStats(Reader& in, std::string& reportXml) {
   in.word("stats");
-  const unsigned long kind = in.whole(2);
+  const unsigned long kind = in.whole(3);
   if (kind == 0 || !in.ok()) return nullptr;
   if (kind == 1) return readSeries(in, true);
   const unsigned long size = in.whole(0xFFFFFFFFul);
@@ -319,6 +345,11 @@ std::unique_ptr<DataUserStats> readStats(Reader& in, std::string& reportXml) {
   std::unique_ptr<DataUserStats> stats = readSeries(inner, false);
   inner.word("report");
   reportXml = inner.text();
+  std::string why;
+  if (inner.ok() && kind == 3 &&
+      !ReportFromColumns(std::string(reportXml), packed.size() * kMostPerPackedByte, reportXml,
+                         why))
+    inner.fail("with a report in columns that does not rebuild: " + why);
   if (inner.ok() && !inner.atEnd()) inner.fail("more text after the report's");
   if (!inner.ok()) in.fail("packed statistics " + inner.why());
   return stats;

@@ -6,8 +6,9 @@
 // those of the runs themselves: a user's outcome (its tasks, times and reasons), its joint
 // statistics, and how the run ended when a fatal error or a signal ended it. A worker's record
 // holds the statistics as the run sampled them; a partial holds what the reports need of them,
-// packed (deflate): the user's finalised text in the simulation report and its session
-// statistics, some 10 to 20 KB a user where every sample takes some 260 KB.
+// packed (deflate): the user's finalised text in the simulation report, its samples in columns
+// (ReportColumns.h), and its session statistics, some 5 to 9 KB a user of the main job where
+// every sample takes some 260 KB.
 //
 // A partial file: "vantor-sim-partial 1", the program's version, the batch it belongs to (scene,
 // scenario, design name, seed, level, time limit, collision avoidance and the whole user list),

@@ -6,8 +6,10 @@
 // users per CPU-second (the host's and its workers' user and system time) and the host's own
 // peak resident memory (VmHWM, its workers not included).
 //
-// PartialBytesPerUser: the main job (the kitchen's fetch-from-shelf scenario) at level 1 for the
-// five bundled users, as one shard's partial: its bytes per user.
+// PartialBytesPerUser/0 and /1: the main job (the kitchen's fetch-from-shelf scenario) at level 1
+// for the five bundled users (/0) and for 20 generated adults (/1, tools/make_population.py,
+// seed 1), as one shard's partial: its bytes per user, and the bytes of its largest user's record
+// (a user who runs a task to its time limit has the most samples).
 //
 // Merge/P: 100 light users run as P shards into partials (not timed), then vantor-sim --merge of
 // the P partials: its wall time and peak resident memory.
@@ -18,14 +20,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "BatchPartial.h"
 #include "BenchmarkMain.h"
 
 namespace {
@@ -121,20 +126,53 @@ BENCHMARK(BM_UsersPerCpuSecond)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();
 
+// A folder of 20 generated adults, made once.
+std::string generatedUsers() {
+  const std::string folder = "Generated20";
+  if (fs::exists(folder)) return folder;
+  const std::string command = "python3 '" + std::string(VANTOR_SOURCE_DIR) +
+                              "/tools/make_population.py' '" + VANTOR_SOURCE_DIR +
+                              "/Data/Populations/Adults18to85.json' 20 " + folder +
+                              " --seed 1 > /dev/null";
+  return std::system(command.c_str()) == 0 ? folder : std::string();
+}
+
 void BM_PartialBytesPerUser(benchmark::State& state) {
+  const std::string users = state.range(0) == 0 ? std::string() : generatedUsers();
+  if (state.range(0) != 0 && users.empty()) {
+    state.SkipWithError("the population could not be generated");
+    return;
+  }
   for (auto _ : state) {
-    const HostRun run = runHost(
-        "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml --level 1 "
-        "--shard 1/1 --partial main.part");
+    const HostRun run =
+        runHost("--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml " + users +
+                " --level 1 --shard 1/1 --partial main.part");
     if (run.status != 0) {
       state.SkipWithError("the shard failed: see host-err.txt");
       return;
     }
     state.SetIterationTime(run.wallSeconds);
   }
-  state.counters["partial_bytes_per_user"] = static_cast<double>(fs::file_size("main.part")) / 5.0;
+  host::Partial partial;
+  std::string why;
+  if (!host::ReadPartial(readAll("main.part"), partial, why) || partial.users.empty()) {
+    state.SkipWithError(("the partial does not read: " + why).c_str());
+    return;
+  }
+  std::size_t largest = 0;
+  for (const host::UserResult& user : partial.users)
+    largest = std::max(largest, host::UserResultText(user).size());
+  state.counters["users"] = static_cast<double>(partial.users.size());
+  state.counters["partial_bytes_per_user"] =
+      static_cast<double>(fs::file_size("main.part")) / static_cast<double>(partial.users.size());
+  state.counters["largest_user_bytes"] = static_cast<double>(largest);
 }
-BENCHMARK(BM_PartialBytesPerUser)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
+BENCHMARK(BM_PartialBytesPerUser)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
 
 void BM_Merge(benchmark::State& state) {
   const long shards = state.range(0);

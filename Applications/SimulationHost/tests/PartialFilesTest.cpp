@@ -3,6 +3,7 @@
 // reads regular files alone, never waiting on a FIFO or reading a device.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -11,6 +12,8 @@
 
 #include "BatchPartial.h"
 #include "Body/DataJointStatsSeries.h"
+#include "HostRun.h"
+#include "Human/Model/DataUserStats.h"
 #include "TestSupport.h"
 
 namespace {
@@ -103,14 +106,15 @@ TEST(PartialFiles, ATimeNoRunCanHaveTakenIsRefused) {
         << c.name;
 }
 
-// A partial's user keeps its statistics packed: its text in the simulation report and its
-// session statistics read back as they were written, and the partial writes the same bytes again;
-// packed statistics that do not unpack, claim more than their bytes can unpack to, or hold a time
-// no run can have taken are refused.
+// A partial's user keeps its statistics packed, its samples in columns: its text in the
+// simulation report and its session statistics read back as they were written, and the partial
+// writes the same bytes again; the older record, the text packed as it is, reads as well. Packed
+// statistics that do not unpack, claim more than their bytes can unpack to, hold a time no run can
+// have taken or columns that do not rebuild the text are refused.
 TEST(PartialFiles, PackedStatisticsReadBackAsWritten) {
-  const std::string packed = ReadFile(std::string(vantor::test::SourceDir()) +
-                                      "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/"
-                                      "packed-statistics.part");
+  const std::string corpus = std::string(vantor::test::SourceDir()) +
+                             "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/";
+  const std::string packed = ReadFile(corpus + "packed-columns.part");
   host::Partial partial;
   std::string why;
   ASSERT_TRUE(host::ReadPartial(packed, partial, why)) << why;
@@ -118,6 +122,14 @@ TEST(PartialFiles, PackedStatisticsReadBackAsWritten) {
   const host::UserResult& user = partial.users[0];
   ASSERT_TRUE(user.stats);
   EXPECT_EQ(user.reportXml.find("\t<UserStats user=\"UserModel6 - Default\">\n"), 0u);
+  EXPECT_EQ(vantor::test::Count(user.reportXml,
+                                "\t\t\t\t\t\t0.1, 0, 0.79, 0, 0, -0.331817, "
+                                "-0.331817,\n\t\t\t\t\t\t0.2, "),
+            1);
+  EXPECT_EQ(vantor::test::Count(user.reportXml,
+                                "\t\t\t\t\t\t0.2, 2.5, 0.79, 0.21, 0, 0.0576172, "
+                                "0.0576172,\n\t\t\t\t\t</Data>"),
+            1);
   ASSERT_EQ(user.stats->GetNumJointSeries(), 2u);
   EXPECT_EQ(user.stats->GetJointSeries(1)->GetName(), "Shoulder_R");
   EXPECT_EQ(user.stats->GetJointSeries(1)->GetSessionStat(DataJointStatsSeries::ComfortFactor),
@@ -125,21 +137,103 @@ TEST(PartialFiles, PackedStatisticsReadBackAsWritten) {
   EXPECT_EQ(user.stats->GetJointSeries(0)->GetNumJointStatStructures(), 0u);
   EXPECT_EQ(host::PartialText(partial), packed);
 
+  host::Partial older;
+  ASSERT_TRUE(host::ReadPartial(ReadFile(corpus + "packed-statistics.part"), older, why)) << why;
+  ASSERT_EQ(older.users.size(), 2u);
+  EXPECT_EQ(
+      older.users[0].reportXml,
+      "\t<UserStats user=\"UserModel6 - Default\">\n\t\t<SimulationDuration "
+      "sec=\"4.8\"/>\n\t\t<JointSessions numJoints=\"2\">\n\t\t</JointSessions>\n\t</UserStats>\n");
+
   const std::string body = packed.substr(0, packed.rfind("checksum crc32 "));
-  const std::size_t bytes = body.find(':', body.find("stats 2 ")) + 1;
+  const std::size_t bytes = body.find(':', body.find("stats 3 ")) + 1;
   std::string changed = body;
   changed[bytes + 4] = static_cast<char>(changed[bytes + 4] ^ 0x55);
   host::Partial late = std::move(partial);
   late.users[0].stats->SetSessionDuration(std::nan(""));
-  const std::string size = body.substr(8 + body.find("stats 2 "));
+  const std::string size = body.substr(8 + body.find("stats 3 "));
+  // The packed text with a column one number short.
+  std::string text(std::stoul(size), '\0');
+  uLongf length = text.size();
+  const std::string bytesOf = body.substr(bytes, body.find(" \nend-user", bytes) - bytes);
+  ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(&text[0]), &length,
+                       reinterpret_cast<const Bytef*>(bytesOf.data()), bytesOf.size()),
+            Z_OK);
+  text = Replace(text, "\n0 0.1 0.2\n", "\n0 0.1\n");
+  const std::size_t columns = text.size() - text.find("columns ") - 1;
+  text = Replace(text, "report " + std::to_string(columns + 4) + ":",
+                 "report " + std::to_string(columns) + ":");
+  uLongf shortSize = compressBound(text.size());
+  std::string shortColumn(shortSize, '\0');
+  compress2(reinterpret_cast<Bytef*>(&shortColumn[0]), &shortSize,
+            reinterpret_cast<const Bytef*>(text.data()), text.size(), Z_BEST_COMPRESSION);
+  shortColumn.resize(shortSize);
+  const std::string record = "stats 3 " + std::to_string(text.size()) + " " +
+                             std::to_string(shortColumn.size()) + ":" + shortColumn;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {host::SealedPartial(changed), "malformed: packed statistics that do not unpack"},
       {host::SealedPartial(
-           Replace(body, "stats 2 " + size.substr(0, size.find(' ')), "stats 2 4000000000")),
+           Replace(body, "stats 3 " + size.substr(0, size.find(' ')), "stats 3 4000000000")),
        "malformed: packed statistics of 4000000000 bytes in "},
       {host::PartialText(late), "malformed: packed statistics \"nan\" is no time in seconds"},
+      {host::SealedPartial(body.substr(0, body.find("stats 3 ")) + record +
+                           body.substr(body.find(" \nend-user", bytes))),
+       "malformed: packed statistics with a report in columns that does not rebuild: a column of "
+       "other than 3 numbers"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.first).substr(0, c.second.size()), c.second);
+}
+
+// A user who runs a task to its time limit (the older adult reaching for the top shelf of the
+// main job for its 10 s) keeps less than 20 KB in a partial, its report's text rebuilt whole:
+// packed as it is, its samples took some 25 KB.
+TEST(PartialFiles, AUserWhoRunsATaskToItsLimitKeepsLessThan20KB) {
+  ScopedWorkDir work;
+  const vantor::test::HostOutcome run = vantor::test::RunHost(
+      "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml --level 1 "
+      "'Data/UserModels/UserModel7 - Older Adult.usi' --shard 1/1 --partial p.part",
+      work.Path(), work.Path());
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  host::Partial partial;
+  std::string why;
+  ASSERT_TRUE(host::ReadPartial(ReadFile(work.File("p.part")), partial, why)) << why;
+  ASSERT_EQ(partial.users.size(), 1u);
+  const host::UserResult& user = partial.users[0];
+  ASSERT_EQ(user.outcome.tasks.size(), 3u);
+  EXPECT_EQ(user.outcome.tasks[2].state, SimulationCascade::Failed);
+  EXPECT_GE(user.outcome.tasks[2].duration, 10.0);
+  EXPECT_GE(vantor::test::Count(user.reportXml, "\t\t\t\t\t\t13.5, "), 50);
+  EXPECT_LT(host::UserResultText(user).size(), 20u * 1024u);
+}
+
+// A report whose columns would rebuild to more than a packed record may claim (a long run of a
+// joint that never moves: every column 0) is packed as it is, and reads back the same; a shorter
+// run of it is packed in columns.
+TEST(PartialFiles, AReportBeyondTheColumnsBoundIsPackedAsItIs) {
+  const auto stillFor = [](int samples) {
+    host::Partial partial;
+    partial.batch.users = {"still.usi"};
+    host::UserResult user;
+    user.outcome = SimulationCascade::UserOutcome("still.usi");
+    user.stats.reset(new DataUserStats("still"));
+    user.stats->AddJointStatsSeries(new DataJointStatsSeries("Neck_joint"));
+    user.reportXml = "\t\t\t\t\t<Data>\n";
+    for (int i = 0; i < samples; ++i) user.reportXml += "\t\t\t\t\t\t0, 0, 0, 0, 0, 0, 0,\n";
+    user.reportXml += "\t\t\t\t\t</Data>\n";
+    partial.users.push_back(std::move(user));
+    return partial;
+  };
+  for (const int samples : {60000, 5000}) {
+    const host::Partial partial = stillFor(samples);
+    const std::string text = host::PartialText(partial);
+    EXPECT_NE(text.find(samples > 10000 ? "\nstats 2 " : "\nstats 3 "), std::string::npos)
+        << samples;
+    host::Partial read;
+    std::string why;
+    ASSERT_TRUE(host::ReadPartial(text, read, why)) << why;
+    ASSERT_EQ(read.users.size(), 1u);
+    EXPECT_EQ(read.users[0].reportXml, partial.users[0].reportXml) << samples;
+  }
 }
 
 // A merge reads regular files alone: a FIFO (not waited on), a device (not read), a folder and a
