@@ -68,6 +68,28 @@ DataConfiguration::~DataConfiguration() {
     for (DataJoint* joint : m_joints) delete joint;
 }
 
+void DataConfiguration::TakeAllFrom(DataConfiguration* other) {
+  if (other == this) return;
+  m_name = other->m_name;
+  m_creatorName = other->m_creatorName;
+  m_ignoreGlobalTransform = other->m_ignoreGlobalTransform;
+  m_posAbs = other->m_posAbs;
+  m_quatAbs = other->m_quatAbs;
+  if (m_ownsJoints)
+    for (DataJoint* joint : m_joints) delete joint;
+  m_joints.clear();
+  if (other->m_ownsJoints) {
+    m_joints.swap(other->m_joints);
+    other->m_rootJoints.clear();
+  } else {
+    m_joints.reserve(other->m_joints.size());
+    for (DataJoint* joint : other->m_joints) m_joints.push_back(new DataJoint(joint));
+  }
+  m_ownsJoints = true;
+  // As for a deep copy: the root list is worked out afresh.
+  rebuildRootJoints();
+}
+
 void DataConfiguration::AddJointData(DataJoint* joint) {
   if (GetJointData(joint->GetName())) KestrumObject::SimLogError("0264");
   m_joints.push_back(joint);

@@ -81,6 +81,10 @@ class DataConfiguration {
   void SetAnglesFrom(DataConfiguration* other);
   void SetCommonAnglesFrom(DataConfiguration* other);
   void SetAllFrom(DataConfiguration* other);
+  // This pose := the other pose as a deep copy would make it (names, flag, base transform and
+  // joints), its own joints deleted; the other pose's joints are taken over rather than copied
+  // when it owns them, and it is left without joints.
+  void TakeAllFrom(DataConfiguration* other);
   void SetLimitsFrom(DataConfiguration* other);
   void SetCommonLimitsFrom(DataConfiguration* other);
   void SetIgnoredAnglesFrom(DataConfiguration* other);

@@ -232,9 +232,14 @@ void GaitModule::queueStepRecords() {
   std::vector<DataKinematic*> timed;
   double t = KestrumObject::GetGlobalTime();
   for (std::pair<GaitData*, double>& record : m_stepRecords) {
+    // The record is deleted below: the target takes its pose's joints rather than a copy.
     DataConfiguration* pose = record.first->GetConfiguration();
-    DataKinematic* target = new DataKinematic(pose, t, record.second);
-    target->SetPosAbs(pose->GetPosAbs() - chainRootOffset(pose));
+    const osg::Vec3d offset = chainRootOffset(pose);
+    DataKinematic* target = new DataKinematic();
+    target->TakeAllFrom(pose);
+    target->SetTimeStart(t);
+    target->SetTimeDuration(record.second);
+    target->SetPosAbs(target->GetPosAbs() - offset);
     target->UpdateGlobalTransforms();
     target->SetPreferredVelocityType(DataKinematic::VelocityConstant);
     target->SetValidateOnly(false);

@@ -348,6 +348,49 @@ TEST(DataConfigurationTest, DeepCopyWorksOutItsOwnRootJoints) {
   EXPECT_EQ(copy.GetRootJoint(1), copy.GetJointData(2u));
 }
 
+// Taking a pose over gives what a deep copy gives (its own root list included), whether the source
+// owns its joints (taken, the source left empty) or shares another pose's (copied, the owner's
+// left alone); the taker's own joints go.
+TEST(DataConfigurationTest, TakingAPoseOverGivesWhatADeepCopyGives) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "a source sharing its joints" : "a source owning its joints");
+    std::unique_ptr<DataConfiguration> owner(MakeArm());
+    owner->SetName("reach");
+    owner->SetCreatorName("creator");
+    owner->SetIgnoreGlobalTransform(false);
+    owner->SetPosAbs(osg::Vec3d(1, 2, 3));
+    owner->SetQuatAbs(osg::Quat(0.5, osg::Vec3d(0, 0, 1)));
+    owner->GetJointData(1u)->GetDof(0u)->SetAngle(0.3);
+    owner->AddJointData(MakeJoint("Loose", "Missing", 40, {kX}, osg::Vec3d()));
+    const DataConfiguration deep(owner.get());
+    DataConfiguration view(*owner);
+    DataConfiguration* source = shared ? &view : owner.get();
+    const DataJoint* first = source->GetJointData(0u);
+
+    DataConfiguration taker;
+    taker.AddJointData(MakeJoint("Old", "", 1, {kX}, osg::Vec3d()));
+    taker.TakeAllFrom(source);
+    EXPECT_EQ(taker.GetName(), "reach");
+    EXPECT_EQ(taker.GetCreatorName(), "creator");
+    EXPECT_FALSE(taker.GetIgnoreGlobalTransform());
+    EXPECT_EQ(taker.GetPosAbs(), osg::Vec3d(1, 2, 3));
+    EXPECT_EQ(taker.GetQuatAbs(), deep.GetQuatAbs());
+    ASSERT_EQ(taker.GetNumJoints(), deep.GetNumJoints());
+    EXPECT_EQ(taker.GetJointData("Old"), nullptr);
+    for (unsigned j = 0; j < deep.GetNumJoints(); ++j) {
+      EXPECT_EQ(taker.GetJointData(j)->GetName(), deep.GetJointData(j)->GetName());
+      EXPECT_EQ(taker.GetJointData(j)->GetNumSlots(), deep.GetJointData(j)->GetNumSlots());
+    }
+    EXPECT_DOUBLE_EQ(taker.GetJointData(1u)->GetDof(0u)->GetAngle(), 0.3);
+    ASSERT_EQ(taker.GetNumRootJoints(), 2u);
+    EXPECT_EQ(taker.GetRootJoint(0), taker.GetJointData(0u));
+    EXPECT_EQ(taker.GetRootJoint(1), taker.GetJointData("Loose"));
+    EXPECT_EQ(taker.GetJointData(0u) == first, !shared);
+    EXPECT_EQ(source->GetNumJoints(), shared ? deep.GetNumJoints() : 0u);
+    EXPECT_EQ(owner->GetNumJoints(), shared ? deep.GetNumJoints() : 0u);
+  }
+}
+
 TEST(DataConfigurationTest, RandomisingTouchesChainJointsOnly) {
   SimRandom::Seed(3);
   std::unique_ptr<DataConfiguration> pose(MakeArm());
