@@ -38,6 +38,10 @@ const int kNotKept = 125;
 const int kMaxFailures = 3;
 // The pause before a user is started again when no worker runs.
 const std::chrono::seconds kPause(1);
+// The users a worker runs before it is replaced by a fresh one, forked from the prepared host
+// again: what a user's run leaves in a worker's heap (pieces too small to give back, caches of
+// the run) would otherwise grow with the users of a long batch.
+const std::size_t kRunsPerWorker = 64;
 
 // A running worker as the signal handler sees it: its process and its three files.
 struct Slot {
@@ -383,6 +387,8 @@ BatchWorkers::Stop BatchWorkers::Run(
   std::vector<std::size_t> userOfSlot(m_jobs, kIdle);
   std::vector<Clock::time_point> deadline(m_jobs);
   std::vector<bool> overLimit(m_jobs, false);
+  // The runs each slot's worker has ended cleanly since it started.
+  std::vector<std::size_t> runsOfSlot(m_jobs, 0);
   const auto limit = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(std::min(m_wallLimit, 1e9)));
   std::deque<std::size_t> waiting;  // the users to start, in order
@@ -428,7 +434,11 @@ BatchWorkers::Stop BatchWorkers::Run(
     std::uint64_t done = 0;
     while (readWhole(m_doneRead, &done, sizeof done)) {
       for (std::size_t slot = 0; slot < m_jobs; ++slot)
-        if (userOfSlot[slot] == done && g_slots[slot].pid > 0) endRun(slot, 0);
+        if (userOfSlot[slot] == done && g_slots[slot].pid > 0) {
+          endRun(slot, 0);
+          // Its result is kept: the worker has nothing left that its exit would lose.
+          if (++runsOfSlot[slot] >= kRunsPerWorker) endSlot(g_slots[slot]);
+        }
     }
   };
 
@@ -442,12 +452,15 @@ BatchWorkers::Stop BatchWorkers::Run(
                                Clock::now() >= pauseUntil && stop.error.empty();
          ++slot) {
       if (userOfSlot[slot] != kIdle) continue;
-      if (g_slots[slot].pid == 0 && !start(slot, work)) {
-        const std::string why = forkFailure(errno);
-        const std::size_t user = waiting.front();
-        waiting.pop_front();
-        failed(user, why);
-        break;
+      if (g_slots[slot].pid == 0) {
+        if (!start(slot, work)) {
+          const std::string why = forkFailure(errno);
+          const std::size_t user = waiting.front();
+          waiting.pop_front();
+          failed(user, why);
+          break;
+        }
+        runsOfSlot[slot] = 0;
       }
       const std::size_t user = waiting.front();
       // A worker that ended while it waited is waited for below; the user goes to another.

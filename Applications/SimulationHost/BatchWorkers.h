@@ -10,7 +10,8 @@
 // shown whole and in order. A worker whose run did not end cleanly (`work` returned a status
 // other than 0) ends with that status, and the next user gets a new worker; so does a worker that
 // a signal or the wall-time limit ended: what ended it costs its user alone. A worker with no
-// user left is ended.
+// user left is ended, and so is one that has run 64 users, its place taken by a fresh worker, so
+// that what the runs leave in a worker's memory does not grow with the batch.
 //
 // Each worker leads a process group of its own, and the processes it starts belong to it: when a
 // worker ends, the host ends what is left of its group. A worker still running after its
