@@ -436,8 +436,7 @@ BatchWorkers::Stop BatchWorkers::Run(
       for (std::size_t slot = 0; slot < m_jobs; ++slot)
         if (userOfSlot[slot] == done && g_slots[slot].pid > 0) {
           endRun(slot, 0);
-          // Its result is kept: the worker has nothing left that its exit would lose.
-          if (++runsOfSlot[slot] >= kRunsPerWorker) endSlot(g_slots[slot]);
+          ++runsOfSlot[slot];
         }
     }
   };
@@ -452,6 +451,9 @@ BatchWorkers::Stop BatchWorkers::Run(
                                Clock::now() >= pauseUntil && stop.error.empty();
          ++slot) {
       if (userOfSlot[slot] != kIdle) continue;
+      // A worker that has run its share waits, its results kept, for a user: it is ended here,
+      // before its place is filled (never where it may already have been waited for).
+      if (g_slots[slot].pid > 0 && runsOfSlot[slot] >= kRunsPerWorker) endSlot(g_slots[slot]);
       if (g_slots[slot].pid == 0) {
         if (!start(slot, work)) {
           const std::string why = forkFailure(errno);
