@@ -32,7 +32,7 @@ const std::set<std::string> kValued = {
 
 // The command line of a sweep, taken apart.
 struct Sweep {
-  std::string specification;
+  std::string variation;
   double target = 0.95;
   // A list of whole scene files rather than a number of the scene: the command line then gives
   // no scene of its own.
@@ -87,7 +87,7 @@ bool parseSweep(int argc, char** argv, Sweep& sweep) {
         return false;
       }
       varied = true;
-      sweep.specification = value;
+      sweep.variation = value;
       continue;
     }
     if (arg == "--target") {
@@ -173,7 +173,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   std::string refusal;
   // The files of a list are named from the folder the sweep was started in.
   dimension.SetListFolder(outputFolder);
-  if (!dimension.Read(sweep.specification, sweep.scene, sweep.scenario, refusal)) {
+  if (!dimension.Read(sweep.variation, sweep.scene, sweep.scenario, refusal)) {
     std::cerr << "vantor-sim: " << refusal << "\n";
     return 2;
   }
@@ -198,8 +198,8 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   std::set<std::string> suffixes;
   for (std::size_t v = 0; v < labels.size(); ++v)
     if (!suffixes.insert(host::VariantSuffix(variant, v)).second) {
-      std::cerr << "vantor-sim: --vary \"" << sweep.specification
-                << "\": two scene files are named " << host::VariantSuffix(variant, v)
+      std::cerr << "vantor-sim: --vary \"" << sweep.variation << "\": two scene files are named "
+                << host::VariantSuffix(variant, v)
                 << ", which each variant's outputs are named by: rename one.\n";
       return 2;
     }

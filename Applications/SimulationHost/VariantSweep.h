@@ -19,7 +19,7 @@
 // the target share (--target percent, default 95) or that none does, and each value's paired
 // difference from the one before it (VariantCurves.h).
 //
-// A wrong specification (a name that matches no element or several, no values, a value that is
+// A wrong --vary (a name that matches no element or several, no values, a value that is
 // not a number, a scene file that is no scene) or a wrong --target is refused before any user
 // runs, with the reason and status 2; so are --shard without --partial and --html or --csv with
 // --partial. A variant's batch that is refused (status 2) stops the sweep with that status; one

@@ -108,8 +108,8 @@ std::vector<TiXmlElement*> matching(TiXmlDocument& document, const std::string& 
 
 }  // namespace
 
-bool DesignDimension::readSceneList(const std::string& specification, std::string& refusal) {
-  const std::string spec = "--vary " + quote(specification);
+bool DesignDimension::readSceneList(const std::string& variation, std::string& refusal) {
+  const std::string option = "--vary " + quote(variation);
   m_sceneList = true;
   m_name = "scene";
   m_values.clear();
@@ -118,9 +118,9 @@ bool DesignDimension::readSceneList(const std::string& specification, std::strin
   m_current = 0.0;
   m_currentLabel.clear();
   m_sceneText.clear();
-  const std::string files = specification.substr(specification.find('=') + 1);
+  const std::string files = variation.substr(variation.find('=') + 1);
   if (trimmed(files).empty()) {
-    refusal = spec + " gives no scene files: give them after \"=\", separated by commas, as in " +
+    refusal = option + " gives no scene files: give them after \"=\", separated by commas, as in " +
               "scene=Kitchen.xml,KitchenLow.xml.";
     return false;
   }
@@ -128,23 +128,23 @@ bool DesignDimension::readSceneList(const std::string& specification, std::strin
   for (const std::string& part : split(files, ',')) {
     const std::string file = trimmed(part);
     if (file.empty()) {
-      refusal = spec + " names an empty file between two commas.";
+      refusal = option + " names an empty file between two commas.";
       return false;
     }
     if (!seen.insert(file).second) {
-      refusal = spec + ": the scene file " + file + " is given twice.";
+      refusal = option + ": the scene file " + file + " is given twice.";
       return false;
     }
     const std::string path =
         m_listFolder.empty() || file.front() == '/' ? file : m_listFolder + "/" + file;
     std::string text;
     if (!readText(path, text)) {
-      refusal = spec + ": the scene file " + file + " cannot be read.";
+      refusal = option + ": the scene file " + file + " cannot be read.";
       return false;
     }
     refusal = notScene(text, file);
     if (!refusal.empty()) {
-      refusal = spec + ": " + refusal;
+      refusal = option + ": " + refusal;
       return false;
     }
     m_labels.push_back(file);
@@ -154,14 +154,14 @@ bool DesignDimension::readSceneList(const std::string& specification, std::strin
   return true;
 }
 
-bool DesignDimension::Read(const std::string& specification, const std::string& sceneFile,
+bool DesignDimension::Read(const std::string& variation, const std::string& sceneFile,
                            std::string& refusal) {
-  return Read(specification, sceneFile, "", refusal);
+  return Read(variation, sceneFile, "", refusal);
 }
 
-bool DesignDimension::Read(const std::string& specification, const std::string& sceneFile,
+bool DesignDimension::Read(const std::string& variation, const std::string& sceneFile,
                            const std::string& scenarioFile, std::string& refusal) {
-  if (specification.compare(0, 6, "scene=") == 0) return readSceneList(specification, refusal);
+  if (variation.compare(0, 6, "scene=") == 0) return readSceneList(variation, refusal);
   std::ifstream in(sceneFile, std::ios::binary);
   if (!in) {
     refusal = "The scene file " + sceneFile + " cannot be read.";
@@ -170,33 +170,33 @@ bool DesignDimension::Read(const std::string& specification, const std::string& 
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string scenario;
   if (!scenarioFile.empty()) readText(scenarioFile, scenario);
-  return Parse(specification, text, sceneFile, scenario, scenarioFile, refusal);
+  return Parse(variation, text, sceneFile, scenario, scenarioFile, refusal);
 }
 
-bool DesignDimension::Parse(const std::string& specification, const std::string& sceneText,
+bool DesignDimension::Parse(const std::string& variation, const std::string& sceneText,
                             const std::string& sceneFile, std::string& refusal) {
-  return Parse(specification, sceneText, sceneFile, "", "", refusal);
+  return Parse(variation, sceneText, sceneFile, "", "", refusal);
 }
 
-bool DesignDimension::Parse(const std::string& specification, const std::string& sceneText,
+bool DesignDimension::Parse(const std::string& variation, const std::string& sceneText,
                             const std::string& sceneFile, const std::string& scenarioText,
                             const std::string& scenarioFile, std::string& refusal) {
   m_sceneList = false;
   m_inScenario = false;
-  const std::string spec = "--vary " + quote(specification);
-  const std::size_t equals = specification.find('=');
-  const std::size_t at = specification.find('@');
+  const std::string option = "--vary " + quote(variation);
+  const std::size_t equals = variation.find('=');
+  const std::size_t at = variation.find('@');
   if (equals == std::string::npos || at == std::string::npos || at > equals) {
-    refusal = spec +
+    refusal = option +
               " is not an element's name, \"@\", its attribute and \"=\" with the values, as in " +
               kExample + ".";
     return false;
   }
-  m_name = specification.substr(0, equals);
+  m_name = variation.substr(0, equals);
   // The values, each a number, none twice.
-  const std::string values = specification.substr(equals + 1);
+  const std::string values = variation.substr(equals + 1);
   if (trimmed(values).empty()) {
-    refusal = spec + " gives no values: give them after \"=\", separated by commas, as in " +
+    refusal = option + " gives no values: give them after \"=\", separated by commas, as in " +
               kExample + ".";
     return false;
   }
@@ -207,11 +207,11 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
     const std::string label = trimmed(part);
     double value = 0.0;
     if (!number(label, value)) {
-      refusal = spec + ": the value " + quote(label) + " is not a number.";
+      refusal = option + ": the value " + quote(label) + " is not a number.";
       return false;
     }
     if (!seen.insert(value).second) {
-      refusal = spec + ": the value " + label + " is given twice.";
+      refusal = option + ": the value " + label + " is given twice.";
       return false;
     }
     m_values.push_back(value);
@@ -222,7 +222,7 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
   if (!refusal.empty()) return false;
   TiXmlDocument scene;
   scene.Parse(sceneText.c_str());
-  const std::string path = specification.substr(0, at);
+  const std::string path = variation.substr(0, at);
   std::string missing;
   std::vector<TiXmlElement*> matches = matching(scene, path, missing);
   // The scenario's, searched too where it is given (one that is no XML holds no element).
@@ -240,15 +240,16 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
   if (found == 0) {
     refusal =
         scenarioFile.empty()
-            ? spec + ": no element of the scene file " + sceneFile + " is named " + quote(missing) +
+            ? option + ": no element of the scene file " + sceneFile + " is named " +
+                  quote(missing) +
                   (missing == path.substr(0, path.find('/')) ? "" : " below the names before it") +
                   "."
-            : spec + ": no element of the scene file " + sceneFile + " or the scenario file " +
+            : option + ": no element of the scene file " + sceneFile + " or the scenario file " +
                   scenarioFile + " is named " + quote(path) + ".";
     return false;
   }
   if (found > 1) {
-    refusal = spec + ": " + std::to_string(found) + " elements of " + files + " are named " +
+    refusal = option + ": " + std::to_string(found) + " elements of " + files + " are named " +
               quote(path) + ": name the one meant with the names above it, joined by \"/\".";
     return false;
   }
@@ -260,12 +261,11 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
   for (std::size_t e = 0; e < elements.size(); ++e)
     if (elements[e] == element) m_element = e;
   // The attribute and the number in it.
-  const std::vector<std::string> attribute =
-      split(specification.substr(at + 1, equals - at - 1), '.');
+  const std::vector<std::string> attribute = split(variation.substr(at + 1, equals - at - 1), '.');
   m_attribute = attribute.front();
   const char* text = element->Attribute(m_attribute.c_str());
   if (m_attribute.empty() || !text) {
-    refusal = spec + ": the element " + quote(path) + " of the " +
+    refusal = option + ": the element " + quote(path) + " of the " +
               (m_inScenario ? "scenario file " + scenarioFile : "scene file " + sceneFile) +
               " has no attribute " + quote(m_attribute) + ".";
     return false;
@@ -273,7 +273,7 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
   const std::vector<std::string> numbers = split(text, ',');
   m_part = 0;
   if (attribute.size() > 2) {
-    refusal = spec + ": name one part of the attribute " + quote(m_attribute) +
+    refusal = option + ": name one part of the attribute " + quote(m_attribute) +
               " after it, as in posAbs.z.";
     return false;
   }
@@ -287,20 +287,21 @@ bool DesignDimension::Parse(const std::string& specification, const std::string&
     else
       m_part = numbers.size();
     if (m_part >= numbers.size()) {
-      refusal = spec + ": the attribute " + quote(m_attribute) + " of " + quote(path) + " holds " +
-                std::to_string(numbers.size()) + " part" + (numbers.size() == 1 ? "" : "s") + " (" +
-                quote(text) + "): there is no part " + quote(part) + ".";
+      refusal = option + ": the attribute " + quote(m_attribute) + " of " + quote(path) +
+                " holds " + std::to_string(numbers.size()) + " part" +
+                (numbers.size() == 1 ? "" : "s") + " (" + quote(text) + "): there is no part " +
+                quote(part) + ".";
       return false;
     }
   } else if (numbers.size() > 1) {
-    refusal = spec + ": the attribute " + quote(m_attribute) + " of " + quote(path) + " holds " +
+    refusal = option + ": the attribute " + quote(m_attribute) + " of " + quote(path) + " holds " +
               std::to_string(numbers.size()) + " numbers (" + quote(text) +
               "): name the one meant, as in " + m_attribute + ".z.";
     return false;
   }
   m_currentLabel = trimmed(numbers[m_part]);
   if (!number(m_currentLabel, m_current)) {
-    refusal = spec + ": the attribute " + quote(m_attribute) + " of " + quote(path) + " holds " +
+    refusal = option + ": the attribute " + quote(m_attribute) + " of " + quote(path) + " holds " +
               quote(text) + ", whose part meant is not a number.";
     return false;
   }

@@ -18,7 +18,7 @@
 // A list that names no file, a file twice, or a file that cannot be read, is no XML or has
 // another root than "scene" is refused.
 //
-// A specification that names no element, names several, names an attribute the element lacks or
+// A --vary that names no element, names several, names an attribute the element lacks or
 // a part of it that is no number, gives no value, a value that is not a number or one value twice,
 // or a scene file that is no scene, is refused with a sentence that says which and why. A variant
 // is the scene file's document with that one number replaced. Raises no numbered message.
@@ -30,31 +30,31 @@ namespace populations {
 
 class DesignDimension {
  public:
-  // The specification read against the text of the scene file (`sceneFile` names it in the
+  // The --vary read against the text of the scene file (`sceneFile` names it in the
   // refusals); false, with the refusal, for a wrong one.
-  bool Parse(const std::string& specification, const std::string& sceneText,
+  bool Parse(const std::string& variation, const std::string& sceneText,
              const std::string& sceneFile, std::string& refusal);
   // The same where the element may be the scenario's as well: exactly one element of the two
   // files may match (a scenario that is no XML holds none).
-  bool Parse(const std::string& specification, const std::string& sceneText,
+  bool Parse(const std::string& variation, const std::string& sceneText,
              const std::string& sceneFile, const std::string& scenarioText,
              const std::string& scenarioFile, std::string& refusal);
   // The same with the files read from their paths (without a scenario, or with one); for a list
   // of scene files ("scene=...") each file of the list is read and neither file given is.
-  bool Read(const std::string& specification, const std::string& sceneFile, std::string& refusal);
-  bool Read(const std::string& specification, const std::string& sceneFile,
+  bool Read(const std::string& variation, const std::string& sceneFile, std::string& refusal);
+  bool Read(const std::string& variation, const std::string& sceneFile,
             const std::string& scenarioFile, std::string& refusal);
 
   // Where the relative files of a list are found (before Read; by default the working folder).
   void SetListFolder(const std::string& folder) { m_listFolder = folder; }
-  // Whether the specification is a list of whole scene files, and the files as read (each name of
+  // Whether the --vary is a list of whole scene files, and the files as read (each name of
   // the list, found in the list's folder).
   bool IsSceneList() const { return m_sceneList; }
   const std::vector<std::string>& Files() const { return m_files; }
   // Whether the number is the scenario file's rather than the scene file's.
   bool InScenario() const { return m_inScenario; }
 
-  // What the specification names, before "=" ("wallShelf@posAbs.z").
+  // What the --vary names, before "=" ("wallShelf@posAbs.z").
   const std::string& Name() const { return m_name; }
   // The values in the order given, and each as given ("2.04").
   const std::vector<double>& Values() const { return m_values; }
@@ -67,7 +67,7 @@ class DesignDimension {
   std::string VariantText(std::size_t index) const;
 
  private:
-  bool readSceneList(const std::string& specification, std::string& refusal);
+  bool readSceneList(const std::string& variation, std::string& refusal);
 
   bool m_sceneList = false;
   std::string m_listFolder;

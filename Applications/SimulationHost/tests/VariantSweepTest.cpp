@@ -1,7 +1,7 @@
 // A sweep (--vary) of one number of the scene or the scenario, or of whole scene files: the same
 // users against every value, the share accommodated at each with its band, the first value
 // reaching the target share and the paired differences, in one process or in shards merged;
-// wrong specifications refused before any user runs.
+// a wrong --vary refused before any user runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>

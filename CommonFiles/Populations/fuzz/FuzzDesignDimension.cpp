@@ -1,5 +1,5 @@
-// Fuzz target of the reader of a sweep's specification against a scene file: the input's first
-// line is the specification, the rest the scene file's text; a specification read writes its
+// Fuzz target of the reader of the --vary of a sweep against a scene file: the input's first
+// line is the --vary, the rest the scene file's text; a --vary read writes its
 // variants.
 #include <string>
 
@@ -9,14 +9,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   const std::size_t line = input.find('\n');
-  const std::string specification = input.substr(0, line);
+  const std::string variation = input.substr(0, line);
   const std::string scene = line == std::string::npos ? "" : input.substr(line + 1);
   populations::DesignDimension dimension;
   std::string refusal;
-  if (dimension.Parse(specification, scene, "scene.xml", refusal))
+  if (dimension.Parse(variation, scene, "scene.xml", refusal))
     for (std::size_t v = 0; v < dimension.Values().size(); ++v) dimension.VariantText(v);
   vantor::fuzz::InputFile file(reinterpret_cast<const uint8_t*>(scene.data()), scene.size(),
                                "scene.xml");
-  dimension.Read(specification, file.Path(), refusal);
+  dimension.Read(variation, file.Path(), refusal);
   return 0;
 }

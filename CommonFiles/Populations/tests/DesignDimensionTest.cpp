@@ -21,7 +21,7 @@ const char* const kScene =
     "</scene>\n";
 
 struct Named {
-  const char* specification;
+  const char* variation;
   double current;
   const char* variantHolds;  // what the element's attribute reads in the first variant
 };
@@ -36,12 +36,12 @@ TEST(DesignDimensionTest, NamesOneNumberOfOneElement) {
       {"drawerReach/RightPalm@posRel.x=0.5", 0.3, "posRel=\"0.5,0,0\""},
   };
   for (const Named& c : cases) {
-    SCOPED_TRACE(c.specification);
+    SCOPED_TRACE(c.variation);
     populations::DesignDimension dimension;
     std::string refusal;
-    ASSERT_TRUE(dimension.Parse(c.specification, kScene, "small.xml", refusal)) << refusal;
+    ASSERT_TRUE(dimension.Parse(c.variation, kScene, "small.xml", refusal)) << refusal;
     EXPECT_EQ(dimension.Name(),
-              std::string(c.specification).substr(0, std::string(c.specification).find('=')));
+              std::string(c.variation).substr(0, std::string(c.variation).find('=')));
     EXPECT_DOUBLE_EQ(dimension.Current(), c.current);
     const std::string variant = dimension.VariantText(0);
     EXPECT_NE(variant.find(c.variantHolds), std::string::npos) << variant;
@@ -60,7 +60,7 @@ TEST(DesignDimensionTest, NamesOneNumberOfOneElement) {
 }
 
 struct Refused {
-  const char* specification;
+  const char* variation;
   const char* scene;
   const char* saying;
 };
@@ -92,10 +92,10 @@ TEST(DesignDimensionTest, RefusesWhatNamesNoSingleNumberWithTheReason) {
       {"shelf@mass=2", "", "small.xml is not a scene: "},
   };
   for (const Refused& c : cases) {
-    SCOPED_TRACE(c.specification);
+    SCOPED_TRACE(c.variation);
     populations::DesignDimension dimension;
     std::string refusal;
-    EXPECT_FALSE(dimension.Parse(c.specification, c.scene, "small.xml", refusal));
+    EXPECT_FALSE(dimension.Parse(c.variation, c.scene, "small.xml", refusal));
     EXPECT_NE(refusal.find(c.saying), std::string::npos) << refusal;
   }
   populations::DesignDimension dimension;
@@ -134,7 +134,7 @@ TEST(DesignDimensionTest, LooksUpTheSceneAndTheScenario) {
   EXPECT_NE(dimension.VariantText(0).find("mass=\"5\""), std::string::npos);
 
   const struct {
-    const char* specification;
+    const char* variation;
     const char* refusal;
   } refused[] = {
       {"drawer@posAbs.z=1",
@@ -145,9 +145,9 @@ TEST(DesignDimensionTest, LooksUpTheSceneAndTheScenario) {
        "\"nothing\"."},
   };
   for (const auto& c : refused) {
-    SCOPED_TRACE(c.specification);
+    SCOPED_TRACE(c.variation);
     EXPECT_FALSE(
-        dimension.Parse(c.specification, kScene, "small.xml", kScenario, "reach.xml", refusal));
+        dimension.Parse(c.variation, kScene, "small.xml", kScenario, "reach.xml", refusal));
     EXPECT_NE(refusal.find(c.refusal), std::string::npos) << refusal;
   }
 }
