@@ -22,16 +22,59 @@
 #include "Human/Model/DataUserStats.h"
 #include "TestSupport.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 using vantor::test::ReadFile;
 using vantor::test::ScopedWorkDir;
 
+// Under AddressSanitizer a process keeps what it frees in a quarantine (256 MB by default) before
+// reusing it, so its peak grows with everything it ever allocated, not with what it holds. The
+// programs measured here are started without the quarantine while this lives; other processes
+// keep the options they had.
+class MeasurableMemory {
+ public:
+  MeasurableMemory() {
+#ifdef VANTOR_ADDRESS_SANITIZER
+    const char* options = std::getenv("ASAN_OPTIONS");
+    had_ = options != nullptr;
+    if (had_) before_ = options;
+    const std::string measured =
+        before_ + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+    setenv("ASAN_OPTIONS", measured.c_str(), 1);
+#endif
+  }
+  ~MeasurableMemory() {
+#ifdef VANTOR_ADDRESS_SANITIZER
+    if (had_)
+      setenv("ASAN_OPTIONS", before_.c_str(), 1);
+    else
+      unsetenv("ASAN_OPTIONS");
+#endif
+  }
+  MeasurableMemory(const MeasurableMemory&) = delete;
+  MeasurableMemory& operator=(const MeasurableMemory&) = delete;
+
+ private:
+#ifdef VANTOR_ADDRESS_SANITIZER
+  bool had_ = false;
+  std::string before_;
+#endif
+};
+
 // The host's own peak resident memory (kilobytes, its workers' not included) in a batch of
 // `count` users looking at the kitchen's cabinet at the kinematic level, each some 60 KB of joint
 // statistics in the simulation report; -1 when the batch fails.
 long HostPeakOfUsers(int count) {
+  const MeasurableMemory measurable;
   ScopedWorkDir work;
   const fs::path users = fs::path(work.Path()) / "users";
   fs::create_directories(users);
@@ -106,6 +149,7 @@ host::UserResult PartialUser(const std::string& path, unsigned seed) {
 
 // The peak resident memory (kilobytes) of a merge of `partials` partials of `count` users in all.
 long MergePeakOfUsers(int count, int partials) {
+  const MeasurableMemory measurable;
   ScopedWorkDir work;
   host::BatchIdentity batch;
   batch.scene = "Data/SceneModels/Kitchen.xml";
