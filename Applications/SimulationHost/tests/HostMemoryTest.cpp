@@ -18,17 +18,10 @@
 #include "BackgroundHost.h"
 #include "BatchPartial.h"
 #include "Body/DataJointStatsSeries.h"
+#include "Foundation/AddressSanitizer.h"
 #include "HostRun.h"
 #include "Human/Model/DataUserStats.h"
 #include "TestSupport.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTOR_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTOR_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 

@@ -9,17 +9,10 @@
 
 #include "Body/Bone.h"
 #include "Body/BoneJoint.h"
+#include "Foundation/AddressSanitizer.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimMathSeries.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTOR_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VANTOR_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
