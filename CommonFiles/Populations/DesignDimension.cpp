@@ -309,9 +309,19 @@ bool DesignDimension::Parse(const std::string& variation, const std::string& sce
   return true;
 }
 
-std::string DesignDimension::VariantText(std::size_t index) const {
+std::string DesignDimension::VariantText(std::size_t index, const std::string& toOriginal) const {
   TiXmlDocument document;
   document.Parse(m_sceneText.c_str());
+  if (TiXmlElement* root = toOriginal.empty() ? nullptr : document.RootElement()) {
+    // The scene's loader puts the scene's folder in front of its graphics file whatever it holds;
+    // the scenario's uses an absolute task model, or one with a drive's colon, as it stands.
+    const bool scene = std::string(root->Value()) == "scene";
+    const char* const reference = scene ? "osgSceneFile" : "taskModelUsi";
+    const char* const file = root->Attribute(reference);
+    if (file && *file &&
+        (scene || (file[0] != '/' && std::string(file).find(':') == std::string::npos)))
+      root->SetAttribute(reference, (toOriginal + file).c_str());
+  }
   std::vector<TiXmlElement*> elements;
   collect(document.RootElement(), elements);
   TiXmlElement* element = elements.at(m_element);

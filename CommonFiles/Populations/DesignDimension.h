@@ -63,8 +63,12 @@ class DesignDimension {
   double Current() const { return m_current; }
   const std::string& CurrentLabel() const { return m_currentLabel; }
   // The text of the file that holds the number (the scene file's, or the scenario file's) with the
-  // dimension at the value of that index (not for a list).
-  std::string VariantText(std::size_t index) const;
+  // dimension at the value of that index (not for a list). For a copy written in another folder,
+  // `toOriginal` leads from the copy's folder to the file's own ("../../home/ann/scenes/") and goes
+  // in front of each reference the file holds to a file its loader finds from the file's folder
+  // (a scene's graphics file; a scenario's task model unless it is absolute or holds a drive's
+  // colon), so that the copy reads the files the file itself reads.
+  std::string VariantText(std::size_t index, const std::string& toOriginal = std::string()) const;
 
  private:
   bool readSceneList(const std::string& variation, std::string& refusal);

@@ -152,4 +152,39 @@ TEST(DesignDimensionTest, LooksUpTheSceneAndTheScenario) {
   }
 }
 
+// A variant written in another folder than its file leads its loader to the files the file names:
+// the scene's graphics file always (its loader puts the scene's folder in front of whatever it
+// holds), the scenario's task model unless it is absolute or holds a drive's colon.
+TEST(DesignDimensionTest, ACopyElsewhereLeadsToTheFilesItsFileNames) {
+  populations::DesignDimension dimension;
+  std::string refusal;
+  ASSERT_TRUE(dimension.Parse("shelf@mass=5", kScene, "small.xml", kScenario, "reach.xml", refusal))
+      << refusal;
+  const std::string scene = dimension.VariantText(0, "../../scenes/");
+  EXPECT_NE(scene.find("osgSceneFile=\"../../scenes/Small.osg\""), std::string::npos) << scene;
+  EXPECT_NE(scene.find("mass=\"5\""), std::string::npos) << scene;
+  EXPECT_NE(dimension.VariantText(0).find("osgSceneFile=\"Small.osg\""), std::string::npos);
+
+  const struct {
+    const char* model;
+    const char* copyNames;
+  } models[] = {
+      {"Small.usi", "taskModelUsi=\"../s/Small.usi\""},
+      {"../models/Small.usi", "taskModelUsi=\"../s/../models/Small.usi\""},
+      {"/data/Small.usi", "taskModelUsi=\"/data/Small.usi\""},
+      {"C:Small.usi", "taskModelUsi=\"C:Small.usi\""},
+  };
+  for (const auto& m : models) {
+    SCOPED_TRACE(m.model);
+    std::string scenario = kScenario;
+    scenario.replace(scenario.find("Small.usi"), 9, m.model);
+    ASSERT_TRUE(
+        dimension.Parse("after@param1=2", kScene, "small.xml", scenario, "reach.xml", refusal))
+        << refusal;
+    const std::string copy = dimension.VariantText(0, "../s/");
+    EXPECT_NE(copy.find(m.copyNames), std::string::npos) << copy;
+    EXPECT_NE(copy.find("param1=\"2\""), std::string::npos) << copy;
+  }
+}
+
 }  // namespace
