@@ -719,6 +719,7 @@ bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
   // Then the users, in the batch's order: shard after shard, each file read again a piece at a
   // time.
   batch = first;
+  if (!each) return true;
   for (unsigned long shard = 1; shard <= shards; ++shard) {
     const std::size_t f = static_cast<std::size_t>(
         std::find(shardOf.begin(), shardOf.end(), shard) - shardOf.begin());

@@ -126,6 +126,7 @@ bool ReadPartial(const std::string& text, Partial& partial, std::string& why);
 // name, seed, level, time limit, collision avoidance, user list or program version) or to another
 // split, repeats a shard or holds other users than its shard's, for a shard that no file holds,
 // and for a file that changed while it was merged (some users may have been handed on then).
+// Without `each` the files are only checked (each read through once), `batch` set.
 bool MergePartials(const std::vector<std::string>& files, BatchIdentity& batch,
                    const std::function<void(UserResult&)>& each, std::string& message);
 // Reads the partial file through, checked as MergePartials checks each file, keeping its batch and

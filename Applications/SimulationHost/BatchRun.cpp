@@ -83,6 +83,9 @@ struct BatchOptions {
   std::string partialFile;
   // The partial files a merge reads.
   std::vector<std::string> partials;
+  // For a variant of a design sweep, where its design report is written as well, in the sweep's
+  // own folder (empty: nowhere).
+  std::string designCopy;
 };
 
 // Keeps the first of the user models given more than once (the same file): the design report
@@ -179,10 +182,6 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
       options.designName = argv[++i];
     } else if ((arg == "--jobs" || arg == "--shard" || arg == "--partial") && hasValue) {
       if (!parseWorkOption(arg, argv[++i], options)) return false;
-    } else if (arg == host::kSweepVariantOption && hasValue) {
-      if (!host::ReadSweepVariantArgument(argv[++i], options.sceneName, options.scenarioName,
-                                          options.sweep))
-        return false;
     } else if (arg.compare(0, 2, "--") == 0) {
       return false;
     } else {
@@ -356,8 +355,9 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, std:
 // Writes both reports of the users that ran (each output that would overwrite a file the runs
 // read is refused alone, as WriteLateOutputs does), each whole or not at all (WholeFile.h); a
 // note follows each report as a comment. The one place where a batch's outputs are written, for
-// a batch on one machine and for a merge of partials alike.
-// Returns WriteLateOutputs' status.
+// a batch on one machine and for a merge of partials alike. The design report also goes to a
+// sweep's copy, if any. Returns WriteLateOutputs' status, or 1 when it is 0 and the copy cannot be
+// written.
 int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                  const std::vector<SimulationCascade::UserOutcome>& users, std::ostream& terminal,
                  const std::string& note = std::string()) {
@@ -406,7 +406,14 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                              options.tableFile, SimulationCascade::UserName(options.scenarioName),
                              users, reason);
                        }});
-  const int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
+  int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
+  std::string reason;
+  if (!options.designCopy.empty() &&
+      !writeDesignReport(*design, options.designCopy, reason, note)) {
+    std::cerr << "vantor-sim: the sweep's copy " << options.designCopy
+              << " of the design report cannot be written: " << reason << "\n";
+    status = std::max(status, 1);
+  }
   terminal << host::SharesText(SimulationCascade::UserName(options.scenarioName),
                                host::PopulationResults(users))
            << std::flush;
@@ -582,10 +589,17 @@ int writePartial(const BatchOptions& options, const std::vector<host::UserResult
 
 }  // namespace
 
-int RunBatch(int argc, char** argv, const std::string& outputFolder) {
+int RunBatch(int argc, char** argv, const std::string& outputFolder,
+             const host::VariantRun* variant) {
   BatchOptions options;
   options.reportFile = host::OutputPath(outputFolder, "SimulationReport.xml");
   options.designFile = host::OutputPath(outputFolder, "DesignReport.xml");
+  if (variant) {
+    options.sceneName = variant->scene;
+    options.scenarioName = variant->scenario;
+    options.sweep = variant->sweep;
+    options.designCopy = variant->designCopy;
+  }
   if (!parseBatch(argc, argv, options)) {
     std::cerr
         << "usage: vantor-sim --batch scene scenario [user model or folder ...] [--limit seconds]"
@@ -735,8 +749,10 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder) {
   return stopped ? std::max(status, 1) : status;
 }
 
-int MergePartials(int argc, char** argv, const std::string& outputFolder) {
+int MergePartials(int argc, char** argv, const std::string& outputFolder,
+                  const std::string& designCopy) {
   BatchOptions options;
+  options.designCopy = designCopy;
   options.reportFile = host::OutputPath(outputFolder, "SimulationReport.xml");
   options.designFile = host::OutputPath(outputFolder, "DesignReport.xml");
   for (int i = 2; i < argc; ++i) {

@@ -93,6 +93,16 @@
 
 #include <string>
 
-int RunBatch(int argc, char** argv, const std::string& outputFolder);
+namespace host {
+struct VariantRun;
+}
+
+// `variant`: the variant of a design sweep the batch runs, handed to it by the sweep in the
+// process it forked for it (SweepRuns.h); null for a batch of the command line.
+int RunBatch(int argc, char** argv, const std::string& outputFolder,
+             const host::VariantRun* variant = nullptr);
 int CompareDesigns(int argc, char** argv);
-int MergePartials(int argc, char** argv, const std::string& outputFolder);
+// `designCopy`: where the merge of a sweep's variant writes its design report as well (empty: no
+// copy).
+int MergePartials(int argc, char** argv, const std::string& outputFolder,
+                  const std::string& designCopy = std::string());

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "BatchPartial.h"
-#include "EndingSignals.h"
+#include "BatchRun.h"
 #include "HostOutputs.h"
 #include "SweepRuns.h"
-
-const char* const kMergeVariantCommand = "--merge-variant";
 
 namespace {
 
@@ -137,6 +135,18 @@ int MergeSweep(int argc, char** argv, const std::string& outputFolder) {
                 << ") is missing: none of the partials given holds it. No report is written.\n";
       return 2;
     }
+  // Each variant's partials make one whole batch, checked before any variant's reports are
+  // written.
+  for (std::size_t v = 0; v < files.size(); ++v) {
+    host::BatchIdentity batch;
+    std::string message;
+    if (!host::MergePartials(files[v], batch, std::function<void(host::UserResult&)>(), message)) {
+      std::cerr << "vantor-sim: The partials of the variant " << sweep.name << " = "
+                << sweep.labels[v] << " (" << v + 1 << " of " << sweep.labels.size()
+                << ") do not make one whole batch: " << message << " No report is written.\n";
+      return 2;
+    }
+  }
   if (!line.outputs[2].empty())
     for (const std::string& partial : line.partials)
       if (host::Overwrites(line.outputs[2], partial)) {
@@ -147,33 +157,47 @@ int MergeSweep(int argc, char** argv, const std::string& outputFolder) {
   for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
     if (line.outputs[o].empty() && !host::SweepOutputs()[o].second.empty())
       line.outputs[o] = host::OutputPath(outputFolder, host::SweepOutputs()[o].second);
-  // Each variant's partials merged by a process of its own into the variant's outputs.
+  // Each variant's partials merged by a process of its own into the variant's outputs, its design
+  // report copied into the merge's own folder, from which the curve is drawn.
+  host::SweepFolder folder;
+  std::string reason;
+  if (!folder.Ready(reason)) {
+    std::cerr << "vantor-sim: " << reason << "\n";
+    return 1;
+  }
   int status = 0;
   std::vector<std::string> designs;
-  {
-    host::VariantSignals signals;
-    for (std::size_t v = 0; v < files.size() && status != 2; ++v) {
-      std::cout << "Variant " << v + 1 << " of " << files.size() << ": " << sweep.name << " = "
-                << sweep.labels[v] << std::endl;
-      const std::string suffix = host::VariantSuffix(sweep, v);
-      std::vector<std::string> arguments = {argv[0], kMergeVariantCommand};
-      arguments.insert(arguments.end(), files[v].begin(), files[v].end());
-      for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
-        if (!line.outputs[o].empty()) {
-          arguments.push_back(host::SweepOutputs()[o].first);
-          arguments.push_back(host::VariantFile(line.outputs[o], suffix));
-        }
-      int bySignal = 0;
-      const int ended = signals.Run(arguments, bySignal);
-      if (bySignal != 0) host::EndBySignal(bySignal);
-      if (ended < 0) {
-        std::cerr << "vantor-sim: the merge of the variant " << sweep.labels[v]
-                  << " cannot be started: " << std::strerror(errno) << "\n";
-        return 1;
+  for (std::size_t v = 0; v < files.size() && status != 2; ++v) {
+    std::cout << "Variant " << v + 1 << " of " << files.size() << ": " << sweep.name << " = "
+              << sweep.labels[v] << std::endl;
+    const std::string suffix = host::VariantSuffix(sweep, v);
+    std::vector<std::string> arguments = {argv[0], "--merge"};
+    arguments.insert(arguments.end(), files[v].begin(), files[v].end());
+    for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
+      if (!line.outputs[o].empty()) {
+        arguments.push_back(host::SweepOutputs()[o].first);
+        arguments.push_back(host::VariantFile(line.outputs[o], suffix));
       }
-      if (ended != 0) status = ended == 2 ? 2 : 1;
-      designs.push_back(host::VariantFile(line.outputs[1], suffix));
+    const std::string design = folder.Path() + "/design-" + std::to_string(v + 1) + ".xml";
+    int bySignal = 0;
+    const int ended = folder.Run(
+        [&]() {
+          std::vector<char*> args;
+          for (const std::string& argument : arguments)
+            args.push_back(const_cast<char*>(argument.c_str()));
+          args.push_back(nullptr);
+          return MergePartials(static_cast<int>(arguments.size()), args.data(), std::string(),
+                               design);
+        },
+        bySignal);
+    if (bySignal != 0) folder.EndBySignal(bySignal);
+    if (ended < 0) {
+      std::cerr << "vantor-sim: the merge of the variant " << sweep.labels[v]
+                << " cannot be started: " << std::strerror(errno) << "\n";
+      return 1;
     }
+    if (ended != 0) status = ended == 2 ? 2 : 1;
+    designs.push_back(design);
   }
   if (status == 2) return 2;
   sweep.variant = 0;

@@ -10,12 +10,11 @@
 // follow, byte for byte those of the sweep in one process. Partials of another sweep or of
 // another batch (scenario, users, seed, level, limit, ...), a plain batch's partial among a
 // sweep's, and a variant that no partial holds are refused before any report is written, with a
-// message naming the file or the variant, status 2; so is --target given for a batch's partials.
+// message naming the file or the variant, status 2; so is --target given for a batch's partials,
+// and a variant whose partials do not make one whole batch (a shard missing or given twice).
+// Each variant's merge runs in a process forked from the merge's (SweepRuns.h), and the curve is
+// drawn from the copies of their design reports in the merge's own folder.
 #include <string>
-
-// The command the merge of a sweep runs each variant's merge by: its partials as --merge takes
-// them, merged as a batch's whatever variant they hold.
-extern const char* const kMergeVariantCommand;
 
 // Whether the merge's command line is that of a design sweep's partials (the first partial is a
 // variant's, or --target is given).

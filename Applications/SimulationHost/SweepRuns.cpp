@@ -1,15 +1,20 @@
 #include "SweepRuns.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
+#include "EndingSignals.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/LibraryLogFile.h"
 #include "LibraryConsole.h"
@@ -20,49 +25,67 @@
 #include "VariantCurves.h"
 #include "WholeFile.h"
 
-extern char** environ;
-
 namespace host {
 
-const char* const kSweepVariantOption = "--sweep-variant";
 const char* const kSceneListName = "scene";
 
 namespace {
 
-// The variant's batch running now, which SIGTERM and SIGHUP sent to the sweep reach as well.
-volatile pid_t g_variant = 0;
-
-// A signal that came while no batch ran, which ends the sweep before the next.
+// The sweep's folder as the signal handler sees it (empty when there is none).
+char g_folder[4096];
+// The variant's batch running now, which the signals that reach the sweep are passed on to.
+volatile pid_t g_running = 0;
+// The first signal that reached the sweep while a batch ran, which ends the sweep after it.
 volatile sig_atomic_t g_ending = 0;
+// The signals' actions when the folder was made, which a batch starts with and the sweep ends
+// with.
+struct sigaction g_before[8];
 
-void passOn(int received) {
-  if (g_variant > 0)
-    kill(g_variant, received);
-  else
-    g_ending = received;
+// Whether the sweep was started with the signal ignored.
+bool ignoredAtStart(int signal) {
+  for (int i = 0; i < kNumEndingSignals; ++i)
+    if (kEndingSignals[i] == signal) return g_before[i].sa_handler == SIG_IGN;
+  return false;
 }
 
-struct sigaction g_oldInterrupt, g_oldQuit, g_oldTerm, g_oldHangUp;
-
-// Texts as their length, a colon and their bytes, each followed by a blank.
-void putText(std::string& out, const std::string& text) {
-  out += std::to_string(text.size()) + ":" + text + " ";
-}
-
-bool takeText(const std::string& in, std::size_t& at, std::string& text) {
-  const std::size_t colon = in.find(':', at);
-  if (colon == std::string::npos || colon == at || colon - at > 9) return false;
-  std::size_t length = 0;
-  for (std::size_t i = at; i < colon; ++i) {
-    if (in[i] < '0' || in[i] > '9') return false;
-    length = length * 10 + static_cast<std::size_t>(in[i] - '0');
+// Removes every entry of the folder, which holds files alone, and the folder; async-signal-safe.
+void removeFolder(const char* folder) {
+  if (!folder[0]) return;
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Entries removed while the folder is read may hide others: it is read again until it is empty.
+  for (bool removed = fd >= 0; removed;) {
+    removed = false;
+    lseek(fd, 0, SEEK_SET);
+    alignas(8) char entries[4096];
+    for (;;) {
+      const long length = syscall(SYS_getdents64, fd, entries, sizeof entries);
+      if (length <= 0) break;
+      // Each entry: its inode (8 bytes), offset (8), length (2), type (1), then its name.
+      for (long at = 0; at + 19 < length;) {
+        unsigned short size = 0;
+        std::memcpy(&size, entries + at + 16, sizeof size);
+        const char* name = entries + at + 19;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
+            unlinkat(fd, name, 0) == 0)
+          removed = true;
+        if (size == 0) break;
+        at += size;
+      }
+    }
   }
-  if (length > in.size() - colon - 1 || colon + 1 + length >= in.size() ||
-      in[colon + 1 + length] != ' ')
-    return false;
-  text = in.substr(colon + 1, length);
-  at = colon + length + 2;
-  return true;
+  if (fd >= 0) close(fd);
+  rmdir(folder);
+}
+
+void onSignal(int signal) {
+  if (g_ending == 0) g_ending = signal;
+  if (g_running > 0) {
+    kill(g_running, signal);
+    return;
+  }
+  removeFolder(g_folder);
+  RemovePendingFile();
+  EndBySignal(signal);
 }
 
 }  // namespace
@@ -113,90 +136,118 @@ std::string VariantSuffix(const SweepVariant& sweep, std::size_t variant) {
   return sweep.name == kSceneListName ? FileStem(label) : label;
 }
 
-std::string SweepVariantArgument(const std::string& scene, const std::string& scenario,
-                                 const SweepVariant& sweep) {
-  std::string text;
-  for (const std::string& part :
-       {scene, scenario, sweep.name, sweep.current, std::string(sweep.inScenario ? "1" : "0")})
-    putText(text, part);
-  putText(text, std::to_string(sweep.variant));
-  for (const std::string& label : sweep.labels) putText(text, label);
-  return text;
-}
-
-bool ReadSweepVariantArgument(const std::string& text, std::string& scene, std::string& scenario,
-                              SweepVariant& sweep) {
-  std::size_t at = 0;
-  std::string variant, inScenario;
-  if (!takeText(text, at, scene) || !takeText(text, at, scenario) ||
-      !takeText(text, at, sweep.name) || !takeText(text, at, sweep.current) ||
-      !takeText(text, at, inScenario) || (inScenario != "0" && inScenario != "1") ||
-      !takeText(text, at, variant) || variant.empty() || variant.size() > 6 ||
-      variant.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  sweep.inScenario = inScenario == "1";
-  sweep.variant = std::strtoul(variant.c_str(), nullptr, 10);
-  sweep.labels.clear();
-  for (std::string label; at < text.size();) {
-    if (!takeText(text, at, label)) return false;
-    sweep.labels.push_back(label);
+SweepFolder::SweepFolder() {
+  const char* base = std::getenv("TMPDIR");
+  const std::string pattern =
+      std::string(base && *base ? base : "/tmp") + "/vantor-sim-sweep-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  errno = 0;
+  std::error_code error;
+  if (pattern.size() + 256 >= sizeof g_folder || !mkdtemp(name.data())) {
+    m_error = "the sweep's temporary folder " + pattern +
+              " cannot be made: " + std::strerror(errno ? errno : ENAMETOOLONG);
+    return;
   }
-  return !scene.empty() && !scenario.empty() && !sweep.name.empty() &&
-         sweep.variant < sweep.labels.size();
+  m_path = std::filesystem::canonical(name.data(), error).string();
+  if (error) m_path = std::filesystem::absolute(name.data()).string();
+  std::memcpy(g_folder, m_path.c_str(), m_path.size() + 1);
+  g_ending = 0;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_mask = EndingSignalSet();
+  action.sa_handler = onSignal;
+  for (int i = 0; i < kNumEndingSignals; ++i) {
+    sigaction(kEndingSignals[i], nullptr, &g_before[i]);
+    // A signal the sweep was started with ignored (nohup's SIGHUP) stays ignored, in its batches
+    // too.
+    if (g_before[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
+  }
 }
 
-VariantSignals::VariantSignals() {
-  struct sigaction ignore;
-  struct sigaction forward;
-  std::memset(&ignore, 0, sizeof ignore);
-  std::memset(&forward, 0, sizeof forward);
-  ignore.sa_handler = SIG_IGN;
-  forward.sa_handler = passOn;
-  sigaction(SIGINT, &ignore, &g_oldInterrupt);
-  sigaction(SIGQUIT, &ignore, &g_oldQuit);
-  sigaction(SIGTERM, &forward, &g_oldTerm);
-  sigaction(SIGHUP, &forward, &g_oldHangUp);
+SweepFolder::~SweepFolder() {
+  if (m_path.empty()) return;
+  // A signal while the folder is removed still ends the sweep without leaving it.
+  removeFolder(g_folder);
+  g_folder[0] = '\0';
+  for (int i = 0; i < kNumEndingSignals; ++i) sigaction(kEndingSignals[i], &g_before[i], nullptr);
 }
 
-VariantSignals::~VariantSignals() {
-  sigaction(SIGINT, &g_oldInterrupt, nullptr);
-  sigaction(SIGQUIT, &g_oldQuit, nullptr);
-  sigaction(SIGTERM, &g_oldTerm, nullptr);
-  sigaction(SIGHUP, &g_oldHangUp, nullptr);
+bool SweepFolder::Ready(std::string& reason) const {
+  reason = m_error;
+  return m_error.empty();
 }
 
-int VariantSignals::Run(const std::vector<std::string>& arguments, int& bySignal) {
+void SweepFolder::EndBySignal(int signal) {
+  removeFolder(g_folder);
+  host::EndBySignal(signal);
+}
+
+int SweepFolder::Run(const std::function<int()>& run, int& bySignal) {
+  const sigset_t endings = EndingSignalSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &endings, &before);
   bySignal = g_ending;
-  if (bySignal != 0) return 128 + bySignal;
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t child = 0;
+  if (bySignal != 0) {
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return 128 + bySignal;
+  }
+  // What the sweep has written so far must not be written again by the batch.
   std::cout.flush();
-  // The batch starts with the signals the sweep ignores while it runs at their default action.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  const int refused =
-      posix_spawn(&child, "/proc/self/exe", nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (refused != 0) {
-    errno = refused;
+  std::cerr.flush();
+  std::fflush(nullptr);
+  const pid_t sweep = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    // The batch starts with the signals' actions the sweep was started with, in a process group
+    // of its own: a signal sent to the sweep's group (the terminal's Ctrl-C) reaches it once,
+    // passed on by the sweep. It ends with the sweep, as if the sweep had passed SIGTERM on.
+    for (int i = 0; i < kNumEndingSignals; ++i) {
+      struct sigaction action;
+      std::memset(&action, 0, sizeof action);
+      action.sa_handler = g_before[i].sa_handler == SIG_IGN ? SIG_IGN : SIG_DFL;
+      sigaction(kEndingSignals[i], &action, nullptr);
+    }
+    g_folder[0] = '\0';
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, ignoredAtStart(SIGTERM) ? SIGKILL : SIGTERM);
+    if (getppid() != sweep) _exit(1);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    int status = 1;
+    try {
+      status = run();
+    } catch (...) {
+      // Never back into the sweep's frames, whose ends would remove its folder.
+      std::abort();
+    }
+    std::cout.flush();
+    std::cerr.flush();
+    std::exit(status);
+  }
+  if (child < 0) {
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
     return -1;
   }
-  g_variant = child;
+  // Also here, so that the group exists before a signal is passed on to it.
+  setpgid(child, child);
+  g_running = child;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  // Waited for without being reaped, so that a signal passed on never reaches another process
+  // that took its number.
+  siginfo_t info;
+  std::memset(&info, 0, sizeof info);
+  while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  sigprocmask(SIG_BLOCK, &endings, nullptr);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  g_variant = 0;
-  bySignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  if (bySignal == 0) bySignal = g_ending;
-  return WIFEXITED(status) && bySignal == 0 ? WEXITSTATUS(status) : 128 + bySignal;
+  g_running = 0;
+  bySignal = g_ending != 0 ? g_ending : WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return bySignal == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : 128 + bySignal;
 }
 
 int CloseSweep(const SweepVariant& sweep, const std::vector<std::string>& designs, double target,

@@ -1,8 +1,9 @@
 #pragma once
 // What a design sweep (VariantSweep.h) and the merge of its partials (SweepMerge.h) share: the
-// outputs each variant writes under its own name, the argument that tells a variant's batch which
-// variant it runs, the variants' batches run as processes of this program, and the sweep's last
-// lines and page drawn from the variants' design reports. Raises no numbered message.
+// outputs each variant writes under its own name, the sweep's private folder and the variants'
+// batches run as processes of their own forked from the sweep, and the sweep's last lines and page
+// drawn from the variants' design reports. Raises no numbered message.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,8 +13,6 @@
 
 namespace host {
 
-// The batch's option that names the variant of a sweep it runs (given by the sweep alone).
-extern const char* const kSweepVariantOption;
 // The name a sweep of a list of whole scene files varies.
 extern const char* const kSceneListName;
 
@@ -35,25 +34,47 @@ std::string VariantFile(const std::string& path, const std::string& suffix);
 // file's name without its folder and extension.
 std::string VariantSuffix(const SweepVariant& sweep, std::size_t variant);
 
-// The option's text for a variant's batch, and what the batch reads back of it: the scene and the
-// scenario its outputs name, and the variant. False for a text the sweep did not write.
-std::string SweepVariantArgument(const std::string& scene, const std::string& scenario,
-                                 const SweepVariant& sweep);
-bool ReadSweepVariantArgument(const std::string& text, std::string& scene, std::string& scenario,
-                              SweepVariant& sweep);
+// What a sweep hands the batch (or the merge) of one of its variants, in the process it runs it
+// in: the scene and the scenario the outputs and the partial name (the files the sweep varies, not
+// the copy), the variant, and the file in the sweep's folder the design report is written to as
+// well, from which the sweep draws its curve: never from the outputs, which another run may write.
+struct VariantRun {
+  std::string scene;
+  std::string scenario;
+  SweepVariant sweep;
+  std::string designCopy;
+};
 
-// While one lives, Ctrl-C and Ctrl-\ reach only the variant's batch running (which ends by them),
-// and SIGTERM and SIGHUP sent to the sweep are passed on to it.
-class VariantSignals {
+// The sweep's private folder (made by mkdtemp in $TMPDIR, else /tmp), which holds the variants'
+// copies of the scene (or scenario) file and the copies of their design reports, and the signals
+// that end a sweep. While one lives, SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE (but those the
+// sweep was started with ignored, which stay ignored) are passed on to the variant's batch running
+// (a process group of its own, which the terminal's Ctrl-C does not reach twice) and end the sweep
+// by the same signal once it has ended, whatever its status; between batches they remove the folder
+// (and the temporary file of an output being written) and end the sweep at once. A batch whose
+// sweep is gone (SIGKILL) is sent SIGTERM. The folder is removed when it ends. One at a time.
+class SweepFolder {
  public:
-  VariantSignals();
-  ~VariantSignals();
-  VANTOR_NO_COPY_NO_MOVE(VariantSignals);
+  SweepFolder();
+  ~SweepFolder();
+  VANTOR_NO_COPY_NO_MOVE(SweepFolder);
 
-  // Runs this program on the arguments; its exit status, or 128 + the signal that ended it
-  // (`bySignal` set, also for a signal that came between two batches), or -1 with errno when it
-  // could not be started.
-  int Run(const std::vector<std::string>& arguments, int& bySignal);
+  // False, with the reason, when the folder could not be made.
+  bool Ready(std::string& reason) const;
+  // The folder's absolute path.
+  const std::string& Path() const { return m_path; }
+
+  // Runs `run` in a process forked from this one, which returns its exit status; the signals'
+  // actions are in it those the sweep was started with. Its exit status, or 128 + the signal that
+  // ended it or reached the sweep while it ran (`bySignal` set; also for a signal that came
+  // between two), or -1 with errno when it could not be started.
+  int Run(const std::function<int()>& run, int& bySignal);
+  // Removes the folder and ends the sweep by the signal.
+  [[noreturn]] void EndBySignal(int signal);
+
+ private:
+  std::string m_path;
+  std::string m_error;
 };
 
 // The sweep's end, from each variant's design report: the curve's lines on the terminal (per

@@ -1,21 +1,19 @@
 #include "VariantSweep.h"
 
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <vector>
 
-#include "CopyPolicy.h"
+#include "BatchRun.h"
 #include "DesignDimension.h"
-#include "EndingSignals.h"
 #include "Foundation/SimRandom.h"
 #include "HostOutputs.h"
 #include "SweepRuns.h"
+#include "UserModelFolders.h"
 
 namespace {
 
@@ -24,6 +22,9 @@ const char* const kUsage =
     " --vary name@attribute[.part]=value,value,... [--target percent] [the batch's options]\n"
     "       vantor-sim --batch scenario [user model or folder ...]"
     " --vary scene=file,file,... [--target percent] [the batch's options]\n";
+
+// Where the users come from when the command line names none.
+const char* const kUserModelFolder = "Data/UserModels";
 
 // The batch's options that take a value.
 const std::set<std::string> kValued = {
@@ -44,6 +45,8 @@ struct Sweep {
   // The shard's partial (each variant's beside it), for a sweep run in shards.
   std::string partial;
   bool sharded = false;
+  // The user models and folders given.
+  std::vector<std::string> users;
   // The batch's other arguments.
   std::vector<std::string> rest;
 };
@@ -67,7 +70,7 @@ bool parseSweep(int argc, char** argv, Sweep& sweep) {
         sweep.scenario = arg;
         ++positional;
       } else {
-        sweep.rest.push_back(arg);
+        sweep.users.push_back(arg);
       }
       continue;
     }
@@ -123,40 +126,46 @@ bool parseSweep(int argc, char** argv, Sweep& sweep) {
   return true;
 }
 
-// The variants' scene (or scenario) files, removed when the sweep ends.
-class VariantScenes {
- public:
-  VariantScenes() = default;
-  ~VariantScenes() { RemoveAll(); }
-  VANTOR_NO_COPY_NO_MOVE(VariantScenes);
-
-  void RemoveAll() {
-    for (const std::string& file : m_files) std::remove(file.c_str());
-    m_files.clear();
-  }
-
-  // Writes one beside the file it varies, `scene` (so that the files it names are found); false
-  // with the reason.
-  bool Write(const std::string& scene, std::size_t index, const std::string& text,
-             std::string& file, std::string& reason) {
-    const std::size_t slash = scene.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : scene.substr(0, slash + 1);
-    const std::string name = scene.substr(folder.size());
-    const std::size_t dot = name.find_last_of('.');
-    file = folder + "." + host::FileStem(scene) + "-variant-" + std::to_string(getpid()) + "-" +
-           std::to_string(index + 1) + (dot == std::string::npos ? "" : name.substr(dot));
-    m_files.push_back(file);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (out) return true;
-    reason = std::strerror(errno);
+// Writes the variant's copy of the file it varies, `original`, into the sweep's folder, its
+// references to other files leading to those the original names; false with the reason.
+bool writeCopy(const populations::DesignDimension& dimension, std::size_t index,
+               const std::string& original, const std::string& folder, std::string& file,
+               std::string& reason) {
+  namespace fs = std::filesystem;
+  const std::string name = original.substr(original.find_last_of('/') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  file = folder + "/" + host::FileStem(original) + "-" + std::to_string(index + 1) +
+         (dot == std::string::npos || dot == 0 ? "" : name.substr(dot));
+  // The loaders find the files a scene or a scenario names from its own folder: from the copy's,
+  // the way leads back to the original's.
+  std::error_code error;
+  fs::path originalFolder = fs::path(original).parent_path();
+  if (originalFolder.empty()) originalFolder = ".";
+  const fs::path toOriginal =
+      fs::canonical(originalFolder, error).lexically_relative(fs::path(folder));
+  if (error || toOriginal.empty()) {
+    reason = "its folder cannot be found" + (error ? ": " + error.message() : std::string());
     return false;
   }
+  errno = 0;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << dimension.VariantText(index, toOriginal.string() + "/");
+  out.close();
+  if (!out.fail()) return true;
+  reason = errno ? std::strerror(errno) : "the text did not reach the file";
+  return false;
+}
 
- private:
-  std::vector<std::string> m_files;
-};
+// Runs the variant's batch on the arguments (as a batch's command line takes them) in this
+// process, a fork of the sweep's.
+int runVariant(const std::vector<std::string>& arguments, const host::VariantRun& run) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  // The batch's users start from the seed, as in a process of its own.
+  SimRandom::Seed(SimRandom::GetSeed());
+  return RunBatch(static_cast<int>(arguments.size()), argv.data(), std::string(), &run);
+}
 
 }  // namespace
 
@@ -213,67 +222,74 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
     for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
       if (sweep.outputs[o].empty() && !host::SweepOutputs()[o].second.empty())
         sweep.outputs[o] = host::OutputPath(outputFolder, host::SweepOutputs()[o].second);
+  // The users are those of the command line now, for every variant: a user model added to a
+  // folder while the sweep runs is not run by the variants after it.
+  if (sweep.users.empty()) sweep.users = host::UserModelsIn(kUserModelFolder, std::cerr);
+  if (sweep.users.empty()) {
+    std::cerr << "vantor-sim: " << kUserModelFolder << " holds no user model\n" << kUsage;
+    return 2;
+  }
+  if (!host::ExpandUserFolders(sweep.users, std::cerr)) return 2;
+  // The variants' copies and design reports go to the sweep's own folder, removed when it ends
+  // however it ends.
+  host::SweepFolder folder;
+  std::string reason;
+  if (!folder.Ready(reason)) {
+    std::cerr << "vantor-sim: " << reason << "\n";
+    return 1;
+  }
   // Every variant's scene file (or scenario file) is written before any user runs.
-  VariantScenes scenes;
   std::vector<std::string> sceneFiles(dimension.Files());
   std::vector<std::string> scenarioFiles(labels.size(), sweep.scenario);
   if (!dimension.IsSceneList()) sceneFiles.assign(labels.size(), sweep.scene);
   for (std::size_t v = 0; v < labels.size() && !dimension.IsSceneList(); ++v) {
     const std::string& original = dimension.InScenario() ? sweep.scenario : sweep.scene;
     std::string& file = dimension.InScenario() ? scenarioFiles[v] : sceneFiles[v];
-    std::string reason;
-    if (!scenes.Write(original, v, dimension.VariantText(v), file, reason)) {
-      std::cerr << "vantor-sim: the variant's file " << file << " cannot be written beside "
-                << original << ": " << reason << "\n";
+    if (!writeCopy(dimension, v, original, folder.Path(), file, reason)) {
+      std::cerr << "vantor-sim: the variant's copy " << file << " of " << original
+                << " cannot be written: " << reason << "\n";
       return 1;
     }
   }
-  // Ctrl-C reaches the variant's batch too, which ends by it; so does a signal sent to the sweep.
   int status = 0;
   std::vector<std::string> designs;
-  {
-    host::VariantSignals signals;
-    for (std::size_t v = 0; v < labels.size() && status != 2; ++v) {
-      std::cout << "Variant " << v + 1 << " of " << labels.size() << ": " << dimension.Name()
-                << " = " << labels[v]
-                << (dimension.IsSceneList() || dimension.Values()[v] != dimension.Current() ? ""
-                    : dimension.InScenario() ? ", the scenario's own"
-                                             : ", the scene's own")
-                << std::endl;
-      variant.variant = v;
-      const std::string suffix = host::VariantSuffix(variant, v);
-      std::vector<std::string> arguments = {argv[0], "--batch"};
-      arguments.push_back(sceneFiles[v]);
-      arguments.push_back(scenarioFiles[v]);
-      arguments.insert(arguments.end(), sweep.rest.begin(), sweep.rest.end());
-      for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
-        if (!sweep.outputs[o].empty()) {
-          arguments.push_back(host::SweepOutputs()[o].first);
-          arguments.push_back(host::VariantFile(sweep.outputs[o], suffix));
-        }
-      if (!sweep.partial.empty()) {
-        arguments.push_back("--partial");
-        arguments.push_back(host::VariantFile(sweep.partial, suffix));
+  for (std::size_t v = 0; v < labels.size() && status != 2; ++v) {
+    std::cout << "Variant " << v + 1 << " of " << labels.size() << ": " << dimension.Name() << " = "
+              << labels[v]
+              << (dimension.IsSceneList() || dimension.Values()[v] != dimension.Current() ? ""
+                  : dimension.InScenario() ? ", the scenario's own"
+                                           : ", the scene's own")
+              << std::endl;
+    variant.variant = v;
+    const std::string suffix = host::VariantSuffix(variant, v);
+    std::vector<std::string> arguments = {argv[0], "--batch", sceneFiles[v], scenarioFiles[v]};
+    arguments.insert(arguments.end(), sweep.users.begin(), sweep.users.end());
+    arguments.insert(arguments.end(), sweep.rest.begin(), sweep.rest.end());
+    for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
+      if (!sweep.outputs[o].empty()) {
+        arguments.push_back(host::SweepOutputs()[o].first);
+        arguments.push_back(host::VariantFile(sweep.outputs[o], suffix));
       }
-      arguments.push_back(host::kSweepVariantOption);
-      arguments.push_back(host::SweepVariantArgument(
-          dimension.IsSceneList() ? sceneFiles[v] : sweep.scene, sweep.scenario, variant));
-      arguments.push_back("--seed");
-      arguments.push_back(std::to_string(SimRandom::GetSeed()));
-      int bySignal = 0;
-      const int ended = signals.Run(arguments, bySignal);
-      if (bySignal != 0) {
-        scenes.RemoveAll();
-        host::EndBySignal(bySignal);
-      }
-      if (ended < 0) {
-        std::cerr << "vantor-sim: the batch of the variant " << labels[v]
-                  << " cannot be started: " << std::strerror(errno) << "\n";
-        return 1;
-      }
-      if (ended != 0) status = ended == 2 ? 2 : 1;
-      designs.push_back(host::VariantFile(sweep.outputs[1], suffix));
+    if (!sweep.partial.empty()) {
+      arguments.push_back("--partial");
+      arguments.push_back(host::VariantFile(sweep.partial, suffix));
     }
+    // What the batch names and the copy of its design report are handed to it in its process, never
+    // on a command line.
+    const host::VariantRun run{
+        dimension.IsSceneList() ? sceneFiles[v] : sweep.scene, sweep.scenario, variant,
+        sweep.partial.empty() ? folder.Path() + "/design-" + std::to_string(v + 1) + ".xml"
+                              : std::string()};
+    int bySignal = 0;
+    const int ended = folder.Run([&]() { return runVariant(arguments, run); }, bySignal);
+    if (bySignal != 0) folder.EndBySignal(bySignal);
+    if (ended < 0) {
+      std::cerr << "vantor-sim: the batch of the variant " << labels[v]
+                << " cannot be started: " << std::strerror(errno) << "\n";
+      return 1;
+    }
+    if (ended != 0) status = ended == 2 ? 2 : 1;
+    designs.push_back(run.designCopy);
   }
   if (status == 2) return 2;
   // A shard's partials are merged with the other shards' before any curve is drawn.

@@ -472,9 +472,6 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--merge")
     return MergesSweep(argc, argv) ? MergeSweep(argc, argv, outputFolder)
                                    : MergePartials(argc, argv, outputFolder);
-  // One variant's partials, merged by the merge of a sweep.
-  if (argc > 1 && std::string(argv[1]) == kMergeVariantCommand)
-    return MergePartials(argc, argv, outputFolder);
   for (int i = 1; i < argc && !batch; ++i)
     if (host::Overwrites(host::kLibraryLog, argv[i])) {
       std::cerr << "The library's log " << host::kLibraryLog << " would overwrite " << argv[i]

@@ -13,6 +13,7 @@
 
 #include "BatchPartial.h"
 #include "HostRun.h"
+#include "SweepFixture.h"
 #include "TestSupport.h"
 
 namespace {
@@ -23,27 +24,7 @@ using vantor::test::ReadFile;
 using vantor::test::RunHost;
 using vantor::test::ScopedWorkDir;
 using vantor::test::SourceDir;
-
-// The kitchen copied into the folder, with its graphics file, so that the sweep's variant scene
-// files are written there; and the scenario where the user reaches for the wall shelf.
-std::string copyKitchen(const fs::path& folder) {
-  const fs::path scenes = fs::path(SourceDir()) / "Data" / "SceneModels";
-  fs::copy_file(scenes / "Kitchen.xml", folder / "Kitchen.xml");
-  fs::copy_file(scenes / "Kitchen.osg", folder / "Kitchen.osg");
-  return "Kitchen.xml '" + (fs::path(SourceDir()) / "Data/Scenarios/ReachHighShelf.xml").string() +
-         "'";
-}
-
-// The standard man's user model with a stature of its own, as a generated population gives it.
-void writeUserOfStature(const fs::path& file, const std::string& stature) {
-  std::string text =
-      ReadFile((fs::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi").string());
-  const std::size_t at = text.find("<uiModel>\n");
-  ASSERT_NE(at, std::string::npos);
-  text.insert(at + 10, "  <person sex=\"male\" age=\"35\">\n    <stature value=\"" + stature +
-                           "\" unit=\"m\"/>\n  </person>\n");
-  std::ofstream(file) << text;
-}
+using vantor::test::WriteUserOfStature;
 
 // The shares of one part's curve line ("  ReachHighShelf: 1.6: 3 of 3, ...; 2.0: ..."), in order.
 std::vector<int> accommodated(const std::string& out, const std::string& part) {
@@ -59,10 +40,10 @@ std::vector<int> accommodated(const std::string& out, const std::string& part) {
 
 // The kitchen, its scenario and three men of 1.50, 1.75 and 2.00 m, as a batch's arguments.
 std::string batchOfThreeMen(const fs::path& folder) {
-  writeUserOfStature(folder / "Short.usi", "1.50");
-  writeUserOfStature(folder / "Middle.usi", "1.75");
-  writeUserOfStature(folder / "Tall.usi", "2.00");
-  return "--batch " + copyKitchen(folder) + " Short.usi Middle.usi Tall.usi";
+  WriteUserOfStature(folder / "Short.usi", "1.50");
+  WriteUserOfStature(folder / "Middle.usi", "1.75");
+  WriteUserOfStature(folder / "Tall.usi", "2.00");
+  return "--batch " + vantor::test::CopyKitchen(folder) + " Short.usi Middle.usi Tall.usi";
 }
 
 bool variantScenesLeft(const fs::path& folder) {
@@ -147,13 +128,15 @@ struct Refused {
   const char* saying;
 };
 
-// A wrong sweep is refused with its reason and status 2 before any user runs, and leaves no
-// variant scene file behind.
-TEST(VariantSweep, WrongSpecificationsAreRefusedBeforeAnyUserRuns) {
+// A variation naming an element that no file of the scene and the scenario holds or that two
+// hold, an attribute the element lacks, no values or a value that is not a number, and a sweep of
+// a scene file that is no scene are refused with the reason and status 2 before any user runs,
+// leaving no variant scene file behind.
+TEST(VariantSweep, VariationsOfNoOrTwoElementsNoAttributeOrNoNumbersAreRefused) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
-  const std::string kitchen = copyKitchen(folder);
-  writeUserOfStature(folder / "Middle.usi", "1.75");
+  const std::string kitchen = vantor::test::CopyKitchen(folder);
+  WriteUserOfStature(folder / "Middle.usi", "1.75");
   const std::string scenario =
       "'" + (fs::path(SourceDir()) / "Data/Scenarios/ReachHighShelf.xml").string() + "'";
   const Refused cases[] = {
@@ -164,13 +147,6 @@ TEST(VariantSweep, WrongSpecificationsAreRefusedBeforeAnyUserRuns) {
       {"NoValues", "--vary wallShelf@posAbs.z=", "gives no values"},
       {"NotANumber", "--vary wallShelf@posAbs.z=1.8,two", "the value \"two\" is not a number"},
       {"NoAttribute", "--vary wallShelf@height=2", "has no attribute \"height\""},
-      {"TwoSweeps", "--vary wallShelf@posAbs.z=2 --vary wallShelf@posAbs.y=1",
-       "--vary is given twice"},
-      {"ShardWithoutPartial", "--vary wallShelf@posAbs.z=2 --shard 1/2", "--shard needs --partial"},
-      {"ShardWithPage", "--vary wallShelf@posAbs.z=2 --shard 1/2 --partial p --html p.html",
-       "--html and --csv go with vantor-sim --merge"},
-      {"TargetAbove100", "--vary wallShelf@posAbs.z=2 --target 120",
-       "--target \"120\" is not a share in percent"},
   };
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,6 +167,47 @@ TEST(VariantSweep, WrongSpecificationsAreRefusedBeforeAnyUserRuns) {
       << notScene.err;
   EXPECT_FALSE(variantScenesLeft(folder));
   EXPECT_FALSE(fs::exists(folder / "DesignReport-2.xml"));
+}
+
+// A sweep's options that do not go together (--vary twice, --shard without --partial, a shard's
+// page, a target above 100 %) are refused with the reason and status 2 before any user runs; so
+// is the variant a sweep hands its own batches, which is no option of the command line: a batch
+// given it as one would report itself as another scene's sweep, and a merge of such partials
+// would draw the curve of a sweep that never ran.
+TEST(VariantSweep, OptionsThatDoNotGoTogetherAndASweepsOwnAreRefused) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  const std::string batch = "--batch " + vantor::test::CopyKitchen(folder) + " Middle.usi";
+  WriteUserOfStature(folder / "Middle.usi", "1.75");
+  const Refused cases[] = {
+      {"TwoSweeps", "--vary wallShelf@posAbs.z=2 --vary wallShelf@posAbs.y=1",
+       "--vary is given twice"},
+      {"ShardWithoutPartial", "--vary wallShelf@posAbs.z=2 --shard 1/2", "--shard needs --partial"},
+      {"ShardWithPage", "--vary wallShelf@posAbs.z=2 --shard 1/2 --partial p --html p.html",
+       "--html and --csv go with vantor-sim --merge"},
+      {"TargetAbove100", "--vary wallShelf@posAbs.z=2 --target 120",
+       "--target \"120\" is not a share in percent"},
+      {"SweepsVariant",
+       "--limit 1 --shard 1/1 --partial forged.part --sweep-variant '11:Kitchen.xml 5:x.xml "
+       "18:wallShelf@posAbs.z 4:2.04 1:0 1:0 3:2.2 3:1.4 '",
+       "usage: vantor-sim --batch"},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunHost(batch + " " + c.arguments, folder, folder);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(c.saying), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.out.find("running"), std::string::npos) << outcome.out;
+  }
+  EXPECT_FALSE(fs::exists(folder / "forged.part"));
+  // Nor does the merge of one variant's partials take a command of its own.
+  const Outcome plain =
+      RunHost(batch + " --limit 1 --shard 1/1 --partial plain.part", folder, folder);
+  ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+  const Outcome merged = RunHost("--merge-variant plain.part", folder, folder);
+  EXPECT_NE(merged.status, 0) << merged.out;
+  EXPECT_EQ(merged.out.find("Merge: "), std::string::npos) << merged.out;
+  EXPECT_FALSE(fs::exists(folder / "DesignReport.xml"));
 }
 
 // The sweep's outputs in the folder: each variant's and the sweep page, by name.
@@ -281,7 +298,16 @@ TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
        "part-2-2.4.part is of another batch than plain.part: its design sweep differs."},
       {"TargetForABatch", " plain.part --target 50",
        "plain.part is of a batch of one scene, not of a design sweep: --target goes with"},
+      {"LaterVariantLacksAShard", " part-1-1.5.part part-2-1.5.part part-1-2.4.part",
+       "The partials of the variant wallShelf@posAbs.z = 2.4 (2 of 2) do not make one whole "
+       "batch: Shard 2 of 2 is missing: none of the partials given holds it. No report is "
+       "written."},
+      {"LaterVariantRepeatsAShard",
+       " part-1-1.5.part part-2-1.5.part part-1-2.4.part part-2-2.4.part again-2-2.4.part",
+       "The partials of the variant wallShelf@posAbs.z = 2.4 (2 of 2) do not make one whole "
+       "batch: The partial again-2-2.4.part repeats shard 2 of 2, which part-2-2.4.part holds."},
   };
+  fs::copy_file(folder / "part-2-2.4.part", folder / "again-2-2.4.part");
   for (const Refused& c : refusals) {
     SCOPED_TRACE(c.name);
     fs::remove_all(folder / "merged");
@@ -291,7 +317,8 @@ TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
         folder, folder);
     EXPECT_EQ(outcome.status, 2) << outcome.out;
     EXPECT_NE(outcome.err.find(c.saying), std::string::npos) << outcome.err;
-    EXPECT_TRUE(filesIn(folder / "merged").empty());
+    EXPECT_TRUE(filesIn(folder / "merged").empty())
+        << ::testing::PrintToString(filesIn(folder / "merged"));
   }
 }
 
@@ -301,11 +328,11 @@ TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
 TEST(VariantSweep, AListOfSceneFiles) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
-  copyKitchen(folder);
+  vantor::test::CopyKitchen(folder);
   const std::string scenario =
       "'" + (fs::path(SourceDir()) / "Data/Scenarios/ReachHighShelf.xml").string() + "'";
-  writeUserOfStature(folder / "Middle.usi", "1.75");
-  writeUserOfStature(folder / "Tall.usi", "2.00");
+  WriteUserOfStature(folder / "Middle.usi", "1.75");
+  WriteUserOfStature(folder / "Tall.usi", "2.00");
   // The kitchen with its wall shelf out of everyone's reach.
   const std::string kitchen = ReadFile((folder / "Kitchen.xml").string());
   const std::size_t shelf = kitchen.find("name=\"wallShelf\"");
@@ -363,7 +390,7 @@ TEST(VariantSweep, AListOfSceneFiles) {
 TEST(VariantSweep, ANumberOfTheScenario) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
-  copyKitchen(folder);
+  vantor::test::CopyKitchen(folder);
   std::string kitchen = ReadFile((folder / "Kitchen.xml").string());
   const std::string height = "posAbs=\"-2.84,0.4,2.04\"";
   const std::size_t shelf = kitchen.find(height);
@@ -378,7 +405,7 @@ TEST(VariantSweep, ANumberOfTheScenario) {
   ASSERT_NE(condition, std::string::npos);
   scenario.insert(condition + 10, " name=\"giveUp\"");
   std::ofstream(folder / "ReachHighShelf.xml") << scenario;
-  writeUserOfStature(folder / "Tall.usi", "2.00");
+  WriteUserOfStature(folder / "Tall.usi", "2.00");
 
   const Outcome swept = RunHost(
       "--batch Kitchen.xml ReachHighShelf.xml Tall.usi --vary giveUp@param1=0.1,10 --limit 3",
