@@ -209,7 +209,8 @@ TEST(SweepEndings, ASignalWhileTheCopiesAreWrittenOrAClosedPipeLeavesNoCopy) {
     bool writing = false;
     for (int i = 0; i < 6000 && !writing; ++i) {
       for (const std::string& file : filesBelow(folder))
-        writing = writing || fs::path(file).filename().string().find("Kitchen-") != std::string::npos;
+        writing =
+            writing || fs::path(file).filename().string().find("Kitchen-") != std::string::npos;
       if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(writing) << ReadFile(work.File("host-err.txt"));
@@ -235,7 +236,8 @@ TEST(SweepEndings, ASignalWhileTheCopiesAreWrittenOrAClosedPipeLeavesNoCopy) {
     signal(SIGPIPE, SIG_DFL);
     setenv("TMPDIR", (folder / "tmp").c_str(), 1);
     std::vector<char*> argv = {const_cast<char*>(SIMULATION_HOST)};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(SIMULATION_HOST, argv.data());
     _exit(121);

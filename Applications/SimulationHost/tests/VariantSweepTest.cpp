@@ -52,74 +52,94 @@ bool variantScenesLeft(const fs::path& folder) {
   return false;
 }
 
-// Three men of known statures reach for the wall shelf at three heights: the higher the shelf,
-// the fewer reach it, and a taller man reaches wherever a shorter one does. Each height's batch
-// writes its own design report; the curve, the first height that accommodates the target share
-// and the paired difference of each height from the one before close the terminal.
+// The highest shelf (the wall shelf's posAbs.z) that the raised wrist of each of the three men
+// reaches, with a margin: a man of 1.50 m reaches it up to 1.75 m and misses it from 1.80 m, one
+// of 1.75 m up to 2.05 m and from 2.10 m, one of 2.00 m up to 2.30 m and from 2.35 m (his arm
+// rises towards the wall from the place the scenario puts him, so that his reach grows a little
+// less than with his stature).
+const double kHighestReached[] = {1.75, 2.05, 2.30};
+
+// How many of the three men reach the shelf at the height.
+int menReaching(double height) {
+  int men = 0;
+  for (double highest : kHighestReached) men += height <= highest ? 1 : 0;
+  return men;
+}
+
+// Three men of known statures reach for the wall shelf at four heights, each between two of their
+// reaches: all three, two, one and none reach it, whatever order the heights are given in. Each
+// height's batch writes its own design report; the curve, the first height that accommodates the
+// target share and the paired difference of each height from the one before close the terminal.
 TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
   const std::string batch = batchOfThreeMen(folder);
+  const std::vector<std::string> heights = {"1.6", "1.95", "2.2", "2.6"};
+  std::vector<int> staircase;
+  for (const std::string& height : heights) staircase.push_back(menReaching(std::stod(height)));
+  ASSERT_EQ(staircase, (std::vector<int>{3, 2, 1, 0}));
 
   const Outcome rising =
-      RunHost(batch + " --vary wallShelf@posAbs.z=1.5,2.1,2.7 --limit 4", folder, folder);
+      RunHost(batch + " --vary wallShelf@posAbs.z=1.6,1.95,2.2,2.6 --limit 3", folder, folder);
   ASSERT_EQ(rising.status, 0) << rising.out << rising.err;
-  EXPECT_NE(rising.out.find("Variant 1 of 3: wallShelf@posAbs.z = 1.5\n"), std::string::npos);
-  EXPECT_NE(rising.out.find("Variant 3 of 3: wallShelf@posAbs.z = 2.7\n"), std::string::npos);
+  EXPECT_NE(rising.out.find("Variant 1 of 4: wallShelf@posAbs.z = 1.6\n"), std::string::npos);
+  EXPECT_NE(rising.out.find("Variant 4 of 4: wallShelf@posAbs.z = 2.6\n"), std::string::npos);
   const std::size_t curve = rising.out.find(
       "Accommodated at each value of wallShelf@posAbs.z (the scene gives 2.04), with the 95 % band "
       "(Wilson):\n");
   ASSERT_NE(curve, std::string::npos) << rising.out;
   const std::string last = rising.out.substr(curve);
-  const std::vector<int> reach = accommodated(last, "ReachHighShelf");
-  ASSERT_EQ(reach.size(), 3u) << last;
-  EXPECT_EQ(reach.front(), 3) << last;
-  EXPECT_EQ(reach.back(), 0) << last;
-  EXPECT_GE(reach[0], reach[1]);
-  EXPECT_GE(reach[1], reach[2]);
-  EXPECT_NE(last.find("  ReachHighShelf: 1.5: 3 of 3, 100.0 % (43.9 % to 100.0 %); 2.1: "),
+  EXPECT_EQ(accommodated(last, "ReachHighShelf"), staircase) << last;
+  EXPECT_EQ(accommodated(last, "ReachHighShelf/reachShelf"), staircase) << last;
+  EXPECT_NE(last.find("  ReachHighShelf: 1.6: 3 of 3, 100.0 % (43.9 % to 100.0 %); 1.95: 2 of 3, "),
             std::string::npos)
       << last;
-  EXPECT_NE(last.find("    first value to accommodate 95 %: 1.5\n"), std::string::npos) << last;
-  EXPECT_NE(last.find("    2.7 against 2.1: -"), std::string::npos) << last;
-  EXPECT_EQ(accommodated(last, "ReachHighShelf/reachShelf"), reach);
+  // Only all three men are 95 % of them: the lowest shelf, given first.
+  EXPECT_NE(last.find("    first value to accommodate 95 %: 1.6\n"), std::string::npos) << last;
+  // Each step up loses one man, and no man reaches a higher shelf only.
+  EXPECT_NE(last.find("    2.6 against 2.2: -33.3 points (-79.2 points to +29.1 points); 0 succeed "
+                      "only at 2.6, 1 only at 2.2\n"),
+            std::string::npos)
+      << last;
   // A taller man reaches wherever a shorter one does.
-  for (const char* height : {"1.5", "2.1", "2.7"}) {
+  for (const std::string& height : heights) {
     SCOPED_TRACE(height);
-    const std::string design =
-        ReadFile((folder / ("DesignReport-" + std::string(height) + ".xml")).string());
+    const std::string design = ReadFile((folder / ("DesignReport-" + height + ".xml")).string());
     ASSERT_NE(design.find("<DesignReport "), std::string::npos);
     const auto succeeded = [&](const std::string& user) {
       const std::size_t at = design.find("<Result VUM=\"" + user + "\"");
       return at != std::string::npos &&
              design.substr(at, design.find('\n', at) - at).find("Failed") == std::string::npos;
     };
-    EXPECT_TRUE(!succeeded("Short") || succeeded("Middle"));
-    EXPECT_TRUE(!succeeded("Middle") || succeeded("Tall"));
-    EXPECT_TRUE(fs::exists(folder / ("SimulationReport-" + std::string(height) + ".xml")));
+    const int reaching = menReaching(std::stod(height));
+    EXPECT_EQ(succeeded("Short"), reaching >= 3);
+    EXPECT_EQ(succeeded("Middle"), reaching >= 2);
+    EXPECT_EQ(succeeded("Tall"), reaching >= 1);
+    EXPECT_TRUE(fs::exists(folder / ("SimulationReport-" + height + ".xml")));
   }
   EXPECT_FALSE(variantScenesLeft(folder));
 
   // Given from the highest down, the first value that accommodates the target is the highest
-  // that does. The sweep's --html draws the curves; each value's batch writes its page beside it.
+  // that does: two men of three (66.7 %) are 60 %. The sweep's --html draws the curves; each
+  // value's batch writes its page beside it.
   const Outcome falling = RunHost(batch +
-                                      " --vary wallShelf@posAbs.z=2.7,2.1,1.5 --limit 4 --target "
-                                      "60 --design d.xml --html s.html",
+                                      " --vary wallShelf@posAbs.z=2.6,2.2,1.95,1.6 --limit 3 "
+                                      "--target 60 --design d.xml --html s.html",
                                   folder, folder);
   ASSERT_EQ(falling.status, 0) << falling.err;
-  const std::vector<int> down = accommodated(
-      falling.out.substr(falling.out.find("Accommodated at each value")), "ReachHighShelf");
-  ASSERT_EQ(down, std::vector<int>(reach.rbegin(), reach.rend())) << falling.out;
-  const std::string expected = down[1] >= 2 ? "2.1" : "1.5";
-  EXPECT_NE(falling.out.find("    first value to accommodate 60 %: " + expected + "\n"),
-            std::string::npos)
+  const std::size_t fallingCurve = falling.out.find("Accommodated at each value");
+  ASSERT_NE(fallingCurve, std::string::npos) << falling.out;
+  EXPECT_EQ(accommodated(falling.out.substr(fallingCurve), "ReachHighShelf"),
+            std::vector<int>(staircase.rbegin(), staircase.rend()))
       << falling.out;
-  EXPECT_TRUE(fs::exists(folder / "d-2.7.xml"));
+  EXPECT_NE(falling.out.find("    first value to accommodate 60 %: 1.95\n"), std::string::npos)
+      << falling.out;
+  EXPECT_TRUE(fs::exists(folder / "d-2.6.xml"));
   EXPECT_NE(falling.out.find("Sweep page: "), std::string::npos) << falling.out;
   const std::string page = ReadFile((folder / "s.html").string());
   EXPECT_NE(page.find("data-part=\"ReachHighShelf\""), std::string::npos) << page;
-  EXPECT_NE(page.find("First value to accommodate 60 %: " + expected + "."), std::string::npos);
-  EXPECT_TRUE(fs::exists(folder / "s-1.5.html"));
+  EXPECT_NE(page.find("First value to accommodate 60 %: 1.95."), std::string::npos);
+  EXPECT_TRUE(fs::exists(folder / "s-1.6.html"));
 }
 
 struct Refused {
