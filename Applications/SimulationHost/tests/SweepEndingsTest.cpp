@@ -61,6 +61,19 @@ std::vector<std::pair<std::string, std::string>> privateTemporary(const fs::path
   return {{"TMPDIR", (folder / "tmp").string()}};
 }
 
+// The sweep of twoHeights started in the background in the folder.
+Background startSweep(const fs::path& folder) {
+  return StartHost(folder, twoHeights(folder), privateTemporary(folder));
+}
+
+// Stops the worker of the batch that runs its first user, so that the user's run hangs: the
+// worker, or -1 when there is none.
+pid_t hangFirstUser(pid_t batch) {
+  const pid_t worker = batch > 0 ? WaitForWorker(batch, 1) : -1;
+  if (worker > 0) kill(worker, SIGSTOP);
+  return worker;
+}
+
 // Every file in or below the folder, by its path.
 std::vector<std::string> filesBelow(const fs::path& folder) {
   std::vector<std::string> files;
@@ -116,27 +129,37 @@ void expectNothingLeft(const fs::path& folder, const std::vector<pid_t>& process
   for (pid_t process : processes) EXPECT_TRUE(endsWithin(process, 10)) << process;
 }
 
+// A sweep of twoHeights started in a folder of its own, its first variant's batch running that
+// batch's first user, hung.
+struct HungSweep {
+  HungSweep()
+      : sweep(startSweep(work.Path())),
+        batch(waitForBatch(sweep.pid)),
+        worker(hangFirstUser(batch)),
+        folder(work.Path()) {}
+
+  ScopedWorkDir work;
+  Background sweep;
+  pid_t batch;
+  pid_t worker;
+  fs::path folder;
+};
+
 // Ctrl-C, Ctrl-\, SIGTERM and SIGHUP sent to the sweep's own process (not the terminal's group)
 // while a variant's batch runs (its user hung, so that the batch ends only by the signal) reach
 // the batch, and the sweep ends by the signal before the next variant, leaving nothing.
 TEST(SweepEndings, ASignalSentToTheSweepEndsItsBatchAndTheSweep) {
   for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
-    ScopedWorkDir work;
-    const fs::path folder = work.Path();
-    const Background sweep = StartHost(folder, twoHeights(folder), privateTemporary(folder));
-    const pid_t batch = waitForBatch(sweep.pid);
-    ASSERT_GT(batch, 0) << ReadFile(work.File("host-err.txt"));
-    const pid_t worker = WaitForWorker(batch, 1);
-    ASSERT_GT(worker, 0);
-    kill(worker, SIGSTOP);
-    kill(sweep.pid, signal);
-    const int status = WaitForHostWithin(sweep, 60);
+    const HungSweep hung;
+    ASSERT_GT(hung.worker, 0) << ReadFile(hung.work.File("host-err.txt"));
+    kill(hung.sweep.pid, signal);
+    const int status = WaitForHostWithin(hung.sweep, 60);
     ASSERT_NE(status, -1) << "the sweep did not end";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-    EXPECT_EQ(ReadFile(work.File("host-out.txt")).find("Variant 2 of 2"), std::string::npos);
-    expectNothingLeft(folder, {batch, worker});
-    kill(worker, SIGKILL);
+    EXPECT_EQ(ReadFile(hung.work.File("host-out.txt")).find("Variant 2 of 2"), std::string::npos);
+    expectNothingLeft(hung.folder, {hung.batch, hung.worker});
+    kill(hung.worker, SIGKILL);
   }
 }
 
@@ -146,7 +169,7 @@ TEST(SweepEndings, ASignalSentToTheSweepEndsItsBatchAndTheSweep) {
 TEST(SweepEndings, ASignalAsTheBatchEndsOnItsOwnStillEndsTheSweep) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
-  const Background sweep = StartHost(folder, twoHeights(folder), privateTemporary(folder));
+  const Background sweep = startSweep(folder);
   const pid_t batch = waitForBatch(sweep.pid);
   ASSERT_GT(batch, 0) << ReadFile(work.File("host-err.txt"));
   kill(sweep.pid, SIGSTOP);
@@ -164,25 +187,19 @@ TEST(SweepEndings, ASignalAsTheBatchEndsOnItsOwnStillEndsTheSweep) {
 // A sweep killed (SIGKILL, which it cannot handle) takes its running batch with it: the batch
 // ends, ending its worker, instead of running its users on and writing its reports.
 TEST(SweepEndings, ABatchEndsWithItsKilledSweep) {
-  ScopedWorkDir work;
-  const fs::path folder = work.Path();
-  const Background sweep = StartHost(folder, twoHeights(folder), privateTemporary(folder));
-  const pid_t batch = waitForBatch(sweep.pid);
-  ASSERT_GT(batch, 0) << ReadFile(work.File("host-err.txt"));
-  const pid_t worker = WaitForWorker(batch, 1);
-  ASSERT_GT(worker, 0);
-  kill(worker, SIGSTOP);
-  kill(sweep.pid, SIGKILL);
+  const HungSweep hung;
+  ASSERT_GT(hung.worker, 0) << ReadFile(hung.work.File("host-err.txt"));
+  kill(hung.sweep.pid, SIGKILL);
   int status = 0;
-  waitpid(sweep.pid, &status, 0);
-  const bool batchEnded = endsWithin(batch, 30);
-  const bool workerEnded = endsWithin(worker, 10);
-  kill(worker, SIGKILL);
-  kill(batch, SIGKILL);
+  waitpid(hung.sweep.pid, &status, 0);
+  const bool batchEnded = endsWithin(hung.batch, 30);
+  const bool workerEnded = endsWithin(hung.worker, 10);
+  kill(hung.worker, SIGKILL);
+  kill(hung.batch, SIGKILL);
   EXPECT_TRUE(batchEnded) << "the batch runs on without its sweep";
   EXPECT_TRUE(workerEnded) << "the batch's worker runs on without its sweep";
   // No user's run had ended: the batch ended as by SIGTERM, with nothing to write.
-  EXPECT_FALSE(fs::exists(folder / "DesignReport-1.5.xml"));
+  EXPECT_FALSE(fs::exists(hung.folder / "DesignReport-1.5.xml"));
 }
 
 // The loader's faults (tests/faults) added to the host's environment.
@@ -300,11 +317,8 @@ TEST(SweepEndings, TheCurveIsDrawnFromTheSweepsOwnResults) {
 
   const Background sweep = StartHost(folder, arguments, privateTemporary(folder));
   ASSERT_TRUE(showsWithin(work.File("host-out.txt"), "Variant 2 of 2"));
-  const pid_t batch = waitForBatch(sweep.pid);
-  ASSERT_GT(batch, 0);
-  const pid_t worker = WaitForWorker(batch, 1);
-  ASSERT_GT(worker, 0);
-  kill(worker, SIGSTOP);
+  const pid_t worker = hangFirstUser(waitForBatch(sweep.pid));
+  ASSERT_GT(worker, 0) << ReadFile(work.File("host-err.txt"));
   fs::copy_file(folder / "other/DesignReport-1.5.xml", folder / "DesignReport-1.5.xml",
                 fs::copy_options::overwrite_existing);
   kill(worker, SIGCONT);
@@ -319,23 +333,17 @@ TEST(SweepEndings, TheCurveIsDrawnFromTheSweepsOwnResults) {
 // user runs) is run by no variant: every variant runs the users the folder held when the sweep
 // started.
 TEST(SweepEndings, TheUsersAreFixedWhenTheSweepStarts) {
-  ScopedWorkDir work;
-  const fs::path folder = work.Path();
-  const Background sweep = StartHost(folder, twoHeights(folder), privateTemporary(folder));
-  const pid_t batch = waitForBatch(sweep.pid);
-  ASSERT_GT(batch, 0) << ReadFile(work.File("host-err.txt"));
-  const pid_t worker = WaitForWorker(batch, 1);
-  ASSERT_GT(worker, 0);
-  kill(worker, SIGSTOP);
-  WriteUserOfStature(folder / "people/Short.usi", "1.50");
-  kill(worker, SIGCONT);
-  const int status = WaitForHostWithin(sweep, 180);
-  const std::string out = ReadFile(work.File("host-out.txt"));
+  const HungSweep hung;
+  ASSERT_GT(hung.worker, 0) << ReadFile(hung.work.File("host-err.txt"));
+  WriteUserOfStature(hung.folder / "people/Short.usi", "1.50");
+  kill(hung.worker, SIGCONT);
+  const int status = WaitForHostWithin(hung.sweep, 180);
+  const std::string out = ReadFile(hung.work.File("host-out.txt"));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << out;
   EXPECT_EQ(out.find("Short"), std::string::npos) << out;
   EXPECT_NE(out.find("  ReachHighShelf: 1.5: 2 of 2, "), std::string::npos) << out;
   EXPECT_NE(out.find("; 2.7: 0 of 2, "), std::string::npos) << out;
-  EXPECT_TRUE(fs::is_empty(folder / "tmp"));
+  EXPECT_TRUE(fs::is_empty(hung.folder / "tmp"));
 }
 
 }  // namespace
