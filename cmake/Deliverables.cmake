@@ -55,7 +55,7 @@ vantor_deliverable(KIVEN TESTS KIVENTests FuzzSignSentence FuzzSentenceList)
 vantor_deliverable(CommonFiles/Ravelin TESTS
   RavelinTests FuzzRavelinXmlTools FuzzInteractionModel FuzzInteractionModelList
   FuzzInterfaceList FuzzICF FuzzAnnotatedPhrases FuzzSpeechGrammar)
-vantor_deliverable(CommonFiles/Populations TESTS PopulationsTests FuzzPersonRecord)
+vantor_deliverable(CommonFiles/Populations TESTS PopulationsTests)
 vantor_deliverable(Applications/SimulationHost TESTS SimulationHost.* SimulationHostTests)
 vantor_deliverable(Applications/Tessivo TESTS
   TessivoShellTests TessivoSceneGraphTests TessivoModelEditingTests TessivoMaterialTests

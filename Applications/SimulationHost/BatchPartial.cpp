@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -355,6 +356,60 @@ std::unique_ptr<DataUserStats> readStats(Reader& in, std::string& reportXml) {
   return stats;
 }
 
+// The person the user's run read from its user model (UserModelPerson.h), where the model gives
+// one: "person", its sex, age, stature and mass, its population's name, size, seed and index, and
+// its draws. Signed whole numbers are written as their decimal text. A user whose model gives none
+// has no such line, as in the records written before persons were kept.
+void writePerson(Writer& out, const UserModelPerson& person) {
+  const UserModelPerson::Values& values = person.GetValues();
+  if (!values.given) return;
+  out.word("person").text(values.sex).text(std::to_string(values.age)).number(values.stature);
+  out.number(values.mass).text(values.population).text(std::to_string(values.populationSize));
+  out.whole(values.hasPopulationSeed ? 1 : 0).text(std::to_string(values.populationSeed));
+  out.text(std::to_string(values.populationIndex)).whole(values.draws.size()).line();
+  for (const UserModelPerson::Draw& draw : values.draws)
+    out.word("draw").text(draw.name).text(draw.value).text(draw.unit).line();
+}
+
+// A signed whole number written as its decimal text.
+long signedWhole(Reader& in) {
+  const std::string text = in.text();
+  long value = 0;
+  const std::from_chars_result read =
+      std::from_chars(text.data(), text.data() + text.size(), value);
+  if (in.ok() && (text.empty() || read.ec != std::errc() || read.ptr != text.data() + text.size()))
+    in.fail("\"" + text + "\" is no whole number");
+  return value;
+}
+
+// What writePerson wrote, the word "person" read; a person whose values no user model could give
+// is refused.
+void readPerson(Reader& in, UserModelPerson& person) {
+  UserModelPerson::Values values;
+  values.given = true;
+  values.sex = in.text();
+  const long age = signedWhole(in);
+  values.age = age >= -1 && age <= UserModelPerson::kHighestAge ? static_cast<int>(age) : -2;
+  values.stature = in.number();
+  values.mass = in.number();
+  values.population = in.text();
+  values.populationSize = signedWhole(in);
+  values.hasPopulationSeed = in.whole(1) == 1;
+  values.populationSeed = signedWhole(in);
+  values.populationIndex = signedWhole(in);
+  // A draw takes at least its word and three texts: 16 bytes.
+  const std::size_t draws = in.count(16);
+  for (std::size_t d = 0; d < draws && in.ok(); ++d) {
+    in.word("draw");
+    UserModelPerson::Draw draw;
+    draw.name = in.text();
+    draw.value = in.text();
+    draw.unit = in.text();
+    values.draws.push_back(draw);
+  }
+  if (in.ok() && !person.SetValues(values)) in.fail("a person no user model gives");
+}
+
 void writeUser(Writer& out, const UserResult& result) {
   const SimulationCascade::UserOutcome& outcome = result.outcome;
   out.word("user").text(outcome.userModel).whole(static_cast<unsigned long>(outcome.state));
@@ -365,6 +420,7 @@ void writeUser(Writer& out, const UserResult& result) {
     out.number(task.duration).text(task.reason).line();
   }
   writeStats(out, result);
+  writePerson(out, outcome.person);
   out.word("end-user").line();
 }
 
@@ -390,7 +446,15 @@ void readUser(Reader& in, UserResult& result) {
     task.reason = in.text();
   }
   result.stats = readStats(in, result.reportXml);
-  in.word("end-user");
+  // The person follows the statistics, where the user model gives one.
+  const std::string next = in.token();
+  if (next == "person") {
+    readPerson(in, outcome.person);
+    in.word("end-user");
+  } else if (in.ok() && next != "end-user") {
+    in.fail(next.empty() ? "cut short before \"end-user\""
+                         : "\"end-user\" expected, \"" + next + "\" found");
+  }
 }
 
 }  // namespace

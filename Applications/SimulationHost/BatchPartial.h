@@ -3,8 +3,9 @@
 // process hands back of its one user, and the partial file of a shard (vantor-sim --batch ...
 // --shard K/N --partial file) that vantor-sim --merge reads. Both hold every number at full
 // precision (hexadecimal floating point), so that the reports built from them are byte for byte
-// those of the runs themselves: a user's outcome (its tasks, times and reasons), its joint
-// statistics, and how the run ended when a fatal error or a signal ended it. A worker's record
+// those of the runs themselves: a user's outcome (its tasks, times and reasons, and the person its
+// user model describes as the run read it), its joint statistics, and how the run ended when a
+// fatal error or a signal ended it. A worker's record
 // holds the statistics as the run sampled them; a partial holds what the reports need of them,
 // packed (deflate): the user's finalised text in the simulation report, its samples in columns
 // (ReportColumns.h), and its session statistics, some 5 to 9 KB a user of the main job where

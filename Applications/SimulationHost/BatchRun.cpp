@@ -247,16 +247,21 @@ bool outputsOverwriteNothing(const BatchOptions& options) {
 // Reads every user model over the default human, as a user's run reads it, before the first user
 // runs: one that cannot be read ends the host with its numbered error naming the file (not the
 // humanoid file, which the default human has shown to be sound), before any user's results exist
-// to be lost. Each user's run builds a human of its own afterwards.
-void readUserModels(CVantorLibrary& facade, const std::vector<std::string>& users) {
+// to be lost. Each user's run builds a human of its own afterwards. The persons the user models
+// [first, last) describe, as the reader gives them to the human.
+std::vector<UserModelPerson> readUserModels(CVantorLibrary& facade,
+                                            const std::vector<std::string>& users,
+                                            std::size_t first, std::size_t last) {
+  std::vector<UserModelPerson> persons(last - first);
   HumanModel* human = facade.GetSimulation()->GetHumanModel();
-  if (!human) return;
+  if (!human) return persons;
   host::SetInput(host::InputKind::Humanoid, "");
-  for (const std::string& user : users) {
-    host::SetInput(host::InputKind::UserModel, user);
-    human->ReadUserModel(user);
+  for (std::size_t u = 0; u < users.size(); ++u) {
+    host::SetInput(host::InputKind::UserModel, users[u]);
+    human->ReadUserModel(users[u], u >= first && u < last ? &persons[u - first] : nullptr);
   }
   host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
+  return persons;
 }
 
 // The scene and the scenario, loaded as the cascade loads them, so that the files they name are
@@ -635,7 +640,9 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   host::SetInput(host::InputKind::UserModel, kDefaultUserModel);
   facade.Init(0);
   if (!outputsOverwriteNothing(options)) return 2;
-  readUserModels(facade, options.users);
+  std::size_t first = 0, last = 0;
+  host::ShardUsers(options.users.size(), options.shard, options.shards, first, last);
+  const std::vector<UserModelPerson> persons = readUserModels(facade, options.users, first, last);
   host::SetInput(host::InputKind::Scene, options.scene);
   host::SetInput(host::InputKind::Scenario, options.scenario);
   if (!loadSceneAndScenario(facade, options)) {
@@ -646,8 +653,6 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   // names is refused while nothing has run.
   if (!outputsOverwriteNothing(options)) return 2;
 
-  std::size_t first = 0, last = 0;
-  host::ShardUsers(options.users.size(), options.shard, options.shards, first, last);
   std::ostringstream banner;
   banner << "Batch: scene " << options.sceneName << ", scenario " << options.scenarioName << ", "
          << options.users.size() << " users, level " << options.level << ", collision avoidance "
@@ -705,6 +710,10 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
           terminal << tag << ": running\n" << ending.out << std::flush;
           relayErrors(ending.err, shownWarnings);
           results.push_back(host::ResultOf(ending, path, wallLimit));
+          // A run that ended before its human was built (a signal, the wall-time limit) read no
+          // person: the user is reported with the one the same reader gave before any user ran.
+          SimulationCascade::UserOutcome& outcome = results.back().outcome;
+          if (!outcome.person.IsGiven()) outcome.person = persons[ending.user];
           printUser(results.back(), tag,
                     static_cast<double>(results.size()) / static_cast<double>(count), terminal);
           host::EndTasksWithRun(results.back(), tasks);

@@ -11,6 +11,27 @@
 
 namespace host {
 
+namespace {
+
+// The person as the analysis groups users by it.
+populations::PersonRecord personRecord(const UserModelPerson& person) {
+  const UserModelPerson::Values& values = person.GetValues();
+  populations::PersonRecord record;
+  record.sex = values.sex;
+  record.age = values.age;
+  record.stature = values.stature;
+  record.mass = values.mass;
+  record.population = values.population;
+  record.populationSize = values.populationSize;
+  record.populationSeed = values.hasPopulationSeed ? values.populationSeed : -1;
+  record.index = values.populationIndex;
+  for (const UserModelPerson::Draw& draw : values.draws)
+    record.draws.push_back({draw.name, draw.value, draw.unit});
+  return record;
+}
+
+}  // namespace
+
 std::vector<populations::UserResult> PopulationResults(
     const std::vector<SimulationCascade::UserOutcome>& users) {
   std::vector<populations::UserResult> results;
@@ -24,7 +45,7 @@ std::vector<populations::UserResult> PopulationResults(
     for (const SimulationCascade::TaskOutcome& task : user.tasks)
       result.tasks.push_back({task.id, task.name, task.state == SimulationCascade::Succeeded,
                               task.duration, TaskFailure(user, task)});
-    result.person = populations::ReadPersonRecord(user.userModel);
+    result.person = personRecord(user.person);
     results.push_back(std::move(result));
   }
   return results;

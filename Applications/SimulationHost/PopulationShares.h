@@ -18,8 +18,8 @@ using populations::Percent;
 using populations::Share;
 
 // Each user's results with the reasons the terminal gives (ResultsTable.h: UserFailure,
-// TaskFailure) and the person its user-model file describes (read from the file; nothing known
-// where the file is gone or gives none).
+// TaskFailure) and the person its user-model file describes, as the user's run read it (carried
+// in the outcome; the files are not read again).
 std::vector<populations::UserResult> PopulationResults(
     const std::vector<SimulationCascade::UserOutcome>& users);
 

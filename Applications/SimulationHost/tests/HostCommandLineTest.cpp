@@ -318,6 +318,10 @@ TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
   unitless.replace(unitless.find("<uiModel>"), 9,
                    "<uiModel><person><stature value=\"1.8\"/></person>");
   std::ofstream(folder / "Unitless.usi") << unitless;
+  std::string plus = ReadFile((data / "UserModels" / "UserModel6 - Default.usi").string());
+  plus.replace(plus.find("<uiModel>"), 9,
+               "<uiModel><person age=\"40.0\"><stature value=\"+1.5\" unit=\"m\"/></person>");
+  std::ofstream(folder / "Plus.usi") << plus;
 
   const std::string look = std::string("--batch ") + kKitchen +
                            " Data/Scenarios/LookAtObject.xml --report r.xml --design d.xml";
@@ -335,6 +339,11 @@ TEST(SimulationHost, AUserModelThatCannotBeReadIsRefusedBeforeAnyUserRuns) {
        "ERROR H0008: the user model's stature \"1.8\" has no unit (\"m\" or \"cm\" or \"mm\") in "
        "\"Unitless.usi\"",
        "\n  user model file \"Unitless.usi\"\n"},
+      // A number the analysis would read otherwise than the simulation.
+      {look + " Me.usi Plus.usi",
+       "ERROR H0008: the user model's stature \"+1.5\" is not a number in plain decimals in "
+       "\"Plus.usi\"",
+       "\n  user model file \"Plus.usi\"\n"},
       {"--interface cascade Data/Scenarios/FormEntry.xml Report.usi", "ERROR 0294",
        "\n  user model file \"Report.usi\"\n"},
   };

@@ -53,20 +53,25 @@ long pixelsOf(const cv::Mat& pixels, const cv::Vec3b& bgr) {
   return found;
 }
 
-// 10,000 users of 40 kinds of people (sex, age and stature from their user models): a walk every
+// 10,000 users of 40 kinds of people (sex, age and stature as their runs read them): a walk every
 // user ends and a reach that the shorter fail by a margin of their own, a few never reaching it.
 std::vector<SimulationCascade::UserOutcome> syntheticUsers(const fs::path& folder) {
   const int kinds = 40;
-  for (int k = 0; k < kinds; ++k)
-    std::ofstream(folder / ("Person" + std::to_string(k) + ".usi"))
-        << "<uiModel><person sex=\"" << (k % 2 ? "male" : "female") << "\" age=\"" << 20 + k
-        << "\"><stature value=\"" << 1.50 + 0.01 * k
-        << "\" unit=\"m\"/></person><capabilityModel/></uiModel>\n";
+  std::vector<UserModelPerson> persons(kinds);
+  for (int k = 0; k < kinds; ++k) {
+    UserModelPerson::Values values;
+    values.given = true;
+    values.sex = k % 2 ? "male" : "female";
+    values.age = 20 + k;
+    values.stature = 1.50 + 0.01 * k;
+    EXPECT_TRUE(persons[k].SetValues(values));
+  }
   std::vector<SimulationCascade::UserOutcome> users;
   for (int u = 0; u < 10000; ++u) {
     const int kind = u % kinds;
     users.emplace_back((folder / ("Person" + std::to_string(kind) + ".usi")).string());
     SimulationCascade::UserOutcome& user = users.back();
+    user.person = persons[kind];
     const bool reaches = kind >= 15;
     const bool starts = u % 97 != 0;
     user.tasks.emplace_back("walk", "Walk to the shelf");

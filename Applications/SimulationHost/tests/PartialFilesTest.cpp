@@ -236,6 +236,55 @@ TEST(PartialFiles, AReportBeyondTheColumnsBoundIsPackedAsItIs) {
   }
 }
 
+// The person a user's run read travels in the user's record (a worker's, a partial's): read back
+// as written, a user model without one leaves the record as records were before persons were
+// kept, and a person that no user model can give is refused.
+TEST(PartialFiles, TheRecordCarriesThePersonTheRunRead) {
+  const std::string corpus = std::string(vantor::test::SourceDir()) +
+                             "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/";
+  const std::string plain = ReadFile(corpus + "user-record.txt");
+  host::UserResult result;
+  std::string why;
+  ASSERT_TRUE(host::ReadUserResult(plain, result, why)) << why;
+  EXPECT_FALSE(result.outcome.person.IsGiven());
+  EXPECT_EQ(host::UserResultText(result), plain);
+
+  const std::string withPerson = ReadFile(corpus + "user-record-person.txt");
+  host::UserResult read;
+  ASSERT_TRUE(host::ReadUserResult(withPerson, read, why)) << why;
+  const UserModelPerson::Values& values = read.outcome.person.GetValues();
+  EXPECT_TRUE(values.given);
+  EXPECT_EQ(values.sex, "female");
+  EXPECT_EQ(values.age, 40);
+  EXPECT_EQ(values.stature, 1.62);
+  EXPECT_EQ(values.mass, 64.5);
+  EXPECT_EQ(values.population, "Adults 18 to 85");
+  EXPECT_EQ(values.populationSize, 1000);
+  EXPECT_EQ(values.populationSeed, -7);
+  EXPECT_EQ(values.populationIndex, 17);
+  ASSERT_EQ(values.draws.size(), 2u);
+  EXPECT_EQ(values.draws[1].name, "impairment");
+  EXPECT_EQ(values.draws[1].unit, "");
+  EXPECT_EQ(host::UserResultText(read), withPerson);
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {Replace(withPerson, "6:female", "6:Female"), "a person no user model gives"},
+      {Replace(withPerson, " 2:40 ", " 3:151 "), "a person no user model gives"},
+      {Replace(withPerson, " 2:40 ", " 3:4e1 "), "\"4e1\" is no whole number"},
+      {Replace(withPerson, " 4:1000 ", " 1:0 "), "a person no user model gives"},
+      {Replace(withPerson, "0x1.9eb851eb851ecp+0", "0x1.9eb851eb851ecp+2"),
+       "a person no user model gives"},
+      {Replace(withPerson, "draw 15:", "drew 15:"), "\"draw\" expected, \"drew\" found"},
+      {Replace(withPerson, "4:none 0: \n", "4:none 0: \nperson 0: \n"),
+       "\"end-user\" expected, \"person\" found"},
+  };
+  for (const auto& c : cases) {
+    host::UserResult refused;
+    EXPECT_FALSE(host::ReadUserResult(c.first, refused, why)) << c.second;
+    EXPECT_EQ(why.substr(0, c.second.size()), c.second) << c.first;
+  }
+}
+
 // A merge reads regular files alone: a FIFO (not waited on), a device (not read), a folder and a
 // missing file are refused, each with what it is.
 TEST(PartialFiles, AMergeReadsRegularFilesAlone) {

@@ -196,6 +196,7 @@ void SimulationCascade::runUser(std::size_t i, unsigned seed) {
     m_states[i] = outcome.state = Failed;
     return;
   }
+  outcome.person = human->GetPerson();
 
   std::vector<Task*> leaves;
   for (unsigned t = 0; t < manager->GetNumTasks(); ++t) {

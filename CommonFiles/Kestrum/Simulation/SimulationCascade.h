@@ -28,6 +28,7 @@
 
 #include "CopyPolicy.h"
 #include "Foundation/KestrumObject.h"
+#include "Human/UserModel/UserModelPerson.h"
 
 class Simulation;
 class SimulationReport;
@@ -60,7 +61,8 @@ class SimulationCascade {
   };
   // One user's run: the user model path, its end state, the simulated time of the run, whether
   // the time limit stopped it, its leaf tasks in the task manager's order, and why a user that
-  // ran no task failed.
+  // ran no task failed, and the person the user model describes as the run read it for the
+  // user's human (nothing given when no human was built).
   struct UserOutcome {
     VANTOR_DEFAULT_COPY_AND_MOVE(UserOutcome);
     explicit UserOutcome(const std::string& path) : userModel(path) {}
@@ -70,6 +72,7 @@ class SimulationCascade {
     bool stoppedAtLimit = false;
     std::vector<TaskOutcome> tasks;
     std::string reason;
+    UserModelPerson person;
   };
 
   // A null simulation is fatal "0578".

@@ -83,8 +83,9 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   // motion (also into the IK chains, which exist by now), strengths, gait, senses, dexterity,
   // cognitive parameters and disabilities; Create's numbered messages. Lets a reader test run
   // many user models on one human. The body keeps the size it was built with: a person of
-  // another size needs a human of its own (Create); the file's "person" is still checked.
-  void ReadUserModel(const std::string& file);
+  // another size needs a human of its own (Create); the file's "person" is still checked, and
+  // given to `person` when that is not null.
+  void ReadUserModel(const std::string& file, UserModelPerson* person = nullptr);
   // One frame: pending motions, bones, joints, avatar. The motion manager's result, true when
   // nothing was pending.
   bool Update();

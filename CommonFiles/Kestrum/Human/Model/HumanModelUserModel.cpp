@@ -167,9 +167,9 @@ bool readGaitValue(DOMElement* gait, const char* child, double scale, const std:
 
 }  // namespace
 
-void HumanModel::ReadUserModel(const std::string& file) {
+void HumanModel::ReadUserModel(const std::string& file, UserModelPerson* person) {
   SimXml::InitializeXml();
-  parseUserModel(file);
+  parseUserModel(file, person);
   m_jointManager->UpdateStrengthValues();
   delete m_disabilityModel;
   m_disabilityModel = nullptr;

@@ -2,8 +2,11 @@
 // of every value that describes nobody.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
@@ -98,18 +101,105 @@ TEST(UserModelPerson, RefusesValuesThatDescribeNobody) {
       {"<person><mass value=\"0\" unit=\"kg\"/></person>",
        "H0008: the user model's mass \"0\" kg lies outside 2 to 650 kg"},
       {"<person><mass value=\"1e9\" unit=\"kg\"/></person>",
-       "H0008: the user model's mass \"1e9\" kg lies outside"},
+       "H0008: the user model's mass \"1e9\" is not a number in plain decimals"},
       {"<person><mass value=\"inf\" unit=\"kg\"/></person>",
        "H0008: the user model's mass \"inf\" is not a number"},
       {"<person sex=\"f\"/>", "H0008: the user model's sex \"f\" is neither"},
       {"<person age=\"34.5\"/>", "H0008: the user model's age \"34.5\" is not a whole number"},
       {"<person age=\"-3\"/>", "H0008: the user model's age \"-3\" is not a whole number"},
       {"<person age=\"old\"/>", "H0008: the user model's age \"old\" is not a whole number"},
+      // Numbers other than plain decimals, which programs read differently or not at all.
+      {"<person><stature value=\"+1.5\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"+1.5\" is not a number in plain decimals"},
+      {"<person><stature value=\"0x1.8p0\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"0x1.8p0\" is not a number in plain decimals"},
+      {"<person><stature value=\"1.5e0\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"1.5e0\" is not a number in plain decimals"},
+      {"<person><stature value=\" 1.5\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \" 1.5\" is not a number in plain decimals"},
+      {"<person><stature value=\"1.\" unit=\"m\"/></person>",
+       "H0008: the user model's stature \"1.\" is not a number in plain decimals"},
+      {"<person><mass value=\".5e2\" unit=\"kg\"/></person>",
+       "H0008: the user model's mass \".5e2\" is not a number in plain decimals"},
+      {"<person age=\"1e2\"/>",
+       "H0008: the user model's age \"1e2\" is not a whole number of years from 0 to 150 in plain "
+       "decimals"},
+      {"<person age=\"+40\"/>", "H0008: the user model's age \"+40\" is not a whole number"},
+      {"<person age=\"0x28\"/>", "H0008: the user model's age \"0x28\" is not a whole number"},
+      // An element given twice, which a reader of the first alone would read otherwise.
+      {"<person><stature value=\"1.5\" unit=\"m\"/><stature value=\"1.9\" unit=\"m\"/></person>",
+       "H0008: the user model's person's \"stature\" is given 2 times, where one is read"},
+      {"<person><mass value=\"50\" unit=\"kg\"/><mass value=\"90\" unit=\"kg\"/></person>",
+       "H0008: the user model's person's \"mass\" is given 2 times"},
+      {"<person sex=\"male\"/><person sex=\"female\"/>",
+       "H0008: the user model's \"person\" is given 2 times"},
+      {"<population name=\"a\"/><population name=\"b\"/>",
+       "H0008: the user model's \"population\" is given 2 times"},
+      // A population's numbers, and a draw without a name.
+      {"<population size=\"1e3\"/>",
+       "H0008: the user model's population's size \"1e3\" is not a whole number from 1"},
+      {"<population size=\"0\"/>",
+       "H0008: the user model's population's size \"0\" is not a whole number from 1"},
+      {"<population index=\"17.0\"/>",
+       "H0008: the user model's population's index \"17.0\" is not a whole number from 1"},
+      {"<population seed=\"+1\"/>",
+       "H0008: the user model's population's seed \"+1\" is not a whole number in plain"},
+      {"<population seed=\"99999999999999999999\"/>",
+       "H0008: the user model's population's seed \"99999999999999999999\" is not a whole"},
+      {"<population><draw value=\"1\"/></population>",
+       "H0008: the user model's population's draw without a name"},
   };
   for (const auto& c : cases) {
     const std::string message = kestrumtest::FatalMessageOf([&] { personOf(c.person); });
     EXPECT_EQ(message.rfind(std::string("ERROR ") + c.message, 0), 0u) << c.person << "\n"
                                                                        << message;
     EXPECT_NE(message.find("person.usi"), std::string::npos) << message;
+  }
+}
+
+// What the population generator writes (tools/datagen/population.py) reads as written; an age
+// written as a decimal of whole years is that age; a population's seed may be negative.
+TEST(UserModelPerson, ReadsThePersonAndThePopulationAsTheGeneratorWritesThem) {
+  vantor::test::ScopedWorkDir dir;
+  const UserModelPerson person = personOf(
+      "<person sex=\"male\" age=\"40.0\"><stature value=\"1.812\" unit=\"m\"/>"
+      "<mass value=\"81.3\" unit=\"kg\"/></person>"
+      "<population name=\"Adults 18 to 85\" size=\"1000\" seed=\"-7\" index=\"17\">"
+      "<draw name=\"shoulderFlexion\" value=\"151.2\" unit=\"deg\"/>"
+      "<draw name=\"impairment\" value=\"none\"/></population>");
+  EXPECT_TRUE(person.IsGiven());
+  EXPECT_EQ(person.GetAge(), 40);
+  EXPECT_DOUBLE_EQ(person.GetStature(), 1.812);
+  EXPECT_DOUBLE_EQ(person.GetMass(), 81.3);
+  const UserModelPerson::Values& values = person.GetValues();
+  EXPECT_EQ(values.population, "Adults 18 to 85");
+  EXPECT_EQ(values.populationSize, 1000);
+  EXPECT_TRUE(values.hasPopulationSeed);
+  EXPECT_EQ(values.populationSeed, -7);
+  EXPECT_EQ(values.populationIndex, 17);
+  const std::vector<UserModelPerson::Draw> draws = {{"shoulderFlexion", "151.2", "deg"},
+                                                    {"impairment", "none", ""}};
+  EXPECT_EQ(values.draws, draws);
+  EXPECT_FALSE(personOf("").IsGiven());
+  EXPECT_TRUE(personOf("<population name=\"p\"/>").IsGiven());
+  EXPECT_FALSE(personOf("<population name=\"p\"/>").GetValues().hasPopulationSeed);
+
+  // A record of the values makes the same person; values no file could give are refused.
+  UserModelPerson copy;
+  EXPECT_TRUE(copy.SetValues(values));
+  EXPECT_EQ(copy.GetValues(), values);
+  for (const auto& change : std::vector<std::function<void(UserModelPerson::Values&)>>{
+           [](UserModelPerson::Values& v) { v.sex = "Male"; },
+           [](UserModelPerson::Values& v) { v.age = 151; },
+           [](UserModelPerson::Values& v) { v.stature = 0.4; },
+           [](UserModelPerson::Values& v) { v.mass = std::nan(""); },
+           [](UserModelPerson::Values& v) { v.populationSize = 0; },
+           [](UserModelPerson::Values& v) { v.populationIndex = -2; },
+           [](UserModelPerson::Values& v) { v.draws[0].name.clear(); }}) {
+    UserModelPerson::Values wrong = values;
+    change(wrong);
+    UserModelPerson kept;
+    EXPECT_FALSE(kept.SetValues(wrong));
+    EXPECT_FALSE(kept.IsGiven());
   }
 }
