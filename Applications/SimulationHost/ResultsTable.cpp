@@ -180,11 +180,12 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
                                 std::to_string(group.count), ReportNumber(group.share)},
                                width));
   }
-  // Each group's share who succeeded, on the scale of the group's users.
+  // Each group's share who succeeded, on the scale of the group's users: rows of a result of
+  // their own, so that a part's row "succeeded" with an empty user stays its only one.
   for (const populations::PartGroups& part : populations::GroupShares(users))
     for (const populations::GroupShare& group : part.groups) {
       std::vector<std::string> fields =
-          shareFields(scenario, part.task, "succeeded", group.succeeded);
+          shareFields(scenario, part.task, "succeeded in group", group.succeeded);
       fields.insert(fields.end(),
                     {group.grouping, group.label, std::to_string(group.succeeded.users)});
       addRow(table, summaryRow(fields, width));

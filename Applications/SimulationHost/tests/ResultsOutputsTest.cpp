@@ -181,6 +181,48 @@ TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 3 * 9);
 }
 
+// A reader that picks a part's summary row by its key (an empty user and "succeeded") finds one
+// row, with the users grouped by sex, age and stature: the groups' rows have a result of their
+// own and their grouping.
+TEST(ResultsOutputs, ThePartsRowOfUsersWhoSucceededStaysTheOnlyOneOfItsKey) {
+  std::vector<SimulationCascade::UserOutcome> users = outcomes();
+  const char* const sexes[] = {"female", "male"};
+  for (std::size_t u = 0; u < users.size(); ++u) {
+    UserModelPerson::Values values;
+    values.given = true;
+    values.sex = sexes[u];
+    values.age = 30 + 20 * static_cast<int>(u);
+    ASSERT_TRUE(users[u].person.SetValues(values));
+  }
+  const std::string path = ::testing::TempDir() + "results-groups.csv";
+  std::string reason;
+  ASSERT_TRUE(host::WriteBatchTable(path, "Reach", users, reason)) << reason;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[32768];
+  const std::string text(buffer, std::fread(buffer, 1, sizeof buffer, file));
+  std::fclose(file);
+  std::remove(path.c_str());
+  const auto count = [&text](const std::string& part) {
+    int found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++found;
+    return found;
+  };
+  for (const std::string task : {"", "reach", "grasp"}) {
+    EXPECT_EQ(count("\r\nReach," + task + ",,succeeded,"), 1) << task << "\n" << text;
+    // Two users: a group of each sex and of each age band.
+    EXPECT_EQ(count("\r\nReach," + task + ",,succeeded in group,"), 4) << task << "\n" << text;
+  }
+  // The woman of 30 succeeded, the man of 50 did not.
+  EXPECT_NE(text.find("\r\nReach,,,succeeded in group,,,1,1,0.206549,1,sex,female,1,"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\nReach,,,succeeded in group,,,0,0,0,0.793451,age band,45 to 64,1,"),
+            std::string::npos)
+      << text;
+}
+
 TEST(ResultsOutputs, UnwritableFileGivesTheReason) {
   std::string reason;
   EXPECT_FALSE(host::WriteWholeFile("/nonexistent-folder/page.html", "x", reason));
