@@ -1,6 +1,7 @@
 #include "SweepPage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <sstream>
 
@@ -80,7 +81,7 @@ void chart(std::ostringstream& page, const PartCurve& part) {
        << line << "\" fill=\"none\" stroke=\"#2e7d32\" stroke-width=\"2\"/>\n";
   for (std::size_t p = 0; p < points.size(); ++p) {
     const populations::CurvePoint& point = points[p];
-    const bool first = static_cast<long>(p) == part.curve.firstReaching;
+    const bool first = static_cast<long>(p) == part.curve.runEnd;
     page << "<circle class=\"point" << (first ? " first" : "") << "\" cx=\""
          << number(x(point.value)) << "\" cy=\"" << number(y(point.accommodated.share)) << "\" r=\""
          << (first ? 6 : 4) << "\" fill=\"" << (first ? "#1565c0" : "#2e7d32") << "\""
@@ -96,8 +97,9 @@ void chart(std::ostringstream& page, const PartCurve& part) {
 
 // Where the users fail: each user counted at the hardest value that still accommodates them (of
 // the values the user is accommodated at, the one the fewest users are), as bars in the order of
-// the values, one more for the users no value accommodates, and the first value reaching the
-// target share marked by a dashed line. Drawn from one count per value.
+// the values, one more for the users no value accommodates, and the value that ends the run of
+// values reaching the target share from the side the curve rises to marked by a dashed line.
+// Drawn from one count per value.
 void limits(std::ostringstream& page, const PartCurve& part) {
   const std::vector<populations::Variant>& variants = part.variants;
   const std::vector<populations::CurvePoint>& points = part.curve.points;
@@ -122,8 +124,7 @@ void limits(std::ostringstream& page, const PartCurve& part) {
   for (std::size_t v = 0; v < slots.size(); ++v) slots[v] = v;
   std::stable_sort(slots.begin(), slots.end(),
                    [&](std::size_t a, std::size_t b) { return points[a].value < points[b].value; });
-  const bool harderUp =
-      points[slots.front()].accommodated.share >= points[slots.back()].accommodated.share;
+  const bool harderUp = static_cast<std::size_t>(part.curve.risingEnd) != slots.back();
   slots.insert(harderUp ? slots.end() : slots.begin(), variants.size());
   std::size_t most = 1;
   for (std::size_t c : count) most = std::max(most, c);
@@ -150,7 +151,7 @@ void limits(std::ostringstream& page, const PartCurve& part) {
          << "<text x=\"" << number(x + slot / 2) << "\" y=\"" << kTop + kHeight + 16
          << "\" font-size=\"11\" text-anchor=\"middle\">" << EscapeHtml(label) << "</text>\n";
     // The line on the easier side of the value: the bars beyond it are the users it accommodates.
-    if (static_cast<long>(v) == part.curve.firstReaching) {
+    if (static_cast<long>(v) == part.curve.runEnd) {
       const double at = harderUp ? x + 2 : x + slot - 2;
       page << "<line class=\"target\" x1=\"" << number(at) << "\" x2=\"" << number(at) << "\" y1=\""
            << kTop << "\" y2=\"" << kTop + kHeight
@@ -168,15 +169,15 @@ void limits(std::ostringstream& page, const PartCurve& part) {
 std::string SweepPage(const std::string& name, const std::string& scene,
                       const std::string& scenario, const std::vector<PartCurve>& curves) {
   std::ostringstream page;
-  page
-      << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
-      << "Design sweep: " << EscapeHtml(name) << "</title>\n<style>\n"
-      << kStyle << "</style>\n</head>\n<body>\n<h1>Design sweep: " << EscapeHtml(name)
-      << "</h1>\n<table class=\"facts\"><tr><th>Scene</th><td>" << EscapeHtml(scene)
-      << "</td></tr><tr><th>Scenario</th><td>" << EscapeHtml(scenario)
-      << "</td></tr></table>\n<p>The share of the users accommodated at each value, the shaded "
-         "band its 95 % confidence interval (Wilson's score method); the dashed line is the "
-         "target share, the blue point the first value, in the order given, that reaches it.</p>\n";
+  page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
+       << "Design sweep: " << EscapeHtml(name) << "</title>\n<style>\n"
+       << kStyle << "</style>\n</head>\n<body>\n<h1>Design sweep: " << EscapeHtml(name)
+       << "</h1>\n<table class=\"facts\"><tr><th>Scene</th><td>" << EscapeHtml(scene)
+       << "</td></tr><tr><th>Scenario</th><td>" << EscapeHtml(scenario)
+       << "</td></tr></table>\n<p>The share of the users accommodated at each value, the shaded "
+          "band its 95 % confidence interval (Wilson's score method); the dashed line is the "
+          "target share, the blue point the value that ends the run of values reaching it from "
+          "the side the curve rises to.</p>\n";
   for (const PartCurve& part : curves) {
     if (part.curve.points.empty()) continue;
     page << "<h2>" << EscapeHtml(part.part) << "</h2>\n";
@@ -184,7 +185,7 @@ std::string SweepPage(const std::string& name, const std::string& scene,
     page << "<p>Where the users fail: each user at the hardest value that still accommodates them "
             "(of the values the user is accommodated at, the one the fewest users are), "
             "&ldquo;none&rdquo; the users no value accommodates. The dashed line stands before "
-            "the first value to accommodate "
+            "the value that ends the run of values accommodating "
          << TargetText(part.curve.target)
          << ": the bars beyond it, that value's and the harder ones', are the users it "
             "accommodates.</p>\n";
@@ -193,7 +194,7 @@ std::string SweepPage(const std::string& name, const std::string& scene,
          << "</th><th>accommodated</th><th>against the value before</th></tr>\n";
     for (std::size_t p = 0; p < part.curve.points.size(); ++p) {
       const populations::CurvePoint& point = part.curve.points[p];
-      page << "<tr" << (static_cast<long>(p) == part.curve.firstReaching ? " class=\"first\"" : "")
+      page << "<tr" << (static_cast<long>(p) == part.curve.runEnd ? " class=\"first\"" : "")
            << "><td>" << EscapeHtml(point.label) << "</td><td>"
            << populations::ShareText(point.accommodated) << "</td><td>";
       if (p > 0) {
@@ -205,15 +206,13 @@ std::string SweepPage(const std::string& name, const std::string& scene,
       }
       page << "</td></tr>\n";
     }
-    page << "</table>\n<p>"
-         << (part.curve.firstReaching < 0
-                 ? "No value accommodates " + TargetText(part.curve.target) + "."
-                 : "First value to accommodate " + TargetText(part.curve.target) + ": " +
-                       EscapeHtml(
-                           part.curve.points[static_cast<std::size_t>(part.curve.firstReaching)]
-                               .label) +
-                       ".")
-         << "</p>\n";
+    page << "</table>\n";
+    const VariantWording wording{
+        "", "no value accommodates", "values that accommodate", "", "", true, "the values"};
+    for (std::string said : ReachingLines(part.curve, wording)) {
+      said[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(said[0])));
+      page << "<p class=\"reaching\">" << EscapeHtml(said) << ".</p>\n";
+    }
   }
   page << "</body>\n</html>\n";
   return page.str();

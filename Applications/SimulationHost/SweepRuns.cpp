@@ -276,14 +276,14 @@ int CloseSweep(const SweepVariant& sweep, const std::vector<std::string>& design
   const std::vector<PartCurve> curves = VariantCurvesOf(reporter, sweep.labels, values, target);
   PrintVariantCurves(
       curves,
-      scenes
-          ? VariantWording{"Accommodated with each scene file, with the 95 % band (Wilson):",
-                           "no scene file accommodates", "first scene file to accommodate", ": ",
-                           "with", true}
-          : VariantWording{"Accommodated at each value of " + sweep.name + " (the " +
-                               (sweep.inScenario ? "scenario" : "scene") + " gives " +
-                               sweep.current + "), with the 95 % band (Wilson):",
-                           "no value accommodates", "first value to accommodate", ": ", "at", true},
+      scenes ? VariantWording{"Accommodated with each scene file, with the 95 % band (Wilson):",
+                              "no scene file accommodates", "scene files that accommodate", ": ",
+                              "with", true, "the scene files in their order"}
+             : VariantWording{"Accommodated at each value of " + sweep.name + " (the " +
+                                  (sweep.inScenario ? "scenario" : "scene") + " gives " +
+                                  sweep.current + "), with the 95 % band (Wilson):",
+                              "no value accommodates", "values that accommodate", ": ", "at", true,
+                              "the values"},
       out);
   int status = 0;
   // The curves' page where the sweep's --html names it (each variant's page beside it).

@@ -45,6 +45,27 @@ std::string TargetText(double target) {
   return text.str();
 }
 
+std::vector<std::string> ReachingLines(const populations::AccommodationCurve& curve,
+                                       const VariantWording& wording) {
+  const std::string share = TargetText(curve.target);
+  std::string reaching;
+  for (const populations::CurvePoint& point : curve.points)
+    if (point.reaches) reaching += (reaching.empty() ? "" : ", ") + point.label;
+  if (reaching.empty()) return {wording.none + " " + share};
+  std::vector<std::string> lines = {wording.reaching + " " + share + ": " + reaching};
+  if (wording.along.empty()) return lines;
+  const std::string& rising = curve.points[static_cast<std::size_t>(curve.risingEnd)].label;
+  if (curve.runEnd < 0)
+    lines.push_back(rising + ", where the curve rises to, does not accommodate " + share);
+  else
+    lines.push_back("the run of them from " + rising + ", where the curve rises to, ends at " +
+                    curve.points[static_cast<std::size_t>(curve.runEnd)].label);
+  if (!curve.monotone)
+    lines.push_back("the curve is not monotone: its share falls and rises again along " +
+                    wording.along);
+  return lines;
+}
+
 std::vector<PartCurve> VariantCurvesOf(const DesignReporter& reporter,
                                        const std::vector<std::string>& labels,
                                        const std::vector<double>& values, double target) {
@@ -76,12 +97,8 @@ void PrintVariantCurves(const std::vector<PartCurve>& curves, const VariantWordi
     for (const populations::CurvePoint& point : curve.points)
       line += (&point == &curve.points.front() ? " " : "; ") + point.label + wording.afterLabel +
               populations::ShareText(point.accommodated);
-    out << line << "\n    "
-        << (curve.firstReaching < 0
-                ? wording.none + " " + share
-                : wording.first + " " + share + ": " +
-                      curve.points[static_cast<std::size_t>(curve.firstReaching)].label)
-        << "\n";
+    out << line << "\n";
+    for (const std::string& said : ReachingLines(curve, wording)) out << "    " << said << "\n";
     for (std::size_t d = 1; d < variants.size(); ++d) {
       const std::size_t other = wording.againstPrevious ? d - 1 : 0;
       const populations::PairedDifference paired =

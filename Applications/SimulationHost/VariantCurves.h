@@ -1,9 +1,11 @@
 #pragma once
 // Design variants run by the same users, as the terminal gives them: per scenario (and task) of
 // the design reports, the share of the users every report holds that each variant accommodates
-// with its 95 % Wilson interval, the first variant that accommodates the target share (or that
-// none does), and the paired difference of each variant from the first or from the one before
-// it, with its 95 % interval (populations::PairedDifferenceOf). Raises no numbered message.
+// with its 95 % Wilson interval, the variants that accommodate the target share (or that none
+// does), for variants along a dimension the one that ends their run from the side the curve rises
+// to and whether the curve is not monotone (populations::CurveOf), and the paired difference of
+// each variant from the first or from the one before it, with its 95 % interval
+// (populations::PairedDifferenceOf). Raises no numbered message.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,10 +22,14 @@ namespace host {
 struct VariantWording {
   std::string heading;           // the first line, without its end
   std::string none;              // "no design accommodates" (the target share follows)
-  std::string first;             // "first to accommodate" (the target share and the label follow)
+  std::string reaching;          // "designs that accommodate" (the target share and labels follow)
   std::string afterLabel;        // between a variant's label and its share (" ", ": ")
   std::string in;                // "in", "at": "1 succeed only in b.xml"
   bool againstPrevious = false;  // each variant against the one before it, else the first
+  // Variants along a dimension ("the values", "the scene files in their order"): the run from the
+  // side the curve rises to and a curve that is not monotone are said; empty for designs that
+  // have no order.
+  std::string along;
 };
 
 // One scenario's (or task's) curve over the variants, and each variant's users' results.
@@ -39,6 +45,12 @@ std::vector<PartCurve> VariantCurvesOf(const DesignReporter& reporter,
                                        const std::vector<double>& values, double target);
 void PrintVariantCurves(const std::vector<PartCurve>& curves, const VariantWording& wording,
                         std::ostream& out);
+// What the curve says of the target, a line each without its indent or end: the variants that
+// accommodate it ("values that accommodate 95 %: 1.7, 1.6") or that none does; along a dimension,
+// where the run of them from the side the curve rises to ends ("the run of them from 1.4, where
+// the curve rises to, ends at 1.7"), and that the curve is not monotone where it is not.
+std::vector<std::string> ReachingLines(const populations::AccommodationCurve& curve,
+                                       const VariantWording& wording);
 
 // A copy of the report under another design name, its scenarios and results copied, so that
 // reports of one design name (two runs of one scene) can be read side by side.

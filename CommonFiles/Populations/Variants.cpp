@@ -11,12 +11,32 @@ AccommodationCurve CurveOf(const std::vector<Variant>& variants, double target) 
   for (const Variant& variant : variants) {
     const long successes =
         static_cast<long>(std::count(variant.succeeded.begin(), variant.succeeded.end(), true));
-    curve.points.push_back({variant.label, variant.value,
-                            WilsonShare(successes, static_cast<long>(variant.succeeded.size()))});
-    if (curve.firstReaching < 0 && curve.points.back().accommodated.users > 0 &&
-        curve.points.back().accommodated.share >= target)
-      curve.firstReaching = static_cast<long>(curve.points.size()) - 1;
+    const Share share = WilsonShare(successes, static_cast<long>(variant.succeeded.size()));
+    curve.points.push_back(
+        {variant.label, variant.value, share, share.users > 0 && share.share >= target});
   }
+  if (curve.points.empty()) return curve;
+  // The points along the values.
+  std::vector<std::size_t> along(curve.points.size());
+  for (std::size_t p = 0; p < along.size(); ++p) along[p] = p;
+  const auto position = [&curve](std::size_t p) {
+    const double value = curve.points[p].value;
+    return std::isnan(value) ? static_cast<double>(p) : value;
+  };
+  std::stable_sort(along.begin(), along.end(),
+                   [&](std::size_t a, std::size_t b) { return position(a) < position(b); });
+  const auto share = [&curve](std::size_t p) { return curve.points[p].accommodated.share; };
+  bool rises = false, falls = false;
+  for (std::size_t i = 1; i < along.size(); ++i) {
+    rises = rises || share(along[i]) > share(along[i - 1]);
+    falls = falls || share(along[i]) < share(along[i - 1]);
+  }
+  curve.monotone = !(rises && falls);
+  if (share(along.front()) > share(along.back())) std::reverse(along.begin(), along.end());
+  // From the end the curve rises to, inwards.
+  curve.risingEnd = static_cast<long>(along.back());
+  for (auto it = along.rbegin(); it != along.rend() && curve.points[*it].reaches; ++it)
+    curve.runEnd = static_cast<long>(*it);
   return curve;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Design variants run by the same users: the accommodation curve (the share of the users who
 // succeed in each variant, against the value of the design's dimension the variant gives, with
-// its 95 % Wilson band), the first value at which a target share is accommodated, and the paired
+// its 95 % Wilson band), the values at which a target share is accommodated and the one that ends
+// their run from the side the curve rises to, whatever the order the values are given in, and the
+// paired
 // difference between two variants with its 95 % interval by Newcombe's hybrid score method for
 // paired proportions (Statistics in Medicine 17, 1998, pp. 2635-2650, method 10), which the users
 // who succeed in one variant and fail in the other decide. Raises no numbered message.
@@ -25,13 +27,23 @@ struct CurvePoint {
   std::string label;
   double value = 0.0;
   Share accommodated;
+  bool reaches = false;  // its share reaches the target
 };
 
+// Along the values (from the least to the most; a variant without a value at its place in the
+// variants' order), the curve rises to the end whose share is the higher (to the most where the
+// two are equal). From that end, the run of points that reach the target ends at the last point
+// before the first that does not: the hardest value that accommodates the target with every value
+// on the easier side of it. A curve that is not monotone (its share falls and rises again along
+// the values) may reach the target elsewhere as well.
 struct AccommodationCurve {
   std::vector<CurvePoint> points;  // in the variants' order
   double target = 0.95;
-  // The first point, in the variants' order, whose share reaches the target; -1 when none does.
-  long firstReaching = -1;
+  long risingEnd = -1;  // the point at the end the curve rises to; -1 without points
+  // The point that ends the run of points reaching the target from the rising end; -1 when the
+  // point at that end does not reach it.
+  long runEnd = -1;
+  bool monotone = true;
 };
 AccommodationCurve CurveOf(const std::vector<Variant>& variants, double target = 0.95);
 

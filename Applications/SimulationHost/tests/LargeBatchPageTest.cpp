@@ -154,9 +154,12 @@ TEST(LargeBatchPage, ASweepsPageDrawsTheCurveWithItsBand) {
   EXPECT_LT(page.size(), 20000u);
   EXPECT_EQ(count(page, "<svg class=\"curve\""), 2);
   EXPECT_EQ(count(page, "<circle class=\"point"), 10);
-  EXPECT_EQ(count(page, "<circle class=\"point first\""), 2) << "the first value, 100 %";
+  EXPECT_EQ(count(page, "<circle class=\"point first\""), 2) << "the run's end, at 100 %";
   EXPECT_NE(page.find("data-value=\"4\" data-share=\"0\""), std::string::npos);
-  EXPECT_NE(page.find("First value to accommodate 95 %: 0."), std::string::npos);
+  EXPECT_NE(page.find("Values that accommodate 95 %: 0.</p>"), std::string::npos);
+  EXPECT_NE(page.find("The run of them from 0, where the curve rises to, ends at 0.</p>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("not monotone"), std::string::npos);
 
   const cv::Mat pixels = screenshot(work.Path(), page);
   ASSERT_FALSE(pixels.empty());
@@ -167,7 +170,7 @@ TEST(LargeBatchPage, ASweepsPageDrawsTheCurveWithItsBand) {
 
 // A sweep of 10,000 users over nine heights given from high to low, each user reaching up to a
 // height of their own: the bars of the users' limits count each user at the highest height they
-// still reach, the dashed line stands at the first height accommodating 95 %, and the page, drawn
+// still reach, the dashed line stands at the highest height accommodating 95 %, and the page, drawn
 // by Chromium, stays small.
 TEST(LargeBatchPage, ASweepsPageShowsWhereTheUsersFail) {
   ScopedWorkDir work;
@@ -181,7 +184,7 @@ TEST(LargeBatchPage, ASweepsPageShowsWhereTheUsersFail) {
       part.variants.back().succeeded.push_back(heights[v] <= 150 + u % 100);
   }
   part.curve = populations::CurveOf(part.variants);
-  ASSERT_EQ(part.curve.firstReaching, 7);
+  ASSERT_EQ(part.curve.runEnd, 7);
   const std::string page =
       host::SweepPage("wallShelf@posAbs.z", "Kitchen.xml", "Reach.xml", {part});
   EXPECT_LT(page.size(), 2000000u);

@@ -68,8 +68,9 @@ int menReaching(double height) {
 
 // Three men of known statures reach for the wall shelf at four heights, each between two of their
 // reaches: all three, two, one and none reach it, whatever order the heights are given in. Each
-// height's batch writes its own design report; the curve, the first height that accommodates the
-// target share and the paired difference of each height from the one before close the terminal.
+// height's batch writes its own design report; the curve, the heights that accommodate the target
+// share with the highest of their run from the low end, and the paired difference of each height
+// from the one before close the terminal.
 TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
@@ -94,8 +95,11 @@ TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
   EXPECT_NE(last.find("  ReachHighShelf: 1.6: 3 of 3, 100.0 % (43.9 % to 100.0 %); 1.95: 2 of 3, "),
             std::string::npos)
       << last;
-  // Only all three men are 95 % of them: the lowest shelf, given first.
-  EXPECT_NE(last.find("    first value to accommodate 95 %: 1.6\n"), std::string::npos) << last;
+  // Only all three men are 95 % of them: the lowest shelf, where the curve rises to.
+  EXPECT_NE(last.find("    values that accommodate 95 %: 1.6\n"
+                      "    the run of them from 1.6, where the curve rises to, ends at 1.6\n"),
+            std::string::npos)
+      << last;
   // Each step up loses one man, and no man reaches a higher shelf only.
   EXPECT_NE(last.find("    2.6 against 2.2: -33.3 points (-79.2 points to +29.1 points); 0 succeed "
                       "only at 2.6, 1 only at 2.2\n"),
@@ -119,9 +123,9 @@ TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
   }
   EXPECT_FALSE(variantScenesLeft(folder));
 
-  // Given from the highest down, the first value that accommodates the target is the highest
-  // that does: two men of three (66.7 %) are 60 %. The sweep's --html draws the curves; each
-  // value's batch writes its page beside it.
+  // Given from the highest down, the run from the low end ends at the same height, the highest
+  // that accommodates the target: two men of three (66.7 %) are 60 %. The sweep's --html draws
+  // the curves; each value's batch writes its page beside it.
   const Outcome falling = RunHost(batch +
                                       " --vary wallShelf@posAbs.z=2.6,2.2,1.95,1.6 --limit 3 "
                                       "--target 60 --design d.xml --html s.html",
@@ -132,13 +136,17 @@ TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
   EXPECT_EQ(accommodated(falling.out.substr(fallingCurve), "ReachHighShelf"),
             std::vector<int>(staircase.rbegin(), staircase.rend()))
       << falling.out;
-  EXPECT_NE(falling.out.find("    first value to accommodate 60 %: 1.95\n"), std::string::npos)
+  EXPECT_NE(falling.out.find("    values that accommodate 60 %: 1.95, 1.6\n"
+                             "    the run of them from 1.6, where the curve rises to, ends at "
+                             "1.95\n"),
+            std::string::npos)
       << falling.out;
   EXPECT_TRUE(fs::exists(folder / "d-2.6.xml"));
   EXPECT_NE(falling.out.find("Sweep page: "), std::string::npos) << falling.out;
   const std::string page = ReadFile((folder / "s.html").string());
   EXPECT_NE(page.find("data-part=\"ReachHighShelf\""), std::string::npos) << page;
-  EXPECT_NE(page.find("First value to accommodate 60 %: 1.95."), std::string::npos);
+  EXPECT_NE(page.find("The run of them from 1.6, where the curve rises to, ends at 1.95.</p>"),
+            std::string::npos);
   EXPECT_TRUE(fs::exists(folder / "s-1.6.html"));
 }
 
