@@ -34,6 +34,7 @@
 #include "LibraryConsole.h"
 #include "NumberArguments.h"
 #include "PopulationShares.h"
+#include "ReportedUsers.h"
 #include "ResultsPage.h"
 #include "ResultsTable.h"
 #include "Simulation/CVantorLibrary.h"
@@ -320,10 +321,11 @@ std::string xmlComment(const std::string& note) {
   return "<!-- " + SimXml::XmlCommentText(note) + " -->\n";
 }
 
-// False, with the reason, when the file cannot be opened or its text did not reach it. A note
-// follows the report as a comment.
+// False, with the reason, when the file cannot be opened or its text did not reach it. The users
+// who ran it (ReportedUsers.h) follow the scenario reports, and a note follows the report as a
+// comment.
 bool writeDesignReport(const DesignReport& design, const std::string& path, std::string& reason,
-                       const std::string& note = std::string()) {
+                       const std::string& users, const std::string& note = std::string()) {
   errno = 0;
   std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
   if (!out) {
@@ -349,7 +351,7 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, std:
     }
     out << "\t</ScenarioReport>\n";
   }
-  out << "</DesignReport>\n";
+  out << users << "</DesignReport>\n";
   if (!note.empty()) out << xmlComment(note);
   // A full disk shows only when the buffered text is written out.
   out.close();
@@ -367,6 +369,10 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                  const std::vector<SimulationCascade::UserOutcome>& users, std::ostream& terminal,
                  const std::string& note = std::string()) {
   const std::unique_ptr<DesignReport> design = designReport(options, users);
+  std::vector<std::pair<std::string, std::string>> keys;
+  for (const SimulationCascade::UserOutcome& user : users)
+    keys.emplace_back(SimulationCascade::UserName(user.userModel), host::PersonKey(user.person));
+  const std::string reportedUsers = host::ReportedUsersXml(keys);
   std::vector<host::LateOutput> outputs = {
       {"simulation report", options.reportFile,
        [&](std::string& reason) {
@@ -388,7 +394,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
          return host::WriteWhole(
              options.designFile,
              [&](const std::string& file, std::string& why) {
-               return writeDesignReport(*design, file, why, note);
+               return writeDesignReport(*design, file, why, reportedUsers, note);
              },
              reason);
        }}};

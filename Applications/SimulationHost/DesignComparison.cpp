@@ -13,6 +13,7 @@
 #include "HostErrors.h"
 #include "HostOutputs.h"
 #include "LibraryConsole.h"
+#include "ReportedUsers.h"
 #include "ResultsPage.h"
 #include "ResultsTable.h"
 #include "Simulation/Reports/DesignReport.h"
@@ -118,6 +119,23 @@ void printSummary(const DesignReporter& reporter, std::ostream& out) {
   }
 }
 
+// Each report's users: those its results name, and the persons it records of them.
+std::vector<host::ReportUsers> reportUsers(const std::vector<std::string>& files,
+                                           const std::vector<std::string>& labels,
+                                           const DesignReporter& reports) {
+  std::vector<host::ReportUsers> users(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    users[i].label = labels[i];
+    const DesignReport* report = reports.GetReport(static_cast<unsigned>(i));
+    std::set<std::string> names;
+    for (unsigned s = 0; s < report->GetNumScenarios(); ++s)
+      for (const std::string& vum : report->GetScenarioReport(s)->GetVUMList()) names.insert(vum);
+    users[i].names.assign(names.begin(), names.end());
+    users[i].recorded = host::ReadReportedUsers(files[i], users[i].keys);
+  }
+  return users;
+}
+
 }  // namespace
 
 int CompareDesigns(int argc, char** argv) {
@@ -182,14 +200,21 @@ int CompareDesigns(int argc, char** argv) {
       out << "Column " << labels[i] << ": " << files[i] << " (design " << designs[i] << ")\n";
     printSummary(combined, out);
     // The reports as variants of one design run by the same users (those every report holds),
-    // each against the first.
-    std::vector<double> order;
-    for (std::size_t i = 0; i < files.size(); ++i) order.push_back(static_cast<double>(i));
-    host::PrintVariantCurves(
-        host::VariantCurvesOf(combined, labels, order, 0.95),
-        {"Accommodated in each design, of the users every report holds (95 % intervals):",
-         "no design accommodates", "first to accommodate", " ", "in", false},
-        out);
+    // each against the first; reports of other users (another population, or one drawn with
+    // another seed) are not paired.
+    const std::string others = host::OtherUsers(reportUsers(files, labels, combined));
+    if (!others.empty()) {
+      out << "The reports were not run by the same users: " << others
+          << "; their users are not paired.\n";
+    } else {
+      std::vector<double> order;
+      for (std::size_t i = 0; i < files.size(); ++i) order.push_back(static_cast<double>(i));
+      host::PrintVariantCurves(
+          host::VariantCurvesOf(combined, labels, order, 0.95),
+          {"Accommodated in each design, of the users every report holds (95 % intervals):",
+           "no design accommodates", "designs that accommodate", " ", "in", false, ""},
+          out);
+    }
     if (verbose)
       for (unsigned d = 0; d < combined.GetNumReports(); ++d) out << combined.GetReport(d)->ToStr();
     std::vector<host::ComparedDesign> compared;
