@@ -51,8 +51,8 @@ std::string PersonKey(const UserModelPerson& person) {
           std::to_string(values.populationIndex) + '\n';
   for (const UserModelPerson::Draw& draw : values.draws)
     text += draw.name + '\n' + draw.value + '\n' + draw.unit + '\n';
-  const uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()),
-                            text.size());
+  const uLong crc =
+      crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), text.size());
   std::snprintf(number, sizeof number, "%08lx", static_cast<unsigned long>(crc));
   return number;
 }
@@ -100,8 +100,9 @@ std::string OtherUsers(const std::vector<ReportUsers>& reports) {
         const std::string first = a == reports[r].keys.end() ? "?" : a->second;
         const std::string second = b == reports[s].keys.end() ? "?" : b->second;
         if (first != second)
-          return "the user \"" + name + "\" is another person in " + reports[s].label + " than in " +
-                 reports[r].label + " (another population, or one drawn with another seed)";
+          return "the user \"" + name + "\" is another person in " + reports[s].label +
+                 " than in " + reports[r].label +
+                 " (another population, or one drawn with another seed)";
       }
     }
   return std::string();

@@ -19,10 +19,11 @@
 //
 // On a user's rows the batch table's fields from `users` to `capability` are empty, and the
 // person's fields are those its user-model file gives, as the user's run read it (PersonRecord.h;
-// empty where it gives none, as for the bundled users): sex ("female", "male"), age in whole years, stature in metres, mass
-// in kilograms, the population it was drawn from with its size and seed and the person's index
-// in it, and one column per value the population drew (named after the draw, in the order the
-// users first give them; the value as written, in the unit Data/README.md gives for it).
+// empty where it gives none, as for the bundled users): sex ("female", "male"), age in whole years,
+// stature in metres, mass in kilograms, the population it was drawn from with its size and seed and
+// the person's index in it, and one column per value the population drew (named after the draw, in
+// the order the users first give them; the value as written, in the unit Data/README.md gives for
+// it).
 //
 // Summary rows follow them, each with an empty `user` and empty person fields
 // (CommonFiles/Populations): per part (the scenario as a whole, then each task) one row `result`

@@ -45,29 +45,34 @@ TEST(DesignComparison, ReportsOfOtherUsersAreComparedButTheirUsersAreNotPaired) 
   const fs::path folder = work.Path();
   const std::string paired = "Accommodated in each design, of the users every report holds";
   writeReport(folder / "a.xml",
-              {{"Person1 - Woman 34", true, "0000aaaa"}, {"Person2 - Man 61", false, "0000bbbb"},
+              {{"Person1 - Woman 34", true, "0000aaaa"},
+               {"Person2 - Man 61", false, "0000bbbb"},
                {"Default", true, ""}},
               true);
   // The same people, in another design.
   writeReport(folder / "b.xml",
-              {{"Person1 - Woman 34", false, "0000aaaa"}, {"Person2 - Man 61", true, "0000bbbb"},
+              {{"Person1 - Woman 34", false, "0000aaaa"},
+               {"Person2 - Man 61", true, "0000bbbb"},
                {"Default", true, ""}},
               true);
   // A person drawn with another seed under the same name.
   writeReport(folder / "c.xml",
-              {{"Person1 - Woman 34", true, "0000cccc"}, {"Person2 - Man 61", false, "0000bbbb"},
+              {{"Person1 - Woman 34", true, "0000cccc"},
+               {"Person2 - Man 61", false, "0000bbbb"},
                {"Default", true, ""}},
               true);
   // Another population: other names.
   writeReport(folder / "d.xml",
-              {{"Person1 - Man 40", true, "0000dddd"}, {"Person2 - Man 61", false, "0000bbbb"},
+              {{"Person1 - Man 40", true, "0000dddd"},
+               {"Person2 - Man 61", false, "0000bbbb"},
                {"Default", true, ""}},
               true);
   // Reports that record no persons (bundled users; reports written before persons were kept)
   // are paired by name.
-  writeReport(folder / "e.xml", {{"Person1 - Woman 34", true, ""}, {"Person2 - Man 61", true, ""},
-                                 {"Default", true, ""}},
-              false);
+  writeReport(
+      folder / "e.xml",
+      {{"Person1 - Woman 34", true, ""}, {"Person2 - Man 61", true, ""}, {"Default", true, ""}},
+      false);
   const struct {
     const char* files;
     std::string said;  // "" where the users are paired
@@ -78,8 +83,9 @@ TEST(DesignComparison, ReportsOfOtherUsersAreComparedButTheirUsersAreNotPaired) 
        "The reports were not run by the same users: the user \"Person1 - Woman 34\" is another "
        "person in c.xml than in a.xml (another population, or one drawn with another seed); their "
        "users are not paired.\n"},
-      {"a.xml b.xml c.xml", "the user \"Person1 - Woman 34\" is another person in c.xml than in "
-                            "a.xml"},
+      {"a.xml b.xml c.xml",
+       "the user \"Person1 - Woman 34\" is another person in c.xml than in "
+       "a.xml"},
       {"a.xml d.xml",
        "The reports were not run by the same users: d.xml holds 1 user that a.xml does not "
        "(\"Person1 - Man 40\"); their users are not paired.\n"},

@@ -22,11 +22,14 @@ namespace fs = std::filesystem;
 using vantor::test::ReadFile;
 using vantor::test::ScopedWorkDir;
 
-// A whole partial of two users as the host writes it (the fuzz target's seed).
-std::string WholeBatch() {
+// A file of the partials' fuzz target's seeds.
+std::string Seed(const std::string& name) {
   return ReadFile(std::string(vantor::test::SourceDir()) +
-                  "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/whole-batch.part");
+                  "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/" + name);
 }
+
+// A whole partial of two users as the host writes it (the fuzz target's seed).
+std::string WholeBatch() { return Seed("whole-batch.part"); }
 
 std::string Replace(std::string text, const std::string& part, const std::string& with) {
   const std::size_t at = text.find(part);
@@ -112,9 +115,7 @@ TEST(PartialFiles, ATimeNoRunCanHaveTakenIsRefused) {
 // statistics that do not unpack, claim more than their bytes can unpack to, hold a time no run can
 // have taken or columns that do not rebuild the text are refused.
 TEST(PartialFiles, PackedStatisticsReadBackAsWritten) {
-  const std::string corpus = std::string(vantor::test::SourceDir()) +
-                             "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/";
-  const std::string packed = ReadFile(corpus + "packed-columns.part");
+  const std::string packed = Seed("packed-columns.part");
   host::Partial partial;
   std::string why;
   ASSERT_TRUE(host::ReadPartial(packed, partial, why)) << why;
@@ -138,7 +139,7 @@ TEST(PartialFiles, PackedStatisticsReadBackAsWritten) {
   EXPECT_EQ(host::PartialText(partial), packed);
 
   host::Partial older;
-  ASSERT_TRUE(host::ReadPartial(ReadFile(corpus + "packed-statistics.part"), older, why)) << why;
+  ASSERT_TRUE(host::ReadPartial(Seed("packed-statistics.part"), older, why)) << why;
   ASSERT_EQ(older.users.size(), 2u);
   EXPECT_EQ(
       older.users[0].reportXml,
@@ -240,16 +241,14 @@ TEST(PartialFiles, AReportBeyondTheColumnsBoundIsPackedAsItIs) {
 // as written, a user model without one leaves the record as records were before persons were
 // kept, and a person that no user model can give is refused.
 TEST(PartialFiles, TheRecordCarriesThePersonTheRunRead) {
-  const std::string corpus = std::string(vantor::test::SourceDir()) +
-                             "/Applications/SimulationHost/fuzz/corpus/FuzzBatchPartial/";
-  const std::string plain = ReadFile(corpus + "user-record.txt");
+  const std::string plain = Seed("user-record.txt");
   host::UserResult result;
   std::string why;
   ASSERT_TRUE(host::ReadUserResult(plain, result, why)) << why;
   EXPECT_FALSE(result.outcome.person.IsGiven());
   EXPECT_EQ(host::UserResultText(result), plain);
 
-  const std::string withPerson = ReadFile(corpus + "user-record-person.txt");
+  const std::string withPerson = Seed("user-record-person.txt");
   host::UserResult read;
   ASSERT_TRUE(host::ReadUserResult(withPerson, read, why)) << why;
   const UserModelPerson::Values& values = read.outcome.person.GetValues();

@@ -35,10 +35,10 @@ TEST(PersonOfTheRun, AMergeGivesThePersonItsRunReadThoughTheUserModelIsGone) {
   fs::copy_file(fs::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi",
                 folder / "Plain.usi");
 
-  const vantor::test::HostOutcome batch =
-      RunHost("--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml Forty.usi "
-              "Plain.usi --jobs 2 --shard 1/1 --partial p.part",
-              folder, folder);
+  const vantor::test::HostOutcome batch = RunHost(
+      "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml Forty.usi "
+      "Plain.usi --jobs 2 --shard 1/1 --partial p.part",
+      folder, folder);
   ASSERT_EQ(batch.status, 0) << batch.out << batch.err;
   fs::rename(folder / "Forty.usi", folder / "Gone.usi");
   const vantor::test::HostOutcome merge =

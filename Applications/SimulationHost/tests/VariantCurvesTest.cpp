@@ -22,8 +22,13 @@ host::PartCurve partOf(const std::vector<std::string>& labels, const std::vector
   return part;
 }
 
-const host::VariantWording kValues{"Accommodated at each value of x:", "no value accommodates",
-                                   "values that accommodate", ": ", "at", true, "the values"};
+const host::VariantWording kValues{"Accommodated at each value of x:",
+                                   "no value accommodates",
+                                   "values that accommodate",
+                                   ": ",
+                                   "at",
+                                   true,
+                                   "the values"};
 
 std::vector<std::string> linesOf(const host::PartCurve& part,
                                  const host::VariantWording& wording = kValues) {
@@ -45,9 +50,9 @@ TEST(VariantCurves, TheValuesThatAccommodateTheTargetAndTheEndOfTheirRunAreSaidI
                                       "the run of them from 1.4, where the curve rises to, ends "
                                       "at 1.6"}));
   EXPECT_EQ(linesOf(partOf({"1", "2", "3"}, {50, 99, 60})),
-            std::vector<std::string>(
-                {"values that accommodate 95 %: 2",
-                 "3, where the curve rises to, does not accommodate 95 %", bumpy[2]}));
+            std::vector<std::string>({"values that accommodate 95 %: 2",
+                                      "3, where the curve rises to, does not accommodate 95 %",
+                                      bumpy[2]}));
   EXPECT_EQ(linesOf(partOf({"1", "2"}, {50, 60})),
             std::vector<std::string>({"no value accommodates 95 %"}));
   // Designs compared have no order: which accommodate is all that is said.
@@ -64,7 +69,8 @@ TEST(VariantCurves, TheSweepPageSaysSoWhereTheCurveIsNotMonotone) {
   for (const char* said :
        {"<p class=\"reaching\">Values that accommodate 95 %: 2, 4.</p>",
         "<p class=\"reaching\">The run of them from 4, where the curve rises to, ends at 4.</p>",
-        "<p class=\"reaching\">The curve is not monotone: its share falls and rises again along the "
+        "<p class=\"reaching\">The curve is not monotone: its share falls and rises again along "
+        "the "
         "values.</p>",
         "<circle class=\"point first\" cx=\""})
     EXPECT_NE(page.find(said), std::string::npos) << said;
