@@ -1,5 +1,5 @@
 // A sweep (--vary) of one number of the scene or the scenario, or of whole scene files: the same
-// users against every value, the share accommodated at each with its band, the first value
+// users against every value, the share accommodated at each with its band, the values
 // reaching the target share and the paired differences, in one process or in shards merged;
 // a wrong --vary refused before any user runs.
 #include <gtest/gtest.h>
