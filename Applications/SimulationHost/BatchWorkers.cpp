@@ -200,6 +200,7 @@ BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs, double wallLimit)
   std::memset(&action, 0, sizeof action);
   action.sa_mask = host::EndingSignalSet();
   for (int i = 0; i < host::kNumEndingSignals; ++i) {
+    if (host::IgnoredAtStart(host::kEndingSignals[i])) continue;
     action.sa_handler = host::kEndingSignals[i] == SIGPIPE ? SIG_IGN : endEverything;
     sigaction(host::kEndingSignals[i], &action, &g_previous[i]);
   }
@@ -208,7 +209,8 @@ BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs, double wallLimit)
 BatchWorkers::~BatchWorkers() {
   if (m_folder.empty()) return;
   for (int i = 0; i < host::kNumEndingSignals; ++i)
-    sigaction(host::kEndingSignals[i], &g_previous[i], nullptr);
+    if (!host::IgnoredAtStart(host::kEndingSignals[i]))
+      sigaction(host::kEndingSignals[i], &g_previous[i], nullptr);
   rmdir(m_folder.c_str());
   close(m_reasons);
   close(g_tell);
@@ -273,7 +275,8 @@ bool BatchWorkers::start(std::size_t slot,
   const pid_t host = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    for (int i = 0; i < host::kNumEndingSignals; ++i) ::signal(host::kEndingSignals[i], SIG_DFL);
+    for (int i = 0; i < host::kNumEndingSignals; ++i)
+      host::SetStartingAction(host::kEndingSignals[i]);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     setpgid(0, 0);
     sigprocmask(SIG_SETMASK, &g_workerMask, nullptr);
@@ -441,7 +444,9 @@ BatchWorkers::Stop BatchWorkers::Run(
     }
   };
 
-  sigset_t waitSet = host::EndingSignalSet();
+  // A signal ignored at start is left out: blocked, it would be kept for the descriptor instead
+  // of being ignored.
+  sigset_t waitSet = host::HandledEndingSignalSet();
   sigaddset(&waitSet, SIGCHLD);
   sigprocmask(SIG_BLOCK, &waitSet, &g_workerMask);
   m_signals = signalfd(-1, &waitSet, SFD_NONBLOCK | SFD_CLOEXEC);

@@ -30,7 +30,9 @@
 // by the signal. Otherwise, while the object lives, SIGINT, SIGTERM, SIGHUP and SIGQUIT end every
 // worker, remove the files of the folder and the temporary file of an output being written
 // (WholeFile.h), then end the host by the same signal; SIGPIPE is ignored. A worker also dies
-// with the host (the parent-death signal). Workers start with the signals' default actions.
+// with the host (the parent-death signal). Workers start with the signals' default actions, but
+// for a signal the host was started with ignored: that one stays ignored in the host and in its
+// workers (EndingSignals.h).
 //
 // One object per process, made and ended on the host's one thread. Raises no numbered message;
 // writes what keeps a user from starting (and what the batch does about it) on standard error.

@@ -18,6 +18,21 @@ void removeOutputAndEnd(int signal) {
   EndBySignal(signal);
 }
 
+// The ending signals whose action is to ignore them, read while the process starts, before main
+// and anything it calls may change an action.
+sigset_t ignoredNow() {
+  sigset_t ignored;
+  sigemptyset(&ignored);
+  for (int i = 0; i < kNumEndingSignals; ++i) {
+    struct sigaction action;
+    if (sigaction(kEndingSignals[i], nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+      sigaddset(&ignored, kEndingSignals[i]);
+  }
+  return ignored;
+}
+
+const sigset_t g_ignoredAtStart = ignoredNow();
+
 }  // namespace
 
 sigset_t EndingSignalSet() {
@@ -27,11 +42,28 @@ sigset_t EndingSignalSet() {
   return set;
 }
 
+bool IgnoredAtStart(int signal) { return sigismember(&g_ignoredAtStart, signal) == 1; }
+
+sigset_t HandledEndingSignalSet() {
+  sigset_t set = EndingSignalSet();
+  for (int i = 0; i < kNumEndingSignals; ++i)
+    if (IgnoredAtStart(kEndingSignals[i])) sigdelset(&set, kEndingSignals[i]);
+  return set;
+}
+
+void SetStartingAction(int signal) {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = IgnoredAtStart(signal) ? SIG_IGN : SIG_DFL;
+  sigaction(signal, &action, nullptr);
+}
+
 void CleanUpOutputOnSignals() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_mask = EndingSignalSet();
   for (int i = 0; i < kNumEndingSignals; ++i) {
+    if (IgnoredAtStart(kEndingSignals[i])) continue;
     action.sa_handler = kEndingSignals[i] == SIGPIPE ? SIG_IGN : removeOutputAndEnd;
     sigaction(kEndingSignals[i], &action, nullptr);
   }

@@ -93,6 +93,76 @@ bool WaitUntilGone(pid_t host, pid_t worker) {
   return false;
 }
 
+// Whether the host has begun to write the output (its temporary file is there) within a minute;
+// false when it ends first.
+bool WaitUntilWriting(const Background& host, const std::string& output) {
+  for (int i = 0; i < 6000 && kill(host.pid, 0) == 0; ++i) {
+    for (const std::string& file : HiddenFiles(host.folder.string()))
+      if (file.find("/." + output + ".") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Whether the process ignores the signal ("SigIgn") or catches it ("SigCgt"), as /proc says.
+bool SignalIn(pid_t pid, const std::string& field, int signal) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("\n" + field + ":\t");
+  if (at == std::string::npos) return false;
+  const unsigned long long mask =
+      std::stoull(status.substr(at + field.size() + 3, 16), nullptr, 16);
+  return (mask >> (signal - 1)) & 1u;
+}
+
+// Starts the host as the arguments say, with the signal ignored as nohup (SIGHUP) or a shell's
+// "&" (SIGINT, SIGQUIT) leave it to the programs they start.
+Background StartHostIgnoring(int signal, const std::vector<std::string>& arguments,
+                             const std::string& folder, const Environment& variables = {}) {
+  struct sigaction ignore, previous;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigaction(signal, &ignore, &previous);
+  const Background host = StartHost(folder, arguments, variables);
+  sigaction(signal, &previous, nullptr);
+  return host;
+}
+
+// A signal the host was started with ignored stays ignored, in the host and in its workers: sent
+// to both while the users run, it changes nothing, and the batch ends as it would have (a batch
+// under nohup that loses its terminal runs on). While an output is written too, the host does
+// not catch it; a signal it was not started with ignored still ends it.
+TEST(BatchContainment, ASignalTheHostWasStartedWithIgnoredStaysIgnored) {
+  for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+    ScopedWorkDir work;
+    const Background host = StartHostIgnoring(signal, LookBatch("2"), work.Path());
+    const pid_t worker = WaitForWorker(host.pid, 1);
+    ASSERT_GT(worker, 0) << signal;
+    EXPECT_TRUE(SignalIn(worker, "SigIgn", signal)) << signal;
+    EXPECT_FALSE(SignalIn(host.pid, "SigCgt", signal)) << signal;
+    kill(host.pid, signal);
+    kill(-worker, signal);
+    const int status = WaitForHostWithin(host, 180);
+    const std::string out = ReadFile(work.File("host-out.txt"));
+    ASSERT_TRUE(WIFEXITED(status)) << signal << " " << status << "\n" << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << signal << "\n" << out;
+    EXPECT_NE(out.find("Batch finished: 3 of 3 users succeeded\n"), std::string::npos) << out;
+  }
+  ScopedWorkDir work;
+  const Background host =
+      StartHostIgnoring(SIGHUP, LookBatch("1", {"--design", "bd.xml"}), work.Path(),
+                        WithFaults({{"VANTOR_FAULT_STALL", "/.bd.xml."}}));
+  ASSERT_TRUE(WaitUntilWriting(host, "bd.xml")) << ReadFile(work.File("host-err.txt"));
+  EXPECT_TRUE(SignalIn(host.pid, "SigIgn", SIGHUP));
+  EXPECT_TRUE(SignalIn(host.pid, "SigCgt", SIGTERM));
+  kill(host.pid, SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(kill(host.pid, 0), 0) << "SIGHUP ended the host";
+  kill(host.pid, SIGTERM);
+  const int status = WaitForHostWithin(host, 60);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_TRUE(HiddenFiles(work.Path()).empty());
+}
+
 // A worker that hangs (stopped by SIGSTOP) is ended at its wall-time limit together with the
 // processes it started (those of its process group), and the batch goes on: its user counts as
 // failed, ended by the limit, on the terminal, in both reports' notes, in every scenario report
@@ -337,13 +407,8 @@ TEST(BatchContainment, ASignalWhileAnOutputIsWrittenLeavesNoHalfWrittenFile) {
     const Background host =
         StartHost(work.Path(), each.arguments,
                   WithFaults({{"VANTOR_FAULT_STALL", "/." + each.output + "."}}));
-    bool writing = false;
-    for (int i = 0; i < 6000 && !writing && kill(host.pid, 0) == 0; ++i) {
-      for (const std::string& file : HiddenFiles(work.Path()))
-        writing = writing || file.find("/." + each.output + ".") != std::string::npos;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(writing) << each.name << "\n" << ReadFile(work.File("host-err.txt"));
+    EXPECT_TRUE(WaitUntilWriting(host, each.output)) << each.name << "\n"
+                                                     << ReadFile(work.File("host-err.txt"));
     kill(host.pid, each.signal);
     const int status = WaitForHostWithin(host, 60);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == each.signal)
