@@ -25,6 +25,7 @@
 #include "EndingSignals.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/LibraryLogFile.h"
+#include "Foundation/PrintableText.h"
 #include "Foundation/SimRandom.h"
 #include "Foundation/SimXml.h"
 #include "HostErrors.h"
@@ -180,7 +181,8 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
     } else if (arg == "--csv" && hasValue) {
       options.tableFile = argv[++i];
     } else if (arg == "--design-name" && hasValue) {
-      options.designName = argv[++i];
+      // Shown in every output as the names of files are (PrintableText).
+      options.designName = PrintableText(argv[++i]);
     } else if ((arg == "--jobs" || arg == "--shard" || arg == "--partial") && hasValue) {
       if (!parseWorkOption(arg, argv[++i], options)) return false;
     } else if (arg.compare(0, 2, "--") == 0) {

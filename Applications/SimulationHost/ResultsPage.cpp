@@ -10,6 +10,7 @@
 
 #include "Body/DataJointStatsSeries.h"
 #include "Exclusion.h"
+#include "Foundation/PrintableText.h"
 #include "Groups.h"
 #include "Human/Model/DataUserStats.h"
 #include "PeopleSummary.h"
@@ -539,7 +540,9 @@ void exclusionTable(std::ostringstream& page, const std::string& scenario,
 std::string EscapeHtml(const std::string& text) {
   std::string escaped;
   escaped.reserve(text.size());
-  for (char c : text) {
+  // Bytes of another encoding and control characters as the terminal shows them: the page is
+  // UTF-8 throughout.
+  for (char c : PrintableText(text)) {
     switch (c) {
       case '&':
         escaped += "&amp;";

@@ -32,8 +32,9 @@ class SimulationReport;
 
 namespace host {
 
-// The text with &, <, >, " and ' replaced by their character references: safe in element text and
-// in quoted attribute values.
+// The text made printable UTF-8 (PrintableText: "caf\xe9" for a byte of another
+// encoding), with &, <, >, " and ' replaced by their character references: safe in element text
+// and in quoted attribute values.
 std::string EscapeHtml(const std::string& text);
 
 // What the batch page names about the run.

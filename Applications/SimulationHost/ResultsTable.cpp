@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Exclusion.h"
+#include "Foundation/PrintableText.h"
 #include "Groups.h"
 #include "PopulationShares.h"
 #include "Simulation/Reports/DesignReport.h"
@@ -47,7 +48,10 @@ bool IsPlainNumber(const std::string& text) {
   return at == text.size();
 }
 
-std::string CsvField(const std::string& text) {
+std::string CsvField(const std::string& given) {
+  // Bytes of another encoding and control characters as the terminal shows them: the table is
+  // UTF-8 throughout, as readers of CSV expect.
+  const std::string text = PrintableText(given);
   // A spreadsheet takes a cell that begins with one of these as a formula: such a cell that is not
   // a number begins with an apostrophe, which makes it text.
   const bool formula = !text.empty() &&

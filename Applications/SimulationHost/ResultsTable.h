@@ -62,7 +62,8 @@ struct ComparedDesign {
 // Whether the text is a number in plain decimal form ("-1.5", "+2", "3e-4"), as ReportNumber writes
 // finite numbers.
 bool IsPlainNumber(const std::string& text);
-// The text as one CSV field: quoted, its quotes doubled, when it holds a comma, a quote, CR or LF.
+// The text as one CSV field, first made printable UTF-8 (PrintableText: "caf\xe9" for a
+// byte of another encoding), then quoted, its quotes doubled, when it holds a comma, a quote or LF.
 // A text that a spreadsheet would take as a formula (it begins with "=", "+", "-", "@", a tab or
 // CR) and that is not a plain number begins with an apostrophe ("'=SUM(A1)"); "-1.5" stays a
 // number.

@@ -1,19 +1,12 @@
 #include "SafeTerminal.h"
 
-#include <cstdio>
 #include <iostream>
 
-#include "Foundation/SimXml.h"
+#include "Foundation/PrintableText.h"
 
 namespace host {
 
 namespace {
-
-std::string escaped(const char* form, unsigned code) {
-  char text[16];
-  std::snprintf(text, sizeof text, form, code);
-  return text;
-}
 
 // The bytes a UTF-8 character that starts with this byte takes; 0 for a byte that starts none.
 std::size_t utf8Length(unsigned char first) {
@@ -36,28 +29,7 @@ std::size_t unfinishedCharacter(const std::string& text) {
 
 }  // namespace
 
-std::string TerminalText(const std::string& text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = SimXml::Utf8SequenceLength(text, at);
-    const auto first = static_cast<unsigned char>(text[at]);
-    if (length == 0) {
-      shown += escaped("\\x%02x", first);
-      ++at;
-      continue;
-    }
-    const auto second = length > 1 ? static_cast<unsigned char>(text[at + 1]) : 0u;
-    if (length == 1 && ((first < 0x20 && first != '\n' && first != '\t') || first == 0x7F))
-      shown += escaped("\\x%02x", first);
-    else if (length == 2 && first == 0xC2 && second < 0xA0)
-      shown += escaped("\\u%04x", second);
-    else
-      shown.append(text, at, length);
-    at += length;
-  }
-  return shown;
-}
+std::string TerminalText(const std::string& text) { return PrintableText(text); }
 
 SafeTerminal::SafeTerminal()
     : m_previousOut(std::cout.rdbuf()),

@@ -3,9 +3,11 @@
 // character other than the line end and the tab (the escape that starts a terminal's command, a
 // carriage return that would write over a line, a bell) and a byte that is not part of a UTF-8
 // character (a file name in another encoding) are written as "\x1b", a control character of the
-// range U+0080 to U+009F as "\u009b"; the rest passes unchanged. While a SafeTerminal lives, all
-// that the process writes to standard output and standard error through the C++ streams passes
-// through TerminalText. Raises no numbered message.
+// range U+0080 to U+009F and a character that turns the direction of the text (a right-to-left
+// override that would show a name backwards) as "\u009b", "\u202e" (PrintableText); the
+// rest passes unchanged. While a SafeTerminal lives, all that the process writes to standard
+// output and standard error through the C++ streams passes through TerminalText. Raises no
+// numbered message.
 //
 // One per process, made first in main and ended on the host's one thread.
 #include <streambuf>
@@ -15,8 +17,8 @@
 
 namespace host {
 
-// The text with each control character but "\n" and "\t", and each byte that is not part of a
-// UTF-8 character, written as an escape.
+// The text with each control character but "\n" and "\t", each character that turns the
+// direction of the text and each byte that is not part of a UTF-8 character written as an escape.
 std::string TerminalText(const std::string& text);
 
 class SafeTerminal {

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Foundation/SimXml.h"
@@ -24,10 +26,9 @@ using vantor::test::ScopedWorkDir;
 using xercesc::DOMElement;
 using xercesc::XercesDOMParser;
 
-const std::string kReplacement = "\xEF\xBF\xBD";
-
 // The first byte of the text that a terminal would take as a command or that is not UTF-8: a
-// control character but the line end and the tab, DEL, a C1 control; npos when there is none.
+// control character but the line end and the tab, DEL, a C1 control, a character that turns the
+// direction of the text; npos when there is none.
 std::size_t FirstUnsafeByte(const std::string& text) {
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = SimXml::Utf8SequenceLength(text, at);
@@ -35,6 +36,10 @@ std::size_t FirstUnsafeByte(const std::string& text) {
     if (length == 0 || (length == 1 && first < 0x20 && first != '\n' && first != '\t') ||
         first == 0x7F || (first == 0xC2 && static_cast<unsigned char>(text[at + 1]) < 0xA0))
       return at;
+    for (const char* turn : {"\xD8\x9C", "\xE2\x80\x8E", "\xE2\x80\x8F", "\xE2\x80\xAA",
+                             "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE",
+                             "\xE2\x81\xA6", "\xE2\x81\xA7", "\xE2\x81\xA8", "\xE2\x81\xA9"})
+      if (text.compare(at, length, turn) == 0) return at;
     at += length;
   }
   return std::string::npos;
@@ -56,10 +61,20 @@ TEST(HostileNames, TerminalTextEscapesWhatATerminalWouldObey) {
        "csi \\u009b2J"},
       {"cut \xE2\x82", "cut \\xe2\\x82"},
       {"Smith\\Jones", "Smith\\Jones"},
+      // Characters that turn the direction of what follows: "exe.txt" shown as "txt.exe".
+      {"right-to-left \xE2\x80\xAEtxt.exe", "right-to-left \\u202etxt.exe"},
+      {"isolates \xE2\x81\xA6x\xE2\x81\xA9 marks \xE2\x80\x8E\xE2\x80\x8F\xD8\x9C",
+       "isolates \\u2066x\\u2069 marks \\u200e\\u200f\\u061c"},
+      {"embedding \xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD",
+       "embedding \\u202a\\u202b\\u202c\\u202d"},
+      {"not XML \xEF\xBF\xBE\xEF\xBF\xBF", "not XML \\ufffe\\uffff"},
+      {"Hebrew \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D", "Hebrew \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(host::TerminalText(c.text), c.shown) << c.text;
     EXPECT_EQ(FirstUnsafeByte(host::TerminalText(c.text)), std::string::npos) << c.text;
+    // Shown once, a text shows the same again.
+    EXPECT_EQ(host::TerminalText(c.shown), c.shown) << c.text;
   }
 }
 
@@ -100,15 +115,70 @@ TEST(HostileNames, ReachTheReportsWellFormedAndTheTerminalAsText) {
   XercesDOMParser designParser;
   DOMElement* design = SimXml::GetXmlFileRootElement(designParser, work.File("d.xml"), 0);
   ASSERT_NE(design, nullptr) << ReadFile(work.File("d.xml"));
-  EXPECT_EQ(SimXml::GetElementAttribute(design, "name"),
-            "Kitchen" + kReplacement + "[2J" + kReplacement);
+  EXPECT_EQ(SimXml::GetElementAttribute(design, "name"), "Kitchen\\x1b[2J\\x01");
   const std::string designText = ReadFile(work.File("d.xml"));
-  for (const std::string& user : {"1 Bell" + kReplacement + " and escape" + kReplacement + "[2J",
-                                  "2 Latin caf" + kReplacement, std::string("3 Smith\\Jones")})
-    EXPECT_NE(designText.find("VUM=\"" + user + "\""), std::string::npos) << user;
+  for (const char* user : {"1 Bell\\x07 and escape\\x1b[2J", "2 Latin caf\\xe9", "3 Smith\\Jones"})
+    EXPECT_NE(designText.find(std::string("VUM=\"") + user + "\""), std::string::npos) << user;
   // The table keeps the formula text.
   EXPECT_NE(ReadFile(work.File("t.csv")).find(",'=4+cmd|' -C calc'!A0,"), std::string::npos)
       << ReadFile(work.File("t.csv"));
+}
+
+// Where the text first holds a byte that is not part of a UTF-8 character; npos when nowhere.
+std::size_t FirstNonUtf8Byte(const std::string& text) {
+  for (std::size_t at = 0; at < text.size(); at += SimXml::Utf8SequenceLength(text, at))
+    if (SimXml::Utf8SequenceLength(text, at) == 0) return at;
+  return std::string::npos;
+}
+
+// User models whose file names are in Latin-1 ("Person é" and "Person è"): each keeps a name of
+// its own, its bytes written "\xe9" and "\xe8" as the terminal shows them, in every output; every
+// output is UTF-8 (the table reads with Python's csv module), and the design report reads back
+// with both users. A file whose name is that escape itself is refused beside it, as two files of
+// one name are.
+TEST(HostileNames, NamesInAnotherEncodingStayDistinctAndEveryOutputIsUtf8) {
+  ScopedWorkDir work;
+  const fs::path folder = fs::path(work.Path()) / "people";
+  fs::create_directories(folder);
+  const fs::path model =
+      fs::path(vantor::test::SourceDir()) / "Data" / "UserModels" / "UserModel6 - Default.usi";
+  for (const char* name : {"Person \xE9.usi", "Person \xE8.usi"})
+    fs::copy_file(model, folder / name);
+  const vantor::test::HostOutcome run = RunHost(
+      "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml people "
+      "--report r.xml --design d.xml --csv t.csv --html p.html",
+      work.Path(), work.Path());
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Batch finished: 2 of 2 users succeeded"), std::string::npos) << run.out;
+  const std::pair<std::string, std::string> outputs[] = {{"terminal", run.out},
+                                                         {"r.xml", ReadFile(work.File("r.xml"))},
+                                                         {"d.xml", ReadFile(work.File("d.xml"))},
+                                                         {"t.csv", ReadFile(work.File("t.csv"))},
+                                                         {"p.html", ReadFile(work.File("p.html"))}};
+  for (const auto& output : outputs) {
+    EXPECT_EQ(FirstNonUtf8Byte(output.second), std::string::npos) << output.first;
+    for (const char* name : {"Person \\xe9", "Person \\xe8"})
+      EXPECT_NE(output.second.find(name), std::string::npos) << output.first << ": " << name;
+  }
+  const std::string table = ReadFile(work.File("t.csv"));
+  EXPECT_NE(table.find(",Person \\xe9,succeeded,"), std::string::npos) << table;
+  EXPECT_EQ(std::system(("cd '" + work.Path() +
+                         "' && python3 -c \"import csv; list(csv.reader(open('t.csv', "
+                         "encoding='utf-8', newline='')))\"")
+                            .c_str()),
+            0);
+  const vantor::test::HostOutcome compared =
+      RunHost("--compare d.xml --csv c.csv", work.Path(), work.Path());
+  ASSERT_EQ(compared.status, 0) << compared.out << compared.err;
+  for (const char* name : {",Person \\xe9,", ",Person \\xe8,"})
+    EXPECT_NE(ReadFile(work.File("c.csv")).find(name), std::string::npos) << name;
+
+  fs::copy_file(model, folder / "Person \\xe9.usi");
+  const vantor::test::HostOutcome clash =
+      RunHost("--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml people",
+              work.Path(), work.Path());
+  EXPECT_EQ(clash.status, 2) << clash.out;
+  EXPECT_NE(clash.err.find("share the name \"Person \\xe9\""), std::string::npos) << clash.err;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
+#include "Foundation/PrintableText.h"
 #include "Foundation/SimRandom.h"
 #include "Human/Model/DataUserStats.h"
 #include "Human/Model/HumanModel.h"
@@ -84,7 +85,10 @@ std::string SimulationCascade::UserName(const std::string& userModelPath) {
   std::string name = userModelPath.substr(userModelPath.find_last_of('/') + 1);
   const std::size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
+  // Reports, tables and pages know a user by this name: bytes of another encoding and control
+  // characters are written out, so that the name is valid UTF-8 and XML can hold it, and two
+  // files that differ in them keep names that differ.
+  return PrintableText(name);
 }
 
 double SimulationCascade::GetScenarioTimeLimit(const TaskManager* manager) {

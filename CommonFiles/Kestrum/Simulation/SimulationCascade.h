@@ -122,7 +122,8 @@ class SimulationCascade {
   // each for the task to end. 60 s for a manager without rules.
   static double GetScenarioTimeLimit(const TaskManager* manager);
   // The name a user model goes by in reports: its file name without folder and extension (only "/"
-  // ends a folder: a backslash is a character of the name).
+  // ends a folder: a backslash is a character of the name), as PrintableText shows it
+  // ("caf\xe9" for a name in Latin-1).
   static std::string UserName(const std::string& userModelPath);
 
  private:

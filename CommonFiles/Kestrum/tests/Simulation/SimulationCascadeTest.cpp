@@ -304,6 +304,12 @@ TEST(SimulationCascadeNames, UserNameIsTheFileNameWithoutFolderAndExtension) {
   EXPECT_EQ(SimulationCascade::UserName("C:\\models\\a.b.usi"), "C:\\models\\a.b");
   EXPECT_EQ(SimulationCascade::UserName(".hidden"), ".hidden");
   EXPECT_EQ(SimulationCascade::UserName("plain"), "plain");
+  // A name in another encoding, or with control characters, is valid UTF-8 that XML can hold, and
+  // names that differ stay different.
+  EXPECT_EQ(SimulationCascade::UserName("people/caf\xE9.usi"), "caf\\xe9");
+  EXPECT_EQ(SimulationCascade::UserName("people/caf\xE8.usi"), "caf\\xe8");
+  EXPECT_EQ(SimulationCascade::UserName("people/bell\x07.usi"), "bell\\x07");
+  EXPECT_EQ(SimulationCascade::UserName("people/caf\xC3\xA9.usi"), "caf\xC3\xA9");
 }
 
 }  // namespace
