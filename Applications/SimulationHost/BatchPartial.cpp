@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 #include "Body/DataJointStats.h"
 #include "Body/DataJointStatsSeries.h"
@@ -233,11 +234,16 @@ void writeSessions(Writer& out, const DataUserStats& stats) {
 // claims more is refused before its text is made room for.
 const std::size_t kMostPerPackedByte = 4096;
 
+// The text packed; throws std::runtime_error when zlib cannot pack it (it found no memory): bytes
+// it did not write must never pass for the statistics.
 std::string packedText(const std::string& text) {
   uLongf size = compressBound(text.size());
   std::string packed(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
-            reinterpret_cast<const Bytef*>(text.data()), text.size(), Z_BEST_COMPRESSION);
+  const int status =
+      compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
+                reinterpret_cast<const Bytef*>(text.data()), text.size(), Z_BEST_COMPRESSION);
+  if (status != Z_OK)
+    throw std::runtime_error(std::string("its statistics cannot be packed: ") + zError(status));
   packed.resize(size);
   return packed;
 }

@@ -98,7 +98,8 @@ struct Partial {
 void ShardUsers(std::size_t users, unsigned long shard, unsigned long shards, std::size_t& first,
                 std::size_t& last);
 
-// The record of one user's run.
+// The record of one user's run. Throws std::runtime_error, with the reason, when the finalised
+// statistics of a partial's record cannot be packed.
 std::string UserResultText(const UserResult& result);
 // Reads the record from the text; false, with the reason, for a malformed or short record.
 bool ReadUserResult(const std::string& text, UserResult& result, std::string& why);

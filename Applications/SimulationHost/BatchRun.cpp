@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -729,7 +730,12 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
             // The partial keeps what the reports need of the user's statistics.
             host::UserResult& done = results.back();
             if (done.stats) done.stats = host::JointStatsSpool::Finish(*done.stats, done.reportXml);
-            records.Append(host::UserResultText(done));
+            try {
+              records.Append(host::UserResultText(done));
+            } catch (const std::runtime_error& failure) {
+              records.Fail("the record of " + SimulationCascade::UserName(path) +
+                           " cannot be made: " + failure.what());
+            }
             done.stats.reset();
             std::string().swap(done.reportXml);
           } else if (results.back().stats) {

@@ -49,6 +49,10 @@ void TextSpool::Append(const std::string& text) {
   m_size += text.size();
 }
 
+void TextSpool::Fail(const std::string& reason) {
+  if (m_error.empty()) m_error = reason;
+}
+
 bool TextSpool::CopyTo(std::ostream& out, std::string& reason) const {
   if (!m_error.empty()) {
     reason = m_error;

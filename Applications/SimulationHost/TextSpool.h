@@ -21,6 +21,8 @@ class TextSpool {
   // False, with the reason, when the temporary file could not be made or written.
   bool Ready(std::string& reason) const;
   void Append(const std::string& text);
+  // Marks the text as not whole, for the reason: CopyTo then fails with it.
+  void Fail(const std::string& reason);
   // The CRC-32 of every text appended, in order.
   unsigned long Checksum() const { return m_crc; }
   // Writes every text appended, in order; false, with the reason, when it cannot be read back.

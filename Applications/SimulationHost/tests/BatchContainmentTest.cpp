@@ -163,6 +163,27 @@ TEST(BatchContainment, ASignalTheHostWasStartedWithIgnoredStaysIgnored) {
   EXPECT_TRUE(HiddenFiles(work.Path()).empty());
 }
 
+// A shard whose user's statistics zlib cannot pack (it finds no memory) writes no partial: bytes
+// zlib did not write never pass for the statistics. It says why, and its status is 1.
+TEST(BatchContainment, AShardWhoseStatisticsCannotBePackedWritesNoPartial) {
+  ScopedWorkDir work;
+  const Background host =
+      StartHost(work.Path(),
+                {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml",
+                 "Data/UserModels/UserModel6 - Default.usi", "--partial", "p.part"},
+                WithFaults({{"VANTOR_FAULT_DEFLATE", "1"}}));
+  const int status = WaitForHostWithin(host, 120);
+  const std::string err = ReadFile(work.File("host-err.txt"));
+  ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << err;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+  EXPECT_NE(err.find("The partial p.part cannot be written: the record of UserModel6 - Default "
+                     "cannot be made: its statistics cannot be packed: insufficient memory"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(fs::exists(work.File("p.part")));
+  EXPECT_TRUE(HiddenFiles(work.Path()).empty());
+}
+
 // A worker that hangs (stopped by SIGSTOP) is ended at its wall-time limit together with the
 // processes it started (those of its process group), and the batch goes on: its user counts as
 // failed, ended by the limit, on the terminal, in both reports' notes, in every scenario report

@@ -10,6 +10,7 @@
 //                                  marker file
 //   VANTOR_FAULT_STALL=text        a write to a file whose path holds the text waits for ever
 //                                  (for a signal), as on a disk that does not answer
+//   VANTOR_FAULT_DEFLATE=1         zlib's compress2 fails for want of memory (Z_MEM_ERROR)
 //
 // Only the calls that reach the C library through its entry points see the faults: the file
 // streams of the C++ library do, the C library's own stdio does not.
@@ -91,6 +92,17 @@ ssize_t writev(int fd, const struct iovec* parts, int count) {
   }
   static const auto real = next<ssize_t (*)(int, const struct iovec*, int)>("writev");
   return real(fd, parts, count);
+}
+
+// zlib's, declared with its types spelled out: the faults link no zlib.
+int compress2(unsigned char* packed, unsigned long* packedSize, const unsigned char* text,
+              unsigned long size, int level) {
+  const char* deflate = std::getenv("VANTOR_FAULT_DEFLATE");
+  if (deflate && *deflate) return -4;  // Z_MEM_ERROR
+  static const auto real =
+      next<int (*)(unsigned char*, unsigned long*, const unsigned char*, unsigned long, int)>(
+          "compress2");
+  return real(packed, packedSize, text, size, level);
 }
 
 }  // extern "C"
