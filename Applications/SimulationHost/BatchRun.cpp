@@ -144,6 +144,18 @@ bool parseWorkOption(const std::string& option, const std::string& value, BatchO
   return false;
 }
 
+// Why an option of the batch's command line is refused: one the batch does not know, or one given
+// without its value.
+std::string optionFault(const std::string& option, bool hasValue) {
+  if (option == "--target")
+    return "--target goes with --vary: it names the share a sweep's curve is to accommodate";
+  static const std::set<std::string> valued = {
+      "--limit", "--wall-limit", "--level",       "--report", "--design", "--html",
+      "--csv",   "--jobs",       "--design-name", "--shard",  "--partial"};
+  if (valued.count(option) && !hasValue) return option + " needs a value";
+  return option + " is no option of vantor-sim --batch";
+}
+
 // False for a wrong command line.
 bool parseBatch(int argc, char** argv, BatchOptions& options) {
   std::vector<std::string> positional;
@@ -187,6 +199,7 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
     } else if ((arg == "--jobs" || arg == "--shard" || arg == "--partial") && hasValue) {
       if (!parseWorkOption(arg, argv[++i], options)) return false;
     } else if (arg.compare(0, 2, "--") == 0) {
+      std::cerr << "vantor-sim: " << optionFault(arg, hasValue) << "\n";
       return false;
     } else {
       positional.push_back(arg);

@@ -266,6 +266,34 @@ TEST(SimulationHost, NumbersWithJunkAreRefused) {
   }
 }
 
+// An option the batch refuses is named with the reason before the usage: --target without --vary
+// (it belongs to a sweep), an option given without its value, an option the batch does not know.
+// The usage says how the users run: in workers that run user after user.
+TEST(SimulationHost, ARefusedOptionIsNamedWithItsReason) {
+  ScopedWorkDir work;
+  const std::string batch = std::string("--batch ") + kKitchen + " nothere.xml " + kDefaultUser;
+  const struct {
+    std::string arguments;
+    std::string reason;
+  } cases[] = {
+      {batch + " --target 90", "vantor-sim: --target goes with --vary: it names the share"},
+      {batch + " --limit", "vantor-sim: --limit needs a value\n"},
+      {batch + " --frobnicate", "vantor-sim: --frobnicate is no option of vantor-sim --batch\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunHost(c.arguments, work.Path(), work.Path());
+    EXPECT_EQ(outcome.status, 2) << c.arguments << "\n" << outcome.err;
+    EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << c.arguments << "\n" << outcome.err;
+    EXPECT_NE(outcome.err.find("usage:"), std::string::npos) << outcome.err;
+    EXPECT_LT(outcome.err.find(c.reason), outcome.err.find("usage:")) << outcome.err;
+  }
+  const Outcome help = RunHost("--help", work.Path(), work.Path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.find("of its own"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("worker processes that each run user after user"), std::string::npos)
+      << help.out;
+}
+
 // A number that is not finite in a file the batch run reads is read as 0 with the warning 0891:
 // the terminal shows that warning once, although the scenario is read again for the user, while
 // the library's other lines stay in its log; with --verbose the log is shown as before.
