@@ -1,23 +1,28 @@
 #include "SceneGraphEditing/AddStateSetDlg.h"
 
-#include <fstream>
-#include <functional>
-#include <sstream>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dir.h>
+#include <wx/evtloop.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 #include <osg/Object>
-#include <osgDB/FileNameUtils>
-#include <osgDB/ReadFile>
-#include <osgDB/Registry>
+#include <osgDB/FileUtils>
 
-#include "Process/RunInChild.h"
+#include "Process/Process.h"
+#include "SceneGraphEditing/LibraryEntryRead.h"
 
 wxIMPLEMENT_CLASS(AddStateSetDlg, wxDialog);
 
@@ -63,41 +68,50 @@ wxString AddStateSetDlg::DescriptionOf(const wxString& entry) {
 
 namespace {
 
-// How long a library file may take to read before it counts as unreadable.
-constexpr int kReadMilliseconds = 60000;
+// How long the check of a library file may take before the file counts as unreadable: the
+// sample files take a few milliseconds.
+constexpr auto kCheckTime = std::chrono::seconds(10);
 
-// The read, run first in a child process: the scene-graph library's readers crash on some broken
-// files (in the text format an unterminated quote, or a value that takes the closing brace), and
-// such a file must end in "cannot be read", not in the editor's end. The read is the same in the
-// child and here, so a file that came through there reads here.
-osg::ref_ptr<osg::Object> readContained(const std::function<osg::ref_ptr<osg::Object>()>& read) {
-  if (platform::RunInChild([&read] { read(); }, kReadMilliseconds) !=
-      platform::ChildOutcome::Finished)
-    return nullptr;
-  return read();
+// The checking program: beside the program that runs, as the build and an installation put it.
+std::string checkProgram() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string("brivant-entry-check")
+               : (self.parent_path() / "brivant-entry-check").string();
+}
+
+// Whether the file reads in the checking program, a process of its own, without a crash or a hang
+// of the scene-graph library's reader (in the text format an unterminated quote, or a value that
+// takes the closing brace, crash it): such a file must end in "cannot be read", not in the
+// editor's end. The read is the same there and here, so a file that came through there reads
+// here. While the check runs the windows are kept drawn (the toolkit's events of drawing and
+// sizing are handled, not the user's input), under a busy cursor.
+bool readsInCheck(const std::string& file) {
+  std::vector<std::string> arguments = {file};
+  for (const std::string& folder : osgDB::getDataFilePathList()) arguments.push_back(folder);
+  platform::Process check;
+  if (!check.Start(checkProgram(), arguments)) return false;
+  const bool drawn = wxTheApp && wxTheApp->IsGUI();
+  std::unique_ptr<wxBusyCursor> busy(drawn ? new wxBusyCursor : nullptr);
+  // Called outside the toolkit's loop (before it runs, or by a test), a loop is made for the wait.
+  std::unique_ptr<wxEventLoopGuarantor> loop(drawn ? new wxEventLoopGuarantor : nullptr);
+  const auto until = std::chrono::steady_clock::now() + kCheckTime;
+  for (;;) {
+    if (drawn) wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+    if (check.EndsWithin(5)) break;
+    if (std::chrono::steady_clock::now() >= until) {
+      check.Terminate();
+      return false;
+    }
+  }
+  return check.WaitForExit() == 0;
 }
 
 }  // namespace
 
 osg::ref_ptr<osg::Object> AddStateSetDlg::ReadEntry(const std::string& file) {
-  const osgDB::Options* given = osgDB::Registry::instance()->getOptions();
-  if (osgDB::getLowerCaseFileExtension(file) != "osg")
-    return readContained([&] { return osgDB::readRefObjectFile(file, given); });
-  osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("osg");
-  std::ifstream in(file, std::ios::binary);
-  if (!reader || !in) return nullptr;
-  std::stringstream text;
-  text << in.rdbuf() << "\n}\n";
-  const std::string closed = text.str();
-  // Files the entry names are found beside it, as when the file is read by name.
-  osg::ref_ptr<osgDB::Options> options =
-      given ? static_cast<osgDB::Options*>(given->clone(osg::CopyOp::SHALLOW_COPY))
-            : new osgDB::Options;
-  options->getDatabasePathList().push_front(osgDB::getFilePath(file));
-  return readContained([&] {
-    std::istringstream stream(closed);
-    return osg::ref_ptr<osg::Object>(reader->readObject(stream, options.get()).getObject());
-  });
+  if (!readsInCheck(file)) return nullptr;
+  return ReadLibraryEntry(file);
 }
 
 void AddStateSetDlg::OnListSelected(wxCommandEvent&) {

@@ -35,11 +35,11 @@ class AddStateSetDlg : public wxDialog {
   wxString GetSelectedFile() const { return m_selectedFile; }
   // The description page of an entry: its path with the text after the last "." made "html".
   static wxString DescriptionOf(const wxString& entry);
-  // Reads the object a library file holds; null when it cannot be read. A ".osg" file is read as
-  // if closed by one more "}", since the scene-graph library's reader of that format looks one
-  // token past the end of a file whose top object is a state set. The read is tried in a child
-  // process first: a file the library's reader crashes on, or that takes it over a minute, gives
-  // null too.
+  // Reads the object a library file holds (ReadLibraryEntry); null when it cannot be read. The
+  // read is made first by the checking program brivant-entry-check, found beside the program
+  // that runs, in a process of its own: a file the library's reader crashes on, or that takes it
+  // over ten seconds, gives null too, and so does a check that cannot be started. The windows
+  // stay drawn while the check runs.
   static osg::ref_ptr<osg::Object> ReadEntry(const std::string& file);
 
   wxListBox* GetList() const { return m_list; }

@@ -1,6 +1,12 @@
 // The sample state-set library the editor finds as "StateSets" in its working folder, read the
 // way the library dialog reads its entries, without a display.
+#include <pthread.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -96,6 +102,51 @@ TEST(StateSetLibraryFiles, AFileTheReaderCannotSurviveGivesNothing) {
     osg::ref_ptr<osg::Object> read = AddStateSetDlg::ReadEntry(file);
     EXPECT_EQ(dynamic_cast<osg::StateSet*>(read.get()) != nullptr, c.stateSet);
   }
+}
+
+// The forks of this process while `watching`, counted before each.
+bool watching = false;
+int* forks = nullptr;
+void countFork() {
+  if (watching) ++*forks;
+}
+
+// A library file is checked by a program of its own, started as a new program: the editor is
+// never forked (a fork copies all it holds, its windows' connection too). The program's status
+// says what the read gives: 0 an object, 1 nothing, 3 a crash of the reader, 2 no file given.
+TEST(StateSetLibraryFiles, TheCheckRunsInAProgramOfItsOwnNeverInAForkOfTheEditor) {
+  vantor::test::ScopedWorkDir dir;
+  const struct {
+    const char* name;
+    const char* text;
+    bool stateSet;
+    int status;
+  } cases[] = {{"good.osg", "StateSet {\n  name \"good\"\n  GL_LIGHTING OFF\n", true, 0},
+               {"garbage.osg", "garbage {{{ ", false, 1},
+               {"crash.osg", "StateSet { \"", false, 3}};
+  static int counted = 0;
+  forks = &counted;
+  static const bool registered = pthread_atfork(&countFork, nullptr, nullptr) == 0;
+  ASSERT_TRUE(registered);
+  std::error_code error;
+  const std::string program =
+      (std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "brivant-entry-check")
+          .string();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir.File(c.name), std::ios::binary) << c.text;
+    counted = 0;
+    watching = true;
+    osg::ref_ptr<osg::Object> read = AddStateSetDlg::ReadEntry(dir.File(c.name));
+    watching = false;
+    EXPECT_EQ(counted, 0) << "the check forked the editor";
+    EXPECT_EQ(dynamic_cast<osg::StateSet*>(read.get()) != nullptr, c.stateSet);
+    const int status =
+        std::system(("'" + program + "' '" + dir.File(c.name) + "' 2> /dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status;
+  }
+  const int status = std::system(("'" + program + "' > /dev/null 2>&1").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
 }
 
 }  // namespace
