@@ -167,8 +167,9 @@ TEST(HostileNames, NamesInAnotherEncodingStayDistinctAndEveryOutputIsUtf8) {
                          "encoding='utf-8', newline='')))\"")
                             .c_str()),
             0);
+  fs::copy_file(work.File("d.xml"), work.File("d2.xml"));
   const vantor::test::HostOutcome compared =
-      RunHost("--compare d.xml --csv c.csv", work.Path(), work.Path());
+      RunHost("--compare d.xml d2.xml --csv c.csv", work.Path(), work.Path());
   ASSERT_EQ(compared.status, 0) << compared.out << compared.err;
   for (const char* name : {",Person \\xe9,", ",Person \\xe8,"})
     EXPECT_NE(ReadFile(work.File("c.csv")).find(name), std::string::npos) << name;
