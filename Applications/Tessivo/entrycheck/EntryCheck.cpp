@@ -20,7 +20,8 @@ const char* const kUsage =
     "Reads a file of the editor's state-set library as the editor does, the folders given being\n"
     "where the files it names are looked for (the editor's data folders). Status 0: the file\n"
     "holds an object; 1: it does not (it cannot be read); 2: a wrong command line; 3: the reader\n"
-    "crashed. The editor runs it before it reads a library file itself. -h or --help prints this.\n";
+    "crashed. The editor runs it before it reads a library file itself. -h or --help prints "
+    "this.\n";
 
 const int kNothing = 1;
 const int kWrongCommandLine = 2;

@@ -45,4 +45,3 @@ std::string PrintableText(const std::string& text) {
   }
   return shown;
 }
-

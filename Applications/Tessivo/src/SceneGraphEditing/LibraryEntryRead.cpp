@@ -9,8 +9,7 @@
 
 osg::ref_ptr<osg::Object> ReadLibraryEntry(const std::string& file) {
   const osgDB::Options* given = osgDB::Registry::instance()->getOptions();
-  if (osgDB::getLowerCaseFileExtension(file) != "osg")
-    return osgDB::readRefObjectFile(file, given);
+  if (osgDB::getLowerCaseFileExtension(file) != "osg") return osgDB::readRefObjectFile(file, given);
   osgDB::ReaderWriter* reader = osgDB::Registry::instance()->getReaderWriterForExtension("osg");
   std::ifstream in(file, std::ios::binary);
   if (!reader || !in) return nullptr;
