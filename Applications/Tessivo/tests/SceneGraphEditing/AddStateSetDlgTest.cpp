@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <fstream>
 
+#include <wx/dcclient.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
+#include <wx/panel.h>
 #include <osg/Geode>
 #include <osg/ShapeDrawable>
 #include <osg/StateSet>
@@ -101,27 +103,36 @@ TEST(AddStateSetDlg, ListsNestedAndHiddenFilesAndPreviewsTheirPages) {
   EXPECT_EQ(missing.GetList()->GetCount(), 0u);
 }
 
-// While a library file is checked the windows stay drawn: the toolkit's events of drawing and
-// sizing are handled during the check, the user's input only after it (no click reaches the
-// editor while it waits); the entry still reads, and a broken one still gives nothing.
+// While a library file is checked the windows stay drawn: a window that needs drawing is drawn
+// during the check, while an event of the user's input waits until after it (no click reaches
+// the editor while it waits); the entry still reads, and a broken one still gives nothing.
 TEST(AddStateSetDlg, TheWindowsStayDrawnWhileALibraryFileIsChecked) {
   PanelHost host;
   ASSERT_TRUE(host.Started());
   Library library;
+  wxPanel* panel = new wxPanel(host.Frame());
+  bool painted = false;
+  panel->Bind(wxEVT_PAINT, [panel, &painted](wxPaintEvent&) {
+    wxPaintDC dc(panel);
+    painted = true;
+  });
+  host.Frame()->Layout();
+  host.Pump();
   for (const std::string& entry : {library.metal, library.broken}) {
     SCOPED_TRACE(entry);
+    painted = false;
+    panel->Refresh();
     wxEvtHandler probe;
-    bool sized = false, clicked = false;
-    probe.Bind(wxEVT_SIZE, [&sized](wxSizeEvent&) { sized = true; });
+    bool clicked = false;
     probe.Bind(wxEVT_BUTTON, [&clicked](wxCommandEvent&) { clicked = true; });
-    probe.QueueEvent(new wxSizeEvent(wxSize(10, 10)));
     probe.QueueEvent(new wxCommandEvent(wxEVT_BUTTON));
     const osg::ref_ptr<osg::Object> read = AddStateSetDlg::ReadEntry(entry);
     EXPECT_EQ(dynamic_cast<osg::StateSet*>(read.get()) != nullptr, entry == library.metal);
-    EXPECT_TRUE(sized) << "the windows were not drawn during the check";
+    EXPECT_TRUE(painted) << "the window was not drawn during the check";
     EXPECT_FALSE(clicked) << "a click reached the editor during the check";
     probe.DeletePendingEvents();
   }
+  panel->Destroy();
 }
 
 // Runs the library choice of the add item dialog on a geode, answering the library dialog with

@@ -121,7 +121,7 @@ TEST(StateSetLibraryFiles, TheCheckRunsInAProgramOfItsOwnNeverInAForkOfTheEditor
     const char* text;
     bool stateSet;
     int status;
-  } cases[] = {{"good.osg", "StateSet {\n  name \"good\"\n  GL_LIGHTING OFF\n", true, 0},
+  } cases[] = {{"good.osg", "StateSet {\n  name \"good\"\n  GL_LIGHTING OFF\n}\n", true, 0},
                {"garbage.osg", "garbage {{{ ", false, 1},
                {"crash.osg", "StateSet { \"", false, 3}};
   static int counted = 0;
