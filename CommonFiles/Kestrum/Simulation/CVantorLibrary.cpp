@@ -1,5 +1,9 @@
 #include "Simulation/CVantorLibrary.h"
 
+#include <string>
+
+#include <opencv2/core.hpp>
+
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
 #include "Human/Model/HumanModel.h"
@@ -67,8 +71,16 @@ void CVantorLibrary::SaveSimScenario(const char* path) {
 }
 
 void CVantorLibrary::SetVisionInput(int channel, const cv::Mat& image) {
-  cv::Mat target = GetHumanModel()->GetVisionModel()->GetVisionImage(channel);
-  image.copyTo(target);
+  VisionModel* vision = GetHumanModel()->GetVisionModel();
+  if (vision->SetInputImage(channel, image)) return;
+  // A frame that does not fit the eye's image would leave the eye seeing its previous frame.
+  const cv::Mat eye = vision->GetVisionImage(channel);
+  const auto describe = [](const cv::Mat& m) {
+    return std::to_string(m.cols) + " x " + std::to_string(m.rows) + " " +
+           cv::typeToString(m.type());
+  };
+  KestrumObject::SimLogError("0894: the frame for eye " + std::to_string(channel) + " is " +
+                             describe(image) + ", the eye's image " + describe(eye));
 }
 
 void CVantorLibrary::SetVisionData(int channel, unsigned char* data) {

@@ -6,7 +6,8 @@
 // which then ends the library log); the scene node is only held. Neither copied nor moved: two
 // facades would delete one simulation twice.
 //
-// Numbered messages: Init raises "0560" (fatal) when a simulation already lives; the loads raise
+// Numbered messages: Init raises "0560" (fatal) when a simulation already lives; SetVisionInput
+// raises "0894" (fatal) for a frame of another size or type than the eye's image; the loads raise
 // what the simulation's loaders raise. The pass-throughs need Init (and a human) first.
 #include "Simulation/CVantor.h"
 
@@ -37,7 +38,8 @@ class CVantorLibrary : public CVantor {
   // written is the warning "0870".
   void SaveSimScenario(const char* path) override;
 
-  // Copies the image into the eye's input image; size and type must match it.
+  // Copies the image into the eye's input image; another size or type is the fatal "0894", which
+  // names both.
   void SetVisionInput(int channel, const cv::Mat& image) override;
   void SetVisionData(int channel, unsigned char* data) override;
   unsigned char* GetVisionData(int channel) override;

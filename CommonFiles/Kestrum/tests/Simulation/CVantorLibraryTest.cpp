@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
+#include <opencv2/core.hpp>
 #include <osg/Group>
 #include <osg/MatrixTransform>
 
@@ -26,6 +27,7 @@
 #include "Scene/SceneModel.h"
 #include "Scene/StaticObject.h"
 #include "TestSupport.h"
+#include "tests/support/FatalMessages.h"
 
 namespace {
 
@@ -169,6 +171,41 @@ TEST(CVantorLibrary, LoadUserModelChangesOnlyTheCurrentUserModel) {
   // address, so compare what it was built from).
   EXPECT_NE(facade.GetHumanModel()->GetInfo()->m_strUserModelFile, before);
   EXPECT_EQ(facade.GetHumanModel()->GetInfo()->m_strUserModelFile, older);
+}
+
+// A frame of another size or type than the eye's image is refused with both named, and the eye
+// keeps its image; a fitting frame is copied in.
+TEST(CVantorLibrary, VisionInputOfAnotherSizeOrTypeIsRefused) {
+  vantor::test::ScopedWorkDir dir;
+  CVantorLibrary facade;
+  facade.Init(0);
+  const cv::Mat frame(160, 200, CV_8UC3, cv::Scalar(10, 20, 30));
+  facade.SetVisionInput(1, frame);
+  EXPECT_EQ(cv::norm(facade.GetVisionImage(1), frame, cv::NORM_INF), 0.0);
+
+  struct Case {
+    cv::Mat image;
+    const char* message;
+  };
+  const Case cases[] = {
+      {cv::Mat(100, 120, CV_8UC3, cv::Scalar::all(9)),
+       "ERROR 0894: the frame for eye 1 is 120 x 100 CV_8UC3, the eye's image 200 x 160 "
+       "CV_8UC3\n"},
+      {cv::Mat(160, 200, CV_8UC1, cv::Scalar::all(9)),
+       "ERROR 0894: the frame for eye 1 is 200 x 160 CV_8UC1, the eye's image 200 x 160 "
+       "CV_8UC3\n"},
+      {cv::Mat(160, 200, CV_8UC4, cv::Scalar::all(9)),
+       "ERROR 0894: the frame for eye 1 is 200 x 160 CV_8UC4, the eye's image 200 x 160 "
+       "CV_8UC3\n"},
+      {cv::Mat(),
+       "ERROR 0894: the frame for eye 1 is 0 x 0 CV_8UC1, the eye's image 200 x 160 "
+       "CV_8UC3\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kestrumtest::FatalMessageOf([&] { facade.SetVisionInput(1, c.image); }), c.message);
+    EXPECT_EQ(cv::norm(facade.GetVisionImage(1), frame, cv::NORM_INF), 0.0) << c.message;
+  }
+  EXPECT_EXIT(facade.SetVisionInput(0, cases[0].image), testing::ExitedWithCode(1), "0894");
 }
 
 // The facade owns its simulation; one handed over with SetSimulation(null) is not deleted, and a
