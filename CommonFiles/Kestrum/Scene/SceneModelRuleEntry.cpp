@@ -28,6 +28,17 @@ double SceneModelRuleEntry::GetParam(const unsigned& i) {
   return i < m_vParams.size() ? m_vParams[i] : 0.0;
 }
 
+void SceneModelRuleEntry::allocateArrays(unsigned numElements, unsigned numParams) {
+  m_vElements.assign(numElements, nullptr);
+  m_vParams.assign(numParams, 0.0);
+}
+
+double& SceneModelRuleEntry::paramAt(unsigned i) {
+  if (i < m_vParams.size()) return m_vParams[i];
+  m_noParam = 0.0;
+  return m_noParam;
+}
+
 std::string SceneModelRuleEntry::EntryName(unsigned idx, const std::string& typeText) {
   return (idx == s_noIndex ? std::string("?") : std::to_string(idx)) + "_" + typeText;
 }

@@ -41,6 +41,12 @@ class SceneModelRuleEntry : public KestrumNode, public KestrumObject {
 
   // The text of the entry's current type.
   virtual std::string typeText() const = 0;
+  // Sizes both arrays (elements null, parameters 0), for an entry that learns its counts from
+  // its type once it is constructed.
+  void allocateArrays(unsigned numElements, unsigned numParams);
+  // Parameter i to read or write; for a slot beyond the count, a spare that reads 0 and keeps
+  // nothing written to it.
+  double& paramAt(unsigned i);
   // Name := EntryName of the index and the type's text.
   void updateName();
 
@@ -54,4 +60,7 @@ class SceneModelRuleEntry : public KestrumNode, public KestrumObject {
   std::string m_name;
   std::vector<KestrumNode*> m_vElements;
   std::vector<double> m_vParams;
+
+ private:
+  double m_noParam = 0.0;
 };

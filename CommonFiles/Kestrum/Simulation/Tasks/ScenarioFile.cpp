@@ -119,16 +119,15 @@ class ConditionElementReader {
       default:
         break;
     }
-    unsigned elements = 0, params = 0;
-    C::GetArraySizes(type, elements, params);
+    std::unique_ptr<TaskRuleCondition> condition(new TaskRuleCondition(type));
+    const unsigned elements = condition->GetNumElements();
     // The freedom test names nothing in the file: it is kept without a human model, and then
     // tests the simulation's human when it is asked.
     if (elements > 0 && !first && type != C::HumanoidIsFree) return nullptr;
-    auto* condition = new TaskRuleCondition(type);
     if (elements > 0 && first) condition->SetElement(0, first);
     if (elements > 1) condition->SetElement(1, second);
-    if (params > 0) condition->SetParam(0, p);
-    return condition;
+    if (condition->GetNumParams() > 0) condition->SetParam(0, p);
+    return condition.release();
   }
 
  private:

@@ -71,30 +71,16 @@ TaskRuleCondition::Type TaskRuleCondition::ConvertStrToType(const std::string& t
   return NumTypes;
 }
 
-void TaskRuleCondition::GetArraySizes(const Type& type, unsigned& elements, unsigned& params) {
-  elements = isConditionType(type) ? kConditionElements[type] : 0;
-  params = isConditionType(type) ? kConditionParams[type] : 0;
+void TaskRuleCondition::getArraySizes(unsigned& elements, unsigned& params) {
+  elements = isConditionType(m_type) ? kConditionElements[m_type] : 0;
+  params = isConditionType(m_type) ? kConditionParams[m_type] : 0;
 }
-
-namespace {
-
-unsigned conditionElements(TaskRuleCondition::Type type) {
-  unsigned elements = 0, params = 0;
-  TaskRuleCondition::GetArraySizes(type, elements, params);
-  return elements;
-}
-
-unsigned conditionParams(TaskRuleCondition::Type type) {
-  unsigned elements = 0, params = 0;
-  TaskRuleCondition::GetArraySizes(type, elements, params);
-  return params;
-}
-
-}  // namespace
 
 TaskRuleCondition::TaskRuleCondition(const Type& type)
-    : SceneModelRuleEntry(CT_TaskRuleCondition, conditionElements(type), conditionParams(type)),
-      m_type(type) {
+    : SceneModelRuleEntry(CT_TaskRuleCondition, 0, 0), m_type(type) {
+  unsigned elements = 0, params = 0;
+  getArraySizes(elements, params);
+  allocateArrays(elements, params);
   updateName();
 }
 

@@ -42,8 +42,6 @@ class TaskRuleCondition : public SceneModelRuleEntry {
   static const std::string s_vTypeToStr[NumTypes];
   // The type of the equal text; NumTypes for any other text.
   static Type ConvertStrToType(const std::string& text);
-  // The numbers of elements and parameters a type holds.
-  static void GetArraySizes(const Type& type, unsigned& elements, unsigned& params);
 
   // No rule yet ("?_" + the type's text), elements null, parameters 0.
   explicit TaskRuleCondition(const Type& type);
@@ -53,6 +51,8 @@ class TaskRuleCondition : public SceneModelRuleEntry {
   const Type& GetType() const { return m_type; }
   // A null element is the fatal error "0362".
   void SetElement(unsigned i, KestrumNode* element);
+  // Parameter i, to read or to write (a slot beyond the type's count reads 0 and keeps nothing).
+  double& GetParam(const unsigned& i) { return paramAt(i); }
 
   // Whether the test holds now. The elements the type uses must be set and of the type's
   // classes, but for the freedom test, which without a human of its own tests the current
@@ -67,6 +67,8 @@ class TaskRuleCondition : public SceneModelRuleEntry {
   std::string typeText() const override;
 
  private:
+  // The numbers of elements and parameters the condition's type holds.
+  virtual void getArraySizes(unsigned& elements, unsigned& params);
   bool poseDifferenceWithin(bool lessThan);
   bool poseValidity(bool valid);
   // The task manager's feedback := the message of a pose that the human cannot take.

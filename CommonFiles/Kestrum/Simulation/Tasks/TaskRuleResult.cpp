@@ -47,14 +47,6 @@ bool isResultType(TaskRuleResult::Type type) {
   return type >= 0 && type < TaskRuleResult::NumTypes;
 }
 
-unsigned resultElements(TaskRuleResult::Type type) {
-  return isResultType(type) ? kResultElements[type] : 0;
-}
-
-unsigned resultParams(TaskRuleResult::Type type) {
-  return isResultType(type) ? kResultParams[type] : 0;
-}
-
 // A state stored with its fraction, as the comparisons take it.
 int truncatedState(double value) { return static_cast<int>(value); }
 
@@ -69,15 +61,16 @@ TaskRuleResult::Type TaskRuleResult::ConverStrToType(const std::string& text) {
   return static_cast<Type>(26);
 }
 
-void TaskRuleResult::GetArraySizes(const Type& type, unsigned& elements, unsigned& params) {
-  elements = resultElements(type);
-  params = resultParams(type);
+void TaskRuleResult::getArraySizes(unsigned& elements, unsigned& params) {
+  elements = isResultType(m_type) ? kResultElements[m_type] : 0;
+  params = isResultType(m_type) ? kResultParams[m_type] : 0;
 }
 
 TaskRuleResult::TaskRuleResult(const Type& type)
-    : SceneModelRuleEntry(CT_TaskRuleResult, resultElements(type), resultParams(type)),
-      m_type(type),
-      m_message("ERROR") {
+    : SceneModelRuleEntry(CT_TaskRuleResult, 0, 0), m_type(type), m_message("ERROR") {
+  unsigned elements = 0, params = 0;
+  getArraySizes(elements, params);
+  allocateArrays(elements, params);
   updateName();
 }
 

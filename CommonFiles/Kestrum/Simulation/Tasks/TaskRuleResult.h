@@ -71,8 +71,6 @@ class TaskRuleResult : public SceneModelRuleEntry {
   static const std::string s_vTypeToStr[NumTypes];
   // The type of the equal text; 26 (no type) for any other text.
   static Type ConverStrToType(const std::string& text);
-  // The numbers of elements and parameters a type holds.
-  static void GetArraySizes(const Type& type, unsigned& elements, unsigned& params);
 
   // No rule yet ("?_" + the type's text), elements null, parameters 0, message "ERROR".
   explicit TaskRuleResult(const Type& type);
@@ -82,6 +80,8 @@ class TaskRuleResult : public SceneModelRuleEntry {
   const Type& GetType() const { return m_type; }
   // A null element is the fatal error "0361".
   void SetElement(unsigned i, KestrumNode* element);
+  // Parameter i, to read or to write (a slot beyond the type's count reads 0 and keeps nothing).
+  double& GetParam(const unsigned& i) { return paramAt(i); }
   // Only a DisplayMessage result holds a message; any other is the fatal error "0444".
   void SetMessage(const std::string& message);
   const std::string& GetResultMessage() const { return m_message; }
@@ -112,6 +112,8 @@ class TaskRuleResult : public SceneModelRuleEntry {
   std::string typeText() const override;
 
  private:
+  // The numbers of elements and parameters the result's type holds.
+  void getArraySizes(unsigned& elements, unsigned& params);
   template <class T>
   T* element(unsigned i) {
     return static_cast<T*>(GetElement(i));

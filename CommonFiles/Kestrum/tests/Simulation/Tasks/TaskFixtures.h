@@ -4,6 +4,10 @@
 // result that sets a task's state when it acts (the engine's own verbs live elsewhere).
 #include <fstream>
 #include <string>
+#include <type_traits>
+#include <utility>
+
+#include <gtest/gtest.h>
 
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
@@ -97,5 +101,33 @@ const char* const kTwoChains =
     "  </task>\n"
     "  <enabling><source sourceId=\"a1\"/><target targetId=\"a2\"/></enabling>\n"
     "</taskModel>\n";
+
+// Whether a rule entry class offers the numbers of elements and parameters of a type to anyone
+// (they are the entry's own business: each entry knows its counts).
+template <class Entry, class = void>
+struct HasPublicArraySizes : std::false_type {};
+template <class Entry>
+struct HasPublicArraySizes<Entry, std::void_t<decltype(Entry::GetArraySizes(
+                                      std::declval<const typename Entry::Type&>(),
+                                      std::declval<unsigned&>(), std::declval<unsigned&>()))>>
+    : std::true_type {};
+
+// The entry's parameters are reached by reference: what is written through GetParam is held.
+// A parameter beyond the type's count reads 0 and keeps nothing written to it.
+template <class Entry>
+void ExpectParamsByReference(Entry& entry) {
+  if constexpr (std::is_same_v<decltype(entry.GetParam(0u)), double&>) {
+    const unsigned count = entry.GetNumParams();
+    for (unsigned i = 0; i < count; ++i) entry.GetParam(i) = 0.5 + i;
+    entry.GetParam(count) = 7.0;
+    for (unsigned i = 0; i < count; ++i) EXPECT_EQ(entry.GetParam(i), 0.5 + i) << i;
+    EXPECT_EQ(entry.GetParam(count), 0.0);
+    if (count > 0) {
+      EXPECT_EQ(&entry.GetParam(0u), &entry.GetParam(0u));
+    }
+  } else {
+    ADD_FAILURE() << "GetParam gives a copy of the parameter";
+  }
+}
 
 }  // namespace tasktest

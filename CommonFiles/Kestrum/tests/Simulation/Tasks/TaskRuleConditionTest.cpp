@@ -64,7 +64,9 @@ TEST(TaskRuleCondition, CountsNamesAndTypeTexts) {
     EXPECT_EQ(condition.GetNumParams(), params[t]);
     EXPECT_EQ(condition.GetName(), "?_" + TaskRuleCondition::s_vTypeToStr[t]);
     EXPECT_EQ(TaskRuleCondition::ConvertStrToType(TaskRuleCondition::s_vTypeToStr[t]), type);
+    tasktest::ExpectParamsByReference(condition);
   }
+  EXPECT_FALSE(tasktest::HasPublicArraySizes<TaskRuleCondition>::value);
   EXPECT_EQ(TaskRuleCondition::ConvertStrToType("taskjuststarted"), TaskRuleCondition::NumTypes);
   TaskRuleCondition condition(TaskRuleCondition::HumanoidIsFree);
   condition.SetIdx(3);

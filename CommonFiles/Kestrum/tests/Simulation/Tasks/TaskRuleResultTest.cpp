@@ -11,6 +11,7 @@
 #include "ScenarioFixture.h"
 #include "Scene/ObjectPoi.h"
 #include "Simulation/Tasks/TaskError.h"
+#include "TaskFixtures.h"
 #include "tests/support/FatalMessages.h"
 
 using scenariotest::KitchenSimulation;
@@ -67,7 +68,9 @@ TEST(TaskRuleResult, CountsNamesAndTypeTexts) {
     EXPECT_EQ(result.GetName(), "?_" + TaskRuleResult::s_vTypeToStr[t]);
     EXPECT_EQ(result.GetResultMessage(), "ERROR");
     EXPECT_EQ(TaskRuleResult::ConverStrToType(TaskRuleResult::s_vTypeToStr[t]), type);
+    tasktest::ExpectParamsByReference(result);
   }
+  EXPECT_FALSE(tasktest::HasPublicArraySizes<TaskRuleResult>::value);
   EXPECT_EQ(TaskRuleResult::ConverStrToType("WalkToTarget"), TaskRuleResult::Type_WalkToTarget);
   EXPECT_EQ(static_cast<int>(TaskRuleResult::ConverStrToType("walktotarget")), 26);
 
