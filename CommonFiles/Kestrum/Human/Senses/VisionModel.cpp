@@ -25,10 +25,12 @@ void VisionModel::Init(int eye) {
   const cv::Size field = GetVisualField(eye);
   m_input[eye] = cv::Mat::zeros(field, CV_8UC3);
   m_output[eye] = cv::Mat::zeros(field.height, RowStep(field.width), CV_8UC1);
-  const int scotomaWidth =
-      field.height > 0 ? static_cast<int>(static_cast<double>(field.width) / field.height * 200)
-                       : 0;
+  // The mask has the proportions of the field as given, before its extents become whole pixels.
+  const double width = m_visualField[eye][0];
+  const double height = m_visualField[eye][1];
+  const int scotomaWidth = height > 0 ? static_cast<int>(width / height * 200) : 0;
   m_scotoma[eye] = cv::Mat(200, scotomaWidth, CV_8UC3, cv::Scalar::all(255));
+  m_scotomaWindow[eye] = cv::Rect(0, 0, scotomaWidth, 200);
   centreOffsets(eye);
 }
 
@@ -36,6 +38,7 @@ void VisionModel::Clear(int eye) {
   m_input[eye].release();
   m_output[eye].release();
   m_scotoma[eye].release();
+  m_scotomaWindow[eye] = cv::Rect();
 }
 
 void VisionModel::SetVisualField(int eye, float width, float height) {
@@ -105,8 +108,7 @@ cv::Mat VisionModel::GetVisionImage(int eye) const { return m_input[eye]; }
 
 cv::Mat VisionModel::GetScotomaImage(int eye) const {
   const cv::Mat& mask = m_scotoma[eye];
-  const cv::Rect window(m_offset[eye][0], m_offset[eye][1], m_input[eye].cols, m_input[eye].rows);
-  return mask(window & cv::Rect(0, 0, mask.cols, mask.rows));
+  return mask.empty() ? mask : mask(m_scotomaWindow[eye]);
 }
 
 void VisionModel::SetImageOffset(int eye, int x, int y) {

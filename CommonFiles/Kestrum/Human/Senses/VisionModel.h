@@ -52,7 +52,8 @@ class VisionModel {
   VisionModel();
 
   // (Re)creates the eye's images at its visual-field size: input and output black, the scotoma
-  // image white at (width / height x 200) x 200; centres the eye's offsets on the input.
+  // image white at (width / height x 200) x 200, from the field's sizes before truncation, with
+  // the whole mask as its window; centres the eye's offsets on the input.
   void Init(int eye);
   // Releases the eye's images.
   void Clear(int eye);
@@ -81,8 +82,9 @@ class VisionModel {
 
   // The eye's input image (after Update, the filtered image); writing to it writes the input.
   cv::Mat GetVisionImage(int eye) const;
-  // The window of the eye's scotoma mask that ApplyScotomas lays over the input at the eye's
-  // offsets, limited to the mask (white = unimpaired).
+  // The eye's scotoma mask (white = unimpaired) as a view of its window: the whole mask until the
+  // first GenerateScotomas, then the window that call set. The window is where the host looks;
+  // ApplyScotomas reads the whole mask at the eye's offsets (locateROI and adjustROI reach it).
   cv::Mat GetScotomaImage(int eye) const;
   // The top-left corner, in scotoma-image pixels, of the mask window laid over the input.
   const int* GetImageOffset(int eye) const { return m_offset[eye]; }
@@ -109,7 +111,7 @@ class VisionModel {
   // Darkens the input by the scotoma mask window at the eye's offsets.
   void ApplyScotomas(int eye);
   // Draws a new blob mask for the eye from its blind-spot attributes (SimRandom places the blobs),
-  // softens it and enlarges it to twice the input's size.
+  // softens it, enlarges it to twice the input's size and sets its window from the offsets.
   void GenerateScotomas(int eye);
 
   // Converts an RGB, RGBA (alpha dropped) or luminance scene-graph image of bytes into a
@@ -125,8 +127,9 @@ class VisionModel {
   void centreOffsets(int eye);
 
   cv::Mat m_input[2];
-  cv::Mat m_output[2];   // raw-layout buffer behind GetVisionData, one byte per element
-  cv::Mat m_scotoma[2];  // the whole mask
+  cv::Mat m_output[2];          // raw-layout buffer behind GetVisionData, one byte per element
+  cv::Mat m_scotoma[2];         // the whole mask
+  cv::Rect m_scotomaWindow[2];  // the part of the mask GetScotomaImage gives
   double m_attributes[2][NUM_ATTRIBUTES];
   float m_visualField[2][2];
   std::shared_ptr<Metaballs> m_blobs;  // of the most recent GenerateScotomas, of either eye

@@ -231,5 +231,11 @@ void VisionModel::GenerateScotomas(int eye) {
   cv::Mat enlarged;
   cv::resize(scotoma, enlarged, cv::Size(2 * input.cols, 2 * input.rows), 0, 0, cv::INTER_LINEAR);
   scotoma = enlarged;
+  // The window a host sees: half the offsets of now, plus half the margin by which the mask
+  // exceeds the input; cut at the mask's edges.
+  const cv::Rect window(m_offset[eye][0] / 2 + (scotoma.cols - input.cols) / 2,
+                        m_offset[eye][1] / 2 + (scotoma.rows - input.rows) / 2, input.cols,
+                        input.rows);
+  m_scotomaWindow[eye] = window & cv::Rect(0, 0, scotoma.cols, scotoma.rows);
   std::cout << "Scotomas generated..." << std::endl;
 }

@@ -161,10 +161,10 @@ TEST(UserModelSenses, VisionCountsAndEyeNames) {
     EXPECT_EQ(model.GetAttribute(1, VisionModel::A_ACUITY), 1.0);
     EXPECT_EQ(model.GetAttribute(1, VisionModel::A_GLARE), 0.0);  // missing: 0
     EXPECT_EQ(model.GetAttribute(0, VisionModel::A_GLARE), 1.0);  // eye not listed: kept
-    // Only a positive count makes a mask of twice the view's size, whose window covers the view.
-    // The first mask, 250 x 200, covers only part of it.
+    // Only a positive count makes a mask of twice the view's size, with a window of the view's
+    // size; the first mask, 250 x 200, has no window.
     EXPECT_EQ(model.GetScotomaImage(1).size(),
-              c.blobs > 0 ? cv::Size(200, 160) : cv::Size(150, 120));
+              c.blobs > 0 ? cv::Size(200, 160) : cv::Size(250, 200));
   }
 
   auto wrongEye = UserModelDocument::FromSections(

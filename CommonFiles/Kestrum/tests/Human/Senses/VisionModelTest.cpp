@@ -224,9 +224,31 @@ cv::Point2d DarkCentroid(const cv::Mat& image, int level) {
   return m.m00 > 0 ? cv::Point2d(m.m10 / m.m00, m.m01 / m.m00) : cv::Point2d(-1, -1);
 }
 
+// The whole scotoma mask behind the window that GetScotomaImage gives, and where that window
+// starts in it.
+cv::Mat WholeMask(const VisionModel& model, int eye, cv::Point* window = nullptr) {
+  cv::Mat mask = model.GetScotomaImage(eye);
+  cv::Size whole;
+  cv::Point at;
+  mask.locateROI(whole, at);
+  if (window) *window = at;
+  return mask.adjustROI(at.y, whole.height - at.y - mask.rows, at.x,
+                        whole.width - at.x - mask.cols);
+}
+
+// The part of the mask that ApplyScotomas lays over the eye's input: the input's size at the
+// eye's offsets.
+cv::Mat AppliedMask(const VisionModel& model, int eye) {
+  const cv::Mat whole = WholeMask(model, eye);
+  const int* offset = model.GetImageOffset(eye);
+  const cv::Size input = model.GetVisionImage(eye).size();
+  return whole(cv::Rect(offset[0], offset[1], input.width, input.height) &
+               cv::Rect(0, 0, whole.cols, whole.rows));
+}
+
 TEST(VisionModel, ScotomaDarkensItsRegionAndNothingElse) {
   VisionModel model = BlindSpotModel();
-  const cv::Mat mask = model.GetScotomaImage(0).clone();
+  const cv::Mat mask = AppliedMask(model, 0).clone();
   ASSERT_EQ(mask.size(), cv::Size(200, 160));
   const cv::Mat scene = Uniform(200, 200, 200);
   const cv::Mat out = Filtered(model, scene);
@@ -248,6 +270,52 @@ TEST(VisionModel, ScotomaDarkensItsRegionAndNothingElse) {
   const cv::Point2d centre = DarkCentroid(out, 120);
   EXPECT_NEAR(centre.x, 100, 25);
   EXPECT_NEAR(centre.y, 80, 25);
+}
+
+// The scotoma image is the whole mask with the window set when its blobs were drawn: half the
+// offsets then, plus half the margin by which the enlarged mask exceeds the input. Before any
+// blobs, it is the mask of the field's proportions, 200 high, without a window.
+TEST(VisionModel, ScotomaImageIsTheMaskWithTheWindowOfItsMaking) {
+  struct Case {
+    float width, height;
+    int maskWidth;
+  };
+  // The mask's width comes from the field as given, not from its whole pixels.
+  for (const Case& c : {Case{200.0f, 160.0f, 250}, Case{120.5f, 60.9f, 395}, Case{1.9f, 1.5f, 253},
+                        Case{3.0f, 2.0f, 300}}) {
+    VisionModel model;
+    model.SetVisualField(0, c.width, c.height);
+    model.Init(0);
+    cv::Point window;
+    const cv::Mat whole = WholeMask(model, 0, &window);
+    EXPECT_EQ(whole.size(), cv::Size(c.maskWidth, 200)) << c.width << " x " << c.height;
+    EXPECT_EQ(model.GetScotomaImage(0).size(), whole.size()) << c.width << " x " << c.height;
+    EXPECT_EQ(window, cv::Point(0, 0));
+  }
+
+  // A 200 x 160 view: the mask becomes 400 x 320, the window (150, 120) of 200 x 160, while the
+  // mask is laid over the input from (100, 80).
+  VisionModel model = BlindSpotModel();
+  cv::Point window;
+  EXPECT_EQ(WholeMask(model, 0, &window).size(), cv::Size(400, 320));
+  EXPECT_EQ(window, cv::Point(150, 120));
+  EXPECT_EQ(model.GetScotomaImage(0).size(), cv::Size(200, 160));
+  EXPECT_EQ(model.GetImageOffset(0)[0], 100);
+  EXPECT_EQ(model.GetImageOffset(0)[1], 80);
+  // Moving the pattern leaves the window; the next blobs take it from the offsets of then.
+  model.SetMode(2);
+  model.SetImageOffset(0, 50, 40);  // offsets (150, 120)
+  WholeMask(model, 0, &window);
+  EXPECT_EQ(window, cv::Point(150, 120));
+  model.GenerateScotomas(0);
+  WholeMask(model, 0, &window);
+  EXPECT_EQ(window, cv::Point(175, 140));
+  // A window partly beyond the mask is cut at its edge.
+  model.SetImageOffset(0, -150, -120);  // offsets (350, 280)
+  model.GenerateScotomas(0);
+  WholeMask(model, 0, &window);
+  EXPECT_EQ(window, cv::Point(275, 220));
+  EXPECT_EQ(model.GetScotomaImage(0).size(), cv::Size(125, 100));
 }
 
 TEST(VisionModel, HostPlacesTheBlindSpotsInModeTwo) {
