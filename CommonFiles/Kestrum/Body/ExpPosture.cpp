@@ -142,9 +142,7 @@ void ExpPosture::read(const std::string& path) {
     joint->SetNameShort(code);
     const std::vector<std::string>* point = findRow(points, code);
     if (point) joint->SetNameFull((*point)[1]);
-    if (joint->GetNameFull().empty())
-      KestrumObject::SimLogWarning("0648: the experiment joint \"" + code + "\" of \"" +
-                                   m_fileName + "\" has no full name.");
+    if (joint->GetNameFull().empty()) KestrumObject::SimLogWarning("0648");
 
     const std::string what = "joint \"" + code + "\"";
     double position[3];
@@ -155,9 +153,7 @@ void ExpPosture::read(const std::string& path) {
       joint->SetAngle(k, readNumber(row[4 + k], "an angle of " + what, m_fileName) * kPi / 180.0);
 
     const std::vector<std::string>* system = findRow(systems, code);
-    if (!system)
-      KestrumObject::SimLogError("0649: the experiment joint \"" + code + "\" of \"" + m_fileName +
-                                 "\" has no coordinate system.");
+    if (!system) KestrumObject::SimLogError("0649");
     for (unsigned axis = 0; axis < 3; ++axis) {
       double v[3];
       for (unsigned k = 0; k < 3; ++k)

@@ -147,11 +147,14 @@ TEST_F(ExpPostureFile, MissingPartsAreFatal) {
        "0647"},
       {"joint without coordinate system",
        Sections(kPointsHipKnee, kJointsHipKnee, "\tGHUL\t0\t0\t0\t1\t0\t0\t0\t1\t0\t0\t0\t1\n"),
-       "0649: the experiment joint \"GKNL\""},
+       "0649"},
   };
+  // Each is the bare number.
   for (const Case& c : cases) {
     const std::string path = Write(c.text);
-    EXPECT_TRUE(kestrumtest::StopsWith([&] { ExpPosture p(path); }, c.code)) << c.what;
+    EXPECT_EQ(kestrumtest::FatalMessageOf([&] { ExpPosture p(path); }),
+              std::string("ERROR ") + c.code + "\n")
+        << c.what;
   }
   EXPECT_TRUE(kestrumtest::StopsWith([&] { ExpPosture p(m_dir.File("missing.exp")); }, "0645"));
 }
@@ -170,7 +173,7 @@ TEST_F(ExpPostureFile, MalformedRowsAreReportedAndNeverOverrun) {
       {"point row without leading blank",
        Sections("GHUL\thip-joint-l\t1\t0\t0\n", "\tGHUL\t90\t0\t930\t12\t-7\t4\n",
                 "\tGHUL\t0\t0\t0\t1\t0\t0\t0\t1\t0\t0\t0\t1\n"),
-       "WARNING 0648: the experiment joint \"GHUL\"", 1},
+       "WARNING 0648\n", 1},
       {"line over 2047 characters",
        Sections(kPointsHipKnee, longLine + kJointsHipKnee, kSystemsHipKnee),
        "WARNING 0827: line 6 of \"posture.exp\"", 2},
