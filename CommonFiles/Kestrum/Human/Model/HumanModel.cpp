@@ -84,10 +84,6 @@ HumanModel::~HumanModel() {
   // belong to is still whole.
   if (!IsFlaggedRemoved()) deleteChildrenTree();
   if (BoneHuman::GetCurrent() == this) BoneHuman::SetCurrent(nullptr);
-  m_osgRoot->removeChild(m_graspModule->GetOsgGraphics());
-  delete m_graspModule;
-  m_osgRoot->removeChild(m_gaitModule->GetOsgGraphics());
-  delete m_gaitModule;
   // A chain manager the tree had detached from the human before deleting it.
   if (m_ikManager) {
     m_ikManager->SetNodeParent(nullptr);
@@ -101,6 +97,12 @@ HumanModel::~HumanModel() {
   delete m_cal3DModule;
   m_osgRoot->removeChild(m_lookAtModule->GetOsgGraphics());
   delete m_lookAtModule;
+  // The grasp module's finger chains and the gait module's cycles are their own: neither looks
+  // at the skeleton, the managers or the avatar when it goes.
+  m_osgRoot->removeChild(m_graspModule->GetOsgGraphics());
+  delete m_graspModule;
+  m_osgRoot->removeChild(m_gaitModule->GetOsgGraphics());
+  delete m_gaitModule;
   delete m_cognitiveModule;
   for (MappingSet* set : m_vMappingSets) delete set;
   delete m_boundingBox;

@@ -2,6 +2,11 @@
 // the human's root and leaves it with the human; the skeleton it frees however it is deleted.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include <osg/Observer>
 #include <osg/observer_ptr>
 
 #include "Body/Bone.h"
@@ -16,6 +21,29 @@
 #include "Motion/Grasp/GraspModule.h"
 #include "Motion/Walk/GaitModule.h"
 #include "TestSupport.h"
+
+namespace {
+
+// Writes down, in order, the name of each watched node as it is deleted.
+class DeletionOrder : public osg::Observer {
+ public:
+  // Hangs a node of that name below the group, held by the group alone: it goes when the group
+  // lets its children go.
+  void Watch(osg::Group* group, const std::string& name) {
+    osg::ref_ptr<osg::Node> node = new osg::Node;
+    node->addObserver(this);
+    m_names[node.get()] = name;
+    group->addChild(node.get());
+  }
+  void objectDeleted(void* object) override { m_order.push_back(m_names[object]); }
+  const std::vector<std::string>& Order() const { return m_order; }
+
+ private:
+  std::map<void*, std::string> m_names;
+  std::vector<std::string> m_order;
+};
+
+}  // namespace
 
 TEST(HumanModel, OwnsItsManagersAndTheAvatarDrawnBelowItsRoot) {
   vantor::test::ScopedWorkDir dir;
@@ -65,5 +93,25 @@ TEST(HumanModel, FreesItsSkeletonHoweverItIsDeleted) {
       human.reset();
     EXPECT_FALSE(bone.valid());
     EXPECT_FALSE(joint.valid());
+  }
+}
+
+// The modules go in the order the human holds them: avatar, look-at, grasp, gait; deleted on its
+// own or through the node tree, a built human (grasp chains, gait cycles) goes whole.
+TEST(HumanModel, FreesItsModulesAvatarAndLookAtFirst) {
+  for (const bool throughTree : {false, true}) {
+    SCOPED_TRACE(throughTree ? "through the node tree" : "deleted on its own");
+    humantest::HumanWorld world;
+    std::unique_ptr<HumanModel> human = humantest::BuildHuman();
+    DeletionOrder deleted;
+    deleted.Watch(human->GetCal3DModule()->GetOsgGraphics(), "avatar");
+    deleted.Watch(human->GetLookAtModule()->GetOsgGraphics(), "look-at");
+    deleted.Watch(human->GetGraspModule()->GetOsgGraphics(), "grasp");
+    deleted.Watch(human->GetGaitModule()->GetOsgGraphics(), "gait");
+    if (throughTree)
+      KestrumNode::DeleteDetachedTree(human.release());
+    else
+      human.reset();
+    EXPECT_EQ(deleted.Order(), (std::vector<std::string>{"avatar", "look-at", "grasp", "gait"}));
   }
 }
