@@ -12,6 +12,7 @@
 #include <osg/Matrixd>
 
 #include "Body/Bone.h"
+#include "Body/BoneManager.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
@@ -69,8 +70,9 @@ void placeAtRest(Bone* bone, const osg::Matrixd& m) {
 
 }  // namespace
 
-BoneJointManager::BoneJointManager(HumanModel* human)
+BoneJointManager::BoneJointManager(HumanModel* human, const BoneManager* bones)
     : m_humanModel(human),
+      m_boneManager(bones),
       m_joints{},
       m_dataConfiguration(new DataConfiguration()),
       m_dataConfigurationAtStart(nullptr) {
@@ -154,13 +156,12 @@ void BoneJointManager::MakeValid(DataConfiguration* pose) {
 }
 
 void BoneJointManager::PassTreeInfoToLocalData() {
-  if (m_jointsActive.empty()) return;
   for (BoneJoint* joint : m_jointsActive) joint->GetData()->RemoveChildNamesAll();
-  // The root bone: the top of the bone tree the joints hang in.
-  Bone* root = m_jointsActive.front()->GetBoneParent();
-  while (root->GetParent()) root = root->GetParent()->GetBoneParent();
+  const Bone* root = m_boneManager ? m_boneManager->GetBoneRoot() : nullptr;
+  const double origin[3] = {0.0, 0.0, 0.0};
+  const double* rootInit = root ? root->GetPosAbsInit() : origin;
   for (BoneJoint* joint : m_joints)
-    if (joint) joint->PassTreeInfoToLocalData(root->GetPosAbsInit());
+    if (joint) joint->PassTreeInfoToLocalData(rootInit);
 }
 
 // ---- Chains and Jacobians ---------------------------------------------------------------------

@@ -26,12 +26,15 @@ namespace cv {
 class Mat;
 }
 
+class BoneManager;
 class DataConfiguration;
 class HumanModel;
 
 class BoneJointManager {
  public:
-  explicit BoneJointManager(HumanModel* human);
+  // bones: the human's bone manager, whose slot 0 holds the root bone (PassTreeInfoToLocalData);
+  // handed over here because the joints cannot ask the human model for it. Not owned.
+  BoneJointManager(HumanModel* human, const BoneManager* bones);
   // Owns both poses: a copy would delete them twice.
   VANTOR_NO_COPY_NO_MOVE(BoneJointManager);
   ~BoneJointManager();
@@ -59,6 +62,9 @@ class BoneJointManager {
   bool IsConfigurationApplicable(DataConfiguration* pose, std::string* report) const;
   // Moves the angles of the human's joints that the pose names back into their limits.
   void MakeValid(DataConfiguration* pose);
+  // Gives every joint's pose data its parent and child names and its place relative to the joint
+  // above and to the root bone: the bone in slot 0 of the bone manager, wherever the joints hang
+  // (the origin stands in for a skeleton without a root bone).
   void PassTreeInfoToLocalData();
 
   // Appends the joint and every joint above it up to the root; the DoF counter, when given,
@@ -104,6 +110,7 @@ class BoneJointManager {
   void setTorqueFactor(const BoneJoint::JID& id, double factor);
 
   HumanModel* m_humanModel;
+  const BoneManager* m_boneManager;
   BoneJoint* m_joints[BoneJoint::NumJoints];
   std::vector<BoneJoint*> m_jointsActive;
   DataConfiguration* m_dataConfiguration;

@@ -36,7 +36,7 @@ HumanModel::HumanModel()
       m_osgRoot(new osg::Group()),
       m_boundingBox(nullptr),
       m_boneManager(new BoneManager(this)),
-      m_jointManager(new BoneJointManager(this)),
+      m_jointManager(new BoneJointManager(this, m_boneManager)),
       m_ikManager(new BoneIKManager(this)),
       m_graspModule(new GraspModule()),
       m_motionManager(nullptr),

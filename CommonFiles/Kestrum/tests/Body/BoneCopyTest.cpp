@@ -104,7 +104,7 @@ struct Subject<BoneJoint> {
 template <>
 struct Subject<BoneJointManager> {
   static BoneJointManager* Make(Stage& stage) {
-    BoneJointManager* manager = new BoneJointManager(nullptr);
+    BoneJointManager* manager = new BoneJointManager(nullptr, nullptr);
     manager->AddJoint(stage.NewJoint());
     manager->SetDataConfigurationAtStart(manager->GetDataConfiguration());
     return manager;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,30 @@ TEST(BoneJointManager, KeepsJointsByIdAndNameWithTheirDataInTheCurrentPose) {
   EXPECT_NEAR(rel[2], 0.0, 1e-12);
   joints->GetJointRelPosInit(arm.wrist, rel);
   EXPECT_NEAR(rel[2], -0.3, 1e-12);
+}
+
+// The root bone is the one in slot 0 of the human's bone manager, not the top of the tree the
+// first joint hangs in: here the arm hangs from a bone of its own, 0.6 m above the root bone.
+TEST(BoneJointManager, TreeInfoIsMeasuredFromTheRootBoneOfTheBoneManager) {
+  World world;
+  std::unique_ptr<Cal3DBoneInfo> info(MakeInfo(53, 0, {0, 0, 0.4}, {0.3, 0.2, 0.3}));
+  Bone* rootBone = MakeBone(Bone::RootBone, info.get());
+  BoneManager bones(nullptr);
+  bones.AddBone(rootBone);
+  {
+    BoneJointManager joints(nullptr, &bones);
+    Arm arm(false, &joints);
+    DataJoint* shoulder = arm.shoulder->GetData();
+    DataJoint* elbow = arm.elbow->GetData();
+    EXPECT_EQ(shoulder->GetParentName(), "");
+    EXPECT_NEAR((shoulder->GetPosRel() - osg::Vec3d(0.2, 0, 0.6)).length(), 0.0, 1e-12);
+    EXPECT_NEAR((shoulder->GetPosRelToRoot() - osg::Vec3d(0.2, 0, 0.6)).length(), 0.0, 1e-12);
+    EXPECT_NEAR((elbow->GetPosRel() - osg::Vec3d(0, 0, -0.3)).length(), 0.0, 1e-12);
+    EXPECT_NEAR((elbow->GetPosRelToRoot() - osg::Vec3d(0.2, 0, 0.3)).length(), 0.0, 1e-12);
+  }
+  rootBone->SetNodeParent(nullptr);
+  delete rootBone->GetGeometry();
+  delete rootBone;
 }
 
 TEST(BoneJointManager, PoseAlreadyHoldingTheJointsDataIsFatal0264) {

@@ -18,6 +18,7 @@
 #include "Body/BoneHuman.h"
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
+#include "Body/BoneManager.h"
 #include "Body/Cal3DBoneInfo.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataDof.h"
@@ -94,6 +95,7 @@ struct Arm {
     infoHand.reset(MakeInfo(BoneJoint::LeftWrist_joint, 11, wristAt + osg::Vec3d(0, 0, -0.07),
                             {0.05, 0.02, 0.14}));
     root = MakeBone(Bone::RootBone, infoRoot.get());
+    boneManager.AddBone(root);
     upper = MakeBone(Bone::LeftUpperArm, infoUpper.get(), BoneGeometry::ShapeCapsule);
     lower = MakeBone(Bone::LeftLowerArm, infoLower.get());
     hand = MakeBone(Bone::LeftHand, infoHand.get());
@@ -130,7 +132,7 @@ struct Arm {
     wrist->SetAxisNames(0, "RadialDeviation", "UlnarDeviation");
     wrist->SetAxisNames(1, "Flexion", "Extension");
 
-    joints = jointManager ? jointManager : new BoneJointManager(nullptr);
+    joints = jointManager ? jointManager : new BoneJointManager(nullptr, &boneManager);
     joints->AddJoint(shoulder);
     joints->AddJoint(elbow);
     joints->AddJoint(wrist);
@@ -213,6 +215,8 @@ struct Arm {
   std::vector<std::unique_ptr<Cal3DBoneInfo>> extraInfos;
   std::vector<Bone*> extraBones;
   std::vector<BoneJoint*> extraJoints;
+  // Holds the root bone in its slot 0 for the arm's own joint manager.
+  BoneManager boneManager{nullptr};
   Bone* root;
   Bone* upper;
   Bone* lower;

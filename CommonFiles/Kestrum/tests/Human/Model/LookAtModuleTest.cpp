@@ -101,11 +101,11 @@ struct Head {
         joint->SetAngleMin(i, -0.4);
         joint->SetAngleMax(i, 0.4);
       }
-    joints = new BoneJointManager(nullptr);
+    for (Bone* bone : {root, neck, head}) bones.AddBone(bone);
+    joints = new BoneJointManager(nullptr, &bones);
     joints->AddJoint(neckJoint);
     joints->AddJoint(headJoint);
     joints->PassTreeInfoToLocalData();
-    for (Bone* bone : {root, neck, head}) bones.AddBone(bone);
     human.jointManager = joints;
     BoneHuman::SetCurrent(&human);
     for (int e = 0; e < 2; ++e) {

@@ -70,7 +70,8 @@ struct Limbs {
                    {{"PlantarFlexion", "Extension", -20, 50}, {"Inversion", "Eversion", -15, 35}});
       AddPoint(ankle->GetBoneChild(), s + "FootCenter", {0.015, -0.03, -0.04});
     }
-    jointManager = new BoneJointManager(nullptr);
+    boneManager.AddBone(root);
+    jointManager = new BoneJointManager(nullptr, &boneManager);
     for (BoneJoint* joint : joints) jointManager->AddJoint(joint);
     jointManager->PassTreeInfoToLocalData();
     human.jointManager = jointManager;
@@ -144,6 +145,8 @@ struct Limbs {
 
   std::vector<std::unique_ptr<Cal3DBoneInfo>> infos;
   std::vector<Bone*> bones;
+  // Holds the root bone in its slot 0 for the joint manager.
+  BoneManager boneManager{nullptr};
   std::vector<BoneJoint*> joints;
   std::vector<BonePoi*> points;
   Bone* root;
