@@ -84,10 +84,13 @@ void HumanModel::parseIKAndModules(const std::string& humanoidFile) {
 }
 
 void HumanModel::parseIKChainElement(DOMElement* element) {
-  BoneIKChainDescription description;
-  description.name = SimXml::GetElementAttribute(element, "name");
+  // The chain is made first (its name is checked: "0568") and built as the element is read, so
+  // that each fault stops the reading where it is met. Owned here until the IK manager lists it
+  // ("0569" for a second chain of the ID).
+  NodeUnderConstruction<BoneIKChain> chain(
+      new BoneIKChain(SimXml::GetElementAttribute(element, "name"), m_boneManager, m_jointManager));
   if (SimXml::GetNumSubElements(element, "ikRoot") != 1) SimLogError("0271");
-  description.rootJoint = SimXml::GetElementAttribute(modulesChild(element, "ikRoot"), "name");
+  chain->AddRootJoint(SimXml::GetElementAttribute(modulesChild(element, "ikRoot"), "name"));
   const unsigned numEffectors = SimXml::GetNumSubElements(element, "ikEffector");
   const unsigned numPoiEffectors = SimXml::GetNumSubElements(element, "ikEffectorPoi");
   if (numEffectors == 0 && numPoiEffectors == 0) SimLogError("0273");
@@ -99,17 +102,17 @@ void HumanModel::parseIKChainElement(DOMElement* element) {
     SimXml::GetTupleAttribute(e, "posRel", 3, effector.offset.data());
     for (double& p : effector.offset) p *= m_person.GetBodyScale();
     effector.weight = modulesWeight(e);
-    description.effectors.push_back(effector);
+    chain->AddEffector(effector);
   }
   for (DOMElement* e : SimXml::GetSubElements(element, "ikEffectorPoi")) {
     const std::vector<std::string> parts =
         SimXml::SplitPattern(SimXml::GetElementAttribute(e, "poi"), "->");
     if (parts.empty() || parts.size() > 2) SimLogError("0409");
-    BonePoi* poi = GetPoi(parts[0]);
-    if (!poi) SimLogError("0410");
     BoneIKChainDescription::PoiEffector effector;
+    // By its id: a name that is no point's name finds the human's point of no known name.
+    effector.poi = GetPoi(parts[0]);
+    if (!effector.poi) SimLogError("0410");
     effector.name = SimXml::GetElementAttribute(e, "name");
-    effector.poi = parts[0];
     if (parts.size() == 2) {
       if (parts[1] == "lookAt")
         effector.kind = 1;
@@ -119,12 +122,9 @@ void HumanModel::parseIKChainElement(DOMElement* element) {
         SimLogError("0411");
     }
     effector.weight = modulesWeight(e);
-    description.poiEffectors.push_back(effector);
+    chain->AddPoiEffector(effector);
   }
-
-  // Owned here until the IK manager lists it ("0569" for a second chain of the ID).
-  NodeUnderConstruction<BoneIKChain> chain(
-      BoneIKChain::CreateFromDescription(description, m_boneManager, m_jointManager));
+  chain->AddJointsToRootAndConstruct();
   m_ikManager->AddChain(chain.Get());
   chain.Release();
 }

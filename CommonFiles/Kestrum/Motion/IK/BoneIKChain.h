@@ -13,8 +13,9 @@
 //
 // Fatal messages: "0568: invalid name of IK Chain" (constructor); Construct: "0358", "0359",
 // "0208", "0242", "0243", "0250", "0251", "0264", "0577"; "0703" (SetTarget by name), "0326"
-// (SetTarget and GetAvgDistFromPoiSet with a set that lacks an effector's point), "0281" and
-// "0282" (ComputePathConfigurations); and those of the nodes, the tree and the solver.
+// (SetTarget and GetAvgDistFromPoiSet with a set that lacks an effector's point; AddPoiEffector
+// with a point of the root bone), "0281" and "0282" (ComputePathConfigurations); and those of the
+// nodes, the tree and the solver.
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "CopyPolicy.h"
 #include "Foundation/KestrumNode.h"
 #include "Foundation/KestrumObject.h"
+#include "Motion/IK/BoneIKChainDescription.h"
 #include "Motion/IK/BoneIKChainNode.h"
 
 class BoneGroup;
@@ -36,7 +38,6 @@ class IKJacobian;
 class IKTree;
 class ObjectPoiSet;
 class SimPath;
-struct BoneIKChainDescription;
 
 class BoneIKChain : public KestrumNode, public KestrumObject {
  public:
@@ -97,11 +98,18 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   // Leaves the nodes to the node tree; deletes the tree, the solver and the pose.
   ~BoneIKChain() override;
 
-  // Builds a chain as the humanoid file describes it: the root, the effectors (a body point's
-  // effector hangs on the joint above the point's bone), every joint from each effector's joint
-  // up to the root, then Construct. An unknown body point is "0326".
+  // Builds a chain as the humanoid file describes it, in the steps below, in their order.
   static BoneIKChain* CreateFromDescription(const BoneIKChainDescription& description,
                                             BoneManager* bones, BoneJointManager* joints);
+  // The steps of building a described chain, each also written into the chain's description:
+  // the root joint; each effector on a joint; each effector on a body point, which hangs on the
+  // joint above the point's bone (a point of the root bone, which has none, is "0326"; a chain
+  // node of the effector's name that is no effector is "0707"); then every joint from each
+  // effector's joint up to the root, and Construct.
+  void AddRootJoint(const std::string& joint);
+  void AddEffector(const BoneIKChainDescription::Effector& effector);
+  void AddPoiEffector(const BoneIKChainDescription::PoiEffector& effector);
+  void AddJointsToRootAndConstruct();
   // The description the chain was built from, or null for a chain built node by node.
   const BoneIKChainDescription* GetDescription() const { return m_description.get(); }
 
@@ -202,6 +210,8 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   bool areSpacesColliding(dSpaceID a, dSpaceID b);
   bool isCollidingWithScene(BoneGroup* group);
   void removeNode(KestrumNode* node);
+  // The description the steps of building write into, begun with the chain's name.
+  BoneIKChainDescription& describedSoFar();
 
   ID m_id;
   std::string m_name;

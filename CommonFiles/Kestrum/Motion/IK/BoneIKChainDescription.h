@@ -1,13 +1,16 @@
 #pragma once
 // What a humanoid file says of one inverse-kinematics chain, as its reader fills it in: the chain
 // name, the root joint, the effectors on joints at fixed offsets and the effectors on body points
-// of interest. BoneIKChain::CreateFromDescription builds and constructs the chain from it.
+// of interest (the human's points, found by the reader). BoneIKChain::CreateFromDescription builds
+// and constructs the chain from it.
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "CopyPolicy.h"
+
+class BonePoi;
 
 struct BoneIKChainDescription {
   VANTOR_DEFAULT_COPY_AND_MOVE(BoneIKChainDescription);
@@ -22,13 +25,13 @@ struct BoneIKChainDescription {
     std::array<double, 3> offset{{0, 0, 0}};
     std::optional<double> weight;
   };
-  // An effector on a body point of interest (found by name among the bones' points), steering
-  // the point itself (kind 0), the point plus its look-at vector (1) or plus its up vector (2).
+  // An effector on a body point of interest of the human, steering the point itself (kind 0),
+  // the point plus its look-at vector (1) or plus its up vector (2).
   struct PoiEffector {
     VANTOR_DEFAULT_COPY_AND_MOVE(PoiEffector);
     PoiEffector() = default;
     std::string name;
-    std::string poi;
+    BonePoi* poi = nullptr;  // the human's; not owned
     unsigned kind = 0;
     std::optional<double> weight;
   };

@@ -81,3 +81,27 @@ INSTANTIATE_TEST_SUITE_P(DataSet, HumanModelCreate,
                                            "UserModel8 - Low Vision.usi",
                                            "UserModel9 - Hearing Loss.usi",
                                            "UserModel10 - Reduced Dexterity.usi"));
+
+// A point of interest of no known name is the human's point of the unknown id; an effector on any
+// name that is no point's name takes that point, the first such point.
+TEST(HumanModelChains, AnEffectorOnAPointOfNoKnownNameTakesThePointOfNoKnownName) {
+  HumanWorld world;
+  const std::string pad =
+      EditedCopy(kHumanoid, "Pad.xml", "<poi name=\"LeftHeel\"",
+                 "<poi name=\"LeftHeelPad\" bone=\"LeftFoot\" posRel=\"0.01,0.05,-0.03\"/>\n"
+                 "      <poi name=\"LeftHeel\"");
+  const std::string file =
+      EditedCopy(pad, "Humanoid.xml", "<ikEffectorPoi name=\"LeftFootCenter\"",
+                 "<ikEffectorPoi name=\"Pad\" poi=\"Pad\"/><ikEffectorPoi name=\"LeftFootCenter\"");
+  std::unique_ptr<HumanModel> human = BuildHuman(file);
+  BonePoi* point = human->GetPoi(BonePoi::Unknown);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->GetName(), "LeftHeelPad");
+  BoneIKChain* legs = human->GetIKManager()->GetChain(std::string("IK_DEMO_LEGS"));
+  ASSERT_NE(legs, nullptr);
+  ASSERT_EQ(legs->GetNumEffectors(), 3u);
+  BoneIKChainNode* effector = legs->GetEffector(0u);
+  EXPECT_EQ(effector->GetName(), "Pad");
+  EXPECT_EQ(effector->GetBonePoi(), point);
+  EXPECT_EQ(*effector->GetEffectorParent(), "LeftAnkle_joint");
+}

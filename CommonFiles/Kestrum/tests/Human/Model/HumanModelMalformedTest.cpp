@@ -99,6 +99,47 @@ INSTANTIATE_TEST_SUITE_P(
                       "<ikEffectorPoi name=\"Pelvis_joint\" poi=\"LeftFootCenter\"/>", "0707"},
         MalformedCase{"EffectorPoiOtherDirection", "poi=\"LeftPalm->lookAt\"",
                       "poi=\"LeftPalm->LookAt\"", "0411"},
+        // A chain is made before its element is read, then built as it is read: the first fault
+        // met stops the reading.
+        MalformedCase{"UnknownChainNameAndTwoRoots", "<ikChain name=\"IK_DEMO_HANDS\">",
+                      "<ikChain name=\"IK_DEMO_HAND\"><ikRoot name=\"Pelvis_joint\"/>",
+                      "0568: invalid name of IK Chain"},
+        MalformedCase{"UnknownChainNameWithoutEffectors",
+                      "<ikChain name=\"IK_DEMO_HANDS\">\n"
+                      "        <ikRoot name=\"LowerTorso_joint\"/>\n"
+                      "        <ikEffectorPoi name=\"LeftPalm\" poi=\"LeftPalm\"/>\n"
+                      "        <ikEffectorPoi name=\"RightPalm\" poi=\"RightPalm\"/>",
+                      "<ikChain name=\"IK_DEMO_HAND\"><ikRoot name=\"LowerTorso_joint\"/>",
+                      "0568: invalid name of IK Chain"},
+        MalformedCase{"UnknownChainNameAndEffectorOnUnknownPoi", "<ikChain name=\"IK_DEMO_HANDS\">",
+                      "<ikChain name=\"IK_DEMO_HAND\"><ikEffectorPoi name=\"a\" poi=\"Elbow\"/>",
+                      "0568: invalid name of IK Chain"},
+        MalformedCase{"UnknownChainNameAndEffectorPoiOfThreeParts",
+                      "<ikChain name=\"IK_DEMO_HANDS\">",
+                      "<ikChain name=\"IK_DEMO_HAND\">"
+                      "<ikEffectorPoi name=\"a\" poi=\"LeftPalm->lookAt->upVector\"/>",
+                      "0568: invalid name of IK Chain"},
+        MalformedCase{
+            "UnknownChainNameAndEffectorPoiOtherDirection", "<ikChain name=\"IK_DEMO_HANDS\">",
+            "<ikChain name=\"IK_DEMO_HAND\"><ikEffectorPoi name=\"a\" poi=\"LeftPalm->up\"/>",
+            "0568: invalid name of IK Chain"},
+        // The first effector on a point is named like the root; the second one's point is read
+        // after it.
+        MalformedCase{"EffectorPoiNamedLikeTheRootBeforeOneOfThreeParts",
+                      "<ikEffectorPoi name=\"LeftPalm\" poi=\"LeftPalm\"/>\n"
+                      "        <ikEffectorPoi name=\"RightPalm\" poi=\"RightPalm\"/>",
+                      "<ikEffectorPoi name=\"LowerTorso_joint\" poi=\"LeftPalm\"/>\n"
+                      "        <ikEffectorPoi name=\"RightPalm\" poi=\"RightPalm->lookAt->up\"/>",
+                      "0707"},
+        MalformedCase{"EffectorPoiNamedLikeTheRootBeforeOneOnUnknownPoi",
+                      "<ikEffectorPoi name=\"LeftPalm\" poi=\"LeftPalm\"/>\n"
+                      "        <ikEffectorPoi name=\"RightPalm\" poi=\"RightPalm\"/>",
+                      "<ikEffectorPoi name=\"LowerTorso_joint\" poi=\"LeftPalm\"/>\n"
+                      "        <ikEffectorPoi name=\"RightPalm\" poi=\"RightElbow\"/>",
+                      "0707"},
+        // The body's centre lies on the root bone, which hangs on no joint.
+        MalformedCase{"EffectorOnAPointOfTheRootBone", "poi=\"LeftFootCenter\"",
+                      "poi=\"BodyCenter\"", "0326"},
         MalformedCase{"MappingToUnknownJoint", "to=\"LeftUpperLeg_joint\" axis",
                       "to=\"Nowhere_joint\" axis", "0258"}),
     malformedCaseName);

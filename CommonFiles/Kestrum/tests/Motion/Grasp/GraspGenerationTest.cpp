@@ -15,10 +15,12 @@
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
+#include "Body/BonePoi.h"
 #include "Body/DataConfiguration.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
 #include "GraspTestHuman.h"
+#include "Human/Model/HumanModel.h"
 #include "Motion/Grasp/GraspConfiguration.h"
 #include "Motion/Grasp/GraspModule.h"
 #include "Motion/IK/BoneIKChain.h"
@@ -60,7 +62,7 @@ struct GraspGeneration : ::testing::Test {
     for (unsigned e = 0; e < effectors; ++e) {
       BoneIKChainDescription::PoiEffector p;
       p.name = names[e];
-      p.poi = "LeftPalm";
+      p.poi = man.human->GetPoi(BonePoi::LeftPalm);
       p.kind = e;
       d.poiEffectors.push_back(p);
     }
