@@ -2,6 +2,7 @@
 // stature, the person's mass shared by the same fractions, and an avatar as tall as the body.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "Body/BonePoi.h"
 #include "Human/Model/HumanModel.h"
 #include "HumanModelTestSupport.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKManager.h"
 #include "Motion/Walk/GaitModule.h"
 
 using namespace humantest;
@@ -38,6 +41,21 @@ double poiHeight(HumanModel& human, const char* name) {
   double at[3];
   human.GetPoi(std::string(name))->GetPosAbs(at);
   return at[2];
+}
+
+// How far an effector lies from the joint it hangs on, without the look-at or up vector of the
+// point it steers.
+double placeOnJoint(const BoneIKChainNode* effector) {
+  const double* offset = effector->GetEffectorOffset();
+  const BonePoi* poi = effector->GetBonePoi();
+  const int kind = effector->GetBonePoiType();
+  const double* vector = !poi        ? nullptr
+                         : kind == 1 ? poi->GetLookAt()
+                         : kind == 2 ? poi->GetUpVector()
+                                     : nullptr;
+  double at[3];
+  for (int k = 0; k < 3; ++k) at[k] = offset[k] - (vector ? vector[k] : 0.0);
+  return std::hypot(at[0], at[1], at[2]);
 }
 
 // The height of the avatar's skin as drawn.
@@ -87,6 +105,50 @@ TEST(HumanBodySize, LandmarksMassesAndAvatarFollowTheStature) {
     EXPECT_NEAR(human->GetInfo()->m_height, avatarHeight(*standard) * stature / 1.75,
                 0.015 * stature);
   }
+}
+
+// The body's points of interest and the chains' effectors lie where they lie on the standard man,
+// scaled with the body: each point as far from the centre of its bone, each effector as far from
+// the joint it hangs on, times the person's stature over the standard man's. The look-at and up
+// vectors that an effector on a point adds are directions matched by the targets' own vectors and
+// keep their length.
+TEST(HumanBodySize, PointsOfInterestAndEffectorsFollowTheStature) {
+  HumanWorld world;
+  std::unique_ptr<HumanModel> standard = BuildHuman();
+  std::unique_ptr<HumanModel> tall = BuildHuman(kHumanoid, personFile(2.0, 75.0));
+  const double scale = 2.0 / 1.75;
+  const auto fromBone = [](const BonePoi* poi) {
+    double at[3];
+    poi->GetPosAbs(at);
+    const double* centre = poi->GetParent()->GetPosAbs();
+    return std::hypot(at[0] - centre[0], at[1] - centre[1], at[2] - centre[2]);
+  };
+  unsigned points = 0;
+  for (int id = 1; id < BonePoi::NumIds; ++id) {
+    const BonePoi* a = standard->GetPoi(static_cast<BonePoi::Id>(id));
+    const BonePoi* b = tall->GetPoi(static_cast<BonePoi::Id>(id));
+    if (!a) continue;
+    ASSERT_NE(b, nullptr) << a->GetName();
+    EXPECT_NEAR(fromBone(b), fromBone(a) * scale, 1e-7) << a->GetName();
+    ++points;
+  }
+  EXPECT_EQ(points, 26u);
+  BoneIKManager* ikA = standard->GetIKManager();
+  BoneIKManager* ikB = tall->GetIKManager();
+  ASSERT_EQ(ikA->GetNumChains(), ikB->GetNumChains());
+  unsigned effectors = 0;
+  for (unsigned c = 0; c < ikA->GetNumChains(); ++c) {
+    BoneIKChain* a = ikA->GetChain(c);
+    BoneIKChain* b = ikB->GetChain(c);
+    ASSERT_EQ(a->GetNumEffectors(), b->GetNumEffectors()) << a->GetName();
+    for (unsigned e = 0; e < a->GetNumEffectors(); ++e) {
+      const double lengthA = placeOnJoint(a->GetEffector(e));
+      EXPECT_NEAR(placeOnJoint(b->GetEffector(e)), lengthA * scale, 1e-7)
+          << a->GetName() << " " << a->GetEffector(e)->GetName();
+      ++effectors;
+    }
+  }
+  EXPECT_GT(effectors, 30u);
 }
 
 TEST(HumanBodySize, InertiasComeFromTheScaledShapes) {
