@@ -73,9 +73,12 @@ Candidates texts(std::initializer_list<const char*> names) {
   return out;
 }
 
-// Whether the parameter of a condition type is shown in degrees and stored in radians: the value
-// of a rotational DoF. A pose difference ("Distance (m):") is entered and shown as the model holds
-// it.
+// Whether the parameter is converted between the degrees the dialog shows and the radians the
+// condition holds: only the value of a rotational DoF. The task engine compares that parameter
+// with the DoF's value, held in radians, and the scenario reader converts the degrees of the file
+// on reading; so the "Value (m or deg):" row takes degrees, as the file does, and a condition made
+// here tests the same angle as one read from a file. A pose difference is shown and taken as the
+// model holds it (radians): its row, "Distance (m):", offers no degrees to convert from.
 bool angleParameter(C::Type type, ObjectDof* dof) {
   return (type == C::DofValue_GreaterThan || type == C::DofValue_LessThan) && dof &&
          dof->GetType() == ObjectDof::DT_Rotational;

@@ -117,7 +117,9 @@ struct ConditionInput {
   DataPredefined* pose = nullptr;
   ObjectDof* dof = nullptr;
   HumanModel* human = nullptr;
-  int state = 0;
+  // The position chosen in the "State:" row; an edited condition's stored value when the row
+  // shows none of its entries.
+  double state = 0.0;
   // The Value text's number in shown units (degrees for a rotational DoF).
   double value = 0.0;
 };

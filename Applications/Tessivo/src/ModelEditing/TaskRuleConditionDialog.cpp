@@ -179,14 +179,14 @@ void TaskRuleConditionDialog::changeType() {
   m_rows[2]->ShowItems(layout.valueLabel != nullptr);
   if (layout.valueLabel) {
     m_valueLabel->SetLabel(layout.valueLabel);
-    updateValueText();
+    UpdateValueText();
   }
   Layout();
   Refresh();
   m_top->SetSizeHints(this);
 }
 
-void TaskRuleConditionDialog::updateValueText() {
+void TaskRuleConditionDialog::UpdateValueText() {
   const C::Type type = selectedType();
   if (!m_condition || type == C::RuleStateIs) {
     m_value->ChangeValue("0");
@@ -246,7 +246,12 @@ void TaskRuleConditionDialog::SetCondition(TaskRuleCondition* condition) {
   } else if (isRuleType(type)) {
     m_chosen.rule = first->AsTaskRule();
     if (m_chosen.rule) selectByName(0, m_chosen.rule->GetName());
-    if (type == C::RuleStateIs) m_data[1]->SetSelection(static_cast<int>(condition->GetParam(0)));
+    if (type == C::RuleStateIs) {
+      // A scenario file may hold any value: one that names no state selects none.
+      const double stored = condition->GetParam(0);
+      const bool shown = stored > -1.0 && stored < static_cast<double>(m_data[1]->GetCount());
+      m_data[1]->SetSelection(shown ? static_cast<int>(stored) : wxNOT_FOUND);
+    }
   } else if (isDistanceType(type)) {
     m_chosen.chain = first->AsBoneIKChain();
     KestrumNode* second = condition->GetElement(1);
@@ -265,14 +270,18 @@ void TaskRuleConditionDialog::SetCondition(TaskRuleCondition* condition) {
     m_chosen.pose = first->AsDataPredefined();
     if (m_chosen.pose) selectByName(0, m_chosen.pose->GetName());
   }
-  updateValueText();
+  UpdateValueText();
 }
 
 void TaskRuleConditionDialog::OnOK(wxCommandEvent&) {
   taskedits::ConditionInput input = m_chosen;
   input.type = selectedType();
   input.value = modeledits::ReadNumber(m_value->GetValue(), 0.0);
-  input.state = std::max(0, m_data[1]->GetSelection());
+  // A stored state the row could not show is kept as it is.
+  const int state = m_data[1]->GetSelection();
+  input.state = state < 0 && m_condition && m_condition->GetType() == C::RuleStateIs
+                    ? m_condition->GetParam(0)
+                    : std::max(0, state);
   Simulation* simulation = modeledits::CurrentSimulation();
   input.human = simulation ? simulation->GetHumanModel() : nullptr;
   const wxString refused = taskedits::ApplyTaskCondition(m_rule, m_condition, input);

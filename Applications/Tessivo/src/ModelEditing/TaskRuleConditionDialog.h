@@ -45,6 +45,8 @@ class TaskRuleConditionDialog : public wxDialog {
   void OnData2Choice(wxCommandEvent& event);
   // Writes the condition; a missing pick shows its message and ends the dialog as cancelled.
   void OnOK(wxCommandEvent& event);
+  // The Value text: "0" in add mode, else the condition's parameter as its type shows it.
+  void UpdateValueText();
 
  private:
   TaskRuleCondition::Type selectedType() const;
@@ -52,7 +54,6 @@ class TaskRuleConditionDialog : public wxDialog {
   // Fills the data row from the list and selects its first entry.
   void fillRow(int row, const taskedits::Candidates& list);
   void selectByName(int row, const std::string& name);
-  void updateValueText();
   // The chosen DoF chain's DoFs in row 2; its first DoF chosen.
   void fillDofs();
 

@@ -263,6 +263,40 @@ TEST_F(ConditionDialogTest, AnExistingConditionOpensWithItsPicksAndValueAndKeeps
   dialog->Destroy();
 }
 
+// A scenario file may hold any number as the state of a "Rule State Is" condition: one that names
+// no state selects none, and OK without a change keeps it (it became "NotStarted", 0).
+TEST_F(ConditionDialogTest, AStoredStateTheRowCannotShowSelectsNothingAndOKKeepsIt) {
+  StartOpenDoor();
+  TaskRule* target = NewRule("openDoor", "States");
+  struct Case {
+    double stored;
+    int shown;  // the "State:" entry selected on opening
+  };
+  const Case cases[] = {{0, 0}, {3, 3}, {2.6, 2}, {4, -1}, {7, -1}, {-1, -1}};
+  for (const Case& c : cases) {
+    auto* condition = new TaskRuleCondition(C::RuleStateIs);
+    target->AddCondition(condition);
+    condition->SetElement(0, target);
+    condition->SetParam(0, c.stored);
+    TaskRuleConditionDialog* dialog = Open(target);
+    dialog->SetCondition(condition);
+    EXPECT_EQ(dialog->GetDataChoice(1)->GetSelection(), c.shown) << c.stored;
+    PressOK(dialog);
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(condition->GetElement(0), target);
+    EXPECT_DOUBLE_EQ(condition->GetParam(0), c.shown >= 0 ? c.shown : c.stored) << c.stored;
+    dialog->Destroy();
+  }
+  // A state chosen in the row is written whatever was stored.
+  TaskRuleCondition* condition = target->GetCondition(target->GetNumConditions() - 1);
+  TaskRuleConditionDialog* dialog = Open(target);
+  dialog->SetCondition(condition);
+  dialog->GetDataChoice(1)->SetSelection(1);
+  PressOK(dialog);
+  EXPECT_DOUBLE_EQ(condition->GetParam(0), 1.0);
+  dialog->Destroy();
+}
+
 // The scenario's "2" (degrees in the file) is held in radians; its "Distance (m):" row shows and
 // takes that number as it is, with no conversion to degrees.
 TEST_F(ConditionDialogTest, APoseDifferenceShowsAndKeepsTheModelsNumber) {
