@@ -62,5 +62,5 @@ vantor_deliverable(Applications/Tessivo TESTS
   FuzzStateSetEntry)
 vantor_deliverable(Pelmo4DForJava TESTS
   Pelmo4DForJavaPeerTests pelmo4d.BindingTest pelmo4d.CanvasSceneTest
-  pelmo4d.CanvasInitFailureTest)
+  pelmo4d.CanvasInitFailureTest CheckExports.cmake)
 vantor_deliverable(tools TESTS DataSetTests DataSet.*)

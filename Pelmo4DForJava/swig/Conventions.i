@@ -2,6 +2,10 @@
 // native exceptions. Every wrapper includes these rules.
 
 %include "enums.swg"
+// An enumeration's values are compiled into its Java enum as constants, so no native function is
+// exported to read them. The values given in these files are checked against the engine's when
+// the wrappers are compiled (the static assertions beside each class's header).
+%javaconst(1);
 %include "stdint.i"
 %apply unsigned int { std::uint32_t };
 

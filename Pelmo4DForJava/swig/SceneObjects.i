@@ -7,6 +7,25 @@
 #include "scene/LightObject.h"
 #include "scene/PathObject.h"
 #include "scene/SceneObject.h"
+static_assert(Pelmo::SceneObject::OBJECT == 0 && Pelmo::SceneObject::CAMERA == 1 &&
+                  Pelmo::SceneObject::LIGHT == 2 && Pelmo::SceneObject::PATH == 3 &&
+                  Pelmo::SceneObject::ANIMATED_OBJECT == 4,
+              "SceneObject::ObjectType differs from the engine's");
+static_assert(Pelmo::SceneObject::SPHERE == 0 && Pelmo::SceneObject::CAPSULE == 1 &&
+                  Pelmo::SceneObject::BOX == 2 && Pelmo::SceneObject::PLANE == 3,
+              "SceneObject::PhysicalShape differs from the engine's");
+static_assert(Pelmo::SceneObject::ALONG_X == 1 && Pelmo::SceneObject::ALONG_Y == 2 &&
+                  Pelmo::SceneObject::ALONG_Z == 3,
+              "SceneObject::PhysicalOrientation differs from the engine's");
+static_assert(Pelmo::SceneObject::CULLING_CLOCKWISE == 0 &&
+                  Pelmo::SceneObject::CULLING_ANTICLOCKWISE == 1 &&
+                  Pelmo::SceneObject::CULLING_NONE == 2,
+              "SceneObject::FaceCullingMode differs from the engine's");
+static_assert(Pelmo::CameraObject::SOLID == 0 && Pelmo::CameraObject::WIREFRAME == 1 &&
+                  Pelmo::CameraObject::POINTS == 2,
+              "CameraObject::RenderMode differs from the engine's");
+static_assert(Pelmo::LightObject::POINT == 0 && Pelmo::LightObject::SPOT == 1,
+              "LightObject::LightType differs from the engine's");
 %}
 
 namespace Pelmo {

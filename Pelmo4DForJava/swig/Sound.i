@@ -2,6 +2,8 @@
 
 %{
 #include "sound/AudioFile.h"
+static_assert(Pelmo::AudioFile::STATIC == 0 && Pelmo::AudioFile::STREAMING == 1,
+              "AudioFile::AudioLoadMode differs from the engine's");
 %}
 
 namespace Pelmo {

@@ -6,6 +6,11 @@
 #include "core/PelmoViewer.h"
 #include "core/UserInputHandler.h"
 #include "navigation/NavigationController.h"
+static_assert(Pelmo::NavigationController::NONE == 0 && Pelmo::NavigationController::VIEWER == 1 &&
+                  Pelmo::NavigationController::FIRST_PERSON == 2 &&
+                  Pelmo::NavigationController::FREE_FLIGHT == 3 &&
+                  Pelmo::NavigationController::FOLLOW_OBJECT == 4,
+              "NavigationController::NavigationMode differs from the engine's");
 %}
 
 namespace Pelmo {
