@@ -80,8 +80,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env LD_PRELOAD="$preload" \
 
 # LeakSanitizer's own tracer crashes now and then while it checks a process at exit: the process
 # fails without a report though its test passed (scripts/sanitizers/tracer-crashes.py). When such
-# crashes explain every failed test, those tests run once more and that run's result stands; any
-# other failure stands as it is.
+# crashes explain every failed test, each one in that test's own process or a process it started
+# (the records of the processes tell), those tests run once more and that run's result stands;
+# any other failure stands as it is, also that of another test of a program whose process crashed.
 if [ "$status" -ne 0 ]; then
   ctest --show-only=json-v1 -LE jvm "$@" > tests.json
   if python3 ../scripts/sanitizers/tracer-crashes.py "$reports" \

@@ -14,16 +14,27 @@
  * log path is read from VANTOR_SANITIZER_LOG_PATH; without it, or in a process without a sanitizer
  * runtime, nothing changes.
  *
+ * And it records which test each process belongs to, so that a log can be traced to the test whose
+ * process wrote it. The first process with a runtime in a chain of processes (the one a test's
+ * command starts, when that command is one of our programs) is the test's own process: it puts its
+ * name, "<time>.<process id>", in VANTOR_SANITIZER_TEST_PROCESS, which every process it starts
+ * (forked, re-executed or another program) inherits. Each process writes
+ * "<record path>.<time>.<process id>" (VANTOR_SANITIZER_PROCESS_PATH; none without it): the name of
+ * its test's own process on the first line, the file it runs (/proc/self/exe) on the second, then
+ * its arguments as /proc/self/cmdline holds them (each ended by a zero byte).
+ *
  *   cc -shared -fPIC -O2 -o libreport-names.so report-names.c -ldl
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 typedef void (*set_report_path_function)(const char* path);
 
@@ -49,15 +60,66 @@ static int find_runtime(struct dl_phdr_info* info, size_t size, void* data) {
   return 0;
 }
 
-static void name_this_process(void) {
+static const char* record_path;
+static const char test_process_variable[] = "VANTOR_SANITIZER_TEST_PROCESS";
+
+/* Writes all of the text; false when the file takes less. */
+static int write_all(int file, const char* text, size_t length) {
+  while (length > 0) {
+    ssize_t written = write(file, text, length);
+    if (written <= 0) return 0;
+    text += written;
+    length -= (size_t)written;
+  }
+  return 1;
+}
+
+/* The record of this process (named by its start time and id): its test's own process, the file
+ * it runs and its arguments. Only calls a forked child of a threaded process may make. */
+static void record_this_process(const char* name) {
+  char path[4096];
+  int length = snprintf(path, sizeof path, "%s.%s", record_path, name);
+  if (length <= 0 || (size_t)length >= sizeof path) return;
+  int record = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (record < 0) return;
+  const char* test_process = getenv(test_process_variable);
+  if (!test_process) test_process = "";
+  char buffer[4096];
+  ssize_t got = readlink("/proc/self/exe", buffer, sizeof buffer);
+  int ok = write_all(record, test_process, strlen(test_process)) && write_all(record, "\n", 1) &&
+           got > 0 && write_all(record, buffer, (size_t)got) && write_all(record, "\n", 1);
+  int arguments = ok ? open("/proc/self/cmdline", O_RDONLY | O_CLOEXEC) : -1;
+  if (arguments >= 0) {
+    while ((got = read(arguments, buffer, sizeof buffer)) > 0)
+      if (!write_all(record, buffer, (size_t)got)) break;
+    close(arguments);
+  }
+  close(record);
+}
+
+/* Names this process; one that started a program (not a forked child) may be its test's own. */
+static void name_this_process(int started) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
+  char name[64];
+  int length = snprintf(name, sizeof name, "%lld%09ld.%ld", (long long)now.tv_sec, now.tv_nsec,
+                        (long)getpid());
+  if (length <= 0 || (size_t)length >= sizeof name) return;
+  if (record_path) {
+    /* The first process of a chain: a test's own. Its children keep its name. */
+    const char* test_process = getenv(test_process_variable);
+    if (started && (!test_process || !*test_process)) setenv(test_process_variable, name, 1);
+    record_this_process(name);
+  }
+  if (!log_path) return;
   char path[4096];
-  int length =
-      snprintf(path, sizeof path, "%s.%lld%09ld", log_path, (long long)now.tv_sec, now.tv_nsec);
+  /* The runtime adds ".<program>.<process id>" to the path. */
+  length = snprintf(path, sizeof path, "%s.%.*s", log_path, (int)strcspn(name, "."), name);
   if (length <= 0 || (size_t)length >= sizeof path) return;
   for (int i = 0; i < runtime_count; ++i) runtimes[i](path);
 }
+
+static void name_forked_child(void) { name_this_process(0); }
 
 /* Each module of the list, kept loaded until the process ends; one that does not load is left. */
 static void load_modules(const char* list) {
@@ -79,8 +141,11 @@ __attribute__((constructor)) static void start(void) {
   if (runtime_count == 0) return;
   load_modules(getenv("VANTOR_SANITIZER_MODULES"));
   log_path = getenv("VANTOR_SANITIZER_LOG_PATH");
-  if (!log_path || !*log_path) return;
-  name_this_process();
+  if (log_path && !*log_path) log_path = NULL;
+  record_path = getenv("VANTOR_SANITIZER_PROCESS_PATH");
+  if (record_path && !*record_path) record_path = NULL;
+  if (!log_path && !record_path) return;
+  name_this_process(1);
   /* A child forked without a new program keeps its parent's path: it gets a time of its own. */
-  pthread_atfork(NULL, NULL, name_this_process);
+  pthread_atfork(NULL, NULL, name_forked_child);
 }
