@@ -34,6 +34,7 @@
 #include "scene/SpotLightWatch.h"
 #include "sound/SoundManager.h"
 #include "threading/RenderThread.h"
+#include "threading/RendererWorkQueue.h"
 
 namespace Pelmo {
 
@@ -178,6 +179,8 @@ void PelmoViewer::makeRenderer() {
   rendererSpent = true;  // until the new root has its plug-ins
   root.reset();
   root.reset(new Ogre::Root("", "ogre.cfg", "Ogre.log"));
+  // Its workers must end however soon after they started the renderer shuts down (a failed start).
+  RendererWorkQueue::installIn(*root);
   root->addMovableObjectFactory(lightFactory.get(), true);
   // A plug-in that cannot start (a render system without an X display, say) throws an error
   // whose code lives in the plug-in: it is read and dropped before the renderer unloads it.

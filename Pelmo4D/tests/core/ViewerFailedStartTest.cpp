@@ -4,9 +4,11 @@
 // the viewer or the render thread does, the error reaches the caller with its reason, and what the
 // start left behind is used and torn down without a crash. A viewer told to start without sound
 // starts there. A host whose start failed, or who shut its viewer down, starts it again in full,
-// and the other threads' calls run again. Needs an X display.
+// and the other threads' calls run again. Starts that fail right after the renderer's first window
+// end, again and again, on a machine kept busy. Needs an X display.
 #include <OgreColourValue.h>
 #include <OgreOverlayManager.h>
+#include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@
 #include "core/PelmoViewer.h"
 #include "scene/CameraObject.h"
 #include "support/EngineTestSupport.h"
+#include "support/WorkerStress.h"
+#include "threading/RendererWorkQueue.h"
 
 using namespace Pelmo;
 
@@ -238,6 +242,41 @@ TEST(ViewerFailedStartTest, EveryStageFailsWithItsReasonAndTearsDownCleanly) {
       EXPECT_NE(vantor::test::ReadFile(dir.file("pelmo.log")).find(failed.reason),
                 std::string::npos);
     }
+  }
+}
+
+// Starts that fail right after the renderer's first window started the workers of its work queue
+// (no resources.cfg), shutting the renderer down at once, again and again while other threads keep
+// every processor busy, driven by the host and by the render thread in turn. The renderer's
+// background work goes to the engine's queue; with its workers held up between their look at the
+// queue and their wait, as a busy machine may hold them, each start still ends with its reason. A
+// start that never ends fails the test at once.
+TEST(ViewerFailedStartTest, StartsFailingRightAfterTheWindowEndUnderLoad) {
+  if (vantor::test::RanInAFreshProcess()) return;  // a hang ends the process
+  pelmo_test::EngineWorkDir dir;
+  std::remove(dir.file("resources.cfg").c_str());
+  const pelmo_test::CpuLoad load;
+  pelmo_test::HangWatch watch("a failed start of the viewer", std::chrono::seconds(60));
+  for (int start = 1; start <= 4; ++start) {
+    const bool hosted = start % 2 == 1;
+    const std::string what = "start " + std::to_string(start) + ", driven by " +
+                             (hosted ? "the host" : "the render thread");
+    SCOPED_TRACE(what);
+    watch.beat(what);
+    PelmoViewer viewer;
+    Ogre::Root& root = Ogre::Root::getSingleton();
+    ASSERT_NE(nullptr, dynamic_cast<RendererWorkQueue*>(root.getWorkQueue()));
+    auto* heldUp = new pelmo_test::HeldUpWorkQueue();
+    heldUp->setWorkerThreadCount(2);
+    root.setWorkQueue(heldUp);  // the root owns it
+    const std::string reason = failureOf([&] {
+      if (hosted)
+        viewer.init(true, "");
+      else
+        viewer.startRendering(true);
+    });
+    EXPECT_NE(reason.find("resources.cfg"), std::string::npos) << reason;
+    EXPECT_FALSE(viewer.isInitialized());
   }
 }
 
