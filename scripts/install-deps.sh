@@ -3,6 +3,8 @@
 # Safe to run again: when everything is present it only checks and returns.
 # slurm-wlm and munge serve scripts/slurm-batch.sh and its test, which starts daemons of its own:
 # the services the packages may start on a machine with systemd are neither needed nor touched.
+# locales holds the character maps that localedef reads: a test of the number readers builds a
+# locale with a decimal comma of its own, so no locale has to be generated or configured here.
 set -eu
 
 PACKAGES="
@@ -22,6 +24,7 @@ PACKAGES="
   xvfb xauth fonts-liberation clang-format orca
   clang libclang-rt-14-dev
   sox libsox-fmt-base vorbis-tools
+  locales
   slurm-wlm munge
 "
 

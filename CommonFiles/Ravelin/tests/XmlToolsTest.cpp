@@ -8,6 +8,13 @@
 #include <filesystem>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <system_error>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -191,25 +198,33 @@ TEST(RavelinXmlTools, TuplesFillAtMostTheCallersValuesAndWarnOnMismatch) {
 
 namespace {
 
-// Sets the process's numeric locale to one whose decimal mark is a comma, built for the test in
-// the working folder (the system may have none installed); the earlier locale comes back after.
+// Sets the process's numeric locale to one whose decimal mark is a comma, built for the test with
+// localedef in a private temporary folder (the system may have none installed; the character map
+// that localedef reads comes with the package "locales", which scripts/install-deps.sh installs).
+// The earlier locale comes back after, and the folder is removed.
 class CommaLocale {
  public:
   CommaLocale() : m_saved(std::setlocale(LC_NUMERIC, nullptr)) {
-    const std::filesystem::path dir = std::filesystem::absolute("comma-locale");
-    std::filesystem::create_directories(dir);
-    ravelintest::WriteFile((dir / "comma.src").string(),
+    std::string folder = (std::filesystem::temp_directory_path() / "comma-locale-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+      m_failure = "no temporary folder";
+      return;
+    }
+    m_dir = folder;
+    ravelintest::WriteFile((m_dir / "comma.src").string(),
                            "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\n"
                            "grouping 3;3\nEND LC_NUMERIC\n");
-    const std::string command = "localedef -c -i '" + (dir / "comma.src").string() +
-                                "' -f ANSI_X3.4-1968 '" + (dir / "comma").string() +
-                                "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) == -1) return;
+    const std::filesystem::path said = m_dir / "localedef.txt";
+    if (!runLocaledef(said.string())) {
+      m_failure = "localedef could not be run";
+      return;
+    }
     const char* locpath = std::getenv("LOCPATH");
     if (locpath) m_savedLocpath = locpath;
     m_hadLocpath = locpath != nullptr;
-    setenv("LOCPATH", dir.c_str(), 1);
+    setenv("LOCPATH", m_dir.c_str(), 1);
     m_active = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+    if (!m_active) m_failure = "localedef said: " + ravelintest::ReadFile(said.string());
   }
   ~CommaLocale() {
     std::setlocale(LC_NUMERIC, m_saved.c_str());
@@ -217,14 +232,41 @@ class CommaLocale {
       setenv("LOCPATH", m_savedLocpath.c_str(), 1);
     else
       unsetenv("LOCPATH");
+    std::error_code ignored;
+    if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
   }
   bool active() const { return m_active; }
+  // Why the locale could not be made.
+  const std::string& failure() const { return m_failure; }
 
  private:
+  // Compiles comma.src into the locale "comma" of the folder, what localedef says going to the
+  // file; false when it could not be started.
+  bool runLocaledef(const std::string& said) const {
+    std::string source = (m_dir / "comma.src").string();
+    std::string output = (m_dir / "comma").string();
+    std::string program = "localedef", force = "-c", input = "-i", charmapFlag = "-f",
+                charmap = "ANSI_X3.4-1968";
+    char* const argv[] = {program.data(),     force.data(),   input.data(),  source.data(),
+                          charmapFlag.data(), charmap.data(), output.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, said.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned == 0 && waitpid(child, &status, 0) == child;
+  }
+
   std::string m_saved;
   std::string m_savedLocpath;
   bool m_hadLocpath = false;
   bool m_active = false;
+  std::filesystem::path m_dir;
+  std::string m_failure;
 };
 
 // The values of a number text as the C library reads the start of a text with "%lf".
@@ -277,7 +319,9 @@ void ExpectNumbersAsTheCLibraryReadsThem(const char* where) {
 TEST(RavelinXmlTools, NumbersReadTheLongestLeadingNumberWhateverTheLocale) {
   ExpectNumbersAsTheCLibraryReadsThem("C locale");
   CommaLocale comma;
-  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma could be made";
+  ASSERT_TRUE(comma.active()) << "no locale with a decimal comma could be made (" << comma.failure()
+                              << "); scripts/install-deps.sh installs "
+                              << "the package locales, whose character maps localedef reads";
   ASSERT_EQ(std::strtod("1,5", nullptr), 1.5);  // the process now reads a comma as the mark
   ExpectNumbersAsTheCLibraryReadsThem("decimal-comma locale");
 }
