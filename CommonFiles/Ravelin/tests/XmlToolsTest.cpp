@@ -11,15 +11,13 @@
 #include <string>
 #include <system_error>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "ChildProcess.h"
 #include "support/RavelinTestSupport.h"
 
 XERCES_CPP_NAMESPACE_USE
@@ -245,20 +243,13 @@ class CommaLocale {
   bool runLocaledef(const std::string& said) const {
     std::string source = (m_dir / "comma.src").string();
     std::string output = (m_dir / "comma").string();
-    std::string program = "localedef", force = "-c", input = "-i", charmapFlag = "-f",
+    std::string program = "/usr/bin/localedef", force = "-c", input = "-i", charmapFlag = "-f",
                 charmap = "ANSI_X3.4-1968";
     char* const argv[] = {program.data(),     force.data(),   input.data(),  source.data(),
                           charmapFlag.data(), charmap.data(), output.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, said.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = vantor::test::SpawnWithErrorsTo(argv, said, true);
     int status = 0;
-    return spawned == 0 && waitpid(child, &status, 0) == child;
+    return child > 0 && waitpid(child, &status, 0) == child;
   }
 
   std::string m_saved;
