@@ -20,6 +20,11 @@ void RendererWorkQueue::shutdown() {
   Ogre::DefaultWorkQueue::shutdown();
 }
 
+bool RendererWorkQueue::isShuttingDown() const {
+  std::lock_guard<std::recursive_mutex> lock(mRequestMutex);
+  return mShuttingDown;
+}
+
 void RendererWorkQueue::waitForNextRequest() {
   std::unique_lock<std::recursive_mutex> lock(mRequestMutex);
   mRequestCondition.wait(lock, [this] { return mShuttingDown || !mRequestQueue.empty(); });

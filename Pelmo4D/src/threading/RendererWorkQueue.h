@@ -34,6 +34,8 @@ class RendererWorkQueue : public Ogre::DefaultWorkQueue {
 
   // Raises the shutdown under the requests' lock, then wakes and joins every worker.
   void shutdown() override;
+  // Read under the requests' lock, as it is raised.
+  bool isShuttingDown() const override;
 
   // Puts a queue of this kind in the place of the root's, with the same settings (worker
   // threads, their access to the render system, the time spent on responses per frame). Call

@@ -66,11 +66,7 @@ bool HeldUpWorkQueue::isShuttingDown() const {
   // Held up until the shutdown is raised (for 10 s at most), then until it has woken the workers
   // that wait.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  for (;;) {
-    {
-      std::lock_guard<std::recursive_mutex> lock(mRequestMutex);
-      if (mShuttingDown) break;
-    }
+  while (!Pelmo::RendererWorkQueue::isShuttingDown()) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
