@@ -39,7 +39,7 @@ TEST(ResultsOutputs, CsvFieldQuotesOnlyWhatRfc4180Asks) {
       {"a,b", "\"a,b\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
       {"two\nlines", "\"two\nlines\""},
-      {"cr\rhere", "\"cr\rhere\""},
+      {"cr\rhere", "cr\\x0dhere"},  // a CR is escaped as the terminal shows it
       {"<script> & 'x'", "<script> & 'x'"},
       {"", ""},
   };
@@ -47,7 +47,7 @@ TEST(ResultsOutputs, CsvFieldQuotesOnlyWhatRfc4180Asks) {
 }
 
 // A cell that a spreadsheet would take as a formula (a user, task or reason that begins with "=",
-// "+", "-", "@", a tab or CR) begins with an apostrophe and is text; numbers stay numbers.
+// "+", "-", "@" or a tab) begins with an apostrophe and is text; numbers stay numbers.
 TEST(ResultsOutputs, CsvFieldKeepsFormulasText) {
   const struct {
     const char* text;
@@ -59,7 +59,7 @@ TEST(ResultsOutputs, CsvFieldKeepsFormulasText) {
       {"-cmd|' /C calc'!A0", "'-cmd|' /C calc'!A0"},
       {"@SUM(A1)", "'@SUM(A1)"},
       {"\tTab", "'\tTab"},
-      {"\rCR", "\"'\rCR\""},
+      {"\rCR", "\\x0dCR"},  // escaped, so no longer a formula
       {"-", "'-"},
       {"-inf", "'-inf"},
       {"- Default", "'- Default"},
