@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,9 @@ double measure(DOMElement* person, const char* child, const std::vector<Unit>& u
   refuse(named + " has the unknown unit \"" + unit + "\" (" + known + ")", file);
 }
 
+constexpr const char* kAidNames[] = {"none", "cane", "walker", "manual wheelchair",
+                                     "powered wheelchair"};
+
 bool inBounds(double value, double lowest, double highest) {
   return value == -1.0 || (value >= lowest && value <= highest);
 }
@@ -100,7 +104,7 @@ bool inBounds(double value, double lowest, double highest) {
 
 bool UserModelPerson::Values::operator==(const Values& other) const {
   return given == other.given && sex == other.sex && age == other.age && stature == other.stature &&
-         mass == other.mass && population == other.population &&
+         mass == other.mass && mobilityAid == other.mobilityAid && population == other.population &&
          populationSize == other.populationSize && hasPopulationSeed == other.hasPopulationSeed &&
          populationSeed == other.populationSeed && populationIndex == other.populationIndex &&
          draws == other.draws;
@@ -122,6 +126,35 @@ void UserModelPerson::readPerson(DOMElement* element, const std::string& file) {
   m_values.stature = measure(element, "stature", {{"m", 1.0}, {"cm", 0.01}, {"mm", 0.001}},
                              kLowestStature, kHighestStature, file);
   m_values.mass = measure(element, "mass", {{"kg", 1.0}}, kLowestMass, kHighestMass, file);
+  if (DOMElement* aid = onlyChild(element, "mobilityAid", "person's ", file)) {
+    const std::string name = SimXml::GetElementAttribute(aid, "value");
+    MobilityAid known = MobilityAid::None;
+    if (!MobilityAidOfName(name, known))
+      refuse("mobility aid \"" + name +
+                 "\" is none of \"none\", \"cane\", \"walker\", \"manual wheelchair\" and "
+                 "\"powered wheelchair\"",
+             file);
+    m_values.mobilityAid = name;
+  }
+}
+
+const char* UserModelPerson::MobilityAidName(MobilityAid aid) {
+  return kAidNames[static_cast<int>(aid)];
+}
+
+bool UserModelPerson::MobilityAidOfName(const std::string& name, MobilityAid& aid) {
+  for (int i = 0; i < static_cast<int>(std::size(kAidNames)); ++i)
+    if (name == kAidNames[i]) {
+      aid = static_cast<MobilityAid>(i);
+      return true;
+    }
+  return false;
+}
+
+UserModelPerson::MobilityAid UserModelPerson::GetMobilityAid() const {
+  MobilityAid aid = MobilityAid::None;
+  MobilityAidOfName(m_values.mobilityAid, aid);
+  return aid;
 }
 
 void UserModelPerson::readPopulation(DOMElement* element, const std::string& file) {
@@ -158,10 +191,12 @@ UserModelPerson UserModelPerson::FromUserModel(DOMElement* root, const std::stri
 }
 
 bool UserModelPerson::SetValues(const Values& values) {
+  MobilityAid aid = MobilityAid::None;
   const bool sound = (values.sex.empty() || values.sex == "female" || values.sex == "male") &&
                      (values.age == -1 || (values.age >= 0 && values.age <= kHighestAge)) &&
                      inBounds(values.stature, kLowestStature, kHighestStature) &&
                      inBounds(values.mass, kLowestMass, kHighestMass) &&
+                     (values.mobilityAid.empty() || MobilityAidOfName(values.mobilityAid, aid)) &&
                      (values.populationSize == -1 || values.populationSize >= 1) &&
                      (values.populationIndex == -1 || values.populationIndex >= 1);
   for (const Draw& draw : values.draws)

@@ -6,15 +6,17 @@
 //   <person sex="female" age="34">
 //     <stature value="1.624" unit="m"/>     <!-- "m", "cm" or "mm" -->
 //     <mass value="64.5" unit="kg"/>
+//     <mobilityAid value="manual wheelchair"/>  <!-- how the person gets about -->
 //   </person>
 //   <population name="Adults 18 to 85" size="1000" seed="1" index="17">
 //     <draw name="shoulderFlexion" value="151.2" unit="deg"/> ...
 //   </population>
 //
 // Every attribute and child is optional. A user without a stature is as tall as the standard man
-// the humanoid describes (1.75 m), one without a mass as heavy (75 kg): a file without "person"
-// is the standard man. This is the one reader of both elements: the human is built from what it
-// reads, and a batch reports each user by the same values, carried with the user's results.
+// the humanoid describes (1.75 m), one without a mass as heavy (75 kg), one without a mobility aid
+// walks unaided: a file without "person" is the standard man. This is the one reader of both
+// elements: the human is built from what it reads, and a batch reports each user by the same
+// values, carried with the user's results.
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ class UserModelPerson {
   static constexpr double kHighestMass = 650.0;
   static constexpr int kHighestAge = 150;
 
+  // How the person gets about: on foot unaided, with a cane held in one hand, with a walker held
+  // in both, or seated in a wheelchair the person pushes or drives.
+  enum class MobilityAid { None, Cane, Walker, ManualWheelchair, PoweredWheelchair };
+  // The aid's name as the file writes it: "none", "cane", "walker", "manual wheelchair" or
+  // "powered wheelchair".
+  static const char* MobilityAidName(MobilityAid aid);
+  // The aid of that name; false for any other text (names are matched exactly).
+  static bool MobilityAidOfName(const std::string& name, MobilityAid& aid);
+
   // One value the population drew for the person: its name, its value as written, its unit
   // (may be empty).
   struct Draw {
@@ -58,7 +69,9 @@ class UserModelPerson {
   //   unit or an unknown one, or lies outside the bounds above;
   // - a population's size or index that is not a whole number from 1, or a seed that is not a
   //   whole number, in plain decimals; a draw without a name;
-  // - a "person" or "population" given twice, or a "stature" or "mass" given twice in one person.
+  // - a mobility aid other than the five names above;
+  // - a "person" or "population" given twice, or a "stature", "mass" or "mobilityAid" given twice
+  //   in one person.
   static UserModelPerson FromUserModel(xercesc::DOMElement* root, const std::string& file);
 
   // Every value, as a record that carries the person elsewhere (a batch's results) holds them:
@@ -69,6 +82,7 @@ class UserModelPerson {
     int age = -1;
     double stature = -1.0;
     double mass = -1.0;
+    std::string mobilityAid;  // the aid's name, empty when not given (no aid)
     std::string population;
     long populationSize = -1;
     bool hasPopulationSeed = false;
@@ -80,7 +94,7 @@ class UserModelPerson {
   const Values& GetValues() const { return m_values; }
   // The person of these values; false, leaving the person as it was, where a value is one that
   // FromUserModel refuses (a sex other than the two, an age, stature, mass, size or index out of
-  // range and not -1, a draw without a name).
+  // range and not -1, an unknown mobility aid, a draw without a name).
   bool SetValues(const Values& values);
 
   bool IsGiven() const { return m_values.given; }
@@ -91,6 +105,12 @@ class UserModelPerson {
   // The stature (m) and mass (kg), the standard man's when the file gives none.
   double GetStature() const { return HasStature() ? m_values.stature : kStandardStature; }
   double GetMass() const { return HasMass() ? m_values.mass : kStandardMass; }
+  // The aid the person gets about with; None when the file names none.
+  MobilityAid GetMobilityAid() const;
+  bool UsesWheelchair() const {
+    const MobilityAid aid = GetMobilityAid();
+    return aid == MobilityAid::ManualWheelchair || aid == MobilityAid::PoweredWheelchair;
+  }
   // The factor that makes the standard man as tall as this person.
   double GetBodyScale() const { return GetStature() / kStandardStature; }
 

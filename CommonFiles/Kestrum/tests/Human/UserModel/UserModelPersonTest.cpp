@@ -68,6 +68,38 @@ TEST(UserModelPerson, ReadsSexAgeAndBodySizeInEveryUnit) {
   EXPECT_EQ(heavy.GetSex(), "male");
 }
 
+// How the person gets about: each aid by its name, no aid where the file names none or "none".
+TEST(UserModelPerson, ReadsTheMobilityAid) {
+  vantor::test::ScopedWorkDir dir;
+  using Aid = UserModelPerson::MobilityAid;
+  const struct {
+    const char* person;
+    Aid aid;
+    bool wheelchair;
+  } cases[] = {
+      {"", Aid::None, false},
+      {"<person sex=\"male\"/>", Aid::None, false},
+      {"<person><mobilityAid value=\"none\"/></person>", Aid::None, false},
+      {"<person><mobilityAid value=\"cane\"/></person>", Aid::Cane, false},
+      {"<person><mobilityAid value=\"walker\"/></person>", Aid::Walker, false},
+      {"<person><mobilityAid value=\"manual wheelchair\"/></person>", Aid::ManualWheelchair, true},
+      {"<person><mobilityAid value=\"powered wheelchair\"/></person>", Aid::PoweredWheelchair,
+       true},
+  };
+  for (const auto& c : cases) {
+    const UserModelPerson person = personOf(c.person);
+    EXPECT_EQ(person.GetMobilityAid(), c.aid) << c.person;
+    EXPECT_EQ(person.UsesWheelchair(), c.wheelchair) << c.person;
+    // The record carries the aid as written, and makes the same person again.
+    UserModelPerson copy;
+    EXPECT_TRUE(copy.SetValues(person.GetValues())) << c.person;
+    EXPECT_EQ(copy.GetMobilityAid(), c.aid) << c.person;
+    Aid named = Aid::None;
+    EXPECT_TRUE(UserModelPerson::MobilityAidOfName(UserModelPerson::MobilityAidName(c.aid), named));
+    EXPECT_EQ(named, c.aid);
+  }
+}
+
 TEST(UserModelPerson, RefusesValuesThatDescribeNobody) {
   vantor::test::ScopedWorkDir dir;
   const struct {
@@ -148,6 +180,18 @@ TEST(UserModelPerson, RefusesValuesThatDescribeNobody) {
        "H0008: the user model's population's seed \"99999999999999999999\" is not a whole"},
       {"<population><draw value=\"1\"/></population>",
        "H0008: the user model's population's draw without a name"},
+      // A mobility aid is one of five names, written exactly, once.
+      {"<person><mobilityAid value=\"wheelchair\"/></person>",
+       "H0008: the user model's mobility aid \"wheelchair\" is none of \"none\", \"cane\""},
+      {"<person><mobilityAid value=\"Cane\"/></person>",
+       "H0008: the user model's mobility aid \"Cane\" is none of"},
+      {"<person><mobilityAid value=\"manual  wheelchair\"/></person>",
+       "H0008: the user model's mobility aid \"manual  wheelchair\" is none of"},
+      {"<person><mobilityAid value=\" walker\"/></person>",
+       "H0008: the user model's mobility aid \" walker\" is none of"},
+      {"<person><mobilityAid/></person>", "H0008: the user model's mobility aid \"\" is none of"},
+      {"<person><mobilityAid value=\"cane\"/><mobilityAid value=\"cane\"/></person>",
+       "H0008: the user model's person's \"mobilityAid\" is given 2 times"},
   };
   for (const auto& c : cases) {
     const std::string message = kestrumtest::FatalMessageOf([&] { personOf(c.person); });
@@ -193,6 +237,7 @@ TEST(UserModelPerson, ReadsThePersonAndThePopulationAsTheGeneratorWritesThem) {
            [](UserModelPerson::Values& v) { v.age = 151; },
            [](UserModelPerson::Values& v) { v.stature = 0.4; },
            [](UserModelPerson::Values& v) { v.mass = std::nan(""); },
+           [](UserModelPerson::Values& v) { v.mobilityAid = "scooter"; },
            [](UserModelPerson::Values& v) { v.populationSize = 0; },
            [](UserModelPerson::Values& v) { v.populationIndex = -2; },
            [](UserModelPerson::Values& v) { v.draws[0].name.clear(); }}) {
