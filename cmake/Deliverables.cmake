@@ -38,6 +38,7 @@ endfunction()
 vantor_deliverable(CommonFiles/Platform TESTS
   PlatformAudioOutputTests PlatformAudioSourceTests PlatformCameraTests
   PlatformCharacterLoaderTests PlatformDisplayTests PlatformHapticDeviceTests
+  PlatformImageOutputTests
   PlatformMessageBoxTests PlatformProcessTests PlatformSoundFileTests PlatformSyntheticInputTests
   PlatformThreadsTests PlatformWiiRemoteTests FuzzCharacterFile)
 vantor_deliverable(CommonFiles/TestSupport TESTS TestSupportTests)

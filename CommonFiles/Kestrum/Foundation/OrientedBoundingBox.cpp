@@ -7,6 +7,10 @@
 #include <map>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <osg/MatrixTransform>
 #include <osg/Matrixd>
 #include <osg/Node>
@@ -79,6 +83,78 @@ std::vector<std::uint32_t> bitsOf(const std::vector<float>& values) {
 }
 
 }  // namespace
+
+OrientedBoundingBox::PointColumns::PointColumns(unsigned int count, const float* p,
+                                                unsigned int stride)
+    : n(count) {
+  // Padded with copies of the first point to whole groups of four: a copy moves no extent.
+  const std::size_t padded = (static_cast<std::size_t>(count) + 3) / 4 * 4;
+  for (std::vector<float>* column : {&x, &y, &z}) column->resize(padded);
+  for (std::size_t i = 0; i < padded; ++i) {
+    const float* v = pointAt(p, i < count ? static_cast<unsigned int>(i) : 0u, stride);
+    x[i] = v[0];
+    y[i] = v[1];
+    z[i] = v[2];
+  }
+}
+
+void OrientedBoundingBox::localExtentsOneByOne(const PointColumns& points, const float* m, int axis,
+                                               float& lo, float& hi) {
+  lo = 1e9f;
+  hi = -1e9f;
+  for (unsigned int i = 0; i < points.n; ++i) {
+    const float p[3] = {points.x[i], points.y[i], points.z[i]};
+    float local[3];
+    fm_inverseRT(m, p, local);
+    lo = std::min(lo, local[axis]);
+    hi = std::max(hi, local[axis]);
+  }
+}
+
+void OrientedBoundingBox::localExtents(const PointColumns& points, const float* m, float* bmin,
+                                       float* bmax) {
+#if defined(__SSE2__)
+  // Four points at a time, each through the single-precision operations of fm_inverseRT in its
+  // order, (m0 d0 + m1 d1) + m2 d2 with d = p - t; a lane keeps a value as std::min and std::max
+  // do (only a smaller or a larger one replaces it), and the lanes meet the same way.
+  const __m128 tx = _mm_set1_ps(m[12]), ty = _mm_set1_ps(m[13]), tz = _mm_set1_ps(m[14]);
+  __m128 r[3][3];
+  __m128 lo[3], hi[3];
+  for (int j = 0; j < 3; ++j) {
+    for (int k = 0; k < 3; ++k) r[j][k] = _mm_set1_ps(m[4 * j + k]);
+    lo[j] = _mm_set1_ps(1e9f);
+    hi[j] = _mm_set1_ps(-1e9f);
+  }
+  const std::size_t padded = points.x.size();
+  for (std::size_t i = 0; i < padded; i += 4) {
+    const __m128 dx = _mm_sub_ps(_mm_loadu_ps(&points.x[i]), tx);
+    const __m128 dy = _mm_sub_ps(_mm_loadu_ps(&points.y[i]), ty);
+    const __m128 dz = _mm_sub_ps(_mm_loadu_ps(&points.z[i]), tz);
+    for (int j = 0; j < 3; ++j) {
+      const __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r[j][0], dx), _mm_mul_ps(r[j][1], dy)),
+                                  _mm_mul_ps(r[j][2], dz));
+      lo[j] = _mm_min_ps(v, lo[j]);
+      hi[j] = _mm_max_ps(v, hi[j]);
+    }
+  }
+  for (int j = 0; j < 3; ++j) {
+    float lanesLo[4], lanesHi[4];
+    _mm_storeu_ps(lanesLo, lo[j]);
+    _mm_storeu_ps(lanesHi, hi[j]);
+    bmin[j] = 1e9f;
+    bmax[j] = -1e9f;
+    for (int l = 0; l < 4; ++l) {
+      bmin[j] = std::min(bmin[j], lanesLo[l]);
+      bmax[j] = std::max(bmax[j], lanesHi[l]);
+    }
+    // Of +0 and -0 the point order keeps the first met: an extent of zero is found again in that
+    // order.
+    if (bmin[j] == 0.0f || bmax[j] == 0.0f) localExtentsOneByOne(points, m, j, bmin[j], bmax[j]);
+  }
+#else
+  for (int j = 0; j < 3; ++j) localExtentsOneByOne(points, m, j, bmin[j], bmax[j]);
+#endif
+}
 
 OrientedBoundingBox::OrientedBoundingBox() { clear(); }
 
@@ -417,18 +493,9 @@ float OrientedBoundingBox::fm_capsuleVolume(float r, float h) {
   return volume;
 }
 
-void OrientedBoundingBox::computeOBB(unsigned int n, const float* p, unsigned int stride,
-                                     float* sides, float* m) {
-  float bmin[3] = {1e9f, 1e9f, 1e9f};
-  float bmax[3] = {-1e9f, -1e9f, -1e9f};
-  for (unsigned int i = 0; i < n; ++i) {
-    float local[3];
-    fm_inverseRT(m, pointAt(p, i, stride), local);
-    for (int k = 0; k < 3; ++k) {
-      bmin[k] = std::min(bmin[k], local[k]);
-      bmax[k] = std::max(bmax[k], local[k]);
-    }
-  }
+void OrientedBoundingBox::computeOBB(const PointColumns& points, float* sides, float* m) {
+  float bmin[3], bmax[3];
+  localExtents(points, m, bmin, bmax);
   float centre[3];
   for (int k = 0; k < 3; ++k) {
     sides[k] = bmax[k] - bmin[k];
@@ -445,6 +512,7 @@ void OrientedBoundingBox::computeBestFitOBB(unsigned int n, const float* p, unsi
                                             float* sides, float* matrix) {
   float bmin[3], bmax[3];
   fm_getAABB(n, p, stride, bmin, bmax);
+  const PointColumns points(n, p, stride);
   float centre[3];
   for (int k = 0; k < 3; ++k) centre[k] = (bmin[k] + bmax[k]) * 0.5f;
 
@@ -467,7 +535,7 @@ void OrientedBoundingBox::computeBestFitOBB(unsigned int n, const float* p, unsi
           m[12] = centre[0];
           m[13] = centre[1];
           m[14] = centre[2];
-          computeOBB(n, p, stride, s, m);
+          computeOBB(points, s, m);
           const float volume = s[0] * s[1] * s[2];
           if (volume < bestVolume) {
             bestVolume = volume;

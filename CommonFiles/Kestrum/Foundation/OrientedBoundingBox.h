@@ -66,8 +66,19 @@ class OrientedBoundingBox {
   static float fm_sphereVolume(float r);
   static float fm_cylinderVolume(float r, float h);
   static float fm_capsuleVolume(float r, float h);
-  static void computeOBB(unsigned int n, const float* p, unsigned int stride, float* sides,
-                         float* m);
+  // The n points of a search as three columns, padded to whole groups of four.
+  struct PointColumns {
+    PointColumns(unsigned int count, const float* p, unsigned int stride);
+    unsigned int n;
+    std::vector<float> x, y, z;
+  };
+  // The least and greatest coordinates of the points in the frame m (fm_inverseRT of each).
+  static void localExtents(const PointColumns& points, const float* m, float* bmin, float* bmax);
+  // The same for one axis, point after point.
+  static void localExtentsOneByOne(const PointColumns& points, const float* m, int axis, float& lo,
+                                   float& hi);
+  // The box of the points in the rotation of m, its centre moved into m's translation.
+  static void computeOBB(const PointColumns& points, float* sides, float* m);
   static void computeBestFitOBB(unsigned int n, const float* p, unsigned int stride, float* sides,
                                 float* m);
   static void computeBestFitOBB(unsigned int n, const float* p, unsigned int stride, float* sides,

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include <opencv2/highgui.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "Display/Display.h"
 #include "Foundation/SimPath.h"
+#include "ImageOutput/ImageOutput.h"
 
 SimPlotter::SimPlotter(const char* name, unsigned int width, unsigned int height, double xMin,
                        double xMax, double yMin, double yMax)
@@ -17,7 +17,7 @@ SimPlotter::SimPlotter(const char* name, unsigned int width, unsigned int height
       m_yMin(yMin),
       m_yMax(yMax),
       m_hasWindow(platform::CanOpenWindows()) {
-  if (m_hasWindow) cv::namedWindow(m_windowName, cv::WINDOW_AUTOSIZE);
+  if (m_hasWindow) platform::NamedWindow(m_windowName, platform::kWindowAutoSize);
   updateWindow();
 }
 
@@ -65,8 +65,8 @@ void SimPlotter::Update() { updateWindow(); }
 
 void SimPlotter::updateWindow() {
   if (!m_hasWindow) return;
-  cv::imshow(m_windowName, m_image);
-  cv::waitKey(1);
+  platform::ShowImage(m_windowName, m_image);
+  platform::WaitKey(1);
 }
 
 void SimPlotter::coordToMat(const double& x, const double& y, int& column, int& row) {

@@ -1,6 +1,7 @@
 #include "Scene/SceneModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <ode/ode.h>
@@ -42,6 +43,9 @@ osg::ref_ptr<osg::Group> namedGroup(const char* name) {
   return group;
 }
 
+// The serial of the last scene made in this process.
+std::atomic<std::uint64_t> lastSceneSerial{0};
+
 void writeOptional(double* out, double x, double y, double z) {
   if (!out) return;
   out[0] = x;
@@ -57,7 +61,8 @@ SceneModel::SceneModel(const std::string& name)
       m_name(name),
       m_odeSpaceMoveable(nullptr),
       m_odeSpaceStatic(nullptr),
-      m_terrainGeometry(nullptr) {
+      m_terrainGeometry(nullptr),
+      m_serial(++lastSceneSerial) {
   m_odeSpaceStatic = createSpace(this, "SceneModel_StaticSpace");
   m_odeSpaceMoveable = createSpace(this, "SceneModel_MoveableSpace");
 

@@ -10,6 +10,7 @@
 // them. An object or rule added to the scene is owned by it from then on; removing one from the
 // scene does not delete it. The scene keeps no list of dof chains, poi sets or gesture cameras:
 // each is reached through the object that owns it.
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -165,6 +166,9 @@ class SceneModel : public KestrumNode, public KestrumObject {
   dSpaceID const& GetOdeSpaceStaticObjects() { return m_odeSpaceStatic; }
   dSpaceID const& GetOdeSpaceMoveableObjects() { return m_odeSpaceMoveable; }
   ObjectGeometry* GetTerrainGeometry() { return m_terrainGeometry; }
+  // A number that no other scene of this process carries, before or after: what is derived from
+  // this scene and kept beyond a call is kept under it, so that it never serves another scene.
+  std::uint64_t GetSerial() const { return m_serial; }
 
  protected:
   // The node name := the scene's name; the static objects, moveable objects, rules and the
@@ -208,4 +212,5 @@ class SceneModel : public KestrumNode, public KestrumObject {
   std::vector<StaticObject*> m_vStaticObjects;
   ObjectGeometry* m_terrainGeometry;
   std::vector<SceneModelRule*> m_vRules;
+  std::uint64_t m_serial;
 };

@@ -8,11 +8,11 @@
 #include <iomanip>
 #include <sstream>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
+#include "ImageOutput/ImageOutput.h"
 #include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/Simulation.h"
 
@@ -181,7 +181,7 @@ bool Simulation::saveLogToFile() {
   computeEvaluation();
   drawMouseMovements(resw, resh);
   const fs::path picture = fs::path(m_logFilePath).replace_extension(".png");
-  cv::imwrite(picture.string(), m_mouseImage);
+  platform::WriteImage(picture.string(), m_mouseImage);
 
   double mmPerPixel = 0.0;
   if (resw > 0 && resh > 0) {

@@ -1,10 +1,17 @@
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <ode/ode.h>
 
 #include "Foundation/SimRandom.h"
 #include "Foundation/SimReadFiles.h"
@@ -20,6 +27,21 @@
 #include "Scene/StaticObject.h"
 
 namespace {
+
+// The floor graphs built in this process, under everything their build read; bounded: emptied
+// when it holds kMaxFloorGraphs graphs.
+using FloorGraphs = std::map<std::vector<std::uint64_t>, std::unique_ptr<CollisionGraph>>;
+const std::size_t kMaxFloorGraphs = 8;
+
+FloorGraphs& floorGraphs() {
+  static FloorGraphs graphs;
+  return graphs;
+}
+
+std::mutex& floorGraphLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 unsigned cellsAlong(double lo, double hi, double density) {
   return static_cast<unsigned>((hi - lo) * density + 0.5);
@@ -76,15 +98,12 @@ void CollisionAvoidanceManager::gatherStaticGeometries(std::vector<ObjectGeometr
   }
 }
 
-CollisionGraph* CollisionAvoidanceManager::CreateCollisionGraph(const std::string& name,
-                                                                double density, bool floorOnly,
-                                                                const double* min,
-                                                                const double* max) {
-  CollisionGraph* graph = new CollisionGraph(name, CollisionGraph::NT_26);
-  double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+void CollisionAvoidanceManager::graphLayout(double density, const double* min, const double* max,
+                                            double* lo, double* hi, unsigned* n,
+                                            std::vector<ObjectGeometry*>& list) const {
   for (int a = 0; a < 3; ++a) {
-    if (min) lo[a] = min[a];
-    if (max) hi[a] = max[a];
+    lo[a] = min ? min[a] : 0.0;
+    hi[a] = max ? max[a] : 0.0;
   }
   double sceneMin[3], sceneMax[3];
   if (m_scene && m_scene->ComputeSceneAABB(nullptr, nullptr, sceneMin, sceneMax))
@@ -94,11 +113,76 @@ CollisionGraph* CollisionAvoidanceManager::CreateCollisionGraph(const std::strin
     }
   lo[2] -= 0.01;
   hi[2] += 2.0;
-  std::vector<ObjectGeometry*> list;
+  for (int a = 0; a < 3; ++a) n[a] = cellsAlong(lo[a], hi[a], density);
   gatherStaticGeometries(list, false);
   if (m_scene && m_scene->GetTerrainGeometry()) list.push_back(m_scene->GetTerrainGeometry());
-  graph->Create(cellsAlong(lo[0], hi[0], density), cellsAlong(lo[1], hi[1], density),
-                cellsAlong(lo[2], hi[2], density), lo, hi, list, floorOnly);
+}
+
+CollisionGraph* CollisionAvoidanceManager::CreateCollisionGraph(const std::string& name,
+                                                                double density, bool floorOnly,
+                                                                const double* min,
+                                                                const double* max) {
+  double lo[3], hi[3];
+  unsigned n[3];
+  std::vector<ObjectGeometry*> list;
+  graphLayout(density, min, max, lo, hi, n, list);
+  CollisionGraph* graph = new CollisionGraph(name, CollisionGraph::NT_26);
+  graph->Create(n[0], n[1], n[2], lo, hi, list, floorOnly);
+  return graph;
+}
+
+CollisionGraph* CollisionAvoidanceManager::CreateFloorGraph(const std::string& name, double density,
+                                                            const double* min, const double* max) {
+  double lo[3], hi[3];
+  unsigned n[3];
+  std::vector<ObjectGeometry*> list;
+  graphLayout(density, min, max, lo, hi, n, list);
+  // Everything the build reads: the scene, the grid, and each geometry as the collision tests
+  // see it (which one, its shape, whether it is a floor, its place, turn and extent).
+  std::vector<std::uint64_t> key = {m_scene ? m_scene->GetSerial() : 0, n[0], n[1], n[2]};
+  const auto addBits = [&key](const double* values, int count) {
+    for (int i = 0; i < count; ++i) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &values[i], sizeof bits);
+      key.push_back(bits);
+    }
+  };
+  addBits(lo, 3);
+  addBits(hi, 3);
+  for (ObjectGeometry* g : list) {
+    dGeomID geom = g->GetOdeGeom();
+    key.push_back(reinterpret_cast<std::uintptr_t>(g));
+    key.push_back(reinterpret_cast<std::uintptr_t>(geom));
+    key.push_back(static_cast<std::uint64_t>(g->GetShapeType()));
+    key.push_back(g->IsFloor() ? 1 : 0);
+    if (!geom) continue;
+    key.push_back(static_cast<std::uint64_t>(dGeomGetClass(geom)));
+    dReal aabb[6];
+    dGeomGetAABB(geom, aabb);
+    addBits(aabb, 6);
+    // Planes are not placeable: their AABB is infinite and their parameters say where they are.
+    if (dGeomGetClass(geom) == dPlaneClass) {
+      dVector4 plane;
+      dGeomPlaneGetParams(geom, plane);
+      addBits(plane, 4);
+      continue;
+    }
+    addBits(dGeomGetPosition(geom), 3);
+    addBits(dGeomGetRotation(geom), 12);
+  }
+  const std::lock_guard<std::mutex> hold(floorGraphLock());
+  FloorGraphs& kept = floorGraphs();
+  const auto found = kept.find(key);
+  if (found != kept.end()) {
+    KestrumObject::SimLog("Copying the collision graph [" + std::to_string(n[0]) + "x" +
+                          std::to_string(n[1]) + "x" + std::to_string(n[2]) +
+                          "] built before for this scene\n");
+    return found->second->CopyAs(name);
+  }
+  CollisionGraph* graph = new CollisionGraph(name, CollisionGraph::NT_26);
+  graph->Create(n[0], n[1], n[2], lo, hi, list, true);
+  if (kept.size() >= kMaxFloorGraphs) kept.clear();
+  kept[key].reset(graph->CopyAs(name));
   return graph;
 }
 

@@ -57,6 +57,13 @@ class CollisionAvoidanceManager {
   // objects' geometries and the terrain; owned by the caller.
   CollisionGraph* CreateCollisionGraph(const std::string& name, double density, bool floorOnly,
                                        const double* min, const double* max);
+  // The floor-only graph CreateCollisionGraph makes, for the scene as it stands: a copy of the one
+  // built before in this process for the same scene (by its serial), density and box, while every
+  // static geometry and the terrain are the same ones in the same places and sizes; otherwise
+  // built, and a copy kept (a few graphs at most) for the next caller. The walkers of one scene
+  // share it so. Owned by the caller.
+  CollisionGraph* CreateFloorGraph(const std::string& name, double density, const double* min,
+                                   const double* max);
   // A one-layer 16-neighbour graph of the static objects' non-floor geometries; the caller owns it.
   CollisionGraph* CreateCollisionGraph2D(const std::string& name, double density, const double* min,
                                          const double* max);
@@ -98,6 +105,9 @@ class CollisionAvoidanceManager {
   void seedRandom(BoneIKChain* chain) const;
   // Every geometry of the static objects (non-floor ones only when asked), in scene order.
   void gatherStaticGeometries(std::vector<ObjectGeometry*>& list, bool nonFloorOnly) const;
+  // The box, voxel counts and geometry list of a 26-neighbour graph (CreateCollisionGraph).
+  void graphLayout(double density, const double* min, const double* max, double* lo, double* hi,
+                   unsigned* n, std::vector<ObjectGeometry*>& list) const;
   // Both trees replaced by new ones rooted at the poses (treeB only when goal is given).
   void plantTrees(BoneIKChain* chain, DataConfiguration* start, DataConfiguration* goal);
   // The chain of both poses ("0226", "0227").

@@ -108,6 +108,48 @@ void CollisionGraph::Create(unsigned nx, unsigned ny, unsigned nz, const double*
             << "\n";
 }
 
+CollisionGraph* CollisionGraph::CopyAs(const std::string& name) const {
+  CollisionGraph* copy = new CollisionGraph(name, m_type);
+  for (int a = 0; a < 3; ++a) {
+    copy->m_n[a] = m_n[a];
+    copy->m_axisCost[a] = m_axisCost[a];
+    copy->m_voxelSize[a] = m_voxelSize[a];
+    copy->m_min[a] = m_min[a];
+    copy->m_max[a] = m_max[a];
+  }
+  copy->m_geometries = m_geometries;
+  copy->m_grid.assign(m_grid.size(), nullptr);
+  // The elements first, in grid order (their serial numbers keep the order of the originals'),
+  // then their links, which name the copies in the same slots.
+  for (std::size_t i = 0; i < m_grid.size(); ++i) {
+    const CollisionGraphElement* e = m_grid[i];
+    if (!e) continue;
+    CollisionGraphElement* c = new CollisionGraphElement();
+    c->SetCenter(e->GetCenterPtr());
+    c->SetIndices(e->GetIdxX(), e->GetIdxY(), e->GetIdxZ());
+    c->SetPassable(e->IsPassable());
+    c->SetFloor(e->IsFloor());
+    c->SetToBeIgnored(e->IsToBeIgnored());
+    c->SetCostToKeep(e->GetCostToKeep());
+    copy->m_grid[i] = c;
+  }
+  std::vector<CollisionGraphElement*> neighbours;
+  std::vector<int> costs;
+  for (std::size_t i = 0; i < m_grid.size(); ++i) {
+    const CollisionGraphElement* e = m_grid[i];
+    if (!e) continue;
+    neighbours.clear();
+    costs.clear();
+    for (unsigned k = 0; k < e->GetNumOfNeighbours(); ++k) {
+      const CollisionGraphElement* n = e->GetNeighbourAt(k);
+      neighbours.push_back(copy->slot(n->GetIdxX(), n->GetIdxY(), n->GetIdxZ()));
+      costs.push_back(e->GetCostFromTravellingToNeighbourAt(k));
+    }
+    copy->m_grid[i]->SetNeighbours(neighbours, costs);
+  }
+  return copy;
+}
+
 std::vector<CollisionGraph::Offset> CollisionGraph::neighbourOffsets() const {
   const int cx = m_axisCost[0], cy = m_axisCost[1], cz = m_axisCost[2];
   const int cxy = graphRoundCost(std::sqrt(double(cx * cx + cy * cy)));

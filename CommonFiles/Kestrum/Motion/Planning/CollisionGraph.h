@@ -40,6 +40,10 @@ class CollisionGraph {
   // against the geometries in list order; floorOnly keeps each column's highest floor voxel.
   void Create(unsigned nx, unsigned ny, unsigned nz, const double* min, const double* max,
               const std::vector<ObjectGeometry*>& geometries, bool floorOnly);
+  // A graph of its own, named name, with this graph's grid, elements, links, costs and marks (the
+  // elements' search state is not copied): what Create would build again from the same
+  // geometries. Owned by the caller; the geometries are shared as this graph shares them.
+  CollisionGraph* CopyAs(const std::string& name) const;
 
   // A* over the binary heap: the path length (sum of centre-to-centre segments) or -1 when a
   // position's voxel is empty or no path exists; the deque receives start ... goal.

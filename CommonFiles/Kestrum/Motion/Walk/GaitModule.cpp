@@ -144,12 +144,13 @@ void GaitModule::UpdateFloorCollisionGraph() {
   double lo[3], hi[3];
   if (!m_scene || !m_scene->ComputeFloorAABB(nullptr, nullptr, lo, hi)) return;
   dGeomID capsule = createHumanCapsule();
-  // The graph is a product of the manager's factory and belongs to the module.
+  // The graph is a product of the manager's factory and belongs to the module: a copy of the one
+  // every walker of this scene shares, which the module then marks for its own human.
   CollisionAvoidanceManager factory;
   factory.SetSceneModel(m_scene);
   factory.SetHumanModel(m_human);
-  m_floorGraph = factory.CreateCollisionGraph("gaitModule_sceneCollisionGraph",
-                                              m_parameters[FloorGraphResolution], true, lo, hi);
+  m_floorGraph = factory.CreateFloorGraph("gaitModule_sceneCollisionGraph",
+                                          m_parameters[FloorGraphResolution], lo, hi);
   m_floorGraph->OptimizeWalkingGraph(capsule, 0.2);
   osg::ref_ptr<osg::Group> voxels = m_floorGraph->CreateVoxelsDrawing(true, false, true, false);
   if (voxels) m_graphGroup->addChild(voxels);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <osg/Geode>
@@ -125,6 +126,157 @@ TEST(OrientedBoundingBox, RefittingGivesTheSameBoxAndOtherPointsTheirOwn) {
   OrientedBoundingBox another;
   another.ComputeOBB(b.points);
   EXPECT_NEAR(kept.GetPosPtr()[1], 0.0, 1e-4);
+}
+
+// The best-fit search one point at a time, as the box first searched it: the fit must give its
+// box to the last bit, whatever order the points are gone through in.
+namespace reference {
+
+void quatToMatrix(const float* q, float* m) {
+  const float x = q[0], y = q[1], z = q[2], w = q[3];
+  for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+  m[0] = 1 - 2 * (y * y + z * z);
+  m[4] = 2 * (x * y - z * w);
+  m[8] = 2 * (x * z + y * w);
+  m[1] = 2 * (x * y + z * w);
+  m[5] = 1 - 2 * (x * x + z * z);
+  m[9] = 2 * (y * z - x * w);
+  m[2] = 2 * (x * z - y * w);
+  m[6] = 2 * (y * z + x * w);
+  m[10] = 1 - 2 * (x * x + y * y);
+}
+
+void eulerToQuat(float ax, float ay, float az, float* q) {
+  const float cx = std::cos(ax * 0.5f), sx = std::sin(ax * 0.5f);
+  const float cy = std::cos(ay * 0.5f), sy = std::sin(ay * 0.5f);
+  const float cz = std::cos(az * 0.5f), sz = std::sin(az * 0.5f);
+  q[0] = sx * cy * cz - cx * sy * sz;
+  q[1] = sx * cy * sz + cx * cz * sy;
+  q[2] = cx * cy * sz - sx * cz * sy;
+  q[3] = sx * sy * sz + cx * cy * cz;
+}
+
+void boxAt(const std::vector<float>& p, float* sides, float* m) {
+  float bmin[3] = {1e9f, 1e9f, 1e9f}, bmax[3] = {-1e9f, -1e9f, -1e9f};
+  for (std::size_t i = 0; i + 2 < p.size(); i += 3) {
+    const float d[3] = {p[i] - m[12], p[i + 1] - m[13], p[i + 2] - m[14]};
+    for (int j = 0; j < 3; ++j) {
+      const float local = m[4 * j] * d[0] + m[4 * j + 1] * d[1] + m[4 * j + 2] * d[2];
+      bmin[j] = std::min(bmin[j], local);
+      bmax[j] = std::max(bmax[j], local);
+    }
+  }
+  float centre[3];
+  for (int k = 0; k < 3; ++k) {
+    sides[k] = bmax[k] - bmin[k];
+    centre[k] = bmin[k] + sides[k] * 0.5f;
+  }
+  for (int i = 0; i < 3; ++i)
+    m[12 + i] += m[i] * centre[0] + m[4 + i] * centre[1] + m[8 + i] * centre[2];
+}
+
+// Sides and the matrix (its translation the centre) of the best fit.
+void search(const std::vector<float>& p, float* sides, float* matrix) {
+  float bmin[3], bmax[3];
+  for (int k = 0; k < 3; ++k) bmin[k] = bmax[k] = p[k];
+  for (std::size_t i = 3; i + 2 < p.size(); i += 3)
+    for (int k = 0; k < 3; ++k) {
+      bmin[k] = std::min(bmin[k], p[i + k]);
+      bmax[k] = std::max(bmax[k], p[i + k]);
+    }
+  float centre[3];
+  for (int k = 0; k < 3; ++k) centre[k] = (bmin[k] + bmax[k]) * 0.5f;
+  float ax = 0, ay = 0, az = 0, h = 90.0f, best = 1e9f;
+  for (int i = 0; i < 16; ++i) matrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+  sides[0] = sides[1] = sides[2] = 0.0f;
+  for (;;) {
+    const float step = h * 0.5f;
+    bool found = false;
+    float bx = ax, by = ay, bz = az;
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j)
+        for (int k = -2; k <= 2; ++k) {
+          const float x = ax + i * step, y = ay + j * step, z = az + k * step;
+          float m[16], q[4], s[3];
+          eulerToQuat(x * 0.017453292f, y * 0.017453292f, z * 0.017453292f, q);
+          quatToMatrix(q, m);
+          m[12] = centre[0];
+          m[13] = centre[1];
+          m[14] = centre[2];
+          boxAt(p, s, m);
+          if (s[0] * s[1] * s[2] < best) {
+            best = s[0] * s[1] * s[2];
+            std::copy(s, s + 3, sides);
+            std::copy(m, m + 16, matrix);
+            bx = x;
+            by = y;
+            bz = z;
+            found = true;
+          }
+        }
+    if (!found) break;
+    ax = bx;
+    ay = by;
+    az = bz;
+    h *= 0.5f;
+    if (h < 1.0f) break;
+  }
+}
+
+}  // namespace reference
+
+// Point sets of every remainder of four, clouds that are turned and stretched, flat sets through
+// their own centre (coordinates of zero in both signs) and a single point.
+TEST(OrientedBoundingBox, BestFitGivesTheBoxOfTheSearchPointByPointToTheLastBit) {
+  std::uint32_t state = 12345u;
+  const auto uniform = [&state]() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) - 0.5f;
+  };
+  struct Case {
+    unsigned count;
+    float stretch[3];
+    bool flat;
+  };
+  const Case cases[] = {{1, {1, 1, 1}, false},
+                        {2, {1, 1, 1}, false},
+                        {3, {0.3f, 2, 1}, false},
+                        {4, {1, 1, 1}, false},
+                        {7, {0.05f, 0.4f, 1.7f}, false},
+                        {64, {1, 0.2f, 0.1f}, false},
+                        {333, {0.12f, 0.15f, 0.9f}, false},
+                        {1001, {0.4f, 0.3f, 0.02f}, false},
+                        {40, {1, 1, 1}, true},
+                        {41, {0.5f, 2, 1}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const osg::Matrixd turn =
+        osg::Matrixd::rotate(0.7, osg::Vec3d(1, 2, 3)) * osg::Matrixd::translate(0.25, -1.5, 0.875);
+    std::vector<std::vector<float>> storage;
+    std::vector<float*> points;
+    std::vector<float> packed;
+    for (unsigned i = 0; i < c.count; ++i) {
+      osg::Vec3d v(uniform() * c.stretch[0], uniform() * c.stretch[1], uniform() * c.stretch[2]);
+      // Flat: on the plane z = 0 through the origin, unturned, with zeros of both signs.
+      if (c.flat)
+        v = osg::Vec3d(v.x(), v.y(), (i % 2) ? 0.0 : -0.0);
+      else
+        v = v * turn;
+      storage.push_back(
+          {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())});
+      packed.insert(packed.end(), storage.back().begin(), storage.back().end());
+    }
+    for (std::vector<float>& p : storage) points.push_back(p.data());
+    float sides[3], m[16];
+    reference::search(packed, sides, m);
+    OrientedBoundingBox box;
+    box.ComputeOBB(points);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(box.GetSizePtr()[k], static_cast<double>(sides[k])) << k;
+      EXPECT_EQ(std::signbit(box.GetSizePtr()[k]), std::signbit(sides[k])) << k;
+      EXPECT_EQ(box.GetPosPtr()[k], static_cast<double>(m[12 + k])) << k;
+    }
+  }
 }
 
 TEST(OrientedBoundingBox, BoxesOfSceneGraphNodes) {

@@ -1,11 +1,13 @@
 // The collision-avoidance manager on an arm whose torso box is the obstacle: repairing a pose,
 // seeded two-tree and one-tree plans around the torso, shortening a plan, roadmaps, the time
 // distribution, the collision-graph factories and the failures.
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Motion/Planning/CollisionGraph.h"
+#include "Motion/Planning/CollisionGraphElement.h"
 #include "Motion/Planning/ConfigurationGraph.h"
 #include "Motion/Planning/RapidlyExploringTree.h"
 #include "PlanningArm.h"
@@ -323,6 +325,135 @@ TEST(CollisionAvoidanceManager, CollisionGraphFactories) {
   delete plan;
   scene.RemoveStaticObject(floor, true);
   KestrumNode::DeleteDetachedTree(floor);  // with its slab
+}
+
+// Every element of the two graphs, with its links and costs (named by grid slot), the same.
+void ExpectSameGraph(const CollisionGraph& a, const CollisionGraph& b) {
+  for (int axis = 0; axis < 3; ++axis) {
+    ASSERT_EQ(a.GetNumElementsPerAxis(axis), b.GetNumElementsPerAxis(axis));
+    EXPECT_EQ(a.GetMin()[axis], b.GetMin()[axis]);
+    EXPECT_EQ(a.GetMax()[axis], b.GetMax()[axis]);
+    EXPECT_EQ(a.GetVoxelSize(axis), b.GetVoxelSize(axis));
+    EXPECT_EQ(a.GetAxisCost(axis), b.GetAxisCost(axis));
+  }
+  EXPECT_EQ(a.GetObjectGeometryVec(), b.GetObjectGeometryVec());
+  unsigned elements = 0, links = 0;
+  for (unsigned x = 0; x < a.GetNumElementsPerAxis(0); ++x)
+    for (unsigned y = 0; y < a.GetNumElementsPerAxis(1); ++y)
+      for (unsigned z = 0; z < a.GetNumElementsPerAxis(2); ++z) {
+        const CollisionGraphElement* e = a.GetElementAt(x, y, z);
+        const CollisionGraphElement* f = b.GetElementAt(x, y, z);
+        ASSERT_EQ(e == nullptr, f == nullptr) << x << " " << y << " " << z;
+        if (!e) continue;
+        ++elements;
+        EXPECT_NE(e, f);
+        EXPECT_EQ(e->IsPassable(), f->IsPassable());
+        EXPECT_EQ(e->IsFloor(), f->IsFloor());
+        EXPECT_EQ(e->IsToBeIgnored(), f->IsToBeIgnored());
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(e->GetCenterPtr()[k], f->GetCenterPtr()[k]);
+        ASSERT_EQ(e->GetNumOfNeighbours(), f->GetNumOfNeighbours());
+        for (unsigned n = 0; n < e->GetNumOfNeighbours(); ++n) {
+          ++links;
+          const CollisionGraphElement* en = e->GetNeighbourAt(n);
+          const CollisionGraphElement* fn = f->GetNeighbourAt(n);
+          for (int k = 0; k < 3; ++k) EXPECT_EQ(en->GetIdx()[k], fn->GetIdx()[k]);
+          // A link stays within its own graph.
+          EXPECT_EQ(fn, b.GetElementAt(fn->GetIdxX(), fn->GetIdxY(), fn->GetIdxZ()));
+          EXPECT_EQ(e->GetCostFromTravellingToNeighbourAt(n),
+                    f->GetCostFromTravellingToNeighbourAt(n));
+        }
+      }
+  EXPECT_GT(elements, 0u);
+  EXPECT_GT(links, 0u);
+}
+
+// A floor slab (4 x 2 m) with a platform (a floor too, 0.4 m tall) standing on it, as one static
+// object each.
+struct SlabAndBox {
+  explicit SlabAndBox(double boxX) : scene("scene") {
+    floor = Add("floor", 4, 2, 0.1, 3, 2, 0.05, true);
+    block = Add("platform", 0.6, 0.6, 0.4, boxX, 2, 0.3, true);
+  }
+  ~SlabAndBox() {
+    for (StaticObject* object : {floor, block}) {
+      scene.RemoveStaticObject(object, true);
+      KestrumNode::DeleteDetachedTree(object);
+    }
+  }
+  StaticObject* Add(const char* name, double sx, double sy, double sz, double x, double y, double z,
+                    bool isFloor) {
+    StaticObject* object = new StaticObject(name);
+    ObjectGeometry* geometry = new ObjectGeometry();
+    double pos[3] = {0, 0, 0}, rot[4] = {0, 1, 0, 0}, size[3] = {sx, sy, sz};
+    geometry->Create(ObjectGeometry::ST_Box, pos, rot, size, nullptr, osg::Vec4d(1, 1, 1, 1));
+    geometry->SetIsFloor(isFloor);
+    object->AddGeometry(geometry);
+    object->SetPosition(x, y, z);
+    object->SetRotation(0, 1, 0, 0);
+    object->Update();
+    scene.AddStaticObject(object);
+    return object;
+  }
+  // What the gait module asks for, and the graph built anew beside it.
+  void Floors(std::unique_ptr<CollisionGraph>& shared, std::unique_ptr<CollisionGraph>& built) {
+    CollisionAvoidanceManager manager;
+    manager.SetSceneModel(&scene);
+    const double lo[3] = {0, 0, 0}, hi[3] = {6, 4, 1};
+    testing::internal::CaptureStdout();
+    shared.reset(manager.CreateFloorGraph("walk", 4.0, lo, hi));
+    built.reset(manager.CreateCollisionGraph("built", 4.0, true, lo, hi));
+    testing::internal::GetCapturedStdout();
+  }
+  SceneModel scene;
+  StaticObject* floor;
+  StaticObject* block;
+};
+
+// Each walker of a scene gets a copy of the floor graph built once, equal to one built anew and
+// its own to mark; a static object moved, or another scene, gets its own graph, never another's
+// (blocked: the platform raises the column's floor).
+TEST(CollisionAvoidanceManager, FloorGraphsAreSharedWithinOneSceneAsItStands) {
+  planningtest::Boxes world;
+  SlabAndBox one(2.0);
+  std::unique_ptr<CollisionGraph> first, built, second, again;
+  one.Floors(first, built);
+  ExpectSameGraph(*built, *first);
+  EXPECT_EQ(first->GetName(), "walk");
+  // A walker marks its copy; the next copy is as the graph was built.
+  for (unsigned x = 0; x < first->GetNumElementsPerAxis(0); ++x)
+    for (unsigned y = 0; y < first->GetNumElementsPerAxis(1); ++y)
+      for (unsigned z = 0; z < first->GetNumElementsPerAxis(2); ++z)
+        if (CollisionGraphElement* e = first->GetElementAt(x, y, z)) e->SetToBeIgnored(true);
+  one.Floors(second, built);
+  ExpectSameGraph(*built, *second);
+
+  // The box moved along the slab: the graph of the scene as it now stands.
+  one.block->SetPosition(4.0, 2, 0.3);
+  one.block->Update();
+  one.Floors(again, built);
+  ExpectSameGraph(*built, *again);
+  // Whether the column at (x, 2) keeps its floor element above the slab's voxel layer.
+  const auto blocked = [](const CollisionGraph& g, double x) {
+    const double p[3] = {x, 2.0, 0.0};
+    int idx[3];
+    const_cast<CollisionGraph&>(g).GetNearestElement(p, idx);
+    for (unsigned z = g.GetNumElementsPerAxis(2); z-- > 0;)
+      if (g.GetElementAt(unsigned(idx[0]), unsigned(idx[1]), z)) return z > 1;
+    return false;
+  };
+  EXPECT_TRUE(blocked(*second, 2.0));
+  EXPECT_FALSE(blocked(*again, 2.0));
+  EXPECT_TRUE(blocked(*again, 4.0));
+
+  // Another scene of the same objects in other places, taken in turn with the first.
+  SlabAndBox other(3.0);
+  std::unique_ptr<CollisionGraph> theirs, ours;
+  other.Floors(theirs, built);
+  ExpectSameGraph(*built, *theirs);
+  one.Floors(ours, built);
+  ExpectSameGraph(*built, *ours);
+  EXPECT_TRUE(blocked(*theirs, 3.0));
+  EXPECT_FALSE(blocked(*ours, 3.0));
 }
 
 }  // namespace avoidancetest
