@@ -1,6 +1,6 @@
 // Cane and walker users in the sample kitchen: the cane's hand does not take the jar, open the
-// door or the drawer; a walker user stands back by the frame's depth and reaches that much less
-// far; both walk at their aid's measured speed.
+// door or the drawer; a walker user keeps both hands on it while walking, stands back by the
+// frame's depth and reaches that much less far; both walk at their aid's measured speed.
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,8 +29,7 @@ const char* const kDefaultUser = "Data/UserModels/UserModel6 - Default.usi";
 // The default user getting about with this aid, written into the current folder.
 std::string aidUser(const std::string& aid) {
   std::string text = vantor::test::ReadFile(kDefaultUser);
-  text.insert(text.find("<uiModel>") + 9,
-              "<person><mobilityAid value=\"" + aid + "\"/></person>");
+  text.insert(text.find("<uiModel>") + 9, "<person><mobilityAid value=\"" + aid + "\"/></person>");
   const std::string name = "User with a " + aid + ".usi";
   std::ofstream(name) << text;
   return name;
@@ -89,7 +88,9 @@ TEST_F(WalkingAidCascade, TheCaneHandTakesNothing) {
     std::vector<S> withCane;
   } cases[] = {
       {"ReachHighShelf", 0, {S::Succeeded}, {S::Failed}},
-      {"FetchFromShelf", 2, {S::Succeeded, S::Succeeded, S::Succeeded},
+      {"FetchFromShelf",
+       2,
+       {S::Succeeded, S::Succeeded, S::Succeeded},
        {S::Succeeded, S::Succeeded, S::Failed}},
       {"OpenDoor", 0, {S::Succeeded, S::Succeeded}, {S::Failed, S::Waiting}},
       {"OpenDrawer", 0, {S::Succeeded, S::Succeeded}, {S::Failed, S::Waiting}},
@@ -150,11 +151,30 @@ TEST_F(WalkingAidCascade, AWalkerKeepsTheBodyTheFramesDepthBack) {
   EXPECT_GT(palm[1][0] - palm[0][0], WalkingAid::kWalkerDepth - 0.05);
 }
 
+// A reach asked for while the walk is under way: a walker user's hands are both on the walker,
+// a cane user's right hand on the cane; the task fails at once for the reason of each.
+TEST_F(WalkingAidCascade, AWalkerUsersHandsStayOnItWhileWalking) {
+  const std::string reachWhileWalking = editedScenario(
+      "WalkToTable", "<result type=\"WalkToTarget\" />",
+      "<result type=\"WalkToTarget\" />\n\t\t<result type=\"MoveEndEffectorsToPoiSet\" "
+      "data1=\"RightShoulder_RightWrist_1ef\" data2=\"shelfReach\" param1=\"1.5\" />");
+  const auto& outcomes = Run(reachWhileWalking, {kDefaultUser, aidUser("walker"), aidUser("cane")});
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].tasks.at(0).reason.find("walker"), std::string::npos)
+      << outcomes[0].tasks.at(0).reason;
+  const char* const reasons[3] = {"", "Both hands hold the walker while the user walks",
+                                  "The right hand holds the cane"};
+  for (int u = 1; u < 3; ++u) {
+    EXPECT_EQ(outcomes[u].tasks.at(0).state, S::Failed) << outcomes[u].userModel;
+    EXPECT_EQ(outcomes[u].tasks.at(0).reason, reasons[u]) << outcomes[u].userModel;
+  }
+}
+
 // The walk to the table takes the unaided user's time scaled by the unaided speed over the aid's:
 // the cane and the walker users walk the same path at the speeds measured for their aids.
 TEST_F(WalkingAidCascade, AidUsersWalkAtTheirMeasuredSpeed) {
-  const auto& outcomes = Run("Data/Scenarios/WalkToTable.xml",
-                             {kDefaultUser, aidUser("cane"), aidUser("walker")});
+  const auto& outcomes =
+      Run("Data/Scenarios/WalkToTable.xml", {kDefaultUser, aidUser("cane"), aidUser("walker")});
   ASSERT_EQ(outcomes.size(), 3u);
   for (const auto& outcome : outcomes) ASSERT_EQ(outcome.state, S::Succeeded) << outcome.userModel;
   const double unaided = outcomes[0].tasks.at(0).duration;

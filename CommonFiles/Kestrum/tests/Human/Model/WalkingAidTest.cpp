@@ -53,10 +53,14 @@ TEST(WalkingAid, KnowsTheHandsOfChainsAndBones) {
     const char* chain;
     bool left, right;
   } chains[] = {
-      {"RightShoulder_RightWrist_1ef", false, true}, {"LowerTorso_RightWrist_3ef", false, true},
-      {"LowerTorso_RightIndexC_1ef", false, true},   {"LeftShoulder_LeftWrist_1ef", true, false},
-      {"IK_GRASP_LEFT_PALM_STRICT", true, false},    {"IK_DEMO_HANDS", true, true},
-      {"IK_HEAD_LOOK_AT", false, false},             {"IKChain_gait_both", false, false},
+      {"RightShoulder_RightWrist_1ef", false, true},
+      {"LowerTorso_RightWrist_3ef", false, true},
+      {"LowerTorso_RightIndexC_1ef", false, true},
+      {"LeftShoulder_LeftWrist_1ef", true, false},
+      {"IK_GRASP_LEFT_PALM_STRICT", true, false},
+      {"IK_DEMO_HANDS", true, true},
+      {"IK_HEAD_LOOK_AT", false, false},
+      {"IKChain_gait_both", false, false},
   };
   for (const auto& c : chains) {
     BoneIKChain* chain = human->GetIKManager()->GetChain(std::string(c.chain));
@@ -68,7 +72,7 @@ TEST(WalkingAid, KnowsTheHandsOfChainsAndBones) {
   const struct {
     Bone::BID bone;
     bool left, right;
-  } bones[] = {{Bone::RightHand, false, true},  {Bone::RightPinkyC, false, true},
+  } bones[] = {{Bone::RightHand, false, true},     {Bone::RightPinkyC, false, true},
                {Bone::RightUpperArm, false, true}, {Bone::LeftThumbA, true, false},
                {Bone::Head, false, false},         {Bone::RightUpperLeg, false, false},
                {Bone::LeftUpperLeg, false, false}};
@@ -124,10 +128,10 @@ TEST(WalkingAid, AidUsersWalkNoFasterThanTheAidsUsers) {
     int velocity;  // cm/s, 0: the default user's 137
     double expected;
   } cases[] = {
-      {"", 0, 1.37},         {"none", 0, 1.37},
-      {"cane", 0, 0.80},     {"cane", 60, 0.60},
-      {"walker", 0, 0.63},   {"walker", 50, 0.50},
-      {"walker", 70, 0.63},  {"manual wheelchair", 0, 1.37},
+      {"", 0, 1.37},        {"none", 0, 1.37},
+      {"cane", 0, 0.80},    {"cane", 60, 0.60},
+      {"walker", 0, 0.63},  {"walker", 50, 0.50},
+      {"walker", 70, 0.63}, {"manual wheelchair", 0, 1.37},
   };
   for (const auto& c : cases) {
     std::unique_ptr<HumanModel> human = BuildHuman(kHumanoid, aidUser(c.aid, c.velocity));
