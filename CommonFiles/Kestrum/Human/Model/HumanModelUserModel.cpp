@@ -15,6 +15,7 @@
 #include "Human/Cognition/CognitiveModule.h"
 #include "Human/Model/DisabilityModel.h"
 #include "Human/Model/HumanModel.h"
+#include "Human/Model/WalkingAid.h"
 #include "Human/Senses/UserModelSenses.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKManager.h"
@@ -238,6 +239,11 @@ void HumanModel::parseUserModel(const std::string& file, UserModelPerson* person
                                              GaitModule::Velocity};
   for (int p = 0; p < 3; ++p)
     if (m_gaitParameters[p] > 0.0) m_gaitModule->SetParameter(fromUser[p], m_gaitParameters[p]);
+  // A cane or a walker user walks no faster than the aid's users are measured to (the person the
+  // human was built for: a file read over a built human keeps its aid, as it keeps its size).
+  const WalkingAid aid(m_person.GetMobilityAid());
+  m_gaitModule->SetParameter(GaitModule::Velocity,
+                             aid.GetWalkingSpeed(m_gaitModule->GetParameter(GaitModule::Velocity)));
   if (DOMElement* vision = SimXml::GetSubElement(capability, "vision", 0))
     UserModelSenses::ReadVision(vision, *m_visionModel);
   UserModelSenses::ReadHearing(hearing, *m_hearingModel);

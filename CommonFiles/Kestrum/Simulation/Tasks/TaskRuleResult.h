@@ -15,7 +15,11 @@
 // its scene objects, camera and wheelchair. Every act writes one log line that starts with
 // "task action ", the quoted type text and ": ". A reach with collision avoidance that finds no
 // path fails the current task with the feedback "Cannot find path to target!\n"; planning is
-// bounded by the IK iterations and the time limits of the collision-free searches.
+// bounded by the IK iterations and the time limits of the collision-free searches. A verb that
+// moves a hand the user's walking aid holds (WalkingAid: the cane's hand; both hands on a walker
+// while walking, or both at once) moves nothing and fails the current task with the aid's
+// reason as its feedback; a pose that places a walker user stands the body back by the walker's
+// depth.
 //
 // Numbered messages: fatal "0361" (SetElement with a null element), "0444" (SetMessage on a
 // result that shows no message), "0486" (writing a result of a type that cannot be saved),
@@ -133,6 +137,9 @@ class TaskRuleResult : public SceneModelRuleEntry {
   void actSceneVerb(std::string& text);
   void actWheelchairVerb();
   void actSetTrackerEnabled();
+  // Why the user's walking aid keeps the hands this verb moves from acting (a reach, a path to
+  // follow, a gesture, a bone to attach); empty when they are free or the verb moves no hand.
+  std::string walkingAidRefusal();
 
   Type m_type;
   std::string m_message;

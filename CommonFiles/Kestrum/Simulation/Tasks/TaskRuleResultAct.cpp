@@ -10,9 +10,11 @@
 #include "Body/BoneJointManager.h"
 #include "Body/BonePoi.h"
 #include "Body/BoneTracker.h"
+#include "Body/DataKinematicSequence.h"
 #include "Foundation/SimMath.h"
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/MotionManager.h"
+#include "Human/Model/WalkingAid.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
 #include "Motion/Walk/GaitModule.h"
@@ -54,6 +56,15 @@ std::string formatFeedback(const char* format, double value) {
 
 void TaskRuleResult::Act() {
   std::string text = "task action \"" + typeText() + "\": ";
+  const std::string refusal = walkingAidRefusal();
+  if (!refusal.empty()) {
+    // The verb does nothing: the hand it would move holds the aid.
+    TaskManager* manager = m_simulationPtr->GetTaskManager();
+    manager->SetCurrentFeedback(refusal + "\n");
+    if (Task* task = manager->GetCurrentTask()) task->SetCurrentState(Task::Failed);
+    SimLog(text + refusal + "\n");
+    return;
+  }
   switch (m_type) {
     case Type_DisplayMessage:
       text += m_message;
@@ -118,6 +129,36 @@ void TaskRuleResult::Act() {
   if (!text.empty()) SimLog(text + "\n");
 }
 
+std::string TaskRuleResult::walkingAidRefusal() {
+  HumanModel* human = m_simulationPtr ? m_simulationPtr->GetHumanModel() : nullptr;
+  if (!human) return std::string();
+  const WalkingAid aid(human->GetPerson().GetMobilityAid());
+  if (aid.GetAid() != UserModelPerson::MobilityAid::Cane &&
+      aid.GetAid() != UserModelPerson::MobilityAid::Walker)
+    return std::string();
+  WalkingAid::Hands hands;
+  switch (m_type) {
+    case Type_MoveEndEffectorsToPoiSet:
+    case Type_FollowPoiSetPath:
+      hands = WalkingAid::HandsOfChain(element<BoneIKChain>(0));
+      break;
+    case Type_PerformGesture:
+      hands = WalkingAid::HandsOfChain(element<BoneIKChain>(2));
+      break;
+    case Type_AttachBoneToMoveable:
+      hands = WalkingAid::HandsOfBone(element<Bone>(0));
+      break;
+    default:
+      return std::string();
+  }
+  // A walk is under way while its motion is queued.
+  bool walking = false;
+  const MotionManager* motions = human->GetMotionManager();
+  for (unsigned i = 0; i < motions->GetNumKinematicSequences(); ++i)
+    walking = walking || motions->GetKinematicSequence(i)->GetId() == "gait_module";
+  return aid.GetHandsRefusal(hands, walking);
+}
+
 void TaskRuleResult::actStateVerb(std::string& text) {
   const int state = static_cast<int>(GetParam(0));
   // A state set in code may be none of the four: its text stays empty.
@@ -158,11 +199,19 @@ void TaskRuleResult::actLinkVerb(std::string& text) {
 
 void TaskRuleResult::actReportFailure() {
   TaskManager* manager = m_simulationPtr->GetTaskManager();
+  // A walker user reached from inside the frame, back from the task's place: the failure says so.
+  std::string standing;
+  if (HumanModel* human = m_simulationPtr->GetHumanModel()) {
+    const double back = WalkingAid(human->GetPerson().GetMobilityAid()).GetStandBack();
+    if (back > 0.0)
+      standing = formatFeedback("The user stands inside the walker's frame, %g m back.\n", back);
+  }
   if (m_type == Type_ReportFailure_CannotReach) {
     const double distance = SimMath::GetDistance3D(element<Bone>(0)->GetPosAbs(),
                                                    element<ObjectPoi>(1)->GetPosAbsPtr());
     manager->SetCurrentFeedback(
-        formatFeedback("Cannot reach target!\nDistance from target: %fcm.\n", distance * 100.0));
+        formatFeedback("Cannot reach target!\nDistance from target: %fcm.\n", distance * 100.0) +
+        standing);
     return;
   }
   ObjectPoiSet* set = element<ObjectPoiSet>(1);
@@ -172,7 +221,8 @@ void TaskRuleResult::actReportFailure() {
       m_type == Type_ReportFailure_CannotPull
           ? "Cannot pull object to desired destination.\nDistance from target position: %f cm."
           : "Cannot push object to desired destination.\nDistance from target position: %f cm.";
-  manager->SetCurrentFeedback(formatFeedback(format, distance * 100.0));
+  manager->SetCurrentFeedback(formatFeedback(format, distance * 100.0) +
+                              (standing.empty() ? "" : "\n" + standing));
 }
 
 void TaskRuleResult::actSceneVerb(std::string& text) {

@@ -22,6 +22,7 @@
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/LookAtModule.h"
 #include "Human/Model/MotionManager.h"
+#include "Human/Model/WalkingAid.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
@@ -192,7 +193,19 @@ void TaskRuleResult::actApplyPoseInstantly(std::string& text) {
   DataPredefined* pose = element<DataPredefined>(0);
   stopLooking(human);
   text += " applying pose " + quotedMotionName(pose->GetName()) + " (dt=0sec)";
-  human->ApplyConfiguration(pose);
+  const double back = WalkingAid(human->GetPerson().GetMobilityAid()).GetStandBack();
+  if (back > 0.0 && !pose->GetIgnoreGlobalTransform()) {
+    // The pose places the body at a task's place: a walker user stands inside the frame, whose
+    // front is where the body would stand, so the body stands back by the frame's depth (the
+    // human faces along its root's local -y axis).
+    DataConfiguration placed(static_cast<DataConfiguration*>(pose));
+    osg::Vec3d facing = placed.GetQuatAbs() * osg::Vec3d(0.0, -1.0, 0.0);
+    facing.z() = 0.0;
+    if (facing.normalize() > 0.0) placed.SetPosAbs(placed.GetPosAbs() - facing * back);
+    human->ApplyConfiguration(&placed);
+  } else {
+    human->ApplyConfiguration(pose);
+  }
   human->Update();
 }
 
