@@ -12,7 +12,8 @@ FOLDER       where to write them; created when missing, refused when it holds an
 
 The files are named "Person0001 - Woman 34.usi" (the number zero-padded to the width of N, at
 least four digits); each file's leading comment and its "person" and "population" elements give
-the person's draws (sex, age, stature and mass, capabilities, hearing, sight, impairment).
+the person's draws (sex, age, stature and mass, capabilities, hearing, sight, impairment); the
+"person" of a person drawn with a mobility aid names it.
 Nothing is written when the description, N or the folder is refused (status 2, one line naming
 the fault). Each file is written whole, through a temporary file renamed into place: a file that
 cannot be written (a full disk) is removed again and ends the run with status 1 and one line, the

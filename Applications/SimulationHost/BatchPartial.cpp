@@ -364,8 +364,10 @@ std::unique_ptr<DataUserStats> readStats(Reader& in, std::string& reportXml) {
 
 // The person the user's run read from its user model (UserModelPerson.h), where the model gives
 // one: "person", its sex, age, stature and mass, its population's name, size, seed and index, and
-// its draws. Signed whole numbers are written as their decimal text. A user whose model gives none
-// has no such line, as in the records written before persons were kept.
+// its draws; then "mobility-aid" and the aid's name where the model names one (a person without
+// has no such line, as in the records written before aids were kept). Signed whole numbers are
+// written as their decimal text. A user whose model gives no person has no such lines, as in the
+// records written before persons were kept.
 void writePerson(Writer& out, const UserModelPerson& person) {
   const UserModelPerson::Values& values = person.GetValues();
   if (!values.given) return;
@@ -375,6 +377,7 @@ void writePerson(Writer& out, const UserModelPerson& person) {
   out.text(std::to_string(values.populationIndex)).whole(values.draws.size()).line();
   for (const UserModelPerson::Draw& draw : values.draws)
     out.word("draw").text(draw.name).text(draw.value).text(draw.unit).line();
+  if (!values.mobilityAid.empty()) out.word("mobility-aid").text(values.mobilityAid).line();
 }
 
 // A signed whole number written as its decimal text.
@@ -388,8 +391,15 @@ long signedWhole(Reader& in) {
   return value;
 }
 
-// What writePerson wrote, the word "person" read; a person whose values no user model could give
-// is refused.
+// The word that ends a user's record.
+void endUser(Reader& in, const std::string& next) {
+  if (in.ok() && next != "end-user")
+    in.fail(next.empty() ? "cut short before \"end-user\""
+                         : "\"end-user\" expected, \"" + next + "\" found");
+}
+
+// What writePerson wrote, the word "person" read, and the record's end; a person whose values no
+// user model could give is refused.
 void readPerson(Reader& in, UserModelPerson& person) {
   UserModelPerson::Values values;
   values.given = true;
@@ -413,7 +423,13 @@ void readPerson(Reader& in, UserModelPerson& person) {
     draw.unit = in.text();
     values.draws.push_back(draw);
   }
+  std::string next = in.token();
+  if (next == "mobility-aid") {
+    values.mobilityAid = in.text();
+    next = in.token();
+  }
   if (in.ok() && !person.SetValues(values)) in.fail("a person no user model gives");
+  endUser(in, next);
 }
 
 void writeUser(Writer& out, const UserResult& result) {
@@ -454,13 +470,10 @@ void readUser(Reader& in, UserResult& result) {
   result.stats = readStats(in, result.reportXml);
   // The person follows the statistics, where the user model gives one.
   const std::string next = in.token();
-  if (next == "person") {
+  if (next == "person")
     readPerson(in, outcome.person);
-    in.word("end-user");
-  } else if (in.ok() && next != "end-user") {
-    in.fail(next.empty() ? "cut short before \"end-user\""
-                         : "\"end-user\" expected, \"" + next + "\" found");
-  }
+  else
+    endUser(in, next);
 }
 
 }  // namespace

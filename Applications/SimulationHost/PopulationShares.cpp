@@ -21,6 +21,7 @@ populations::PersonRecord personRecord(const UserModelPerson& person) {
   record.age = values.age;
   record.stature = values.stature;
   record.mass = values.mass;
+  record.mobilityAid = values.mobilityAid;
   record.population = values.population;
   record.populationSize = values.populationSize;
   record.populationSeed = values.hasPopulationSeed ? values.populationSeed : -1;

@@ -51,6 +51,9 @@ std::string PersonKey(const UserModelPerson& person) {
           std::to_string(values.populationIndex) + '\n';
   for (const UserModelPerson::Draw& draw : values.draws)
     text += draw.name + '\n' + draw.value + '\n' + draw.unit + '\n';
+  // An aid other than none; a person without one keeps the key of the time before aids.
+  if (!values.mobilityAid.empty() && values.mobilityAid != "none")
+    text += "mobility aid\n" + values.mobilityAid + '\n';
   const uLong crc =
       crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()), text.size());
   std::snprintf(number, sizeof number, "%08lx", static_cast<unsigned long>(crc));

@@ -1,7 +1,7 @@
 #pragma once
 // Who ran a design report: the batch writes, after the scenario reports, each user's name with a
-// key of the person its user model describes (UserModelPerson: sex, age, body size, population and
-// draws), where any user gives a person:
+// key of the person its user model describes (UserModelPerson: sex, age, body size, mobility aid,
+// population and draws), where any user gives a person:
 //
 //   <Users>
 //     <User VUM="Person0001 - Woman 34" person="5e0c8a41"/>

@@ -460,10 +460,17 @@ void peopleSection(std::ostringstream& page, const populations::PeopleSummary& p
 void groupsChart(std::ostringstream& page, const std::string& scenario,
                  const std::vector<populations::PartGroups>& parts) {
   if (parts.empty() || parts.front().groups.empty()) return;
+  const std::vector<populations::GroupShare>& groups = parts.front().groups;
+  const bool byAid = std::any_of(
+      groups.begin(), groups.end(),
+      [](const populations::GroupShare& group) { return group.grouping == "mobility aid"; });
   page << "<h2>Share who succeeded by group</h2>\n<p>Each grey track is the users of one group "
-          "(by sex, age band or fifth of stature; \"not given\" holds the users whose model does "
-          "not say): the green bar is the share of them who succeeded, its whisker the 95 % "
-          "confidence interval. The groups of each kind hold every user once.</p>\n"
+       << (byAid ? "(by sex, age band, fifth of stature or mobility aid; \"not given\" holds the "
+                   "users whose model does not say, and \"none\" the users who name no aid): "
+                 : "(by sex, age band or fifth of stature; \"not given\" holds the users whose "
+                   "model does not say): ")
+       << "the green bar is the share of them who succeeded, its whisker the 95 % confidence "
+          "interval. The groups of each kind hold every user once.</p>\n"
           "<table class=\"bars groups\">\n";
   for (const populations::PartGroups& part : parts) {
     page << "<tr class=\"group\"><th colspan=\"3\">"

@@ -90,7 +90,8 @@ std::string TaskFailure(const SimulationCascade::UserOutcome& user,
 
 namespace {
 
-// The person's columns: sex, age, stature, mass, the population, then one per draw name.
+// The person's columns: sex, age, stature, mass, mobility aid ("none" where the model names
+// none), the population, then one per draw name.
 std::vector<std::string> personFields(const populations::PersonRecord& person,
                                       const std::vector<std::string>& draws) {
   std::vector<std::string> fields = {
@@ -98,6 +99,7 @@ std::vector<std::string> personFields(const populations::PersonRecord& person,
       person.HasAge() ? std::to_string(person.age) : "",
       person.HasStature() ? ReportNumber(person.stature) : "",
       person.HasMass() ? ReportNumber(person.mass) : "",
+      person.MobilityAidText(),
       person.population,
       person.populationSize > 0 ? std::to_string(person.populationSize) : "",
       person.populationSeed >= 0 ? std::to_string(person.populationSeed) : "",
@@ -151,13 +153,29 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
                      std::string& reason) {
   const std::vector<populations::UserResult> users = PopulationResults(outcomes);
   const std::vector<std::string> draws = DrawNames(users);
-  std::vector<std::string> header = {
-      "scenario",        "task",        "user",       "result",
-      "time_s",          "reason",      "users",      "share",
-      "ci_low",          "ci_high",     "grouping",   "group",
-      "group_users",     "capability",  "sex",        "age",
-      "stature_m",       "mass_kg",     "population", "population_size",
-      "population_seed", "person_index"};
+  std::vector<std::string> header = {"scenario",
+                                     "task",
+                                     "user",
+                                     "result",
+                                     "time_s",
+                                     "reason",
+                                     "users",
+                                     "share",
+                                     "ci_low",
+                                     "ci_high",
+                                     "grouping",
+                                     "group",
+                                     "group_users",
+                                     "capability",
+                                     "sex",
+                                     "age",
+                                     "stature_m",
+                                     "mass_kg",
+                                     "mobility_aid",
+                                     "population",
+                                     "population_size",
+                                     "population_seed",
+                                     "person_index"};
   header.insert(header.end(), draws.begin(), draws.end());
   const std::size_t width = header.size();
   std::string table;

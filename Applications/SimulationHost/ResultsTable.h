@@ -5,8 +5,8 @@
 // spreadsheet would take as a formula is written as text (CsvField).
 //
 //   batch:   scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high,grouping,group,
-//            group_users,capability,sex,age,stature_m,mass_kg,population,population_size,
-//            population_seed,person_index[,one column per drawn value]
+//            group_users,capability,sex,age,stature_m,mass_kg,mobility_aid,population,
+//            population_size,population_seed,person_index[,one column per drawn value]
 //   compare: design_report,scenario,task,user,result,time_s,reason
 //
 // One row per user and task: first the scenario as a whole (an empty task), then each task of the
@@ -20,10 +20,11 @@
 // On a user's rows the batch table's fields from `users` to `capability` are empty, and the
 // person's fields are those its user-model file gives, as the user's run read it (PersonRecord.h;
 // empty where it gives none, as for the bundled users): sex ("female", "male"), age in whole years,
-// stature in metres, mass in kilograms, the population it was drawn from with its size and seed and
-// the person's index in it, and one column per value the population drew (named after the draw, in
-// the order the users first give them; the value as written, in the unit Data/README.md gives for
-// it).
+// stature in metres, mass in kilograms, the mobility aid ("none", "cane", "walker", "manual
+// wheelchair", "powered wheelchair"; "none" too where the model names none, as for the bundled
+// users), the population it was drawn from with its size and seed and the person's index in it, and
+// one column per value the population drew (named after the draw, in the order the users first give
+// them; the value as written, in the unit Data/README.md gives for it).
 //
 // Summary rows follow them, each with an empty `user` and empty person fields
 // (CommonFiles/Populations): per part (the scenario as a whole, then each task) one row `result`
@@ -31,12 +32,12 @@
 // users (0 to 1) and its 95 % Wilson interval `ci_low` to `ci_high`; then one row per failure
 // group, largest first, `result` "failed" with the group's `reason`, its number of users and its
 // share (no interval); a part's row "succeeded" with an empty user is its only one. Then per
-// part one row per group of users (by sex, age band and fifth of stature, where the users give
-// them; Groups.h): `result` "succeeded in group", `grouping` and `group` naming it, `group_users`
-// its users, `users` those of them who succeeded, `share` of the group with its interval. Then per
-// part one row per capability and one for "any" (Exclusion.h): `result` "excluded", `capability`
-// naming it, the users it excluded in `users`, their share of all the batch's users with its
-// interval; and, where there are any, the users counted apart
+// part one row per group of users (by sex, age band, fifth of stature and mobility aid, where the
+// users give them; Groups.h): `result` "succeeded in group", `grouping` and `group` naming it,
+// `group_users` its users, `users` those of them who succeeded, `share` of the group with its
+// interval. Then per part one row per capability and one for "any" (Exclusion.h): `result`
+// "excluded", `capability` naming it, the users it excluded in `users`, their share of all the
+// batch's users with its interval; and, where there are any, the users counted apart
 // ("run ended", "no reason recorded", "reason naming no capability") with their share. `time_s`
 // is empty on summary rows. Shares are written as the design report writes numbers (six
 // significant digits).

@@ -86,6 +86,18 @@ Grouping byStature(const std::vector<UserResult>& users) {
   return grouping;
 }
 
+Grouping byMobilityAid(const std::vector<UserResult>& users) {
+  Grouping grouping{
+      "mobility aid", {"none", "cane", "walker", "manual wheelchair", "powered wheelchair"}, {}};
+  for (const UserResult& user : users) {
+    const std::string aid = user.person.MobilityAidText();
+    const auto found = std::find(grouping.labels.begin(), grouping.labels.end(), aid);
+    grouping.groupOf.push_back(static_cast<std::size_t>(found - grouping.labels.begin()));
+    if (found == grouping.labels.end()) grouping.labels.push_back(aid);
+  }
+  return grouping;
+}
+
 }  // namespace
 
 std::vector<Grouping> UserGroupings(const std::vector<UserResult>& users) {
@@ -97,6 +109,7 @@ std::vector<Grouping> UserGroupings(const std::vector<UserResult>& users) {
   if (any(&PersonRecord::HasSex)) groupings.push_back(bySex(users));
   if (any(&PersonRecord::HasAge)) groupings.push_back(byAge(users));
   if (any(&PersonRecord::HasStature)) groupings.push_back(byStature(users));
+  if (any(&PersonRecord::NamesMobilityAid)) groupings.push_back(byMobilityAid(users));
   for (Grouping& grouping : groupings) dropEmpty(grouping);
   return groupings;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The users by who they are: by sex, by age band and by fifth of stature, each where any user's
-// model gives it. Every user falls in exactly one group of a grouping ("not given" holds those
-// whose model does not say), so that a grouping's groups sum to the whole batch. Per task and for
+// The users by who they are: by sex, by age band, by fifth of stature and by mobility aid, each
+// where any user's model gives it. Every user falls in exactly one group of a grouping ("not
+// given" holds those whose model does not say; a user who names no mobility aid has none, and is
+// in "none"), so that a grouping's groups sum to the whole batch. Per task and for
 // the scenario as a whole, each group's share who succeeded with its Wilson interval. Raises no
 // numbered message.
 #include <string>
@@ -17,18 +18,20 @@ namespace populations {
 // 75 and over.
 extern const int kAgeBandStarts[5];
 
-// One way of grouping the users: its name ("sex", "age band", "stature fifth"), its groups'
-// labels in order, and each user's group (an index into labels, in the users' order).
+// One way of grouping the users: its name ("sex", "age band", "stature fifth", "mobility aid"),
+// its groups' labels in order, and each user's group (an index into labels, in the users' order).
 struct Grouping {
   std::string name;
   std::vector<std::string> labels;
   std::vector<std::size_t> groupOf;
 };
 
-// The groupings the users give, in the order sex, age band, stature fifth; a grouping no user
-// gives is left out, and so is a group without users. Stature fifths split the users who give a
-// stature by rank (ties by the users' order) into five groups as even as can be, each labelled
-// with its range ("2nd fifth, 1.581 to 1.642 m").
+// The groupings the users give, in the order sex, age band, stature fifth, mobility aid; a
+// grouping no user gives is left out, and so is a group without users. Stature fifths split the
+// users who give a stature by rank (ties by the users' order) into five groups as even as can be,
+// each labelled with its range ("2nd fifth, 1.581 to 1.642 m"). The aids come in the order
+// "none", "cane", "walker", "manual wheelchair", "powered wheelchair" (any other name after them,
+// in the order the users first give it).
 std::vector<Grouping> UserGroupings(const std::vector<UserResult>& users);
 
 struct GroupShare {

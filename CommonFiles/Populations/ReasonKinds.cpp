@@ -12,6 +12,7 @@ namespace {
 const char* const kCauseNames[] = {"reach and range of motion",
                                    "strength",
                                    "walking",
+                                   "mobility",
                                    "vision",
                                    "hearing",
                                    "dexterity",
@@ -19,6 +20,17 @@ const char* const kCauseNames[] = {"reach and range of motion",
                                    "time",
                                    "run ended",
                                    "no reason recorded"};
+
+// The place in ReasonKinds() of the kind that finds a mobility aid.
+std::size_t mobilityKind() {
+  static const std::size_t place = [] {
+    const std::vector<ReasonKind>& kinds = ReasonKinds();
+    std::size_t k = 0;
+    while (k < kinds.size() && kinds[k].cause != Cause::Mobility) ++k;
+    return k;
+  }();
+  return place;
+}
 
 }  // namespace
 
@@ -40,6 +52,9 @@ const std::vector<ReasonKind>& ReasonKinds() {
       {"too heavy or too stiff", "too heavy|too stiff|not strong enough|cannot ?lift",
        Cause::Strength},
       {"cannot walk there", "cannot ?walk|cannot get to", Cause::Walking},
+      // A failure that names the user's mobility aid (its clause names nothing else: CausesOf).
+      {"the wheelchair, the cane or the walker", "\\b(wheelchairs?|canes?|walkers?)\\b",
+       Cause::Mobility},
       {"cannot see or read", "cannot ?see|cannot ?read|does not see", Cause::Vision},
       {"cannot hear", "cannot ?hear|does not hear|did not hear", Cause::Hearing},
       {"cannot grasp or handle", "cannot ?(grasp|grip|press|turn|pinch|handle)", Cause::Dexterity},
@@ -72,9 +87,28 @@ std::vector<Cause> CausesOf(const std::string& reason) {
   const std::lock_guard<std::mutex> held(lock);
   const auto found = known.find(reason);
   if (found != known.end()) return found->second;
+  // The clauses that name a mobility aid are the aid's alone; the other kinds read the rest.
+  const std::regex& aid = patterns[mobilityKind()];
+  std::string rest;
+  bool namesAid = false;
+  for (std::size_t from = 0; from <= reason.size();) {
+    const std::size_t end = std::min(reason.find("; ", from), reason.size());
+    const std::string clause = reason.substr(from, end - from);
+    if (std::regex_search(clause, aid))
+      namesAid = true;
+    else
+      rest += (rest.empty() ? "" : "; ") + clause;
+    from = end + 2;
+  }
+  if (!namesAid) rest = reason;
   std::vector<Cause> causes;
-  for (std::size_t k = 0; k < patterns.size(); ++k)
-    if (std::regex_search(reason, patterns[k])) causes.push_back(ReasonKinds()[k].cause);
+  for (std::size_t k = 0; k < patterns.size(); ++k) {
+    // What ended a run, or a failure that says nothing, is read in the whole reason.
+    const Cause cause = ReasonKinds()[k].cause;
+    const std::string& text = IsCapability(cause) ? rest : reason;
+    if (k == mobilityKind() ? namesAid : std::regex_search(text, patterns[k]))
+      causes.push_back(cause);
+  }
   std::sort(causes.begin(), causes.end());
   causes.erase(std::unique(causes.begin(), causes.end()), causes.end());
   // A run that ended has no capability to blame, whatever the tasks before it said.

@@ -16,6 +16,7 @@ enum class Cause {
   Reach,  // reach and range of motion
   Strength,
   Walking,
+  Mobility,  // the user's mobility aid: the wheelchair, the cane or the walker
   Vision,
   Hearing,
   Dexterity,
@@ -24,9 +25,10 @@ enum class Cause {
   RunEnded,     // a fatal error, a signal, a wall-time limit, a human that could not be built
   NotRecorded,  // the task failed without saying why
 };
-constexpr int kCapabilities = 8;  // the causes before RunEnded
+constexpr int kCapabilities = 9;  // the causes before RunEnded
 bool IsCapability(Cause cause);
-// "reach and range of motion", "strength", ..., "run ended", "no reason recorded".
+// "reach and range of motion", "strength", "walking", "mobility", ..., "run ended", "no reason
+// recorded".
 const char* CauseName(Cause cause);
 
 // One kind of reason: its name, the pattern (an ECMAScript regular expression, case-insensitive)
@@ -39,6 +41,10 @@ struct ReasonKind {
 const std::vector<ReasonKind>& ReasonKinds();
 
 // The causes a reason names, each once, in the order of Cause; empty for a reason no kind finds.
+// A reason's clauses (joined by "; ") that name a mobility aid (the wheelchair, the cane, the
+// walker) name mobility alone: "The wheelchair cannot get to the shelf" is the chair's failure,
+// not one of walking, and "The right hand holds the cane" none of reach; the reason's other
+// clauses name what they name.
 std::vector<Cause> CausesOf(const std::string& reason);
 
 }  // namespace populations

@@ -1,8 +1,9 @@
 """Samples user models from a population description (Data/Populations/*.json, format in
 Data/README.md): ages and sexes by their shares, each capability from its distribution for the
 person's age band and sex (correlated normals through a Cholesky factor), the age-related
-hearing levels, the impairments by their prevalence, and with an anthropometry a stature and a
-mass (population_body.py). Every person is written with the user-model writer of usermodels.py,
+hearing levels, the impairments by their prevalence, with an anthropometry a stature and a mass
+(population_body.py), and with mobility aids the aid a person gets about with
+(population_aids.py). Every person is written with the user-model writer of usermodels.py,
 starting from the default person, with "person" and "population" elements that say who the
 person is and what was drawn.
 """
@@ -11,7 +12,7 @@ import json
 import math
 import random
 
-from . import population_body, usermodels
+from . import population_aids, population_body, usermodels
 from .common import attrs, num
 from .population_checks import (DescriptionError, SEXES, _age_pair, _bands, _fail,  # noqa: F401
                                 _fields, _normal_bands, _number)
@@ -27,7 +28,7 @@ HAND_IMPAIRMENTS = ("handOsteoarthritis",)
 IMPAIRMENTS = VISUAL_IMPAIRMENTS + HAND_IMPAIRMENTS
 TOP_FIELDS = {"name", "ages", "demography", "capabilities", "correlations", "hearing",
               "walkingLimitedBelow", "impairments"}
-OPTIONAL_FIELDS = {"defaultGrip", "anthropometry"}
+OPTIONAL_FIELDS = {"defaultGrip", "anthropometry", "mobilityAids"}
 
 # The user model whose hands a person with a hand impairment gets.
 DEXTERITY_USER = "UserModel10 - Reduced Dexterity.usi"
@@ -242,8 +243,12 @@ def parse(text, where="description"):
     body = None
     if "anthropometry" in d:
         body = population_body.parse(d["anthropometry"], ages)
+    aids = None
+    if "mobilityAids" in d:
+        aids = population_aids.parse(d["mobilityAids"], ages)
 
     return {"name": d["name"], "ages": ages, "demography": demography, "body": body,
+            "aids": aids,
             "capabilities": capabilities, "names": names, "factor": factor,
             "hearing": hearing, "walkingLimitedBelow": walking, "impairments": impairments,
             "defaultGrip": default_grip}
@@ -434,12 +439,15 @@ def impairment_text(draws):
 
 def elements(description, count, seed, index, draws):
     """The user model's "person" and "population" elements: who the person is (sex, age and, with
-    an anthropometry, stature and mass) and what the population drew for them."""
+    an anthropometry, stature and mass; the mobility aid of a person drawn with one) and what the
+    population drew for them."""
     out = ["  <person%s>\n" % attrs([("sex", draws["sex"]), ("age", draws["age"])])]
     if "stature" in draws:
         out.append("    <stature%s/>\n" % attrs([("value", "%.3f" % draws["stature"]),
                                                 ("unit", "m")]))
         out.append("    <mass%s/>\n" % attrs([("value", "%.1f" % draws["mass"]), ("unit", "kg")]))
+    if draws.get("aid"):
+        out.append("    <mobilityAid%s/>\n" % attrs([("value", draws["aid"])]))
     out.append("  </person>\n")
     out.append("  <population%s>\n" % attrs([("name", description["name"]), ("size", count),
                                              ("seed", seed), ("index", index)]))
@@ -466,12 +474,17 @@ def generate(description, count, seed):
     # Stature and mass come from a stream of their own, so that the other draws of a seed are
     # those they were before the description had body sizes.
     body_rng = random.Random("%d body" % seed)
+    # So do the mobility aids: every other draw of a seed is the same with or without them.
+    aid_rng = random.Random("%d aid" % seed)
     width = max(4, len(str(count)))
     for i in range(1, count + 1):
         draws = draw(description, rng)
         if description["body"]:
             draws["stature"], draws["mass"] = population_body.draw(
                 description["body"], draws["sex"], draws["age"], body_rng)
+        if description["aids"]:
+            draws["aid"] = population_aids.draw(description["aids"], draws["sex"], draws["age"],
+                                                aid_rng)
         text = usermodels.build(comment(description, "Person%0*d" % (width, i), draws),
                                 person(description, draws),
                                 generator="tools/make_population.py (seed %d)" % seed,

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Fuzz target of the population description reader (tools/datagen/population.py): any text
 either is refused with DescriptionError or gives users the writer writes as well-formed user
-models, their statures and masses within the ranges the simulation reads; nothing else may come
-out of it (a traceback of make_population.py).
+models, their statures and masses within the ranges the simulation reads and their mobility aids
+among those it knows; nothing else may come out of it (a traceback of make_population.py).
 
     FuzzPopulationDescription.py replay CORPUS...
         runs every file of the corpus folders once (CTest)
@@ -23,7 +23,7 @@ import xml.etree.ElementTree as ElementTree
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-from datagen import population, population_body  # noqa: E402
+from datagen import population, population_aids, population_body  # noqa: E402
 
 
 def one_input(data):
@@ -46,6 +46,11 @@ def one_input(data):
             element = root.find("person/" + key)
             if element is not None and not lo <= float(element.get("value")) <= hi:
                 raise AssertionError("a %s of %s" % (key, element.get("value")))
+        # Only an aid the simulation knows, and only where the description gives aids.
+        aid = root.find("person/mobilityAid")
+        if aid is not None and (aid.get("value") not in population_aids.AIDS
+                                or not description["aids"]):
+            raise AssertionError("a mobility aid %r" % aid.get("value"))
 
 
 def corpus(folders):

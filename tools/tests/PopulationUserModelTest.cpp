@@ -91,7 +91,8 @@ TEST_F(GeneratedPopulation, EveryUserReadsThroughTheHumanModelIntoItsValues) {
     ASSERT_NE(doc->RootElement(), nullptr) << doc->ErrorDesc();
     TiXmlElement* capability = Child(doc->RootElement(), "capabilityModel");
     TiXmlElement* motor = Child(capability, "motor");
-    human->ReadUserModel(file);
+    UserModelPerson person;
+    human->ReadUserModel(file, &person);
 
     for (const char* side : {"Left", "Right"}) {
       const std::string limb = std::string("upperLimb?leftRight=") +
@@ -124,6 +125,12 @@ TEST_F(GeneratedPopulation, EveryUserReadsThroughTheHumanModelIntoItsValues) {
       }
     EXPECT_EQ(human->GetDisabilityModel()->GetNumDisabilities(),
               Children(Child(doc->RootElement(), "disabilityModel"), "disability").size());
+    // The mobility aid of an aid user; nobody else names one, and walks unaided.
+    TiXmlElement* aid = Child(Child(doc->RootElement(), "person"), "mobilityAid");
+    EXPECT_EQ(person.GetValues().mobilityAid, aid ? Attr(aid, "value") : "");
+    if (!aid) {
+      EXPECT_EQ(person.GetMobilityAid(), UserModelPerson::MobilityAid::None);
+    }
   }
 }
 

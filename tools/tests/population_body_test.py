@@ -116,10 +116,14 @@ class PersonAndPopulationElements(unittest.TestCase):
                 self.assertEqual(root.find("population").get("name"), d["name"])
 
     def test_body_sizes_leave_the_other_draws_as_they_were(self):
+        # Without mobility aids, which the person element holds too.
+        bodied_description = pt.load_bundled()
+        del bodied_description["mobilityAids"]
         plain = pt.load_bundled()
         del plain["anthropometry"]
+        del plain["mobilityAids"]
         with tempfile.TemporaryDirectory() as tmp:
-            with_body = generate(tmp, pt.load_bundled(), 40, 3, "body")
+            with_body = generate(tmp, bodied_description, 40, 3, "body")
             without = generate(tmp, plain, 40, 3, "plain")
             self.assertEqual(sorted(os.listdir(with_body)), sorted(os.listdir(without)))
             for name in sorted(os.listdir(without)):

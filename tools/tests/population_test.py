@@ -116,6 +116,8 @@ def read_people(folder):
         for key in ("stature", "mass"):
             e = q["person"].find(key) if q["person"] is not None else None
             q[key] = float(e.get("value")) if e is not None else None
+        aid = q["person"].find("mobilityAid") if q["person"] is not None else None
+        q["aid"] = aid.get("value") if aid is not None else None
     return people
 
 
@@ -278,6 +280,7 @@ def mismatches(description, people):
                       "hearing at %d Hz of %s: %.3f above the %d%% fractile, described %.3f"
                       % (frequency, sex, count / len(group), round(100 * (1 - share)), share))
     failed += body_mismatches(description, people)
+    failed += aid_mismatches(description, people)
     return failed
 
 
@@ -336,6 +339,44 @@ def body_mismatches(description, people):
         if abs(math.atanh(r) - math.atanh(described)) > 4 / math.sqrt(k - 3):
             failed.append("stature and mass correlation of %s: %.3f, described %.3f"
                           % (sex, r, described))
+    return failed
+
+
+AIDS = ("cane", "walker", "manual wheelchair", "powered wheelchair")
+
+
+def aid_share(band, aid, sex):
+    value = band[aid]
+    return value[sex] if isinstance(value, dict) else value
+
+
+def aid_mismatches(description, people):
+    """The checks of the mobility aids against the description's shares: per age band, and per
+    age band and sex, each aid's share within four standard errors (and one person). The share
+    expected of a band is that of its people's sexes as drawn."""
+    failed = []
+    aids = description.get("mobilityAids")
+    if not aids:
+        if any(q["aid"] for q in people):
+            failed.append("aids drawn without mobilityAids in the description")
+        return failed
+    for band in aids["bands"]:
+        lo, hi = band["ages"]
+        group = [q for q in people if lo <= q["age"] <= hi]
+        for sex in (None,) + SEXES:
+            members = [q for q in group if sex is None or q["sex"] == sex]
+            n = len(members)
+            if n == 0:
+                continue
+            for aid in AIDS:
+                shares = [aid_share(band, aid, q["sex"]) for q in members]
+                expected = sum(shares) / n
+                se = math.sqrt(sum(p * (1 - p) for p in shares)) / n
+                k = sum(1 for q in members if q["aid"] == aid)
+                if abs(k / n - expected) > 4 * se + 1.0 / n:
+                    failed.append("%s share of %s%s: %d of %d, described %.4f"
+                                  % (aid, sex + " " if sex else "", band["ages"], k, n,
+                                     expected))
     return failed
 
 
@@ -686,10 +727,12 @@ class Refusals(unittest.TestCase):
 
 
 def load_tests(loader, tests, pattern):
-    """The checks of body sizes and of the person's elements (population_body_test.py) run with
-    these."""
+    """The checks of body sizes and of the person's elements (population_body_test.py) and of
+    the mobility aids (population_aids_test.py) run with these."""
+    import population_aids_test
     import population_body_test
     tests.addTests(loader.loadTestsFromModule(population_body_test))
+    tests.addTests(loader.loadTestsFromModule(population_aids_test))
     return tests
 
 

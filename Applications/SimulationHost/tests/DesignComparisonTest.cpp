@@ -3,6 +3,7 @@
 // are compared side by side, and it says why their users are not paired.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "HostRun.h"
+#include "ReportedUsers.h"
 #include "TestSupport.h"
 
 namespace {
@@ -105,6 +107,36 @@ TEST(DesignComparison, ReportsOfOtherUsersAreComparedButTheirUsersAreNotPaired) 
       EXPECT_NE(outcome.out.find(c.said), std::string::npos) << outcome.out;
       EXPECT_EQ(outcome.out.find(paired), std::string::npos) << outcome.out;
     }
+  }
+}
+
+// The key of a person tells the mobility aid apart; a person who names none, or "none", keeps the
+// key of the same person in reports written before aids were kept (the text the key sums gains
+// the aid only where there is one).
+TEST(DesignComparison, ThePersonsKeyTellsItsMobilityAidApart) {
+  UserModelPerson::Values values;
+  values.given = true;
+  values.sex = "female";
+  values.age = 34;
+  values.population = "Adults 18 to 85";
+  values.populationSize = 1000;
+  values.hasPopulationSeed = true;
+  values.populationSeed = 1;
+  values.populationIndex = 1;
+  const auto key = [&values](const char* aid) {
+    UserModelPerson person;
+    values.mobilityAid = aid;
+    EXPECT_TRUE(person.SetValues(values)) << aid;
+    return host::PersonKey(person);
+  };
+  // The CRC-32 of "female\n34\n-0x1p+0\n-0x1p+0\nAdults 18 to 85\n1000\n1\n1\n".
+  EXPECT_EQ(key(""), "075033db");
+  EXPECT_EQ(key("none"), key(""));
+  std::vector<std::string> keys = {key("")};
+  for (const char* aid : {"cane", "walker", "manual wheelchair", "powered wheelchair"}) {
+    const std::string other = key(aid);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), other), 0) << aid;
+    keys.push_back(other);
   }
 }
 

@@ -284,6 +284,40 @@ TEST(PartialFiles, TheRecordCarriesThePersonTheRunRead) {
   }
 }
 
+// The person's mobility aid travels with it: a line of its own after the draws, only where the
+// model names one, so that the records of people without an aid are as they were; an aid that no
+// user model names, or a second aid, is refused.
+TEST(PartialFiles, TheRecordCarriesThePersonsMobilityAid) {
+  const std::string withAid = Seed("user-record-person-aid.txt");
+  host::UserResult read;
+  std::string why;
+  ASSERT_TRUE(host::ReadUserResult(withAid, read, why)) << why;
+  EXPECT_EQ(read.outcome.person.GetValues().mobilityAid, "manual wheelchair");
+  EXPECT_TRUE(read.outcome.person.UsesWheelchair());
+  EXPECT_EQ(read.outcome.person.GetValues().draws.size(), 2u);
+  EXPECT_EQ(host::UserResultText(read), withAid);
+  // Without the line: the same person, walking unaided, written as before.
+  const std::string without = Seed("user-record-person.txt");
+  EXPECT_EQ(Replace(withAid, "mobility-aid 17:manual wheelchair \n", ""), without);
+
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {Replace(withAid, "17:manual wheelchair", "6:rocket"), "a person no user model gives"},
+      {Replace(withAid, "17:manual wheelchair", "17:Manual wheelchair"),
+       "a person no user model gives"},
+      {Replace(withAid, "17:manual wheelchair \n", "17:manual wheelchair \nmobility-aid 4:cane \n"),
+       "\"end-user\" expected, \"mobility-aid\" found"},
+      {Replace(withAid, "17:manual wheelchair \nend-user", "17:manual wheelchair"), "cut short"},
+      // Only a person has an aid: a record without one has no such line.
+      {Replace(Seed("user-record.txt"), "end-user", "mobility-aid 4:cane \nend-user"),
+       "\"end-user\" expected, \"mobility-aid\" found"},
+  };
+  for (const auto& c : cases) {
+    host::UserResult refused;
+    EXPECT_FALSE(host::ReadUserResult(c.first, refused, why)) << c.second;
+    EXPECT_EQ(why.substr(0, c.second.size()), c.second) << c.first;
+  }
+}
+
 // A merge reads regular files alone: a FIFO (not waited on), a device (not read), a folder and a
 // missing file are refused, each with what it is.
 TEST(PartialFiles, AMergeReadsRegularFilesAlone) {

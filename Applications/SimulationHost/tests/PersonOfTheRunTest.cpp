@@ -1,6 +1,7 @@
 // The person a user model describes reaches the batch's analysis as the user's run read it: through
 // the worker that ran the user and the shard's partial, so that a merge reports each user by the
-// body it was simulated with, even where the user model is no longer there to be read.
+// body and the mobility aid it was simulated with, even where the user model is no longer there to
+// be read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,7 +29,7 @@ TEST(PersonOfTheRun, AMergeGivesThePersonItsRunReadThoughTheUserModelIsGone) {
   ASSERT_NE(at, std::string::npos);
   text.insert(at + 10,
               "  <person sex=\"male\" age=\"40.0\"><stature value=\"1.62\" unit=\"m\"/>"
-              "<mass value=\"70\" unit=\"kg\"/></person>\n"
+              "<mass value=\"70\" unit=\"kg\"/><mobilityAid value=\"walker\"/></person>\n"
               "  <population name=\"Test people\" size=\"20\" seed=\"5\" index=\"3\">"
               "<draw name=\"shoulderFlexion\" value=\"151.2\" unit=\"deg\"/></population>\n");
   std::ofstream(folder / "Forty.usi") << text;
@@ -48,15 +49,19 @@ TEST(PersonOfTheRun, AMergeGivesThePersonItsRunReadThoughTheUserModelIsGone) {
   const std::string table = ReadFile((folder / "t.csv").string());
   EXPECT_NE(table.find(",shoulderFlexion\r\n"), std::string::npos) << table;
   EXPECT_NE(table.find("\r\nLookAtObject,,Forty,succeeded,"), std::string::npos) << table;
-  EXPECT_NE(table.find(",male,40,1.62,70,Test people,20,5,3,151.2\r\n"), std::string::npos)
+  EXPECT_NE(table.find(",male,40,1.62,70,walker,Test people,20,5,3,151.2\r\n"), std::string::npos)
       << table;
   EXPECT_NE(table.find("\r\nLookAtObject,,Plain,succeeded,"), std::string::npos) << table;
+  // A model without a person walks unaided.
+  EXPECT_NE(table.find(",,,,,none,,,,,\r\n"), std::string::npos) << table;
   EXPECT_NE(merge.out.find("Population: Test people (20 people drawn with seed 5)"),
             std::string::npos)
       << merge.out;
   EXPECT_NE(merge.out.find("by age band: 25 to 44 1 of 1, 100.0 % "), std::string::npos)
       << merge.out;
   EXPECT_NE(merge.out.find("by stature fifth: "), std::string::npos) << merge.out;
+  EXPECT_NE(merge.out.find("by mobility aid: none 1 of 1, "), std::string::npos) << merge.out;
+  EXPECT_NE(merge.out.find("; walker "), std::string::npos) << merge.out;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PopulationShares.h"
 #include "ResultsPage.h"
 #include "ResultsTable.h"
 #include "Simulation/Reports/SimulationReport.h"
@@ -140,13 +141,14 @@ TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   text.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
   std::fclose(file);
   // A user's row leaves the summary's fields and (for users whose models give no person) the
-  // person's empty; a summary row leaves the person's empty.
-  const std::string person(8, ',');
-  const std::string summary = ",,," + person;
+  // person's empty but for the mobility aid, none; a summary row leaves the person's empty.
+  const std::string person = ",,,,,none,,,,";
+  const std::string noPerson(9, ',');
+  const std::string summary = ",,," + noPerson;
   const std::string why = "\"Cannot see <img src=x>, \"\"rule\"\"\"";
   const std::string expected =
       "scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high,grouping,group,"
-      "group_users,capability,sex,age,stature_m,mass_kg,population,population_size,"
+      "group_users,capability,sex,age,stature_m,mass_kg,mobility_aid,population,population_size,"
       "population_seed,person_index\r\n"
       "Reach,,<b>Bold,succeeded,2.5,,,,,,,,," +
       person + "\r\n" + "Reach,reach,<b>Bold,succeeded,2.5,,,,,,,,," + person + "\r\n" +
@@ -168,17 +170,34 @@ TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   for (const char* task : {"", "reach", "grasp"}) {
     const std::string part = std::string("Reach,") + task + ",,excluded,,,";
     for (const char* capability : {"vision", "any"})
-      EXPECT_NE(rest.find(part + "1,0.5,0.0945312,0.905469,,,," + capability + person + "\r\n"),
+      EXPECT_NE(rest.find(part + "1,0.5,0.0945312,0.905469,,,," + capability + noPerson + "\r\n"),
                 std::string::npos)
           << task << " " << capability << "\n"
           << rest;
-    for (const char* capability : {"reach and range of motion", "strength", "walking", "hearing",
-                                   "dexterity", "cognition", "time"})
-      EXPECT_NE(rest.find(part + "0,0,0,0.65762,,,," + capability + person + "\r\n"),
+    for (const char* capability : {"reach and range of motion", "strength", "walking", "mobility",
+                                   "hearing", "dexterity", "cognition", "time"})
+      EXPECT_NE(rest.find(part + "0,0,0,0.65762,,,," + capability + noPerson + "\r\n"),
                 std::string::npos)
           << task << " " << capability;
   }
-  EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 3 * 9);
+  EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 3 * 10);
+}
+
+// The batch table of the users, as written to a file of that name in the tests' folder (removed
+// again); empty when it cannot be written or read.
+std::string writtenTable(const std::string& name,
+                         const std::vector<SimulationCascade::UserOutcome>& users) {
+  const std::string path = ::testing::TempDir() + name;
+  std::string reason;
+  EXPECT_TRUE(host::WriteBatchTable(path, "Reach", users, reason)) << reason;
+  std::string text;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[32768];
+    text.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+    std::fclose(file);
+  }
+  std::remove(path.c_str());
+  return text;
 }
 
 // A reader that picks a part's summary row by its key (an empty user and "succeeded") finds one
@@ -194,15 +213,7 @@ TEST(ResultsOutputs, ThePartsRowOfUsersWhoSucceededStaysTheOnlyOneOfItsKey) {
     values.age = 30 + 20 * static_cast<int>(u);
     ASSERT_TRUE(users[u].person.SetValues(values));
   }
-  const std::string path = ::testing::TempDir() + "results-groups.csv";
-  std::string reason;
-  ASSERT_TRUE(host::WriteBatchTable(path, "Reach", users, reason)) << reason;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(file, nullptr);
-  char buffer[32768];
-  const std::string text(buffer, std::fread(buffer, 1, sizeof buffer, file));
-  std::fclose(file);
-  std::remove(path.c_str());
+  const std::string text = writtenTable("results-groups.csv", users);
   const auto count = [&text](const std::string& part) {
     int found = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -221,6 +232,86 @@ TEST(ResultsOutputs, ThePartsRowOfUsersWhoSucceededStaysTheOnlyOneOfItsKey) {
   EXPECT_NE(text.find("\r\nReach,,,succeeded in group,,,0,0,0,0.793451,age band,45 to 64,1,"),
             std::string::npos)
       << text;
+}
+
+// Users of each mobility aid, and one whose model names none: the table gives each user's aid,
+// and the terminal, the table and the page give the same shares by aid and the same users excluded
+// by mobility, which their reasons name.
+TEST(ResultsOutputs, TheAidColumnGroupsAndMobilityExclusionAgreeWithTheResults) {
+  const struct {
+    const char* name;
+    const char* aid;     // "" for a model that gives no person
+    const char* reason;  // "" for a user who succeeded
+  } rows[] = {
+      {"Walker1", "walker", "The walker's frame keeps the body from the shelf"},
+      {"Chair1", "manual wheelchair",
+       "The wheelchair cannot get to the wall shelf: no room to turn"},
+      {"Cane1", "cane", ""},
+      {"Plain", "", "Cannot reach target! Distance from target: 4.5cm."},
+  };
+  std::vector<SimulationCascade::UserOutcome> users;
+  for (const auto& row : rows) {
+    users.emplace_back(std::string("Data/") + row.name + ".usi");
+    SimulationCascade::UserOutcome& user = users.back();
+    const bool succeeded = row.reason[0] == '\0';
+    user.state = succeeded ? SimulationCascade::Succeeded : SimulationCascade::Failed;
+    user.duration = 2.0;
+    user.tasks.emplace_back("reach", "Reach");
+    user.tasks.back().state = user.state;
+    user.tasks.back().duration = 2.0;
+    user.tasks.back().reason = row.reason;
+    if (row.aid[0] == '\0') continue;
+    UserModelPerson::Values values;
+    values.given = true;
+    values.mobilityAid = row.aid;
+    ASSERT_TRUE(user.person.SetValues(values)) << row.aid;
+  }
+  const std::string table = writtenTable("results-aids.csv", users);
+  // Each user's rows end with the aid and the empty population's columns.
+  for (const char* line :
+       {"\r\nReach,,Walker1,failed,2,The walker's frame keeps the body from the shelf,,,,,,,,,,,,,"
+        "walker,,,,\r\n",
+        "\r\nReach,reach,Chair1,failed,2,The wheelchair cannot get to the wall shelf: no room to "
+        "turn,,,,,,,,,,,,,manual wheelchair,,,,\r\n",
+        "\r\nReach,,Cane1,succeeded,2,,,,,,,,,,,,,,cane,,,,\r\n",
+        "\r\nReach,,Plain,failed,2,Cannot reach target! Distance from target: 4.5cm.,,,,,,,,,,,,,"
+        "none,,,,\r\n",
+        // The shares by aid, each of its group's users.
+        "\r\nReach,,,succeeded in group,,,0,0,0,0.793451,mobility aid,none,1,,,,,,,,,,\r\n",
+        "\r\nReach,,,succeeded in group,,,1,1,0.206549,1,mobility aid,cane,1,,,,,,,,,,\r\n",
+        "\r\nReach,reach,,succeeded in group,,,0,0,0,0.793451,mobility aid,manual wheelchair,1,"
+        ",,,,,,,,,\r\n",
+        // The walker's and the wheelchair's failures are mobility's, the plain user's reach's;
+        // "cannot get to" of the wheelchair is no failure of walking.
+        "\r\nReach,,,excluded,,,2,0.5,0.150039,0.849961,,,,mobility,,,,,,,,,\r\n",
+        "\r\nReach,,,excluded,,,1,0.25,0.0455873,0.699358,,,,reach and range of motion,,,,,,,,,"
+        "\r\n",
+        "\r\nReach,,,excluded,,,0,0,0,0.489891,,,,walking,,,,,,,,,\r\n",
+        "\r\nReach,,,excluded,,,3,0.75,0.300642,0.954413,,,,any,,,,,,,,,\r\n"})
+    EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
+  // The terminal's lines.
+  const std::string text = host::SharesText("Reach", host::PopulationResults(users));
+  for (const char* line :
+       {"\n  Reach by mobility aid: none 0 of 1, 0.0 % (0.0 % to 79.3 %); cane 1 of 1, 100.0 % "
+        "(20.7 % to 100.0 %); walker 0 of 1, 0.0 % (0.0 % to 79.3 %); manual wheelchair 0 of 1, "
+        "0.0 % (0.0 % to 79.3 %)\n",
+        "\n  Reach: any 3 of 4, 75.0 % (30.1 % to 95.4 %); reach and range of motion 1 of 4, "
+        "25.0 % (4.6 % to 69.9 %); mobility 2 of 4, 50.0 % (15.0 % to 85.0 %)\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  // The page's bars by group and exclusion table.
+  SimulationReport report("Reach");
+  host::BatchFacts facts;
+  facts.scene = "Kitchen.xml";
+  facts.scenario = "Reach.xml";
+  const std::string page = host::BatchPage(facts, report, users);
+  for (const char* shown :
+       {"<tr class=\"group-row\" data-task=\"\" data-grouping=\"mobility aid\" "
+        "data-group=\"cane\" data-count=\"1\" data-users=\"1\"",
+        "<tr class=\"group-row\" data-task=\"reach\" data-grouping=\"mobility aid\" "
+        "data-group=\"manual wheelchair\" data-count=\"0\" data-users=\"1\"",
+        "<td data-task=\"\" data-capability=\"mobility\" data-count=\"2\" data-users=\"4\"",
+        "fifth of stature or mobility aid"})
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
 }
 
 TEST(ResultsOutputs, UnwritableFileGivesTheReason) {

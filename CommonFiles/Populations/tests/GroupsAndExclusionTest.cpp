@@ -1,6 +1,7 @@
-// Groups of users by sex, age band and fifth of stature, and exclusion by capability: groups that
-// sum to the whole, fifths as even as the users allow, a person stopped by two capabilities
-// counted once in "any", a task never started charged to what stopped the user before it.
+// Groups of users by sex, age band, fifth of stature and mobility aid, and exclusion by capability:
+// groups that sum to the whole, fifths as even as the users allow, a person stopped by two
+// capabilities counted once in "any", a task never started charged to what stopped the user before
+// it, the failures of aid users put down to mobility.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -112,6 +113,58 @@ TEST(Exclusion, CountsAPersonOnceInAnyAndChargesAMissedTaskToItsCause) {
     // Excluded by a capability, ended, unattributed and succeeded: every user once.
     EXPECT_EQ(part.any.successes + part.runEnded + part.notRecorded + part.unattributed + 7, 15);
   }
+}
+
+// Users with and without a mobility aid, each failing (or not) for a reason their aid gives.
+TEST(GroupsAndExclusion, MobilityAidsFormAGroupingAndTheirFailuresAreMobility) {
+  // A walker user stopped by the frame and by the shelf counts in mobility and reach, once in
+  // "any".
+  const std::string frameAndShelf =
+      "The walker's frame keeps the body from the shelf; " + std::string(kShelf);
+  const struct {
+    const char* aid;  // "" for a model that names none
+    std::string reason;
+  } rows[] = {
+      {"", ""},
+      {"", kShelf},
+      {"none", ""},
+      {"cane", ""},
+      {"cane", "The right hand holds the cane"},
+      {"walker", frameAndShelf},
+      {"manual wheelchair", "The wheelchair cannot get to the wall shelf: no room to turn"},
+      {"manual wheelchair", ""},
+      {"powered wheelchair", "The wheelchair cannot get to the wall shelf: a step in the way"},
+  };
+  std::vector<UserResult> users;
+  for (const auto& row : rows) {
+    users.push_back(person("female", 70, 1.6, row.reason));
+    users.back().person.mobilityAid = row.aid;
+  }
+  const std::vector<populations::PartGroups> parts = populations::GroupShares(users);
+  ASSERT_EQ(parts.size(), 2u);
+  std::vector<std::string> groups;
+  for (const populations::GroupShare& group : parts[0].groups)
+    if (group.grouping == "mobility aid")
+      groups.push_back(group.label + " " + std::to_string(group.succeeded.successes) + "/" +
+                       std::to_string(group.succeeded.users));
+  // A model that names no aid is in "none" with those that name "none".
+  EXPECT_EQ(groups, (std::vector<std::string>{"none 2/3", "cane 1/2", "walker 0/1",
+                                              "manual wheelchair 1/2", "powered wheelchair 0/1"}));
+  for (const populations::PartExclusion& part : populations::ExclusionByCapability(users)) {
+    const auto excluded = [&part](populations::Cause cause) {
+      return part.byCapability[static_cast<int>(cause)].successes;
+    };
+    EXPECT_EQ(excluded(populations::Cause::Mobility), 4) << part.task;
+    EXPECT_EQ(excluded(populations::Cause::Reach), 2) << part.task;
+    // "cannot get to" of the wheelchair is no failure of walking.
+    EXPECT_EQ(excluded(populations::Cause::Walking), 0) << part.task;
+    EXPECT_EQ(part.any.successes, 5) << part.task;
+    EXPECT_EQ(part.unattributed, 0) << part.task;
+  }
+  // Without any user naming an aid there is no such grouping.
+  users = {person("female", 70, 1.6, ""), person("male", 30, 1.8, kShelf)};
+  for (const populations::Grouping& grouping : populations::UserGroupings(users))
+    EXPECT_NE(grouping.name, "mobility aid");
 }
 
 }  // namespace

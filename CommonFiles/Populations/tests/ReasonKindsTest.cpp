@@ -72,6 +72,34 @@ TEST(ReasonKinds, AttributesEveryReasonOfTheEngineCascadeAndHost) {
   EXPECT_TRUE(CausesOf("The jar slipped").empty());
 }
 
+// A clause that names the wheelchair, the cane or the walker is the aid's failure alone, whatever
+// its other words ("cannot get to" is walking's, "cannot reach" reach's); the other clauses of the
+// reason keep theirs, and what ended a run stays so.
+TEST(ReasonKinds, AClauseNamingAMobilityAidIsMobilityAlone) {
+  const struct {
+    const char* reason;
+    const char* causes;
+  } cases[] = {
+      {"The wheelchair cannot get to the wall shelf: no room to turn", "mobility"},
+      {"The wheelchair cannot get to the wall shelf: a step in the way (rule \"NoWay\")",
+       "mobility"},
+      {"The wheelchair cannot reach the table", "mobility"},
+      {"The right hand holds the cane", "mobility"},
+      {"The walker's frame keeps the body from the counter", "mobility"},
+      {"Canes and walkers cannot pass the door", "mobility"},
+      {"The top shelf is beyond the reach of the user's raised arm; The right hand holds the cane",
+       "reach and range of motion + mobility"},
+      {"The wheelchair cannot turn; Cannot reach target! Distance from target: 4.5cm.",
+       "reach and range of motion + mobility"},
+      // Without an aid named, as before.
+      {"The user cannot get to the shelf", "walking"},
+      {"The hurricane lamp is out of reach", "reach and range of motion"},
+      {"rule \"WalkerBlocked\" failed the task", "no reason recorded"},
+      {"ended by the fatal error 0683: the wheelchair has no seat", "run ended"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(causes(c.reason), c.causes) << c.reason;
+}
+
 // The engine's feedback texts, found in its sources (each literal that begins with "Cannot "): a
 // new one must be given a kind.
 TEST(ReasonKinds, AttributesEveryFeedbackTheTaskEngineWrites) {

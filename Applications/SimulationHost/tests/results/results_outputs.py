@@ -35,15 +35,17 @@ SCENARIO = "Data/Scenarios/FetchFromShelf.xml"
 DEFAULT_USER = "Data/UserModels/UserModel6 - Default.usi"
 TABLE_HEADER = ["scenario", "task", "user", "result", "time_s", "reason", "users", "share",
                 "ci_low", "ci_high", "grouping", "group", "group_users", "capability", "sex",
-                "age", "stature_m", "mass_kg", "population", "population_size",
+                "age", "stature_m", "mass_kg", "mobility_aid", "population", "population_size",
                 "population_seed", "person_index"]
+AID_COLUMN = TABLE_HEADER.index("mobility_aid")
 # The person and population elements given to some users of the folder's batch: (sex, age,
-# stature in the file's unit, the stature in metres as the table gives it, the draw's value).
-PEOPLE = {1: ("female", 34, '"162.4" unit="cm"', "1.624", "151.2"),
-          2: ("male", 71, '"1.81" unit="m"', "1.81", "none"),
-          4: ("female", 52, '"1550" unit="mm"', "1.55", "140")}
-CAPABILITIES = ["reach and range of motion", "strength", "walking", "vision", "hearing",
-                "dexterity", "cognition", "time"]
+# stature in the file's unit, the stature in metres as the table gives it, the draw's value, the
+# mobility aid or None).
+PEOPLE = {1: ("female", 34, '"162.4" unit="cm"', "1.624", "151.2", None),
+          2: ("male", 71, '"1.81" unit="m"', "1.81", "none", "cane"),
+          4: ("female", 52, '"1550" unit="mm"', "1.55", "140", None)}
+CAPABILITIES = ["reach and range of motion", "strength", "walking", "mobility", "vision",
+                "hearing", "dexterity", "cognition", "time"]
 Z95 = 1.959963984540054
 
 
@@ -218,8 +220,9 @@ def table(folder):
         check(len(row) == len(TABLE_HEADER), "every field: %s" % row)
         if row[2] == "":
             continue
-        check(row[6:] == [""] * (len(TABLE_HEADER) - 6),
-              "no summary and no person on a bundled user's row: %s" % row)
+        check(row[6:AID_COLUMN] + row[AID_COLUMN + 1:] == [""] * (len(TABLE_HEADER) - 7)
+              and row[AID_COLUMN] == "none",
+              "no summary and no person but the aid none on a bundled user's row: %s" % row)
         seen[(row[0], row[1], row[2])] = row
     check(set(seen) == set(design) and len(seen) == len(design),
           "a row for each result of the design report")
@@ -523,14 +526,15 @@ KINDS = ["6 - Default", "7 - Older Adult", "8 - Low Vision", "9 - Hearing Loss",
          "10 - Reduced Dexterity"]
 
 
-def add_person(path, number, sex, age, stature, _, draw):
+def add_person(path, number, sex, age, stature, _, draw, aid):
     """Gives the user model a person and the population it was drawn from."""
     with open(path, encoding="utf-8") as f:
         text = f.read()
-    person = ('<person sex="%s" age="%d"><stature value=%s/><mass value="70" unit="kg"/>'
+    aid = '<mobilityAid value="%s"/>' % aid if aid else ""
+    person = ('<person sex="%s" age="%d"><stature value=%s/><mass value="70" unit="kg"/>%s'
               '</person>\n  <population name="Test people" size="20" seed="5" index="%d">'
               '<draw name="shoulderFlexion" value="%s" unit="deg"/></population>\n  '
-              % (sex, age, stature, number, draw))
+              % (sex, age, stature, aid, number, draw))
     with open(path, "w", encoding="utf-8") as f:
         f.write(text.replace("<capabilityModel>", person + "<capabilityModel>", 1))
 
@@ -546,15 +550,16 @@ def check_population_rows(rows, text, users):
             continue
         person = PEOPLE.get(int(match.group(1)))
         fields = [row[column[name]] for name in ("sex", "age", "stature_m", "mass_kg",
-                                                 "population", "population_size",
+                                                 "mobility_aid", "population", "population_size",
                                                  "population_seed", "person_index",
                                                  "shoulderFlexion")]
-        expected = ([person[0], str(person[1]), person[3], "70", "Test people", "20", "5",
-                     match.group(1), person[4]] if person else [""] * 9)
+        expected = ([person[0], str(person[1]), person[3], "70", person[5] or "none",
+                     "Test people", "20", "5", match.group(1), person[4]] if person
+                    else [""] * 4 + ["none"] + [""] * 5)
         check(fields == expected, "the person of %s: %s" % (row[2], fields))
     groups = [r for r in rows[1:] if r[2] == "" and r[10]]
     for part in {r[1] for r in groups}:
-        for grouping in ("sex", "age band", "stature fifth"):
+        for grouping in ("sex", "age band", "stature fifth", "mobility aid"):
             mine = [r for r in groups if r[1] == part and r[10] == grouping]
             check(sum(int(r[12]) for r in mine) == users, "the %s groups of %r sum to every user"
                   % (grouping, part))
@@ -564,6 +569,8 @@ def check_population_rows(rows, text, users):
                       "the interval of %s" % r)
     sexes = {r[11]: int(r[12]) for r in groups if r[1] == "" and r[10] == "sex"}
     check(sexes == {"female": 2, "male": 1, "not given": users - 3}, "by sex: %s" % sexes)
+    aids = {r[11]: int(r[12]) for r in groups if r[1] == "" and r[10] == "mobility aid"}
+    check(aids == {"none": users - 1, "cane": 1}, "by mobility aid: %s" % aids)
     excluded = [r for r in rows[1:] if r[2] == "" and r[3] == "excluded"]
     whole = {r[13]: int(r[6]) for r in excluded if r[1] == ""}
     failed = sum(1 for r in rows[1:] if r[1] == "" and r[2] and r[3] == "failed")
@@ -578,6 +585,8 @@ def check_population_rows(rows, text, users):
     check(re.search(r"\n  FetchFromShelf by sex: female \d+ of 2, .*; male \d+ of 1, .*; "
                     r"not given \d+ of %d, " % (users - 3), text),
           "the terminal gives the shares by sex")
+    check(re.search(r"\n  FetchFromShelf by mobility aid: none \d+ of %d, .*; cane \d of 1, "
+                    % (users - 1), text), "the terminal gives the shares by mobility aid")
     check(re.search(r"\nUsers excluded, by capability .*\n  FetchFromShelf: any %d of %d, .*"
                     r"vision " % (whole["any"], users), text),
           "the terminal gives the exclusion")
