@@ -35,6 +35,7 @@
 #include "JointStatsSpool.h"
 #include "LibraryConsole.h"
 #include "NumberArguments.h"
+#include "PackedFile.h"
 #include "PopulationShares.h"
 #include "ReportedUsers.h"
 #include "ResultsPage.h"
@@ -340,14 +341,16 @@ std::string xmlComment(const std::string& note) {
 // False, with the reason, when the file cannot be opened or its text did not reach it. The users
 // who ran it (ReportedUsers.h) follow the scenario reports, and a note follows the report as a
 // comment.
-bool writeDesignReport(const DesignReport& design, const std::string& path, std::string& reason,
-                       const std::string& users, const std::string& note = std::string()) {
+bool writeDesignReport(const DesignReport& design, const std::string& path, host::Packing packing,
+                       std::string& reason, const std::string& users,
+                       const std::string& note = std::string()) {
   errno = 0;
-  std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
-  if (!out) {
+  host::PackedFile file(path, packing);
+  if (!file.IsOpen()) {
     reason = writeFailure(errno);
     return false;
   }
+  std::ostream& out = file.Out();
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<DesignReport name=\"" << SimXml::EscapeXmlText(design.GetDesignName()) << "\">\n";
   for (unsigned s = 0; s < design.GetNumScenarios(); ++s) {
@@ -369,10 +372,7 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, std:
   }
   out << users << "</DesignReport>\n";
   if (!note.empty()) out << xmlComment(note);
-  // A full disk shows only when the buffered text is written out.
-  out.close();
-  if (out.fail()) reason = writeFailure(errno);
-  return !out.fail();
+  return file.Close(reason);
 }
 
 // Writes both reports of the users that ran (each output that would overwrite a file the runs
@@ -395,14 +395,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
          return host::WriteWhole(
              options.reportFile,
              [&](const std::string& file, std::string& why) {
-               if (!stats.Write(file, why)) return false;
-               if (note.empty()) return true;
-               errno = 0;
-               std::ofstream out(file.c_str(), std::ios::out | std::ios::app);
-               out << xmlComment(note);
-               out.close();
-               if (out.fail()) why = writeFailure(errno);
-               return !out.fail();
+               return stats.Write(file, why, note.empty() ? note : xmlComment(note));
              },
              reason);
        }},
@@ -410,7 +403,8 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
          return host::WriteWhole(
              options.designFile,
              [&](const std::string& file, std::string& why) {
-               return writeDesignReport(*design, file, why, reportedUsers, note);
+               return writeDesignReport(*design, file, host::PackingOfName(options.designFile), why,
+                                        reportedUsers, note);
              },
              reason);
        }}};
@@ -436,7 +430,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
   int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
   std::string reason;
   if (!options.designCopy.empty() &&
-      !writeDesignReport(*design, options.designCopy, reason, note)) {
+      !writeDesignReport(*design, options.designCopy, host::Packing::None, reason, note)) {
     std::cerr << "vantor-sim: the sweep's copy " << options.designCopy
               << " of the design report cannot be written: " << reason << "\n";
     status = std::max(status, 1);
@@ -596,12 +590,10 @@ int writePartial(const BatchOptions& options, const std::vector<host::UserResult
       options.partialFile,
       [&](const std::string& file, std::string& why) {
         errno = 0;
-        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!records.CopyTo(out, why)) return false;
-        out << host::PartialChecksumLine(records.Checksum());
-        out.close();
-        if (out.fail()) why = writeFailure(errno);
-        return !out.fail();
+        host::PackedFile out(file, host::PackingOfName(options.partialFile));
+        if (!records.CopyTo(out.Out(), why)) return false;
+        out.Out() << host::PartialChecksumLine(records.Checksum());
+        return out.Close(why);
       },
       reason);
   if (!written) {
@@ -706,7 +698,8 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   std::vector<host::UserResult> results;
   // The users' joint statistics leave memory as each user ends: into the simulation report's
   // spool, or, for a shard, with the user's whole record into the partial's.
-  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenarioName));
+  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenarioName),
+                              host::PackingOfName(options.reportFile));
   host::TextSpool records;
   if (!options.partialFile.empty()) records.Append(partialHead(options, count));
   std::size_t kept = 0;  // the users whose run ended
@@ -821,7 +814,9 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder,
   std::vector<host::UserResult> results;
   std::unique_ptr<host::JointStatsSpool> stats;
   const auto spool = [&]() -> host::JointStatsSpool& {
-    if (!stats) stats.reset(new host::JointStatsSpool(SimulationCascade::UserName(batch.scenario)));
+    if (!stats)
+      stats.reset(new host::JointStatsSpool(SimulationCascade::UserName(batch.scenario),
+                                            host::PackingOfName(options.reportFile)));
     return *stats;
   };
   std::string message;
