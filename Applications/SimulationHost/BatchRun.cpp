@@ -49,6 +49,7 @@
 #include "SweepRuns.h"
 #include "TextSpool.h"
 #include "UserEndings.h"
+#include "UserModelCheck.h"
 #include "UserModelFolders.h"
 #include "WholeFile.h"
 
@@ -263,21 +264,22 @@ bool outputsOverwriteNothing(const BatchOptions& options) {
 }
 
 // Reads every user model over the default human, as a user's run reads it, before the first user
-// runs: one that cannot be read ends the host with its numbered error naming the file (not the
-// humanoid file, which the default human has shown to be sound), before any user's results exist
-// to be lost. Each user's run builds a human of its own afterwards. The persons the user models
-// [first, last) describe, as the reader gives them to the human.
+// runs (UserModelCheck.h, in up to `jobs` processes): one that cannot be read ends the host with
+// its numbered error naming the file (not the humanoid file, which the default human has shown to
+// be sound), before any user's results exist to be lost. Each user's run builds a human of its own
+// afterwards. The persons the user models [first, last) describe, as the reader gives them to the
+// human.
 std::vector<UserModelPerson> readUserModels(CVantorLibrary& facade,
                                             const std::vector<std::string>& users,
-                                            std::size_t first, std::size_t last) {
-  std::vector<UserModelPerson> persons(last - first);
+                                            std::size_t first, std::size_t last, unsigned jobs) {
   HumanModel* human = facade.GetSimulation()->GetHumanModel();
-  if (!human) return persons;
+  if (!human) return std::vector<UserModelPerson>(last - first);
   host::SetInput(host::InputKind::Humanoid, "");
-  for (std::size_t u = 0; u < users.size(); ++u) {
-    host::SetInput(host::InputKind::UserModel, users[u]);
-    human->ReadUserModel(users[u], u >= first && u < last ? &persons[u - first] : nullptr);
-  }
+  std::vector<UserModelPerson> persons = host::CheckUserModels(
+      users.size(), first, last, jobs, [&](std::size_t u, UserModelPerson* person) {
+        host::SetInput(host::InputKind::UserModel, users[u]);
+        human->ReadUserModel(users[u], person);
+      });
   host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
   return persons;
 }
@@ -656,7 +658,10 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   if (!outputsOverwriteNothing(options)) return 2;
   std::size_t first = 0, last = 0;
   host::ShardUsers(options.users.size(), options.shard, options.shards, first, last);
-  const std::vector<UserModelPerson> persons = readUserModels(facade, options.users, first, last);
+  const unsigned jobs = options.jobs ? static_cast<unsigned>(options.jobs)
+                                     : BatchWorkers::DefaultJobs(options.users.size());
+  const std::vector<UserModelPerson> persons =
+      readUserModels(facade, options.users, first, last, jobs);
   host::SetInput(host::InputKind::Scene, options.scene);
   host::SetInput(host::InputKind::Scenario, options.scenario);
   if (!loadSceneAndScenario(facade, options)) {
