@@ -11,6 +11,7 @@ pkg_check_modules(TINYXML REQUIRED IMPORTED_TARGET tinyxml)
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)           # WAV files of the senses tool
 pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)     # the senses tool's resampling
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)           # the host's reports packed as .zst
 find_package(Boost 1.74 REQUIRED COMPONENTS thread date_time graph filesystem serialization system)
 find_package(ompl REQUIRED)                                          # OMPL_INCLUDE_DIRS / OMPL_LIBRARIES
 

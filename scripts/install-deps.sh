@@ -3,13 +3,15 @@
 # Safe to run again: when everything is present it only checks and returns.
 # slurm-wlm and munge serve scripts/slurm-batch.sh and its test, which starts daemons of its own:
 # the services the packages may start on a machine with systemd are neither needed nor touched.
+# libzstd-dev packs the host's reports named ".zst" (zlib those named ".gz"); the zstd program
+# unpacks them in the host's tests, beside gzip.
 # locales holds the character maps that localedef reads: a test of the number readers builds a
 # locale with a decimal comma of its own, so no locale has to be generated or configured here.
 set -eu
 
 PACKAGES="
   build-essential cmake ninja-build ccache pkg-config git python3 python3-html5lib python3-hypothesis chromium
-  zlib1g-dev
+  zlib1g-dev libzstd-dev zstd
   googletest libgtest-dev libgmock-dev libbenchmark-dev liborocos-kdl-dev
   libwxgtk3.2-dev libopenscenegraph-dev libcal3d12-dev libxerces-c-dev libode-dev libompl-dev
   libboost-dev libboost-thread-dev libboost-date-time-dev libboost-graph-dev

@@ -718,7 +718,9 @@ bool readPartialFile(const std::string& path, Partial& partial,
   ByteSource source;
   std::string why;
   if (!source.Open(path, why)) {
-    message = "The partial " + path + " cannot be read: " + why + ".";
+    // A packed partial that does not unpack is damaged, as one whose text was changed.
+    message = "The partial " + path +
+              (why.compare(0, 8, "damaged:") == 0 ? " is " : " cannot be read: ") + why + ".";
     return false;
   }
   if (!readPartial(source, partial, each, why)) {

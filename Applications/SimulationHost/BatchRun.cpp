@@ -35,6 +35,7 @@
 #include "JointStatsSpool.h"
 #include "LibraryConsole.h"
 #include "NumberArguments.h"
+#include "PackedFile.h"
 #include "PopulationShares.h"
 #include "ReportedUsers.h"
 #include "ResultsPage.h"
@@ -48,6 +49,7 @@
 #include "SweepRuns.h"
 #include "TextSpool.h"
 #include "UserEndings.h"
+#include "UserModelCheck.h"
 #include "UserModelFolders.h"
 #include "WholeFile.h"
 
@@ -262,21 +264,22 @@ bool outputsOverwriteNothing(const BatchOptions& options) {
 }
 
 // Reads every user model over the default human, as a user's run reads it, before the first user
-// runs: one that cannot be read ends the host with its numbered error naming the file (not the
-// humanoid file, which the default human has shown to be sound), before any user's results exist
-// to be lost. Each user's run builds a human of its own afterwards. The persons the user models
-// [first, last) describe, as the reader gives them to the human.
+// runs (UserModelCheck.h, in up to `jobs` processes): one that cannot be read ends the host with
+// its numbered error naming the file (not the humanoid file, which the default human has shown to
+// be sound), before any user's results exist to be lost. Each user's run builds a human of its own
+// afterwards. The persons the user models [first, last) describe, as the reader gives them to the
+// human.
 std::vector<UserModelPerson> readUserModels(CVantorLibrary& facade,
                                             const std::vector<std::string>& users,
-                                            std::size_t first, std::size_t last) {
-  std::vector<UserModelPerson> persons(last - first);
+                                            std::size_t first, std::size_t last, unsigned jobs) {
   HumanModel* human = facade.GetSimulation()->GetHumanModel();
-  if (!human) return persons;
+  if (!human) return std::vector<UserModelPerson>(last - first);
   host::SetInput(host::InputKind::Humanoid, "");
-  for (std::size_t u = 0; u < users.size(); ++u) {
-    host::SetInput(host::InputKind::UserModel, users[u]);
-    human->ReadUserModel(users[u], u >= first && u < last ? &persons[u - first] : nullptr);
-  }
+  std::vector<UserModelPerson> persons = host::CheckUserModels(
+      users.size(), first, last, jobs, [&](std::size_t u, UserModelPerson* person) {
+        host::SetInput(host::InputKind::UserModel, users[u]);
+        human->ReadUserModel(users[u], person);
+      });
   host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
   return persons;
 }
@@ -340,14 +343,16 @@ std::string xmlComment(const std::string& note) {
 // False, with the reason, when the file cannot be opened or its text did not reach it. The users
 // who ran it (ReportedUsers.h) follow the scenario reports, and a note follows the report as a
 // comment.
-bool writeDesignReport(const DesignReport& design, const std::string& path, std::string& reason,
-                       const std::string& users, const std::string& note = std::string()) {
+bool writeDesignReport(const DesignReport& design, const std::string& path, host::Packing packing,
+                       std::string& reason, const std::string& users,
+                       const std::string& note = std::string()) {
   errno = 0;
-  std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
-  if (!out) {
+  host::PackedFile file(path, packing);
+  if (!file.IsOpen()) {
     reason = writeFailure(errno);
     return false;
   }
+  std::ostream& out = file.Out();
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<DesignReport name=\"" << SimXml::EscapeXmlText(design.GetDesignName()) << "\">\n";
   for (unsigned s = 0; s < design.GetNumScenarios(); ++s) {
@@ -369,10 +374,7 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, std:
   }
   out << users << "</DesignReport>\n";
   if (!note.empty()) out << xmlComment(note);
-  // A full disk shows only when the buffered text is written out.
-  out.close();
-  if (out.fail()) reason = writeFailure(errno);
-  return !out.fail();
+  return file.Close(reason);
 }
 
 // Writes both reports of the users that ran (each output that would overwrite a file the runs
@@ -395,14 +397,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
          return host::WriteWhole(
              options.reportFile,
              [&](const std::string& file, std::string& why) {
-               if (!stats.Write(file, why)) return false;
-               if (note.empty()) return true;
-               errno = 0;
-               std::ofstream out(file.c_str(), std::ios::out | std::ios::app);
-               out << xmlComment(note);
-               out.close();
-               if (out.fail()) why = writeFailure(errno);
-               return !out.fail();
+               return stats.Write(file, why, note.empty() ? note : xmlComment(note));
              },
              reason);
        }},
@@ -410,7 +405,8 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
          return host::WriteWhole(
              options.designFile,
              [&](const std::string& file, std::string& why) {
-               return writeDesignReport(*design, file, why, reportedUsers, note);
+               return writeDesignReport(*design, file, host::PackingOfName(options.designFile), why,
+                                        reportedUsers, note);
              },
              reason);
        }}};
@@ -436,7 +432,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
   int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
   std::string reason;
   if (!options.designCopy.empty() &&
-      !writeDesignReport(*design, options.designCopy, reason, note)) {
+      !writeDesignReport(*design, options.designCopy, host::Packing::None, reason, note)) {
     std::cerr << "vantor-sim: the sweep's copy " << options.designCopy
               << " of the design report cannot be written: " << reason << "\n";
     status = std::max(status, 1);
@@ -596,12 +592,10 @@ int writePartial(const BatchOptions& options, const std::vector<host::UserResult
       options.partialFile,
       [&](const std::string& file, std::string& why) {
         errno = 0;
-        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-        if (!records.CopyTo(out, why)) return false;
-        out << host::PartialChecksumLine(records.Checksum());
-        out.close();
-        if (out.fail()) why = writeFailure(errno);
-        return !out.fail();
+        host::PackedFile out(file, host::PackingOfName(options.partialFile));
+        if (!records.CopyTo(out.Out(), why)) return false;
+        out.Out() << host::PartialChecksumLine(records.Checksum());
+        return out.Close(why);
       },
       reason);
   if (!written) {
@@ -664,7 +658,10 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   if (!outputsOverwriteNothing(options)) return 2;
   std::size_t first = 0, last = 0;
   host::ShardUsers(options.users.size(), options.shard, options.shards, first, last);
-  const std::vector<UserModelPerson> persons = readUserModels(facade, options.users, first, last);
+  const unsigned jobs = options.jobs ? static_cast<unsigned>(options.jobs)
+                                     : BatchWorkers::DefaultJobs(options.users.size());
+  const std::vector<UserModelPerson> persons =
+      readUserModels(facade, options.users, first, last, jobs);
   host::SetInput(host::InputKind::Scene, options.scene);
   host::SetInput(host::InputKind::Scenario, options.scenario);
   if (!loadSceneAndScenario(facade, options)) {
@@ -706,7 +703,8 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   std::vector<host::UserResult> results;
   // The users' joint statistics leave memory as each user ends: into the simulation report's
   // spool, or, for a shard, with the user's whole record into the partial's.
-  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenarioName));
+  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenarioName),
+                              host::PackingOfName(options.reportFile));
   host::TextSpool records;
   if (!options.partialFile.empty()) records.Append(partialHead(options, count));
   std::size_t kept = 0;  // the users whose run ended
@@ -821,7 +819,9 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder,
   std::vector<host::UserResult> results;
   std::unique_ptr<host::JointStatsSpool> stats;
   const auto spool = [&]() -> host::JointStatsSpool& {
-    if (!stats) stats.reset(new host::JointStatsSpool(SimulationCascade::UserName(batch.scenario)));
+    if (!stats)
+      stats.reset(new host::JointStatsSpool(SimulationCascade::UserName(batch.scenario),
+                                            host::PackingOfName(options.reportFile)));
     return *stats;
   };
   std::string message;

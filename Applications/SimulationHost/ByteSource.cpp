@@ -1,6 +1,5 @@
 #include "ByteSource.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,34 +7,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Unpacker.h"
+
 namespace host {
-
-namespace {
-
-// What kind of file that is not a regular one the mode names.
-std::string kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a file";
-}
-
-}  // namespace
 
 ByteSource::~ByteSource() {
   if (m_fd >= 0) close(m_fd);
 }
 
 bool ByteSource::Open(const std::string& path, std::string& why) {
-  m_fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  m_fd = OpenUnpacked(path, why);
+  if (m_fd < 0) return false;
   struct stat status {};
-  if (m_fd < 0 || fstat(m_fd, &status) != 0) {
+  if (fstat(m_fd, &status) != 0) {
     why = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    why = "it is " + kindOf(status.st_mode) + ", not a regular file";
     return false;
   }
   m_size = static_cast<std::uint64_t>(status.st_size);

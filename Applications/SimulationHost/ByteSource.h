@@ -2,7 +2,8 @@
 // The bytes of a text in memory, or of a regular file read a piece at a time where they are asked
 // for, so that a reader of a file of any size holds no more than the piece it reads. Opening a
 // file refuses one that is not a regular file: a FIFO is never waited on and a device never
-// read. Raises no numbered message.
+// read. A packed file (zstd or gzip, Unpacker.h) is read as the text it holds, unpacked into a
+// temporary file as it is opened; one that is damaged is refused. Raises no numbered message.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +23,8 @@ class ByteSource {
   ~ByteSource();
 
   // Opens the file; false, with the reason, for a file that cannot be opened and one that is not
-  // a regular file ("it is a FIFO, not a regular file").
+  // a regular file ("it is a FIFO, not a regular file"), and a packed file that is damaged
+  // ("damaged: its zstd text is cut short").
   bool Open(const std::string& path, std::string& why);
   std::uint64_t Size() const { return m_size; }
   // Appends up to `count` bytes from `at` to `out`; returns how many: fewer at the end, or where

@@ -1,4 +1,6 @@
 // vantor-sim --compare: design reports side by side, one column per file.
+#include <unistd.h>
+
 #include <algorithm>
 #include <iomanip>
 #include <iostream>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "CopyPolicy.h"
 #include "EndingSignals.h"
 #include "Foundation/KestrumObject.h"
 #include "HostErrors.h"
@@ -19,6 +22,7 @@
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/DesignReporter.h"
 #include "Simulation/Reports/ScenarioReport.h"
+#include "Unpacker.h"
 #include "VariantCurves.h"
 #include "WholeFile.h"
 
@@ -119,6 +123,32 @@ void printSummary(const DesignReporter& reporter, std::ostream& out) {
   }
 }
 
+// The design reports' texts: a packed report (Unpacker.h) is read from its text unpacked into a
+// temporary file, through the path the process sees that file's descriptor at; any other through
+// its own path. The descriptors close with the object.
+class ReportTexts {
+ public:
+  ReportTexts() = default;
+  VANTOR_NO_COPY_NO_MOVE(ReportTexts);
+  ~ReportTexts() {
+    for (int fd : m_fds) close(fd);
+  }
+  // The path to read the report at; false, with the reason, for a packed report that cannot be
+  // unpacked.
+  bool Open(const std::string& file, std::string& path, std::string& why) {
+    path = file;
+    if (!host::IsPacked(file)) return true;
+    const int fd = host::OpenUnpacked(file, why);
+    if (fd < 0) return false;
+    m_fds.push_back(fd);
+    path = "/proc/self/fd/" + std::to_string(fd);
+    return true;
+  }
+
+ private:
+  std::vector<int> m_fds;
+};
+
 // Each report's users: those its results name, and the persons it records of them.
 std::vector<host::ReportUsers> reportUsers(const std::vector<std::string>& files,
                                            const std::vector<std::string>& labels,
@@ -180,11 +210,19 @@ int CompareDesigns(int argc, char** argv) {
   DesignReporter combined;
   const std::vector<std::string> labels = columnLabels(files);
   std::vector<std::string> designs(files.size());
+  ReportTexts texts;
+  std::vector<std::string> paths(files.size());
   bool read = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
     host::SetInput(host::InputKind::DesignReport, files[i]);
+    std::string damage;
+    if (!texts.Open(files[i], paths[i], damage)) {
+      std::cerr << "The design report " << files[i] << " cannot be read: " << damage << ".\n";
+      read = false;
+      continue;
+    }
     DesignReporter one;
-    if (one.ParseReportFromXml(files[i]) && one.GetNumReports() == 1) {
+    if (one.ParseReportFromXml(paths[i]) && one.GetNumReports() == 1) {
       designs[i] = one.GetReport(0u)->GetDesignName();
       combined.AddReport(host::RelabelledReport(*one.GetReport(0u), labels[i]));
       continue;
@@ -202,7 +240,7 @@ int CompareDesigns(int argc, char** argv) {
     // The reports as variants of one design run by the same users (those every report holds),
     // each against the first; reports of other users (another population, or one drawn with
     // another seed) are not paired.
-    const std::string others = host::OtherUsers(reportUsers(files, labels, combined));
+    const std::string others = host::OtherUsers(reportUsers(paths, labels, combined));
     if (!others.empty()) {
       out << "The reports were not run by the same users: " << others
           << "; their users are not paired.\n";

@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "Body/DataJointStatsSeries.h"
 #include "Human/Model/DataUserStats.h"
+#include "PackedFile.h"
 
 namespace host {
 
@@ -32,8 +32,8 @@ DataUserStats* sessionsOf(const DataUserStats& user) {
 
 }  // namespace
 
-JointStatsSpool::JointStatsSpool(const std::string& reportName)
-    : m_name(reportName), m_summary(reportName.c_str()) {}
+JointStatsSpool::JointStatsSpool(const std::string& reportName, Packing packing)
+    : m_name(reportName), m_packer(packing), m_summary(reportName.c_str()) {}
 
 bool JointStatsSpool::Ready(std::string& reason) const { return m_spool.Ready(reason); }
 
@@ -46,7 +46,13 @@ void JointStatsSpool::Add(std::unique_ptr<DataUserStats> user) {
 
 void JointStatsSpool::AddFinished(std::unique_ptr<DataUserStats> sessions,
                                   const std::string& reportXml) {
-  m_spool.Append(reportXml);
+  if (m_packer.Kind() == Packing::None) {
+    m_spool.Append(reportXml);
+  } else {
+    std::string packed;
+    m_packer.Add(reportXml, packed);
+    if (!packed.empty()) m_spool.Append(packed);
+  }
   m_summary.AddUserStats(sessions.release());
   m_averaged = false;
 }
@@ -64,19 +70,25 @@ const SimulationReport& JointStatsSpool::Summary() {
   return m_summary;
 }
 
-bool JointStatsSpool::Write(const std::string& file, std::string& reason) {
+bool JointStatsSpool::Write(const std::string& file, std::string& reason, const std::string& note) {
   const SimulationReport& summary = Summary();
+  if (!m_ended) m_packer.End(m_usersEnd);
+  m_ended = true;
   errno = 0;
-  std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-  out << SimulationReport::XmlHead(m_name, summary.GetNumUserStats());
-  if (!m_spool.CopyTo(out, reason)) return false;
+  PackedFile out(file, m_packer.Kind());
+  out.Out() << SimulationReport::XmlHead(m_name, summary.GetNumUserStats());
+  if (m_packer.Kind() == Packing::None) {
+    if (!m_spool.CopyTo(out.Out(), reason)) return false;
+  } else {
+    // The users' frame, as it was packed while they ran.
+    std::ostream& packed = out.PackedOut();
+    if (!m_spool.CopyTo(packed, reason)) return false;
+    packed.write(m_usersEnd.data(), static_cast<std::streamsize>(m_usersEnd.size()));
+  }
   if (const DataUserStats* average = summary.GetAverageUserStats())
-    out << SimulationReport::UserXml(*average);
-  out << SimulationReport::XmlTail();
-  // A full disk shows only when the buffered text is written out.
-  out.close();
-  if (out.fail()) reason = errno ? std::strerror(errno) : "the text did not reach the file";
-  return !out.fail();
+    out.Out() << SimulationReport::UserXml(*average);
+  out.Out() << SimulationReport::XmlTail() << note;
+  return out.Close(reason);
 }
 
 }  // namespace host

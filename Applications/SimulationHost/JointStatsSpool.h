@@ -6,11 +6,16 @@
 // a SimulationReport holding every user (SaveToXmlFile), so that the host's memory does not grow
 // with the samples of its users. Raises no numbered message but those of finalising and
 // averaging the users (DataUserStats).
+//
+// A report to be packed (Packer.h) is packed as the users are added: the spool holds the users'
+// text packed, one frame for all of them, and the report's head and its end are frames of their
+// own around it, so that writing it only copies what the users left.
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "CopyPolicy.h"
+#include "Packer.h"
 #include "Simulation/Reports/SimulationReport.h"
 #include "TextSpool.h"
 
@@ -20,8 +25,8 @@ namespace host {
 
 class JointStatsSpool {
  public:
-  // A spool for the report of that name.
-  explicit JointStatsSpool(const std::string& reportName);
+  // A spool for the report of that name, written with that packing.
+  explicit JointStatsSpool(const std::string& reportName, Packing packing = Packing::None);
   // Its spool is the object's.
   VANTOR_NO_COPY_NO_MOVE(JointStatsSpool);
   ~JointStatsSpool() = default;
@@ -39,12 +44,17 @@ class JointStatsSpool {
   static std::unique_ptr<DataUserStats> Finish(DataUserStats& user, std::string& reportXml);
   // The users' session statistics (no samples) and their average: what the results page draws.
   const SimulationReport& Summary();
-  // Writes the simulation report into the file; false, with the reason, when it cannot.
-  bool Write(const std::string& file, std::string& reason);
+  // Writes the simulation report into the file, with a note after it as a comment (none when
+  // empty); false, with the reason, when it cannot.
+  bool Write(const std::string& file, std::string& reason, const std::string& note = std::string());
 
  private:
   std::string m_name;
+  Packer m_packer;
   TextSpool m_spool;
+  // The users' frame, ended once the report is written.
+  std::string m_usersEnd;
+  bool m_ended = false;
   SimulationReport m_summary;
   bool m_averaged = false;
 };

@@ -14,6 +14,16 @@
 // Merge/P: 100 light users run as P shards into partials (not timed), then vantor-sim --merge of
 // the P partials: its wall time and peak resident memory.
 //
+// UserModelCheck/N: the check of N generated user models (tools/make_population.py, seed 1, made
+// once in the benchmark's folder) before the first user runs, with a worker per core: the wall
+// time of a batch whose scenario file does not exist, which ends right after the check, less that
+// of the same batch of one user (the host's start), and that per user.
+//
+// ReportForms/F/N: the main job at level 1 for N generated adults (seed 1; 20 and 1,000), its
+// simulation report written as ".xml" (F 0), ".xml.gz" (1) and ".xml.zst" (2): the report's bytes
+// per user, and the time of the batch's end (from the line that says the batch finished to the
+// host's exit, which writes the reports). The design report is written in the same form.
+//
 // It runs in a temporary folder of its own (BenchmarkFolder.h), where Data/ is linked.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -204,6 +214,104 @@ void BM_Merge(benchmark::State& state) {
 BENCHMARK(BM_Merge)
     ->Arg(10)
     ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// A folder of `count` generated adults (seed 1), made once.
+std::string generatedPopulation(long count) {
+  const std::string folder = "Population" + std::to_string(count);
+  if (fs::exists(folder)) return folder;
+  const std::string command = "python3 '" + std::string(VANTOR_SOURCE_DIR) +
+                              "/tools/make_population.py' '" + VANTOR_SOURCE_DIR +
+                              "/Data/Populations/Adults18to85.json' " + std::to_string(count) +
+                              " " + folder + " --seed 1 > /dev/null";
+  return std::system(command.c_str()) == 0 ? folder : std::string();
+}
+
+void BM_UserModelCheck(benchmark::State& state) {
+  const std::string users = generatedPopulation(state.range(0));
+  if (users.empty()) {
+    state.SkipWithError("the population could not be generated");
+    return;
+  }
+  const std::string checkOnly = "--batch Data/SceneModels/Kitchen.xml no-such-scenario.xml ";
+  const std::string one =
+      "'" + users + "/" + fs::directory_iterator(users)->path().filename().string() + "'";
+  double check = 0.0;
+  for (auto _ : state) {
+    const HostRun start = runHost(checkOnly + one);
+    const HostRun all = runHost(checkOnly + users);
+    // The scenario that does not load ends the host with 1, after the check.
+    if (start.status != 1 || all.status != 1 ||
+        readAll("host-err.txt").find("ERROR 0328") == std::string::npos) {
+      state.SkipWithError("the check did not end at the scenario: see host-err.txt");
+      return;
+    }
+    check = all.wallSeconds - start.wallSeconds;
+    state.SetIterationTime(check);
+  }
+  state.counters["users"] = static_cast<double>(state.range(0));
+  state.counters["check_ms_per_user"] = check * 1000.0 / static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_UserModelCheck)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime();
+
+// The seconds from the line of the host's standard output that starts with `line` to the host's
+// exit, the host run with the arguments; negative when it fails or never prints the line.
+double secondsAfterLine(const std::string& arguments, const std::string& line) {
+  FILE* out = popen(
+      ("exec '" + std::string(SIMULATION_HOST) + "' " + arguments + " 2> host-err.txt").c_str(),
+      "r");
+  if (!out) return -1.0;
+  std::chrono::steady_clock::time_point seen;
+  bool found = false;
+  char text[4096];
+  while (std::fgets(text, sizeof text, out)) {
+    if (!found && std::string(text).compare(0, line.size(), line) == 0) {
+      seen = std::chrono::steady_clock::now();
+      found = true;
+    }
+  }
+  const int status = pclose(out);
+  if (!found || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - seen).count();
+}
+
+void BM_ReportForms(benchmark::State& state) {
+  const char* const ends[] = {".xml", ".xml.gz", ".xml.zst"};
+  const std::string end = ends[state.range(0)];
+  const long count = state.range(1);
+  const std::string users = generatedPopulation(count);
+  if (users.empty()) {
+    state.SkipWithError("the population could not be generated");
+    return;
+  }
+  fs::remove("report" + end);
+  double seconds = 0.0;
+  for (auto _ : state) {
+    seconds = secondsAfterLine(
+        "--batch Data/SceneModels/Kitchen.xml "
+        "Data/Scenarios/FetchFromShelf.xml " +
+            users + " --level 1 --report report" + end + " --design design" + end,
+        "Batch finished:");
+    if (seconds < 0.0) {
+      state.SkipWithError("the batch failed: see host-err.txt");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["users"] = static_cast<double>(count);
+  state.counters["report_bytes_per_user"] =
+      static_cast<double>(fs::file_size("report" + end)) / static_cast<double>(count);
+  state.counters["end_s"] = seconds;
+}
+BENCHMARK(BM_ReportForms)
+    ->ArgsProduct({{0, 1, 2}, {20, 1000}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -32,7 +32,15 @@ void DisabilityModel::ParseFromVirtualUserModelFile(const char* path) {
   SimLog("Parsing Disabilities from user model file \"" + file + "\" ...\n");
   SimXml::InitializeXml();
   xercesc::XercesDOMParser parser;
-  xercesc::DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
+  readRoot(SimXml::GetXmlFileRootElement(parser, file, 0));
+}
+
+void DisabilityModel::ParseFromUserModelRoot(xercesc::DOMElement* root, const std::string& file) {
+  SimLog("Parsing Disabilities from user model file \"" + file + "\" ...\n");
+  readRoot(root);
+}
+
+void DisabilityModel::readRoot(xercesc::DOMElement* root) {
   if (!root) SimLogError("0636");
   if (SimXml::GetNodeName(root) != "uiModel") SimLogError("0637");
 

@@ -39,6 +39,7 @@
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMElement;
+class XercesDOMParser;
 XERCES_CPP_NAMESPACE_END
 
 class Bone;
@@ -198,6 +199,10 @@ class HumanModel : public KestrumObject, public KestrumNode, public BoneHuman {
   // without "capabilityModel", "motor" or "hearing", and "H0008" for a bad "person". The person
   // it describes, when `person` is given.
   void parseUserModel(const std::string& file, UserModelPerson* person = nullptr);
+  // parseUserModel with the parser given, whose document holds the file's root element, returned,
+  // for the rest of the file to be read from it without parsing it again.
+  xercesc::DOMElement* parseUserModel(const std::string& file, xercesc::XercesDOMParser& parser,
+                                      UserModelPerson* person);
   // The person of the user-model file, read before anything is built from it; the standard man
   // when the file cannot be read (parseUserModel then says why).
   UserModelPerson readPerson(const std::string& file);

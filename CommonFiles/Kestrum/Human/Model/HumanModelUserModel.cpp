@@ -170,12 +170,14 @@ bool readGaitValue(DOMElement* gait, const char* child, double scale, const std:
 
 void HumanModel::ReadUserModel(const std::string& file, UserModelPerson* person) {
   SimXml::InitializeXml();
-  parseUserModel(file, person);
+  // The file is parsed once: its disabilities are read from the document the rest was read from.
+  xercesc::XercesDOMParser parser;
+  DOMElement* root = parseUserModel(file, parser, person);
   m_jointManager->UpdateStrengthValues();
   delete m_disabilityModel;
   m_disabilityModel = nullptr;
   m_disabilityModel = new DisabilityModel();
-  m_disabilityModel->ParseFromVirtualUserModelFile(file.c_str());
+  m_disabilityModel->ParseFromUserModelRoot(root, file);
 }
 
 UserModelPerson HumanModel::readPerson(const std::string& file) {
@@ -186,8 +188,13 @@ UserModelPerson HumanModel::readPerson(const std::string& file) {
 }
 
 void HumanModel::parseUserModel(const std::string& file, UserModelPerson* person) {
-  SimLog("Parsing user model file \"" + file + "\"...\n");
   xercesc::XercesDOMParser parser;
+  parseUserModel(file, parser, person);
+}
+
+DOMElement* HumanModel::parseUserModel(const std::string& file, xercesc::XercesDOMParser& parser,
+                                       UserModelPerson* person) {
+  SimLog("Parsing user model file \"" + file + "\"...\n");
   DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
   if (!root) SimLogError("0293: Virtual User Model file does not exist!");
   if (SimXml::GetNodeName(root) != "uiModel") SimLogError("0294");
@@ -274,4 +281,5 @@ void HumanModel::parseUserModel(const std::string& file, UserModelPerson* person
        << "," << m_interfaceUse.GetGUIParam_HTF(2)
        << " Parsing user model file completed successfully!\n";
   SimLog(line.str());
+  return root;
 }
