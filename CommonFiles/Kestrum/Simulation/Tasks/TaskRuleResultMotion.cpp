@@ -26,6 +26,7 @@
 #include "Motion/IK/BoneIKChainNode.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/VirtualGestureTracker.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/ObjectPoi.h"
@@ -36,6 +37,7 @@
 #include "Simulation/Tasks/Task.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
+#include "Simulation/WheelchairUser.h"
 
 namespace {
 
@@ -193,6 +195,9 @@ void TaskRuleResult::actApplyPoseInstantly(std::string& text) {
   stopLooking(human);
   text += " applying pose " + quotedMotionName(pose->GetName()) + " (dt=0sec)";
   human->ApplyConfiguration(pose);
+  // A seated human stays in the chair: the pose's base and legs give way to the seat's.
+  if (WheelchairUser::IsSeated(*m_simulationPtr))
+    m_simulationPtr->GetWheelchairModel()->SeatHumanAgain();
   human->Update();
 }
 
