@@ -12,6 +12,8 @@
 
 #include "../../Human/Model/HumanModelTestSupport.h"
 #include "Body/Bone.h"
+#include "Body/BoneJoint.h"
+#include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
 #include "Body/BonePoi.h"
 #include "Body/DataConfiguration.h"
@@ -184,8 +186,10 @@ TEST_F(WheelchairHumanTest, UsersOfTwoSizesSitOnTheSeatAndTheFootRests) {
                 0.03)
           << foot.second;
     }
-    for (Bone::BID hipBone : {Bone::LeftUpperLeg, Bone::RightUpperLeg}) {
-      const double* hip = m_human->GetBoneManager()->GetBone(hipBone)->GetPosAbs();
+    const BoneJointManager* joints = m_human->GetJointManager();
+    for (BoneJoint::JID hipJoint :
+         {BoneJoint::LeftUpperLeg_joint, BoneJoint::RightUpperLeg_joint}) {
+      const double* hip = joints->GetJoint(hipJoint)->GetPosAbs();
       // Over the seat board (0.45 m deep, the back rest 0.04 m thick at its back edge), a hand's
       // breadth above its top at most.
       EXPECT_GT(hip[1], seatTop[1] - 0.225);
@@ -193,8 +197,8 @@ TEST_F(WheelchairHumanTest, UsersOfTwoSizesSitOnTheSeatAndTheFootRests) {
       EXPECT_GT(hip[2], seatTop[2]);
       EXPECT_LT(hip[2], seatTop[2] + 0.15);
     }
-    for (Bone::BID kneeBone : {Bone::LeftLowerLeg, Bone::RightLowerLeg}) {
-      const double* knee = m_human->GetBoneManager()->GetBone(kneeBone)->GetPosAbs();
+    for (BoneJoint::JID kneeJoint : {BoneJoint::LeftKnee_joint, BoneJoint::RightKnee_joint}) {
+      const double* knee = joints->GetJoint(kneeJoint)->GetPosAbs();
       // In front of the hips (the chair faces -y), about the seat's height, above the foot rests.
       EXPECT_LT(knee[1], seatTop[1] - 0.2);
       EXPECT_GT(knee[2], seatTop[2] - 0.05);
