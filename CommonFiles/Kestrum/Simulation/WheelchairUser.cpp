@@ -123,8 +123,7 @@ std::string DriveTo(Simulation& simulation, const double* target) {
                         std::to_string(planner->GetSearchSteps()) + " search steps, " +
                         (reached ? "a motion found" : "none found") + "\n");
   if (!reached) {
-    if (planner->WasStoppedAtTimeBound())
-      return cannot + "no way found within the planner's time";
+    if (planner->WasStoppedAtTimeBound()) return cannot + "no way found within the planner's time";
     return cannot + "no room to turn";
   }
   planner->PlaySolutionStartAt(KestrumObject::GetGlobalTime());

@@ -16,9 +16,9 @@
 #include "Human/Model/HumanModel.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
 #include "Motion/Wheelchair/WheelchairPlanner.h"
+#include "Scene/MoveableObject.h"
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
-#include "Scene/MoveableObject.h"
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
 #include "Simulation/WheelchairUser.h"
@@ -42,7 +42,7 @@ struct Batch {
   }
   // Runs the users on the scene and scenario; the outcomes, one per user.
   const std::vector<SimulationCascade::UserOutcome>& Run(const char* scenario,
-                                                          const std::vector<std::string>& users) {
+                                                         const std::vector<std::string>& users) {
     cascade.SetSimulationLevel(1);
     cascade.SetSceneModel(kKitchen);
     cascade.SetScenarioModel(scenario);
@@ -94,7 +94,8 @@ TEST(SimulationWheelchairUser, TheChairEndsAtTheWalksTargetWithTheUserSeated) {
   double at[3];
   chair->GetPosAbs(at);
   EXPECT_LT(std::hypot(at[0] + 2.1, at[1] - 0.2), 0.6) << at[0] << " " << at[1];
-  const double* seat = chair->GetPartBase()->GetPoiSet("PoiSet_Seat")->GetPoi("Poi_Seat")->GetPosAbsPtr();
+  const double* seat =
+      chair->GetPartBase()->GetPoiSet("PoiSet_Seat")->GetPoi("Poi_Seat")->GetPosAbsPtr();
   const double* root = batch.sim.GetHumanModel()->GetBoneManager()->GetBoneRoot()->GetPosAbs();
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(root[k], seat[k], 1e-6);
 }
