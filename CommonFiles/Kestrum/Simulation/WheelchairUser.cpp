@@ -6,6 +6,8 @@
 
 #include <ode/ode.h>
 
+#include "Body/Bone.h"
+#include "Body/BoneManager.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimPath.h"
 #include "Foundation/SimRandom.h"
@@ -71,6 +73,23 @@ bool IsSeated(const Simulation& simulation) {
   Simulation& sim = const_cast<Simulation&>(simulation);
   return sim.GetHumanModel() && sim.GetWheelchairModel() &&
          sim.GetWheelchairModel()->GetHumanModel() == sim.GetHumanModel();
+}
+
+void KeepSeatedAfterPose(Simulation& simulation, const double* rootBefore) {
+  WheelchairModel* chair = simulation.GetWheelchairModel();
+  Bone* root = simulation.GetHumanModel()->GetBoneManager()->GetBoneRoot();
+  const double* at = root->GetPosAbs();
+  if (std::hypot(at[0] - rootBefore[0], at[1] - rootBefore[1]) > 1e-6) {
+    StopDrive(simulation);
+    double p[3] = {at[0], at[1], 0};
+    const double* wxyz = root->GetQuatAbsWXYZ();
+    double q[4] = {wxyz[0], wxyz[1], wxyz[2], wxyz[3]};
+    chair->ConvertTransformBaseToValid(p, q, false);
+    chair->SetTransform(p, q);
+    stopChair(chair);
+    chair->Update();
+  }
+  chair->SeatHumanAgain();
 }
 
 bool IsDriving(const Simulation& simulation) {

@@ -37,6 +37,10 @@ bool IsSeated(const Simulation& simulation);
 std::string DriveTo(Simulation& simulation, const double* target);
 // A change of floor level (m) the chair does not drive over.
 extern const double kLevelChange;
+// After a pose was applied to the seated human, whose root stood at `rootBefore`: a pose that
+// placed the human elsewhere (its base) places the chair there instead, turned as the pose turns
+// the human; the human is seated again, legs on the foot rests.
+void KeepSeatedAfterPose(Simulation& simulation, const double* rootBefore);
 // Whether a drive is being played back.
 bool IsDriving(const Simulation& simulation);
 // Shows the frames of the drive whose time has come; the chair stops at the last.

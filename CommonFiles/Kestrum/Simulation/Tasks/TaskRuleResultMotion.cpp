@@ -194,10 +194,13 @@ void TaskRuleResult::actApplyPoseInstantly(std::string& text) {
   DataPredefined* pose = element<DataPredefined>(0);
   stopLooking(human);
   text += " applying pose " + quotedMotionName(pose->GetName()) + " (dt=0sec)";
+  const double* root = human->GetBoneManager()->GetBoneRoot()->GetPosAbs();
+  const double rootBefore[3] = {root[0], root[1], root[2]};
   human->ApplyConfiguration(pose);
-  // A seated human stays in the chair: the pose's base and legs give way to the seat's.
+  // A seated human stays in the chair: a pose's base places the chair, its legs give way to the
+  // seat's.
   if (WheelchairUser::IsSeated(*m_simulationPtr))
-    m_simulationPtr->GetWheelchairModel()->SeatHumanAgain();
+    WheelchairUser::KeepSeatedAfterPose(*m_simulationPtr, rootBefore);
   human->Update();
 }
 

@@ -76,8 +76,8 @@ TEST(SimulationWheelchairUser, DrivenToTheShelfAndReachesFromTheSeat) {
   EXPECT_EQ(batch.sim.GetWheelchairModel(), nullptr);
 }
 
-// Where the chair ends and how the user sits there: the chair near the walk's target, the human's
-// root on the seat.
+// Where the chair ends and how the user sits there: driven near the walk's target, then placed
+// under the shelf by the pose that stands a walking user there; the human's root on the seat.
 TEST(SimulationWheelchairUser, TheChairEndsAtTheWalksTargetWithTheUserSeated) {
   Batch batch;
   const auto& outcomes = batch.Run(kFetch, {kWheelchairUser});
