@@ -167,6 +167,20 @@ PEOPLE = [
              ("Fine hand use", "d440, d4402", False,
               "Slow and imprecise manipulation and pointing."),
          ])),
+    ("UserModel11 - Wheelchair User.usi",
+     "Man, 40 years, 1.75 m, with paraplegia after a lower thoracic spinal cord injury: no use of"
+     " the legs, full use of the arms and trunk; gets about in a manual wheelchair, which he"
+     " pushes himself. Otherwise unimpaired.",
+     _person(
+         head='  <person sex="male" age="40">\n    <mobilityAid value="manual wheelchair"/>\n'
+              "  </person>\n",
+         disabilities=[
+             ("Paraplegia", "b7303, b7353", False,
+              "No power or control of the muscles of the legs after a spinal cord injury at the"
+              " lower thoracic level."),
+             ("Moving around using equipment", "d465", False,
+              "Moves in a manual wheelchair; does not walk or stand."),
+         ])),
 ]
 
 
@@ -351,4 +365,5 @@ def build(description, person, generator="tools/make_usermodels.py", head=""):
 
 
 def files():
-    return {"UserModels/" + name: build(desc, person) for name, desc, person in PEOPLE}
+    return {"UserModels/" + name: build(desc, person, head=person.get("head", ""))
+            for name, desc, person in PEOPLE}

@@ -1,7 +1,7 @@
 // The main job over the bundled users writes, byte for byte, the two reports kept in golden/: the
-// ones these users gave before a user model could describe a body of its own. A change that
-// moves one user's joint statistics or time by a digit shows here, with the first line that
-// differs.
+// ones the five walking users gave before a user model could describe a body of its own, and the
+// wheelchair user's since he joined them. A change that moves one user's joint statistics or time
+// by a digit shows here, with the first line that differs.
 #include <gtest/gtest.h>
 #include <zlib.h>
 

@@ -1,8 +1,8 @@
 // A worker runs user after user on the scene and the scenario the host loaded: every user's
 // results are those of that user run alone in a batch of its own, whatever users ran before it
 // in the same worker and in whatever order (a user takes a jar from the shelf, moves, builds a
-// human of its own), for one worker, several and shards merged, on the bundled users and on a
-// generated population, at both levels.
+// human of its own, drives a wheelchair), for one worker, several and shards merged, on the
+// bundled users and on a generated population, at both levels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,6 +91,10 @@ TEST_P(WarmWorkers, EveryUserGetsItsResultsAloneWhateverRanBeforeIt) {
   run(users, "--jobs 2 --report two.xml --design two-d.xml");
   EXPECT_EQ(ReadFile(work.File("two.xml")), ReadFile(work.File("one.xml")));
   EXPECT_EQ(ReadFile(work.File("two-d.xml")), ReadFile(work.File("one-d.xml")));
+  // A worker for each user.
+  run(users, "--jobs 3 --report three.xml --design three-d.xml");
+  EXPECT_EQ(ReadFile(work.File("three.xml")), ReadFile(work.File("one.xml")));
+  EXPECT_EQ(ReadFile(work.File("three-d.xml")), ReadFile(work.File("one-d.xml")));
   run(users, "--jobs 1 --shard 1/2 --partial p1");
   run(users, "--jobs 1 --shard 2/2 --partial p2");
   // A partial keeps what the reports need of each user, not every sample: at most 20 KB a user
@@ -114,7 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Population{"Bundled", kBundled, "FetchFromShelf.xml", "--level 1"},
                       Population{"Generated", {}, "FetchFromShelf.xml", "--level 1 --seed 3"},
                       Population{
-                          "GeneratedDynamic", {}, "FetchFromShelf.xml", "--level 2 --limit 1"}),
+                          "GeneratedDynamic", {}, "FetchFromShelf.xml", "--level 2 --limit 1"},
+                      // The wheelchair user's drive is planned from the seed of the batch.
+                      Population{"Wheelchair",
+                                 {"Data/UserModels/UserModel11 - Wheelchair User.usi",
+                                  "Data/UserModels/UserModel6 - Default.usi",
+                                  "Data/UserModels/UserModel7 - Older Adult.usi"},
+                                 "FetchFromShelf.xml",
+                                 "--level 1 --seed 5"}),
     [](const ::testing::TestParamInfo<Population>& param) { return param.param.name; });
 
 }  // namespace

@@ -7,14 +7,13 @@
 // until then it runs from kDefaultSeed, so a host that never seeds is reproducible too. Calls
 // from several threads are serialised; their order is then the threads' own.
 //
-// Not from it: the wheelchair planner's set-up and search (WheelchairPlanner::PrepareForSolving
-// and Solve) and the planning library's self-test (OMPL_Planner::Debug_Test) sample from OMPL's
-// own generators. Each takes its seed when it is made (a planner's when a wheelchair is loaded),
-// from the clock unless WheelchairPlanner::SetRandomSeed came first in the process. The search's
-// world steps (dWorldQuickStep) also reorder their constraints with ODE's own generator. Seed
-// reaches neither, so two searches may find different motions. Neither the simulation (its
-// update, step and task results) nor the host or the editor starts a search: only a direct
-// caller of Solve does.
+// Not from it: the wheelchair planner's searches and the planning library's self-test
+// (OMPL_Planner::Debug_Test) sample from OMPL's own generators, and the search's world steps
+// (dWorldQuickStep) reorder their constraints with ODE's own generator. A search started by
+// WheelchairPlanner::SolveSeeded (as the simulation's drives are) starts all three from a seed
+// drawn from this generator, so that it repeats with the run; a plain Solve takes each
+// generator's seed from when it was made (from the clock unless WheelchairPlanner::SetRandomSeed
+// came first in the process).
 #include <random>
 
 #include "CopyPolicy.h"

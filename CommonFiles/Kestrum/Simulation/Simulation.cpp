@@ -16,6 +16,7 @@
 #include "Scene/SceneModel.h"
 #include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/Tasks/TaskManager.h"
+#include "Simulation/WheelchairUser.h"
 
 namespace {
 
@@ -176,7 +177,10 @@ void Simulation::Update() {
     return;
   }
   if (m_humanModel) m_humanModel->Update();
-  if (m_wheelchairModel) m_wheelchairModel->Update();
+  if (m_wheelchairModel) {
+    WheelchairUser::AdvanceDrive(*this);
+    m_wheelchairModel->Update();
+  }
   if (m_taskManager) m_taskManager->Run();
   updateManualArmSet();
   refreshStatusText();

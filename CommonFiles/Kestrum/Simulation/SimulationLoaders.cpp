@@ -16,6 +16,7 @@
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRule.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
+#include "Simulation/WheelchairUser.h"
 
 void Simulation::dropHalfBuiltHuman() {
   // Connected first, so that the node tree finds every part made so far and deletes it.
@@ -44,9 +45,11 @@ bool Simulation::CreateHumanModel() {
   if (m_humanModel->GetVisionModel()) m_humanModel->GetVisionModel()->SetMode(m_mode);
   m_collisionManager->SetHumanModel(m_humanModel);
   giveSceneToHuman();
+  // A user whose person uses a wheelchair gets the chair, which seats and disables the human.
+  const bool chairLoaded = WheelchairUser::ProvideChair(*this);
   // A human seated in a standing wheelchair is disabled, as one that the chair finds when it is
   // loaded: its bones take no contacts.
-  if (m_wheelchairModel) {
+  if (m_wheelchairModel && !chairLoaded) {
     m_wheelchairModel->SetHumanModel(m_humanModel);
     m_humanModel->SetEnabled(false);
   }

@@ -40,6 +40,7 @@ XERCES_CPP_NAMESPACE_END
 class DataConfiguration;
 class HumanModel;
 class MoveableObject;
+class ObjectPoi;
 class ObjectDofChain;
 class OrientedBoundingBox;
 class SceneModel;
@@ -90,10 +91,21 @@ class WheelchairModel : public KestrumNode {
   void SetOdeMaxContacts(const unsigned& n);
   const unsigned& GetOdeMaxContacts() const { return m_odeMaxContacts; }
   // Seats the human (null: none) and computes the leg pose on the foot rests and the 20 push
-  // poses of each hand. The planner's control bound of each side is 60 N scaled by the mean of
-  // that arm's pull and push strength over their defaults; a side whose strengths or defaults
-  // are zero gives no force (its bound is the empty range [0, 0]). Needs the planner.
+  // poses of each hand. The seat point and the foot-rest targets are first placed for the
+  // human's body size: their offsets from the seat's top, as the file gives them for the
+  // standard man, scaled by the person's stature over his (see PlaceSeatForBodyScale). The
+  // planner's control bound of each side is 60 N scaled by the mean of that arm's pull and push
+  // strength over their defaults; a side whose strengths or defaults are zero gives no force (its
+  // bound is the empty range [0, 0]). Needs the planner.
   void SetHumanModel(HumanModel* human);
+  // Places the seat point ("Poi_Seat" of "PoiSet_Seat") and the foot-rest targets (every point
+  // of "PoiSet_FootRests") for a body `scale` times the standard man's: each point's offset
+  // from the middle of the seat's top as the file gives it, times the scale. 1 gives the file's
+  // points back.
+  void PlaceSeatForBodyScale(double scale);
+  // The human back on the seat with its legs on the foot rests (after a pose that moved its
+  // base or its legs); the arms and the trunk keep their pose.
+  void SeatHumanAgain();
   // Parts, then the rules whose conditions hold; then the seated human and, while a solution
   // plays, the pushing hands.
   void Update();
@@ -172,6 +184,10 @@ class WheelchairModel : public KestrumNode {
   osg::Group* GetOsgRepresentation() { return m_osgRoot.get(); }
   const std::string& GetName() const { return m_name; }
   const std::string& GetGraphicsFile() const { return m_graphicsFile; }
+  // Whether the chair was loaded for a user whose person uses a wheelchair (and so goes again
+  // with a user who does not).
+  void SetLoadedForUser(bool forUser) { m_loadedForUser = forUser; }
+  bool IsLoadedForUser() const { return m_loadedForUser; }
   const OperationType& GetOperationType() const { return m_operationType; }
   void SetOperationType(OperationType type) { m_operationType = type; }
   DofType GetDofType() const { return m_dofType; }
@@ -227,6 +243,9 @@ class WheelchairModel : public KestrumNode {
   double m_distanceFromLowerPoint = 0;
   unsigned m_odeMaxContacts = 4;
   std::vector<osg::Vec3d> m_vRelPositions;
+  bool m_loadedForUser = false;
+  // The seat and foot-rest points as the file places them, by point.
+  std::map<ObjectPoi*, osg::Vec3d> m_seatPointsAsRead;
   std::vector<osg::Quat> m_vRelRotations;
   std::vector<SceneModelRule*> m_vRules;
   std::vector<std::unique_ptr<WheelchairDynamicSpec>> m_vForces;

@@ -35,6 +35,9 @@ namespace {
 
 constexpr unsigned kHandPoses = 20;
 constexpr double kMaxPushForce = 60.0;
+// The middle of the seat's top in the frame's own axes (the frame's seat board is 0.05 m thick,
+// centred on the frame's origin).
+constexpr double kSeatTop[3] = {0.0, 0.0, 0.025};
 
 // Locks the chosen degrees of freedom of a chain's root and joints (zeroing them when asked) and
 // gives every lock flag back when it goes.
@@ -114,8 +117,36 @@ void WheelchairModel::applyControlBounds() {
   m_planner->SetControlBounds(min, bound);
 }
 
+void WheelchairModel::PlaceSeatForBodyScale(double scale) {
+  if (!m_partBase) return;
+  for (const char* setName : {"PoiSet_Seat", "PoiSet_FootRests"}) {
+    ObjectPoiSet* set = m_partBase->GetPoiSet(setName);
+    if (!set) continue;
+    for (unsigned i = 0; i < set->GetNumPois(); ++i) {
+      ObjectPoi* poi = set->GetPoi(i);
+      auto read = m_seatPointsAsRead.find(poi);
+      if (read == m_seatPointsAsRead.end()) {
+        const double* p = poi->GetPosRelPtr();
+        read = m_seatPointsAsRead.emplace(poi, osg::Vec3d(p[0], p[1], p[2])).first;
+      }
+      double placed[3];
+      for (int k = 0; k < 3; ++k) placed[k] = kSeatTop[k] + scale * (read->second[k] - kSeatTop[k]);
+      poi->SetRelPos(placed);
+    }
+  }
+}
+
+void WheelchairModel::SeatHumanAgain() {
+  if (!m_human) return;
+  if (m_seatedPose)
+    m_human->GetBoneManager()->GetBoneRoot()->ApplyConfigurationRecursive(m_seatedPose.get(),
+                                                                          nullptr);
+  updateSeatedHuman();
+}
+
 void WheelchairModel::SetHumanModel(HumanModel* human) {
   m_human = human;
+  PlaceSeatForBodyScale(human ? human->GetPerson().GetBodyScale() : 1.0);
   applyControlBounds();
   Update();
   m_seatedPose.reset();

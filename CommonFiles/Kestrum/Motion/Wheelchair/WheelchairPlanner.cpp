@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <deque>
 #include <iostream>
+#include <memory>
 
 #include <ode/ode.h>
 #include <ompl/control/PathControl.h>
 #include <ompl/control/SimpleSetup.h>
 #include <ompl/control/planners/kpiece/KPIECE1.h>
+#include <ompl/control/spaces/RealVectorControlSpace.h>
 #include <ompl/geometric/PathGeometric.h>
 #include <ompl/util/RandomNumbers.h>
 #include <osg/MatrixTransform>
@@ -38,6 +41,34 @@ namespace {
 
 void setMask(osg::Node* node, bool visible) { node->setNodeMask(visible ? 0xFFFFFFFFu : 0u); }
 
+// The uniform control sampler whose generator starts from a given seed.
+class SeededControlSampler : public ompl::control::RealVectorControlUniformSampler {
+ public:
+  SeededControlSampler(const ompl::control::ControlSpace* space, unsigned seed)
+      : ompl::control::RealVectorControlUniformSampler(space) {
+    rng_.setLocalSeed(seed);
+  }
+};
+
+// The seed of the control samplers made for a seeded search (0: a sampler seeded as the planning
+// library seeds it).
+unsigned& controlSeed() {
+  static unsigned seed = 0;
+  return seed;
+}
+
+// The projection-gridded search whose own generator and control sampler can be started again
+// from a seed before a search.
+class SeededKpiece : public ompl::control::KPIECE1 {
+ public:
+  using ompl::control::KPIECE1::KPIECE1;
+  void Seed(unsigned seed) {
+    rng_.setLocalSeed(seed);
+    controlSeed() = (seed ^ 0x5bd1e995u) | 1u;
+    controlSampler_ = siC_->allocControlSampler();
+  }
+};
+
 }  // namespace
 
 WheelchairPlanner::WheelchairPlanner(WheelchairModel* chair, SceneModel* scene)
@@ -62,7 +93,16 @@ WheelchairPlanner::WheelchairPlanner(WheelchairModel* chair, SceneModel* scene)
   m_goal = std::make_shared<WheelchairGoal>(chair, setup->getSpaceInformation());
   setup->setGoal(m_goal);
   // The projection-gridded search; it uses the space's default projection onto the floor.
-  setup->setPlanner(std::make_shared<ompl::control::KPIECE1>(setup->getSpaceInformation()));
+  // A sampler made for a seeded search (whenever the search makes it) starts from its seed.
+  m_controlSpace->setControlSamplerAllocator([](const ompl::control::ControlSpace* space) {
+    ompl::control::ControlSamplerPtr sampler =
+        controlSeed() != 0
+            ? std::make_shared<SeededControlSampler>(space, controlSeed())
+            : std::make_shared<ompl::control::RealVectorControlUniformSampler>(space);
+    return sampler;
+  });
+  m_search = std::make_shared<SeededKpiece>(setup->getSpaceInformation());
+  setup->setPlanner(m_search);
 
   m_graphics = new osg::Group;
   m_graphGroup = new osg::Group;
@@ -222,13 +262,35 @@ bool WheelchairPlanner::PrepareForSolving(double) {
 }
 
 bool WheelchairPlanner::Solve(double time) {
+  return solveUntil(ompl::base::timedPlannerTerminationCondition(time));
+}
+
+bool WheelchairPlanner::SolveSeeded(unsigned seed, unsigned steps, double seconds) {
+  std::static_pointer_cast<SeededKpiece>(m_search)->Seed(seed);
+  dRandSetSeed(seed);
+  m_stoppedAtTimeBound = false;
+  auto taken = std::make_shared<unsigned>(0);
+  const std::clock_t start = std::clock();
+  bool* stoppedAtTime = &m_stoppedAtTimeBound;
+  const bool solved = solveUntil(ompl::base::PlannerTerminationCondition([=] {
+    if (++*taken > steps) return true;
+    if (double(std::clock() - start) / CLOCKS_PER_SEC > seconds) *stoppedAtTime = true;
+    return *stoppedAtTime;
+  }));
+  controlSeed() = 0;
+  m_searchSteps = std::min(*taken, steps);
+  m_searchSeconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+  return solved;
+}
+
+bool WheelchairPlanner::solveUntil(const ompl::base::PlannerTerminationCondition& until) {
   m_status = S_Computing;
   clearSolution();
   // The search steps the shared world: keep everything else still, and put the chair back.
   WheelchairScopedState before(m_stateSpace.get());
   before.Get()->ReadFrom(m_chair);
   m_environment->SaveOutsideBodies();
-  const ompl::base::PlannerStatus result = m_setup->GetSetup()->solve(time);
+  const ompl::base::PlannerStatus result = m_setup->GetSetup()->solve(until);
   const bool exact = result == ompl::base::PlannerStatus::EXACT_SOLUTION;
   const bool solved = exact || result == ompl::base::PlannerStatus::APPROXIMATE_SOLUTION;
   if (solved) {
@@ -236,10 +298,15 @@ bool WheelchairPlanner::Solve(double time) {
         m_setup->GetSetup()->getProblemDefinition()->getSolutionPath());
     if (!path) KestrumObject::SimLogError("0673");
     ompl::geometric::PathGeometric geometric = path->asGeometric();
+    const std::vector<double>& durations = path->getControlDurations();
+    double time = 0;
     for (ompl::base::State* state : geometric.getStates()) {
       ompl::base::State* copy = m_stateSpace->allocState();
       m_stateSpace->copyState(copy, state);
+      if (!m_solution.empty() && m_solution.size() - 1 < durations.size())
+        time += durations[m_solution.size() - 1];
       m_solution.push_back(static_cast<WheelchairState*>(copy));
+      m_solutionTimes.push_back(time);
     }
   }
   m_environment->RestoreOutsideBodies();
@@ -251,6 +318,7 @@ bool WheelchairPlanner::Solve(double time) {
 void WheelchairPlanner::clearSolution() {
   for (WheelchairState* state : m_solution) m_stateSpace->freeState(state);
   m_solution.clear();
+  m_solutionTimes.clear();
   m_currentFrame = 0;
   m_playing = false;
 }
@@ -265,6 +333,11 @@ void WheelchairPlanner::PlaySolutionNextFrame() {
   m_solution[m_currentFrame]->WriteTo(m_chair);
   ++m_currentFrame;
   if (m_currentFrame >= m_solution.size()) m_playing = false;
+}
+
+void WheelchairPlanner::PlaySolutionUntil(double time) {
+  while (m_playing && m_solutionTimes[m_currentFrame] <= time - m_playStart + 1e-9)
+    PlaySolutionNextFrame();
 }
 
 void WheelchairPlanner::PlaySolutionStop() {

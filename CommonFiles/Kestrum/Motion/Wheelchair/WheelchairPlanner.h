@@ -24,6 +24,13 @@
 
 #include "CopyPolicy.h"
 
+namespace ompl {
+namespace base {
+class Planner;
+class PlannerTerminationCondition;
+}  // namespace base
+}  // namespace ompl
+
 class CollisionGraph;
 class SceneModel;
 class SimPath;
@@ -67,6 +74,16 @@ class WheelchairPlanner {
   // Searches for at most `time` seconds. True when a solution, exact or approximate, was found;
   // an approximate one sets the status bit S_Approximate besides S_Solved.
   bool Solve(double time);
+  // A search that repeats: the search's generators (its tree's, its control sampler's and ODE's,
+  // which its world steps reorder constraints with) start from the seed, and it ends after at
+  // most `steps` expansions of its tree, or once it has used `seconds` of the process's CPU time
+  // (a bound only for a search that would otherwise run on: where it ends there depends on the
+  // machine, which WasStoppedAtTimeBound tells). Otherwise as Solve.
+  bool SolveSeeded(unsigned seed, unsigned steps, double seconds);
+  bool WasStoppedAtTimeBound() const { return m_stoppedAtTimeBound; }
+  // The expansions and the CPU seconds the last seeded search took.
+  unsigned GetSearchSteps() const { return m_searchSteps; }
+  double GetSearchSeconds() const { return m_searchSeconds; }
   // Whether the last solution reaches the goal region.
   bool IsSolutionApproximate() const { return (m_status & S_Approximate) != 0; }
   // Seeds the planning library's random generators. Only generators made afterwards follow the
@@ -77,6 +94,19 @@ class WheelchairPlanner {
   void PlaySolutionStart();
   void PlaySolutionNextFrame();
   void PlaySolutionStop();
+  // Ends the playback where it is: the chair stays at the frame last shown.
+  void PlaySolutionHalt() { m_playing = false; }
+  // Timed playback: PlaySolutionStart at the given (simulated) time, then each PlaySolutionUntil
+  // shows every frame whose time (GetSolutionTime from that start) has come, the last of them
+  // last.
+  void PlaySolutionStartAt(double time) {
+    PlaySolutionStart();
+    m_playStart = time;
+  }
+  void PlaySolutionUntil(double time);
+  // The time (s) at which the motion reaches the solution's state i: the sum of the durations of
+  // the controls before it.
+  double GetSolutionTime(unsigned i) const { return m_solutionTimes[i]; }
   // The state at the current frame; null when there is none (no solution, or played to the end).
   WheelchairState* GetCurrentSolutionState() const;
   unsigned GetNumSolutionStates() const { return static_cast<unsigned>(m_solution.size()); }
@@ -117,6 +147,7 @@ class WheelchairPlanner {
 
  private:
   void clearSolution();
+  bool solveUntil(const ompl::base::PlannerTerminationCondition& until);
 
   unsigned m_status = S_Ready;
   WheelchairModel* m_chair;
@@ -131,7 +162,13 @@ class WheelchairPlanner {
   std::shared_ptr<WheelchairControlSpace> m_controlSpace;
   std::unique_ptr<WheelchairSimpleSetup> m_setup;
   std::shared_ptr<WheelchairGoal> m_goal;
+  std::shared_ptr<ompl::base::Planner> m_search;
+  bool m_stoppedAtTimeBound = false;
+  unsigned m_searchSteps = 0;
+  double m_searchSeconds = 0;
   std::vector<WheelchairState*> m_solution;
+  std::vector<double> m_solutionTimes;
+  double m_playStart = 0;
   unsigned m_currentFrame = 0;
   bool m_playing = false;
   osg::ref_ptr<osg::Group> m_graphics;

@@ -15,6 +15,7 @@
 #include "Simulation/Tasks/Task.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRule.h"
+#include "Simulation/WheelchairUser.h"
 
 const std::string TaskRuleCondition::s_vTypeToStr[NumTypes] = {
     "TaskJustStarted",
@@ -133,7 +134,9 @@ bool TaskRuleCondition::IsConditionVerified() {
     case HumanoidIsFree: {
       // Read without a human model, the test has none of its own.
       HumanModel* human = element ? element->AsHumanModel() : currentHuman();
-      return human && human->IsFree();
+      // A human driven in the wheelchair is busy until the drive ends.
+      Simulation* simulation = GetSimulationPointer();
+      return human && human->IsFree() && !(simulation && WheelchairUser::IsDriving(*simulation));
     }
     case L0_PassAsTrue:
       return GetSimulationLevel() == 0;

@@ -32,6 +32,7 @@
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRule.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
+#include "Simulation/WheelchairUser.h"
 
 namespace {
 
@@ -50,6 +51,19 @@ std::string formatFeedback(const char* format, double value) {
   char buffer[1024];
   std::snprintf(buffer, sizeof(buffer), format, value);
   return buffer;
+}
+
+// The walk of a human seated in the wheelchair: the chair is driven to the walk's target instead,
+// and a place it cannot get to fails the current task with the reason as the feedback.
+void actDrive(Simulation* simulation, std::string& text) {
+  const double* target = simulation->GetHumanModel()->GetGaitModule()->GetTargetPos();
+  text += " driving the wheelchair to (" + actNumber(target[0]) + ", " + actNumber(target[1]) + ")";
+  const std::string why = WheelchairUser::DriveTo(*simulation, target);
+  if (why.empty()) return;
+  text += ": " + why;
+  TaskManager* manager = simulation->GetTaskManager();
+  manager->SetCurrentFeedback(why);
+  if (Task* task = manager->GetCurrentTask()) task->SetCurrentState(Task::Failed);
 }
 
 }  // namespace
@@ -107,9 +121,13 @@ void TaskRuleResult::Act() {
       break;
     case Type_DiscardAnyPendingMotionActions:
       m_simulationPtr->GetHumanModel()->GetMotionManager()->DiscardAnyActionsPending();
+      WheelchairUser::StopDrive(*m_simulationPtr);
       break;
     case Type_WalkToTarget:
-      m_simulationPtr->GetHumanModel()->GetGaitModule()->StartWalking();
+      if (WheelchairUser::IsSeated(*m_simulationPtr))
+        actDrive(m_simulationPtr, text);
+      else
+        m_simulationPtr->GetHumanModel()->GetGaitModule()->StartWalking();
       break;
     case Type_SetGaitTarget: {
       double position[3] = {GetParam(0), GetParam(1), GetParam(2)};

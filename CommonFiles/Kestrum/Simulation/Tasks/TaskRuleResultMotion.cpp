@@ -27,6 +27,7 @@
 #include "Motion/IK/BoneIKChainNode.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/VirtualGestureTracker.h"
+#include "Motion/Wheelchair/WheelchairModel.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/ObjectPoi.h"
@@ -37,6 +38,7 @@
 #include "Simulation/Tasks/Task.h"
 #include "Simulation/Tasks/TaskManager.h"
 #include "Simulation/Tasks/TaskRuleResult.h"
+#include "Simulation/WheelchairUser.h"
 
 namespace {
 
@@ -193,6 +195,8 @@ void TaskRuleResult::actApplyPoseInstantly(std::string& text) {
   DataPredefined* pose = element<DataPredefined>(0);
   stopLooking(human);
   text += " applying pose " + quotedMotionName(pose->GetName()) + " (dt=0sec)";
+  const double* root = human->GetBoneManager()->GetBoneRoot()->GetPosAbs();
+  const double rootBefore[3] = {root[0], root[1], root[2]};
   const double back = WalkingAid(human->GetPerson().GetMobilityAid()).GetStandBack();
   if (back > 0.0 && !pose->GetIgnoreGlobalTransform()) {
     // The pose places the body at a task's place: a walker user stands inside the frame, whose
@@ -206,6 +210,10 @@ void TaskRuleResult::actApplyPoseInstantly(std::string& text) {
   } else {
     human->ApplyConfiguration(pose);
   }
+  // A seated human stays in the chair: a pose's base places the chair, its legs give way to the
+  // seat's.
+  if (WheelchairUser::IsSeated(*m_simulationPtr))
+    WheelchairUser::KeepSeatedAfterPose(*m_simulationPtr, rootBefore);
   human->Update();
 }
 

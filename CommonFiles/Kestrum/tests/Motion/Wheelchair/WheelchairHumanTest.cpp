@@ -2,16 +2,23 @@
 // computed from the chair's points, the seat followed each frame, and the hands following the
 // push rims while a planned motion plays back.
 #include <cmath>
+#include <iostream>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 
 #include "../../Human/Model/HumanModelTestSupport.h"
 #include "Body/Bone.h"
+#include "Body/BoneJoint.h"
+#include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
 #include "Body/BonePoi.h"
 #include "Body/DataConfiguration.h"
+#include "Motion/IK/BoneIKChain.h"
+#include "Motion/IK/BoneIKManager.h"
 #include "Motion/Wheelchair/WheelchairGoal.h"
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
@@ -131,6 +138,130 @@ TEST_F(WheelchairHumanTest, HandsFollowThePushRimsDuringPlayback) {
   double p[3];
   m_chair->GetPosAbs(p);
   EXPECT_LT(p[1], -1.5);
+}
+
+// Users of two body sizes sit in the chair: the seat point and the foot-rest targets are placed
+// for each, the hips rest on the seat, the knees at its front above the foot rests, and the heels
+// and toes on their targets.
+TEST_F(WheelchairHumanTest, UsersOfTwoSizesSitOnTheSeatAndTheFootRests) {
+  Build();
+  const double* seatTop = nullptr;
+  double top[3];
+  {
+    const double* base =
+        m_chair->GetPartBase()->GetPoiSet("PoiSet_Seat")->GetPoi("Poi_Seat")->GetPosAbsPtr();
+    // The seat point lies below the seat's top by the standard man's buttock height (0.845 m).
+    top[0] = base[0];
+    top[1] = base[1];
+    top[2] = base[2] + 0.845;
+    seatTop = top;
+  }
+  for (double stature : {1.55, 1.90}) {
+    SCOPED_TRACE(stature);
+    const std::string user = humantest::EditedCopy(
+        humantest::kDefaultUser, "user.usi", "<capabilityModel>",
+        "<person><stature value=\"" + std::to_string(stature) +
+            "\" unit=\"m\"/><mobilityAid value=\"manual wheelchair\"/></person>\n"
+            "<capabilityModel>");
+    m_chair->SetHumanModel(nullptr);
+    m_human.reset();
+    m_human = humantest::BuildHuman(humantest::kHumanoid, user);
+    ASSERT_NE(m_human, nullptr);
+    m_chair->SetHumanModel(m_human.get());
+    const double scale = stature / 1.75;
+    ObjectPoiSet* rests = m_chair->GetPartBase()->GetPoiSet("PoiSet_FootRests");
+    const double* seat =
+        m_chair->GetPartBase()->GetPoiSet("PoiSet_Seat")->GetPoi("Poi_Seat")->GetPosAbsPtr();
+    EXPECT_NEAR(seatTop[2] - seat[2], 0.845 * scale, 1e-9);
+    // The heel targets lie below the seat's top by the standard man's 0.295 m, scaled.
+    EXPECT_NEAR(seatTop[2] - rests->GetPoi("LeftHeel")->GetPosAbsPtr()[2], 0.295 * scale, 1e-9);
+    for (const auto& foot : {std::make_pair(BonePoi::LeftHeel, "LeftHeel"),
+                             std::make_pair(BonePoi::RightHeel, "RightHeel"),
+                             std::make_pair(BonePoi::LeftToes, "LeftToes"),
+                             std::make_pair(BonePoi::RightToes, "RightToes")}) {
+      double at[3];
+      m_human->GetPoi(foot.first)->GetPosAbs(at);
+      const double* target = rests->GetPoi(foot.second)->GetPosAbsPtr();
+      EXPECT_LT(std::hypot(std::hypot(at[0] - target[0], at[1] - target[1]), at[2] - target[2]),
+                0.03)
+          << foot.second;
+    }
+    const BoneJointManager* joints = m_human->GetJointManager();
+    for (BoneJoint::JID hipJoint :
+         {BoneJoint::LeftUpperLeg_joint, BoneJoint::RightUpperLeg_joint}) {
+      const double* hip = joints->GetJoint(hipJoint)->GetPosAbs();
+      // Over the seat board (0.45 m deep, the back rest 0.04 m thick at its back edge), a hand's
+      // breadth above its top at most.
+      EXPECT_GT(hip[1], seatTop[1] - 0.225);
+      EXPECT_LT(hip[1], seatTop[1] + 0.245);
+      EXPECT_GT(hip[2], seatTop[2]);
+      EXPECT_LT(hip[2], seatTop[2] + 0.15);
+    }
+    for (BoneJoint::JID kneeJoint : {BoneJoint::LeftKnee_joint, BoneJoint::RightKnee_joint}) {
+      const double* knee = joints->GetJoint(kneeJoint)->GetPosAbs();
+      // In front of the hips (the chair faces -y), about the seat's height, above the foot rests.
+      EXPECT_LT(knee[1], seatTop[1] - 0.2);
+      EXPECT_GT(knee[2], seatTop[2] - 0.05);
+      EXPECT_GT(knee[2], rests->GetPoi("LeftHeel")->GetPosAbsPtr()[2] + 0.2);
+    }
+  }
+}
+
+// The highest point straight ahead at the given horizontal distance in front of the right
+// shoulder that the right arm reaches from the shoulder (trunk still), searched in 2 cm steps
+// upwards from the shoulder's height; the human's pose stays as it was.
+template <class World>
+double HighestForwardReach(HumanModel* human, World* sim, double ahead) {
+  BoneIKChain* chain = human->GetIKManager()->GetChain("RightShoulder_RightWrist_1ef");
+  EXPECT_NE(chain, nullptr);
+  if (!chain) return 0;
+  double shoulder[3];
+  const double* s = human->GetBoneManager()->GetBone(Bone::RightUpperArm)->GetPosAbs();
+  for (int k = 0; k < 3; ++k) shoulder[k] = s[k];
+  ObjectPoiSet* set = sim->Own(new ObjectPoiSet("shelf"));
+  double at[3] = {shoulder[0], shoulder[1] - ahead, shoulder[2]};
+  ObjectPoi* poi = new ObjectPoi("RightPalm", at, osg::Vec4d(1, 1, 0, 1), 0.02);
+  set->AddPoi(poi);
+  double highest = 0;
+  for (double z = shoulder[2]; z < shoulder[2] + 1.2; z += 0.02) {
+    at[2] = z;
+    poi->SetRelPos(at);
+    poi->Update(osg::Matrixd());
+    chain->Reset(false);
+    chain->SetTarget(set);
+    if (chain->ComputeIK(2000, 0.01, true) < 0.05) highest = z;
+  }
+  return highest;
+}
+
+// Forward from the seat, the chair's front (its foot rests, 0.425 m ahead of the seat's middle)
+// against the wall that holds the shelf: the default user's highest shelf lies well below what he
+// reaches standing at the same distance from his shoulder. (It lies some 1.58 m up, above the
+// 1.22 m that accessible design allows for a forward reach from a wheelchair: the arm alone,
+// straight and raised to the default user's full shoulder flexion.)
+TEST_F(WheelchairHumanTest, TheHighestShelfReachedForwardFromTheSeat) {
+  Build();
+  m_human->Reset(nullptr);
+  m_human->Update();
+  const double standingShoulder =
+      m_human->GetBoneManager()->GetBone(Bone::RightUpperArm)->GetPosAbs()[2];
+  const double chairFront = -0.425;
+  m_chair->SetHumanModel(m_human.get());
+  m_chair->Update();
+  const double* shoulder = m_human->GetBoneManager()->GetBone(Bone::RightUpperArm)->GetPosAbs();
+  const double ahead = shoulder[1] - chairFront;
+  const double seated = HighestForwardReach(m_human.get(), m_sim, ahead);
+  std::cout << "seated shoulder " << shoulder[2] << " m, " << ahead
+            << " m behind the chair's front; highest forward reach " << seated << " m\n";
+  EXPECT_GT(seated, 1.22);
+  EXPECT_LT(seated, 1.65);
+  m_chair->SetHumanModel(nullptr);
+  m_human->Reset(nullptr);
+  m_human->Update();
+  const double standing = HighestForwardReach(m_human.get(), m_sim, ahead);
+  std::cout << "standing shoulder " << standingShoulder << " m; highest reach at the same distance "
+            << standing << " m\n";
+  EXPECT_LT(seated, standing - 0.2);
 }
 
 }  // namespace wheelchairhumantest
