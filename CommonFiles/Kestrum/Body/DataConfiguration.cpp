@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 #include <osg/MatrixTransform>
 #include <xercesc/dom/DOM.hpp>
@@ -35,6 +36,7 @@ DataConfiguration::DataConfiguration(DataConfiguration* other)
       m_ownsJoints(true) {
   m_joints.reserve(other->m_joints.size());
   for (DataJoint* joint : other->m_joints) m_joints.push_back(new DataJoint(joint));
+  takeTreeOf(*other);
   // The root list is worked out afresh: the source's may be older than its joints.
   rebuildRootJoints();
 }
@@ -85,6 +87,7 @@ void DataConfiguration::TakeAllFrom(DataConfiguration* other) {
     m_joints.reserve(other->m_joints.size());
     for (DataJoint* joint : other->m_joints) m_joints.push_back(new DataJoint(joint));
   }
+  takeTreeOf(*other);
   m_ownsJoints = true;
   // As for a deep copy: the root list is worked out afresh.
   rebuildRootJoints();
@@ -135,13 +138,87 @@ void DataConfiguration::UpdateGlobalTransforms() {
   base.preMultTranslate(m_posAbs);
   base.preMultRotate(m_quatAbs);
   rebuildRootJoints();
-  for (DataJoint* root : m_rootJoints) placeRecursive(root, base, 0);
+  if (m_tree->unique) {
+    for (unsigned i = 0; i < m_joints.size(); ++i)
+      if (m_tree->parent[i] < 0) placeByIndex(i, base, 0);
+  } else {
+    for (DataJoint* root : m_rootJoints) placeRecursive(root, base, 0);
+  }
 }
 
 void DataConfiguration::rebuildRootJoints() {
+  refreshTree();
   m_rootJoints.clear();
+  if (m_tree->unique) {
+    for (unsigned i = 0; i < m_joints.size(); ++i)
+      if (m_tree->parent[i] < 0) m_rootJoints.push_back(m_joints[i]);
+    return;
+  }
   for (DataJoint* joint : m_joints)
     if (!GetJointData(joint->GetParentName())) m_rootJoints.push_back(joint);
+}
+
+bool DataConfiguration::treeIsCurrent() const {
+  const std::size_t n = m_joints.size();
+  if (!m_tree || m_treeOf.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (m_treeOf[i].first != m_joints[i] || m_treeOf[i].second != m_joints[i]->GetNamesStamp())
+      return false;
+  return true;
+}
+
+void DataConfiguration::refreshTree() {
+  if (treeIsCurrent()) return;
+  const unsigned n = static_cast<unsigned>(m_joints.size());
+  m_treeOf.clear();
+  std::vector<std::pair<std::string_view, unsigned>> names;
+  names.reserve(n);
+  for (unsigned i = 0; i < n; ++i) {
+    m_treeOf.emplace_back(m_joints[i], m_joints[i]->GetNamesStamp());
+    names.emplace_back(m_joints[i]->GetName(), i);
+  }
+  std::sort(names.begin(), names.end());
+  auto tree = std::make_shared<JointTree>();
+  tree->unique = std::adjacent_find(names.begin(), names.end(), [](const auto& a, const auto& b) {
+                   return a.first == b.first;
+                 }) == names.end();
+  // With a name twice a lookup depends on where it starts: the names serve as they are.
+  if (tree->unique) {
+    const auto indexOf = [&names](const std::string& name) {
+      const auto at = std::lower_bound(
+          names.begin(), names.end(), name,
+          [](const std::pair<std::string_view, unsigned>& entry, const std::string& wanted) {
+            return entry.first < std::string_view(wanted);
+          });
+      return at != names.end() && at->first == name ? static_cast<int>(at->second) : -1;
+    };
+    tree->parent.reserve(n);
+    tree->childBegin.reserve(n + 1);
+    for (unsigned i = 0; i < n; ++i) {
+      const DataJoint* joint = m_joints[i];
+      tree->parent.push_back(indexOf(joint->GetParentName()));
+      tree->childBegin.push_back(static_cast<unsigned>(tree->children.size()));
+      for (unsigned c = 0; c < joint->GetNumChildren(); ++c)
+        tree->children.push_back(indexOf(joint->GetChildName(c)));
+    }
+    tree->childBegin.push_back(static_cast<unsigned>(tree->children.size()));
+  }
+  m_tree = std::move(tree);
+}
+
+void DataConfiguration::takeTreeOf(const DataConfiguration& other) {
+  const std::size_t n = m_joints.size();
+  // The other's tree, if current, is that of its joints, which may have gone to this pose.
+  const std::vector<DataJoint*>& theirs = other.m_joints.size() == n ? other.m_joints : m_joints;
+  if (!other.m_tree || other.m_treeOf.size() != n) return;
+  for (std::size_t i = 0; i < n; ++i)
+    if (other.m_treeOf[i].first != theirs[i] ||
+        other.m_treeOf[i].second != theirs[i]->GetNamesStamp())
+      return;
+  m_treeOf.clear();
+  m_treeOf.reserve(n);
+  for (DataJoint* joint : m_joints) m_treeOf.emplace_back(joint, joint->GetNamesStamp());
+  m_tree = other.m_tree;
 }
 
 void DataConfiguration::placeRecursive(DataJoint* joint, const osg::Matrixd& parent,
@@ -152,6 +229,16 @@ void DataConfiguration::placeRecursive(DataJoint* joint, const osg::Matrixd& par
   for (unsigned c = 0; c < joint->GetNumChildren(); ++c)
     if (DataJoint* child = GetJointData(joint->GetChildName(c)))
       placeRecursive(child, joint->GetGlobalTransform(), depth + 1);
+}
+
+void DataConfiguration::placeByIndex(unsigned index, const osg::Matrixd& parent, unsigned depth) {
+  if (depth > m_joints.size()) return;
+  DataJoint* joint = m_joints[index];
+  joint->UpdateGlobalTransform(parent);
+  const JointTree& tree = *m_tree;
+  for (unsigned c = tree.childBegin[index]; c < tree.childBegin[index + 1]; ++c)
+    if (tree.children[c] >= 0)
+      placeByIndex(static_cast<unsigned>(tree.children[c]), joint->GetGlobalTransform(), depth + 1);
 }
 
 void DataConfiguration::AddTranslation(const osg::Vec3d& v) {

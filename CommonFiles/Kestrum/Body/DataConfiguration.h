@@ -5,13 +5,18 @@
 //
 // Joint names are unique within a pose (AddJointData refuses a second joint of a name), so a
 // lookup by name may start where the last one ended: poses are mostly walked in joint order.
+// Placing the joints (UpdateGlobalTransforms) follows the joint tree by index, worked out from the
+// names once and again only when a joint was added, replaced or renamed (DataJoint's names stamp).
 //
 // Ownership: the deep copy DataConfiguration(DataConfiguration*) makes joints of its own. The
 // member-wise copy constructor and assignment share the source's joints without owning them:
 // such a copy never deletes them and must not be used once the source is gone.
 #include <atomic>
+#include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <osg/Quat>
@@ -126,6 +131,14 @@ class DataConfiguration {
   // The joints whose parent name names no joint of the pose, in joint order.
   void rebuildRootJoints();
   void placeRecursive(DataJoint* joint, const osg::Matrixd& parent, unsigned depth);
+  // placeRecursive over the joint tree by index (names unique).
+  void placeByIndex(unsigned index, const osg::Matrixd& parent, unsigned depth);
+  // Whether the joint tree by index was worked out from the joints held now, named as now.
+  bool treeIsCurrent() const;
+  // Works the joint tree by index out again unless it is current.
+  void refreshTree();
+  // Takes the joint tree of a pose whose joints this pose's copy in the same order, names and all.
+  void takeTreeOf(const DataConfiguration& other);
 
   std::string m_name;
   std::string m_creatorName;
@@ -137,4 +150,18 @@ class DataConfiguration {
   bool m_ownsJoints;
   // Where the next lookup by name starts: the joint after the last one found.
   mutable std::atomic<unsigned> m_lookupStart{0};
+  // The joint tree by index, worked out from the names of the joints in m_treeOf (each with the
+  // names stamp it had then); shared by deep copies, which keep the joints' order and names.
+  struct JointTree {
+    // Whether the names were unique; if not, the tree is not used.
+    bool unique = false;
+    // Per joint the index of the joint its parent name names (-1: none).
+    std::vector<int> parent;
+    // The children of joint i: children[childBegin[i]] up to children[childBegin[i + 1]], the
+    // index of the joint each child name names (-1: none).
+    std::vector<unsigned> childBegin;
+    std::vector<int> children;
+  };
+  std::vector<std::pair<const DataJoint*, std::uint64_t>> m_treeOf;
+  std::shared_ptr<const JointTree> m_tree;
 };

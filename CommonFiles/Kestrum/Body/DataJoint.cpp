@@ -1,5 +1,6 @@
 #include "Body/DataJoint.h"
 
+#include <atomic>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -15,10 +16,14 @@ namespace {
 // BoneJoint::JID of the unknown joint.
 const unsigned kUnknownJID = 53;
 
+// The last names stamp handed out (see GetNamesStamp).
+std::atomic<std::uint64_t> g_lastNamesStamp{0};
+
 }  // namespace
 
 DataJoint::DataJoint()
     : m_JID(~0u),
+      m_names(noNames()),
       m_posAbs(0.0, 0.0, 0.0),
       m_posRel(0.0, 0.0, 0.0),
       m_posRelToRoot(0.0, 0.0, 0.0),
@@ -36,9 +41,7 @@ DataJoint::DataJoint(DataJoint* other) : DataJoint() { SetAllFrom(other); }
 
 DataJoint::DataJoint(const DataJoint& other)
     : m_JID(other.m_JID),
-      m_name(other.m_name),
-      m_parentName(other.m_parentName),
-      m_childrenNames(other.m_childrenNames),
+      m_names(other.m_names),
       m_posAbs(other.m_posAbs),
       m_posRel(other.m_posRel),
       m_posRelToRoot(other.m_posRelToRoot),
@@ -58,9 +61,7 @@ DataJoint::DataJoint(const DataJoint& other)
 DataJoint& DataJoint::operator=(const DataJoint& other) {
   if (this == &other) return *this;
   m_JID = other.m_JID;
-  m_name = other.m_name;
-  m_parentName = other.m_parentName;
-  m_childrenNames = other.m_childrenNames;
+  m_names = other.m_names;
   m_posAbs = other.m_posAbs;
   m_posRel = other.m_posRel;
   m_posRelToRoot = other.m_posRelToRoot;
@@ -80,6 +81,45 @@ DataJoint& DataJoint::operator=(const DataJoint& other) {
   return *this;
 }
 
+const std::shared_ptr<const DataJoint::Names>& DataJoint::noNames() {
+  static const std::shared_ptr<const Names> none = [] {
+    auto names = std::make_shared<Names>();
+    names->stamp = g_lastNamesStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    return names;
+  }();
+  return none;
+}
+
+std::shared_ptr<DataJoint::Names> DataJoint::namesToChange() const {
+  auto names = std::make_shared<Names>(*m_names);
+  names->stamp = g_lastNamesStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+  return names;
+}
+
+void DataJoint::SetName(const std::string& name) {
+  std::shared_ptr<Names> names = namesToChange();
+  names->name = name;
+  m_names = std::move(names);
+}
+
+void DataJoint::SetParentName(const std::string& name) {
+  std::shared_ptr<Names> names = namesToChange();
+  names->parent = name;
+  m_names = std::move(names);
+}
+
+void DataJoint::AddChildName(std::string name) {
+  std::shared_ptr<Names> names = namesToChange();
+  names->children.push_back(std::move(name));
+  m_names = std::move(names);
+}
+
+void DataJoint::RemoveChildNamesAll() {
+  std::shared_ptr<Names> names = namesToChange();
+  names->children.clear();
+  m_names = std::move(names);
+}
+
 DataJoint::~DataJoint() {
   if (m_ownsSlots)
     for (DataDofSlot* slot : m_slots) delete slot;
@@ -88,9 +128,7 @@ DataJoint::~DataJoint() {
 void DataJoint::SetAllFrom(DataJoint* other) {
   if (other == this) return;
   m_JID = other->m_JID;
-  m_name = other->m_name;
-  m_parentName = other->m_parentName;
-  m_childrenNames = other->m_childrenNames;
+  m_names = other->m_names;
   m_posAbs = other->m_posAbs;
   m_posRel = other->m_posRel;
   m_posRelToRoot = other->m_posRelToRoot;
@@ -105,6 +143,7 @@ void DataJoint::SetAllFrom(DataJoint* other) {
   m_torqueBase = other->m_torqueBase;
   m_torqueFactor = other->m_torqueFactor;
   RemoveSlots();
+  m_slots.reserve(other->m_slots.size());
   for (DataDofSlot* slot : other->m_slots) {
     if (DataDof* dof = slot->AsEuler())
       AddSlot(new DataDof(dof));
@@ -221,7 +260,8 @@ void DataJoint::SetAnglesFrom(xercesc::DOMElement* element) {
     if (attribute == "name") continue;
     DataDof* dof = GetDofByAxisName(attribute);
     if (!dof) {
-      KestrumObject::SimLogWarning("0381: joint-dof " + m_name + "->" + attribute + " not found.");
+      KestrumObject::SimLogWarning("0381: joint-dof " + GetName() + "->" + attribute +
+                                   " not found.");
       continue;
     }
     const std::string text = SimXml::GetElementAttribute(element, attribute);
@@ -412,7 +452,7 @@ void DataJoint::CheckEuler() const {
 void DataJoint::SaveToXml(std::ofstream& out, unsigned level) const {
   // Numbers in the stream's default formatting, whatever the caller did to its stream.
   std::ostringstream line;
-  line << SimXml::AddTabs(level) << "<joint name=\"" << SimXml::EscapeXmlText(m_name) << "\"";
+  line << SimXml::AddTabs(level) << "<joint name=\"" << SimXml::EscapeXmlText(GetName()) << "\"";
   const unsigned n = GetNumSlots();
   const char* names[3] = {"angle1", "angle2", "angle3"};
   // Slot 0 always, slot 1 with two or more slots, slot 2 with exactly three.

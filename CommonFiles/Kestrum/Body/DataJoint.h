@@ -6,10 +6,14 @@
 // Slot i is written "angle1", "angle2", "angle3" in files; operations that pair slot i of one
 // joint with slot i of another expect joints of one model (same layout of Euler slots).
 //
+// The names are shared by copies of a joint (of every kind) until one of them is renamed.
+//
 // Ownership: the deep copy DataJoint(DataJoint*) and SetAllFrom make slots of their own. The
 // member-wise copy constructor and assignment share the source's slots without owning them: such
 // a copy never deletes them and must not be used once the source is gone.
+#include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,14 +104,18 @@ class DataJoint {
   // One "joint" line of a pose element.
   void SaveToXml(std::ofstream& out, unsigned level) const;
 
-  const std::string& GetName() const { return m_name; }
-  void SetName(const std::string& name) { m_name = name; }
-  const std::string& GetParentName() const { return m_parentName; }
-  void SetParentName(const std::string& name) { m_parentName = name; }
-  void AddChildName(std::string name) { m_childrenNames.push_back(name); }
-  void RemoveChildNamesAll() { m_childrenNames.clear(); }
-  const std::string& GetChildName(unsigned index) const { return m_childrenNames[index]; }
-  unsigned GetNumChildren() const { return static_cast<unsigned>(m_childrenNames.size()); }
+  const std::string& GetName() const { return m_names->name; }
+  void SetName(const std::string& name);
+  const std::string& GetParentName() const { return m_names->parent; }
+  void SetParentName(const std::string& name);
+  void AddChildName(std::string name);
+  void RemoveChildNamesAll();
+  const std::string& GetChildName(unsigned index) const { return m_names->children[index]; }
+  unsigned GetNumChildren() const { return static_cast<unsigned>(m_names->children.size()); }
+  // A number that changes whenever the joint's name, parent name or child names are set and that
+  // no other names have held in the process: a pose that keeps its joint tree by index knows by
+  // it whether the names it was built from still stand. Copies of a joint share it until renamed.
+  std::uint64_t GetNamesStamp() const { return m_names->stamp; }
 
   // The joint id (a BoneJoint::JID; 53 is the unknown joint, all bits set until assigned).
   const unsigned& GetJID() const { return m_JID; }
@@ -144,12 +152,23 @@ class DataJoint {
   double GetTorqueMax() const { return m_torqueFactor * m_torqueBase + m_torqueMin; }
 
  private:
+  // The names of a joint, shared by its copies and never changed in place: a change makes new
+  // names with a stamp of their own.
+  struct Names {
+    std::string name;
+    std::string parent;
+    std::vector<std::string> children;
+    std::uint64_t stamp = 0;
+  };
+  // The names of a new joint: empty.
+  static const std::shared_ptr<const Names>& noNames();
+  // A copy of this joint's names, with a new stamp, for a change.
+  std::shared_ptr<Names> namesToChange() const;
+
   void appendSlot(DataDofSlot* slot);
 
   unsigned m_JID;
-  std::string m_name;
-  std::string m_parentName;
-  std::vector<std::string> m_childrenNames;
+  std::shared_ptr<const Names> m_names;
   osg::Vec3d m_posAbs;
   osg::Vec3d m_posRel;
   osg::Vec3d m_posRelToRoot;

@@ -106,6 +106,106 @@ TEST(DataConfigurationTest, CyclicJointNamesDoNotRecurseForever) {
   EXPECT_EQ(pose.GetNumRootJoints(), 1u);
 }
 
+// A pose placed once, then changed in its names or its joints, is placed after the change as a
+// pose built with the changed names from the start: the joint tree the placement follows goes with
+// the names, also in a deep copy of the placed pose.
+TEST(DataConfigurationTest, PlacementFollowsNamesAndJointsChangedAfterThePoseWasPlaced) {
+  struct Named {
+    std::string name;
+    std::string parent;
+    std::vector<std::string> children;
+  };
+  // Joint i lies 1 m along x of its parent, turned by 0.1 (i + 1) rad about z, so that every
+  // joint's place depends on the joints above it.
+  const auto build = [](const std::vector<Named>& joints) {
+    DataConfiguration* pose = new DataConfiguration();
+    for (unsigned i = 0; i < joints.size(); ++i) {
+      DataJoint* joint = MakeJoint(joints[i].name, joints[i].parent, i, {kZ}, osg::Vec3d(1, 0, 0));
+      joint->GetDof(0u)->SetAngle(0.1 * (i + 1));
+      for (const std::string& child : joints[i].children) joint->AddChildName(child);
+      pose->AddJointData(joint);
+    }
+    Refresh(pose);
+    return pose;
+  };
+  const std::vector<Named> chain = {
+      {"A", "", {"B"}}, {"B", "A", {"C"}}, {"C", "B", {"D"}}, {"D", "C", {}}};
+  struct Case {
+    const char* what;
+    std::function<void(DataConfiguration*)> change;
+    std::vector<Named> expected;
+  };
+  const std::vector<Case> cases = {
+      {"D hung from B",
+       [](DataConfiguration* pose) {
+         pose->GetJointData("C")->RemoveChildNamesAll();
+         pose->GetJointData("B")->AddChildName("D");
+         pose->GetJointData("D")->SetParentName("B");
+       },
+       {{"A", "", {"B"}}, {"B", "A", {"C", "D"}}, {"C", "B", {}}, {"D", "B", {}}}},
+      {"C renamed X under a missing parent, B's child name naming no joint",
+       [](DataConfiguration* pose) {
+         pose->GetJointData("C")->SetParentName("Missing");
+         pose->GetJointData("C")->SetName("X");
+         pose->GetJointData("D")->SetParentName("X");
+       },
+       {{"A", "", {"B"}}, {"B", "A", {"C"}}, {"X", "Missing", {"D"}}, {"D", "X", {}}}},
+      {"B made a root as well by names taken from another joint",
+       [](DataConfiguration* pose) {
+         DataJoint other(pose->GetJointData("B"));
+         other.SetParentName("Missing");
+         pose->GetJointData("B")->SetAllFrom(&other);
+       },
+       {{"A", "", {"B"}}, {"B", "Missing", {"C"}}, {"C", "B", {"D"}}, {"D", "C", {}}}},
+      {"D replaced by a joint of the same name under A",
+       [](DataConfiguration* pose) {
+         std::vector<DataJoint*>& joints = *pose->GetJointDataVectorPtr();
+         DataJoint* d = MakeJoint("D", "A", 3, {kZ}, osg::Vec3d(1, 0, 0));
+         d->GetDof(0u)->SetAngle(0.4);
+         delete joints[3];
+         joints[3] = d;
+         pose->GetJointData("C")->RemoveChildNamesAll();
+         pose->GetJointData("A")->AddChildName("D");
+       },
+       {{"A", "", {"B", "D"}}, {"B", "A", {"C"}}, {"C", "B", {}}, {"D", "A", {}}}},
+      {"a joint E added below D",
+       [](DataConfiguration* pose) {
+         DataJoint* e = MakeJoint("E", "D", 4, {kZ}, osg::Vec3d(1, 0, 0));
+         e->GetDof(0u)->SetAngle(0.5);
+         pose->AddJointData(e);
+         pose->GetJointData("D")->AddChildName("E");
+       },
+       {{"A", "", {"B"}}, {"B", "A", {"C"}}, {"C", "B", {"D"}}, {"D", "C", {"E"}}, {"E", "D", {}}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool copied : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (copied ? ", in a deep copy" : ""));
+      std::unique_ptr<DataConfiguration> source(build(chain));
+      std::unique_ptr<DataConfiguration> copy(copied ? new DataConfiguration(source.get())
+                                                     : nullptr);
+      DataConfiguration* pose = copied ? copy.get() : source.get();
+      Refresh(pose);
+      c.change(pose);
+      Refresh(pose);
+      std::unique_ptr<DataConfiguration> expected(build(c.expected));
+      ASSERT_EQ(pose->GetNumJoints(), expected->GetNumJoints());
+      ASSERT_EQ(pose->GetNumRootJoints(), expected->GetNumRootJoints());
+      for (unsigned r = 0; r < pose->GetNumRootJoints(); ++r)
+        EXPECT_EQ(pose->GetRootJoint(r)->GetName(), expected->GetRootJoint(r)->GetName());
+      for (unsigned j = 0; j < pose->GetNumJoints(); ++j) {
+        const std::string& name = expected->GetJointData(j)->GetName();
+        EXPECT_EQ(PosOf(pose, name), PosOf(expected.get(), name)) << name;
+      }
+      if (copied) {
+        // The source keeps its own tree.
+        Refresh(source.get());
+        std::unique_ptr<DataConfiguration> unchanged(build(chain));
+        EXPECT_EQ(PosOf(source.get(), "D"), PosOf(unchanged.get(), "D"));
+      }
+    }
+  }
+}
+
 TEST(DataConfigurationTest, DifferenceMetrics) {
   std::unique_ptr<DataConfiguration> a(MakeArm()), b(MakeArm());
 

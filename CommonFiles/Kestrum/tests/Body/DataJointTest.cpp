@@ -3,10 +3,13 @@
 #include <osg/Vec3d>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Foundation/SimXml.h"
 #include "PoseTestSupport.h"
@@ -385,6 +388,45 @@ TEST(DataJointTest, DeepCopyOwnsItsSlotsAndMemberwiseCopySharesThem) {
   delete source;
   EXPECT_DOUBLE_EQ(target->GetDof(0u)->GetAngle(), 0.4);
   delete target;
+}
+
+// Copies of every kind hold the source's names; renaming a copy (or the source) by any setter
+// leaves the others' names alone and gives the renamed joint a names stamp no other names held.
+TEST(DataJointTest, RenamingOneCopyLeavesTheOthersNamesAlone) {
+  const std::vector<std::pair<const char*, std::function<void(DataJoint&)>>> renames = {
+      {"SetName", [](DataJoint& j) { j.SetName("Other_joint"); }},
+      {"SetParentName", [](DataJoint& j) { j.SetParentName("Other_joint"); }},
+      {"AddChildName", [](DataJoint& j) { j.AddChildName("Other_joint"); }},
+      {"RemoveChildNamesAll", [](DataJoint& j) { j.RemoveChildNamesAll(); }},
+      {"SetAllFrom", [](DataJoint& j) {
+         std::unique_ptr<DataJoint> other(MakeJoint("Other_joint", "Top", 1, {kX}, osg::Vec3d()));
+         j.SetAllFrom(other.get());
+       }}};
+  for (const auto& rename : renames) {
+    SCOPED_TRACE(rename.first);
+    std::unique_ptr<DataJoint> source(
+        MakeJoint("Wrist_joint", "Elbow_joint", 1, {kX}, osg::Vec3d()));
+    source->AddChildName("Hand_joint");
+    DataJoint deep(source.get());
+    DataJoint shared(*source);
+    DataJoint assigned;
+    assigned = *source;
+    DataJoint* joints[4] = {source.get(), &deep, &shared, &assigned};
+    for (DataJoint* renamed : joints) {
+      std::vector<std::uint64_t> stamps;
+      for (DataJoint* j : joints) stamps.push_back(j->GetNamesStamp());
+      rename.second(*renamed);
+      EXPECT_EQ(std::count(stamps.begin(), stamps.end(), renamed->GetNamesStamp()), 0);
+      for (DataJoint* j : joints) {
+        if (j == renamed) continue;
+        EXPECT_EQ(j->GetName(), "Wrist_joint");
+        EXPECT_EQ(j->GetParentName(), "Elbow_joint");
+        ASSERT_EQ(j->GetNumChildren(), 1u);
+        EXPECT_EQ(j->GetChildName(0), "Hand_joint");
+      }
+      renamed->SetAllFrom(source.get() == renamed ? &deep : source.get());
+    }
+  }
 }
 
 TEST(DataJointTest, EulerCheckPrintsOnlyDisagreeingSlots) {
