@@ -148,12 +148,12 @@ int RunSweepInWorkers(const std::vector<SweepBatch>& batches, const std::string&
   for (std::size_t v = 0; v < variants; ++v) {
     if (!caught.Start(quiet)) return kRunAlone;
     std::vector<char*> argv = argvOf(batches[v].arguments);
-    const int refused = batch::TakeCommandLine(static_cast<int>(batches[v].arguments.size()),
-                                               argv.data(), outputFolder, &batches[v].run,
-                                               options[v]);
+    const int refused =
+        batch::TakeCommandLine(static_cast<int>(batches[v].arguments.size()), argv.data(),
+                               outputFolder, &batches[v].run, options[v]);
     taken[v] = caught.Stop(quiet);
-    if (refused >= 0 || options[v].users != options[0].users || options[v].jobs != options[0].jobs ||
-        options[v].verbose != options[0].verbose)
+    if (refused >= 0 || options[v].users != options[0].users ||
+        options[v].jobs != options[0].jobs || options[v].verbose != options[0].verbose)
       return kRunAlone;
   }
 
@@ -197,10 +197,13 @@ int RunSweepInWorkers(const std::vector<SweepBatch>& batches, const std::string&
 
   // One pool of workers for every variant's users: item i is user i % count of variant i / count.
   int status = 0;
-  BatchWorkers workers(
+  // Ended before the variant being shown when the pool stopped is closed, as a batch's workers
+  // are: that may end the process by the signal.
+  std::unique_ptr<BatchWorkers> pool(new BatchWorkers(
       variants * count,
       options[0].jobs ? static_cast<unsigned>(options[0].jobs) : BatchWorkers::DefaultJobs(count),
-      [&](std::size_t item) { return loaded[item / count].wallLimit; });
+      [&](std::size_t item) { return loaded[item / count].wallLimit; }));
+  BatchWorkers& workers = *pool;
   std::string reason;
   if (!workers.Ready(reason)) return kRunAlone;
   // In a worker: the variant whose scene it holds, and whose warnings its console has shown.
@@ -216,7 +219,7 @@ int RunSweepInWorkers(const std::vector<SweepBatch>& batches, const std::string&
     const int ended = runs->Close(stop, terminal);
     runs.reset();
     if (ended != 0) status = ended == 2 ? 2 : std::max(status, 1);
-    if (ended == 2) workers.Abandon();
+    if (ended == 2 && pool) pool->Abandon();
   };
   const BatchWorkers::Stop stop = workers.Run(
       [&](std::size_t item, const std::string& resultFile) {
@@ -239,8 +242,10 @@ int RunSweepInWorkers(const std::vector<SweepBatch>& batches, const std::string&
           if (workers.Stopping() && (runs || beganStopped)) return;
           beganStopped = workers.Stopping();
           showing = v;
-          terminal << batches[v].line << std::endl;
-          for (const Written* written : std::vector<const Written*>{&taken[v], &started, &loading[v]}) {
+          // The sweep showed the first variant's line before it started this process.
+          if (v > 0) terminal << batches[v].line << std::endl;
+          for (const Written* written :
+               std::vector<const Written*>{&taken[v], &started, &loading[v]}) {
             std::cerr << written->err << std::flush;
             terminal << written->out << std::flush;
           }
@@ -265,6 +270,7 @@ int RunSweepInWorkers(const std::vector<SweepBatch>& batches, const std::string&
       });
   // The variant being shown when the pool stopped ends as its batch would: what its finished users
   // gave is written, then the process ends by the signal (also when every variant was closed).
+  pool.reset();
   if (runs) close(stop);
   if (stop.signal != 0) {
     flushAll(terminal);

@@ -7,7 +7,8 @@
 // user runs when they are not those it holds, quietly, and keeps them for the users after it;
 // each user's results are those its variant's own batch gives it. The terminal, the standard
 // error and the outputs are those of the variants' batches run one after the other, byte for
-// byte: each variant's lines (its line in the sweep, the lines its batch writes before its first
+// byte: each variant's lines (its line in the sweep, but the first variant's, which the sweep
+// shows before it starts this run; the lines its batch writes before its first
 // user, its users' lines, its last lines) are shown once its first user's run has ended, in the
 // variants' order, and its outputs (or its partial) and its copy of the design report are written
 // as soon as its last user's run has ended.

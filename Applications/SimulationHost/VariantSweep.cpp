@@ -174,7 +174,8 @@ int runVariant(const std::vector<std::string>& arguments, const host::VariantRun
 int runAlone(host::SweepFolder& folder, const std::vector<host::SweepBatch>& batches) {
   int status = 0;
   for (std::size_t v = 0; v < batches.size() && status != 2; ++v) {
-    std::cout << batches[v].line << std::endl;
+    // The first variant's line is shown before the sweep starts its users.
+    if (v > 0) std::cout << batches[v].line << std::endl;
     int bySignal = 0;
     const int ended =
         folder.Run([&]() { return runVariant(batches[v].arguments, batches[v].run); }, bySignal);
@@ -308,6 +309,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   for (const host::SweepBatch& batch : batches) designs.push_back(batch.run.designCopy);
   // The variants' users run in one pool of workers; when a variant's batch would end before its
   // users run, each variant's batch runs on its own, which says why.
+  std::cout << batches.front().line << std::endl;
   int bySignal = 0;
   int status =
       folder.Run([&]() { return host::RunSweepInWorkers(batches, outputFolder); }, bySignal);

@@ -74,7 +74,8 @@ std::map<std::string, std::string> Under(const std::map<std::string, std::string
 }
 
 void ExpectTerminal(const std::map<std::string, std::string>& golden, const std::string& out,
-                    const std::string& outName, const std::string& err, const std::string& errName) {
+                    const std::string& outName, const std::string& err,
+                    const std::string& errName) {
   EXPECT_EQ(Fingerprint(out), golden.at(outName)) << outName << ":\n" << out;
   EXPECT_EQ(Fingerprint(err), golden.at(errName)) << errName << ":\n" << err;
 }
@@ -107,9 +108,9 @@ TEST(SweepOutputs, TheNineHeightsGiveTheSweepsOutputsByteForByteInOneRunAndInTwo
 
   std::string parts;
   for (const char* shard : {"1", "2"}) {
-    const HostOutcome run = RunHost(std::string(kSweep) + " --shard " + shard +
-                                        "/2 --partial part-" + shard + ".part",
-                                    work.Path(), work.Path());
+    const HostOutcome run =
+        RunHost(std::string(kSweep) + " --shard " + shard + "/2 --partial part-" + shard + ".part",
+                work.Path(), work.Path());
     EXPECT_EQ(run.status, 0) << run.err;
     ExpectTerminal(golden, run.out, std::string("shards/") + shard + ".out", run.err,
                    std::string("shards/") + shard + ".err");
