@@ -22,6 +22,7 @@
 #include <opencv2/core/utility.hpp>
 
 #include "BatchPartial.h"
+#include "BatchSteps.h"
 #include "BatchWorkers.h"
 #include "EndingSignals.h"
 #include "Foundation/KestrumObject.h"
@@ -60,38 +61,7 @@ const char* const kUserModelFolder = "Data/UserModels";
 const char* const kHumanoidFile = "Data/Humanoid.xml";
 const char* const kDefaultUserModel = "Data/UserModels/UserModel6 - Default.usi";
 
-struct BatchOptions {
-  std::string scene;
-  std::string scenario;
-  // What the outputs and the partial call them: the files themselves, or for a variant of a design
-  // sweep (a copy of a file with one number changed) the files the sweep varies.
-  std::string sceneName;
-  std::string scenarioName;
-  host::SweepVariant sweep;
-  std::vector<std::string> users;
-  double limit = 0.0;
-  // The wall-clock seconds a user's run may take (0: from the scenario's time limit).
-  double wallLimit = 0.0;
-  int level = 1;
-  bool avoidance = false;
-  std::string reportFile;
-  std::string designFile;
-  std::string designName;
-  std::string pageFile;
-  std::string tableFile;
-  bool verbose = false;
-  // Worker processes (0: one per core the process may use, at most one per user).
-  unsigned long jobs = 0;
-  // The shard of the users this run runs, and the partial file it writes instead of the reports.
-  unsigned long shard = 1;
-  unsigned long shards = 1;
-  std::string partialFile;
-  // The partial files a merge reads.
-  std::vector<std::string> partials;
-  // For a variant of a design sweep, where its design report is written as well, in the sweep's
-  // own folder (empty: nowhere).
-  std::string designCopy;
-};
+using host::batch::BatchOptions;
 
 // Keeps the first of the user models given more than once (the same file): the design report
 // holds one result per user name. False, with the message, for two files of one name.
@@ -610,9 +580,11 @@ int writePartial(const BatchOptions& options, const std::vector<host::UserResult
 
 }  // namespace
 
-int RunBatch(int argc, char** argv, const std::string& outputFolder,
-             const host::VariantRun* variant) {
-  BatchOptions options;
+namespace host {
+namespace batch {
+
+int TakeCommandLine(int argc, char** argv, const std::string& outputFolder,
+                    const host::VariantRun* variant, BatchOptions& options) {
   options.reportFile = host::OutputPath(outputFolder, "SimulationReport.xml");
   options.designFile = host::OutputPath(outputFolder, "DesignReport.xml");
   if (variant) {
@@ -634,37 +606,60 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
     LibraryLogFile::SetName("Kestrum-" + std::to_string(options.shard) + "of" +
                             std::to_string(options.shards) + ".log");
   host::CleanUpOutputOnSignals();
-  if (!outputsOverwriteNothing(options)) return 2;
+  return outputsOverwriteNothing(options) ? -1 : 2;
+}
+
+std::unique_ptr<LibraryConsole> BatchConsole(const BatchOptions& options) {
   // The terminal shows the progress and the library's warnings; the rest of the library's log
   // stays in its file unless verbose. So do the warnings that taking one user's run apart before
   // the next raises (a rule, task, scene object, poi-set or dof chain left empty as its parts are
   // removed) and those of a user the progress lines already report as failed (stopped at the
   // time limit, a human that cannot be built).
-  LibraryConsole console(
+  return std::unique_ptr<LibraryConsole>(new LibraryConsole(
       options.verbose ? LibraryConsole::Shows::Everything : LibraryConsole::Shows::WarningsOnce,
       "vantor-sim",
-      {"0446", "0463", "0464", "0465", "0472", "0474", "0476", "0479", "0760", "0761"});
-  std::ostream terminal(console.Terminal());
+      {"0446", "0463", "0464", "0465", "0472", "0474", "0476", "0479", "0760", "0761"}));
+}
+
+void StartLibrary(CVantorLibrary& facade) {
   // The users run in worker processes forked from this one, which must then run no thread but its
   // own: a forked worker has none of the others, only their locks and state, and could wait for
   // them for ever. The image library would start a pool of threads (one per core) at its first
   // parallel loop, such as the masks of a user model with blind spots; here its loops run in the
   // calling thread, in the host and in every worker (the workers use the cores).
   cv::setNumThreads(0);
-  CVantorLibrary facade;
   host::SetInput(host::InputKind::Humanoid, kHumanoidFile);
   host::SetInput(host::InputKind::UserModel, kDefaultUserModel);
   facade.Init(0);
-  if (!outputsOverwriteNothing(options)) return 2;
-  std::size_t first = 0, last = 0;
+}
+
+bool OutputsOverwriteNothing(const BatchOptions& options) {
+  return outputsOverwriteNothing(options);
+}
+
+std::vector<UserModelPerson> ReadUserModels(CVantorLibrary& facade,
+                                            const std::vector<std::string>& users,
+                                            std::size_t first, std::size_t last, unsigned jobs) {
+  return readUserModels(facade, users, first, last, jobs);
+}
+
+unsigned CheckJobs(const BatchOptions& options, std::size_t count) {
+  return options.jobs ? static_cast<unsigned>(options.jobs) : BatchWorkers::DefaultJobs(count);
+}
+
+void ShardOf(const BatchOptions& options, std::size_t& first, std::size_t& last) {
   host::ShardUsers(options.users.size(), options.shard, options.shards, first, last);
-  const unsigned jobs = options.jobs ? static_cast<unsigned>(options.jobs)
-                                     : BatchWorkers::DefaultJobs(options.users.size());
-  const std::vector<UserModelPerson> persons =
-      readUserModels(facade, options.users, first, last, jobs);
+}
+
+bool LoadSceneAndScenario(CVantorLibrary& facade, const BatchOptions& options) {
   host::SetInput(host::InputKind::Scene, options.scene);
   host::SetInput(host::InputKind::Scenario, options.scenario);
-  if (!loadSceneAndScenario(facade, options)) {
+  return loadSceneAndScenario(facade, options);
+}
+
+int LoadBatch(CVantorLibrary& facade, const BatchOptions& options, std::ostream& terminal,
+              LoadedBatch& loaded) {
+  if (!LoadSceneAndScenario(facade, options)) {
     std::cerr << "The scenario " << options.scenario << " did not load.\n";
     return 1;
   }
@@ -672,6 +667,8 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   // names is refused while nothing has run.
   if (!outputsOverwriteNothing(options)) return 2;
 
+  std::size_t first = 0, last = 0;
+  ShardOf(options, first, last);
   std::ostringstream banner;
   banner << "Batch: scene " << options.sceneName << ", scenario " << options.scenarioName << ", "
          << options.users.size() << " users, level " << options.level << ", collision avoidance "
@@ -683,104 +680,150 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   KestrumObject::SimLog(banner.str() + "\n");
 
   const TaskManager* manager = facade.GetSimulation()->GetTaskManager();
-  const double wallLimit =
+  loaded.wallLimit =
       options.wallLimit > 0.0
           ? options.wallLimit
           : host::DefaultWallLimit(options.limit > 0.0
                                        ? options.limit
                                        : SimulationCascade::GetScenarioTimeLimit(manager));
-  KestrumObject::SimLog("Each user's run may take " + host::WallSeconds(wallLimit) +
+  KestrumObject::SimLog("Each user's run may take " + host::WallSeconds(loaded.wallLimit) +
                         " of wall time before its worker is ended.\n");
-  const std::vector<SimulationCascade::TaskOutcome> tasks = host::ScenarioTasks(manager);
+  loaded.tasks = host::ScenarioTasks(manager);
+  return -1;
+}
 
-  // Every user runs in a worker forked from the host as it stands now; the host shows each
-  // user's lines whole, in the batch's order.
-  const std::size_t count = last - first;
-  const auto tagOf = [&](std::size_t user) {
-    return "[" + std::to_string(first + user + 1) + "/" + std::to_string(options.users.size()) +
-           "] " + SimulationCascade::UserName(options.users[first + user]);
-  };
-  std::vector<host::UserResult> results;
-  // The users' joint statistics leave memory as each user ends: into the simulation report's
-  // spool, or, for a shard, with the user's whole record into the partial's.
-  host::JointStatsSpool stats(SimulationCascade::UserName(options.scenarioName),
-                              host::PackingOfName(options.reportFile));
-  host::TextSpool records;
-  if (!options.partialFile.empty()) records.Append(partialHead(options, count));
-  std::size_t kept = 0;  // the users whose run ended
-  BatchWorkers::Stop stop;
-  {
-    BatchWorkers workers(
-        count,
-        options.jobs ? static_cast<unsigned>(options.jobs) : BatchWorkers::DefaultJobs(count),
-        wallLimit);
-    std::string reason;
-    if (!workers.Ready(reason) || !stats.Ready(reason) || !records.Ready(reason)) {
-      std::cerr << "vantor-sim: " << reason << "\n";
-      return 1;
+int RunOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t user,
+               const std::string& resultFile) {
+  return runOneUser(facade, options, user, resultFile);
+}
+
+UserRuns::UserRuns(const BatchOptions& options, std::size_t first, std::size_t count,
+                   const LoadedBatch& loaded, const std::vector<UserModelPerson>& persons)
+    : m_options(options),
+      m_first(first),
+      m_count(count),
+      m_loaded(loaded),
+      m_persons(persons),
+      // The users' joint statistics leave memory as each user ends: into the simulation report's
+      // spool, or, for a shard, with the user's whole record into the partial's.
+      m_stats(SimulationCascade::UserName(options.scenarioName),
+              host::PackingOfName(options.reportFile)) {
+  if (!options.partialFile.empty()) m_records.Append(partialHead(options, count));
+}
+
+bool UserRuns::Ready(std::string& reason) const {
+  return m_stats.Ready(reason) && m_records.Ready(reason);
+}
+
+std::string UserRuns::Tag(std::size_t user) const {
+  return "[" + std::to_string(m_first + user + 1) + "/" + std::to_string(m_options.users.size()) +
+         "] " + SimulationCascade::UserName(m_options.users[m_first + user]);
+}
+
+void UserRuns::Take(const BatchWorkers::Ending& ending, std::ostream& terminal) {
+  const std::string& path = m_options.users[m_first + ending.user];
+  const std::string tag = Tag(ending.user);
+  terminal << tag << ": running\n" << ending.out << std::flush;
+  relayErrors(ending.err, m_shownWarnings);
+  m_results.push_back(host::ResultOf(ending, path, m_loaded.wallLimit));
+  // A run that ended before its human was built (a signal, the wall-time limit) read no
+  // person: the user is reported with the one the same reader gave before any user ran.
+  SimulationCascade::UserOutcome& outcome = m_results.back().outcome;
+  if (!outcome.person.IsGiven()) outcome.person = m_persons[ending.user];
+  printUser(m_results.back(), tag,
+            static_cast<double>(m_results.size()) / static_cast<double>(m_count), terminal);
+  host::EndTasksWithRun(m_results.back(), m_loaded.tasks);
+  if (!m_options.partialFile.empty()) {
+    // The partial keeps what the reports need of the user's statistics.
+    host::UserResult& done = m_results.back();
+    if (done.stats) done.stats = host::JointStatsSpool::Finish(*done.stats, done.reportXml);
+    try {
+      m_records.Append(host::UserResultText(done));
+    } catch (const std::runtime_error& failure) {
+      m_records.Fail("the record of " + SimulationCascade::UserName(path) +
+                     " cannot be made: " + failure.what());
     }
-    std::set<std::string> shownWarnings;
-    stop = workers.Run(
-        [&](std::size_t user, const std::string& resultFile) {
-          return runOneUser(facade, options, first + user, resultFile);
-        },
-        [&](const BatchWorkers::Ending& ending) {
-          const std::string& path = options.users[first + ending.user];
-          const std::string tag = tagOf(ending.user);
-          terminal << tag << ": running\n" << ending.out << std::flush;
-          relayErrors(ending.err, shownWarnings);
-          results.push_back(host::ResultOf(ending, path, wallLimit));
-          // A run that ended before its human was built (a signal, the wall-time limit) read no
-          // person: the user is reported with the one the same reader gave before any user ran.
-          SimulationCascade::UserOutcome& outcome = results.back().outcome;
-          if (!outcome.person.IsGiven()) outcome.person = persons[ending.user];
-          printUser(results.back(), tag,
-                    static_cast<double>(results.size()) / static_cast<double>(count), terminal);
-          host::EndTasksWithRun(results.back(), tasks);
-          if (!options.partialFile.empty()) {
-            // The partial keeps what the reports need of the user's statistics.
-            host::UserResult& done = results.back();
-            if (done.stats) done.stats = host::JointStatsSpool::Finish(*done.stats, done.reportXml);
-            try {
-              records.Append(host::UserResultText(done));
-            } catch (const std::runtime_error& failure) {
-              records.Fail("the record of " + SimulationCascade::UserName(path) +
-                           " cannot be made: " + failure.what());
-            }
-            done.stats.reset();
-            std::string().swap(done.reportXml);
-          } else if (results.back().stats) {
-            stats.Add(std::move(results.back().stats));
-          }
-          if (ending.unfinished.empty()) ++kept;
-        },
-        tagOf);
+    done.stats.reset();
+    std::string().swap(done.reportXml);
+  } else if (m_results.back().stats) {
+    m_stats.Add(std::move(m_results.back().stats));
   }
-  terminal << host::FinishedLine(results) << std::endl;
+  if (ending.unfinished.empty()) ++m_kept;
+}
+
+int UserRuns::Close(const BatchWorkers::Stop& stop, std::ostream& terminal) {
+  terminal << host::FinishedLine(m_results) << std::endl;
   // A batch that a signal interrupted, or that stopped because workers could not run, keeps what
   // the users whose run ended gave (the others count as failed, ended by the stop), then ends by
   // the signal, or with status 1.
   const bool stopped = stop.signal != 0 || !stop.error.empty();
   if (stopped) {
     std::cerr << "vantor-sim: " << BatchWorkers::StopText(stop) << ": "
-              << (kept == 0 ? "no user's run had ended, no output is written"
-                            : std::to_string(kept) + " of " + std::to_string(count) +
-                                  " users' runs had ended, the outputs keep them")
+              << (m_kept == 0 ? "no user's run had ended, no output is written"
+                              : std::to_string(m_kept) + " of " + std::to_string(m_count) +
+                                    " users' runs had ended, the outputs keep them")
               << std::endl;
     KestrumObject::GetSimLog().flush();
-    if (kept == 0 && stop.signal != 0) host::EndBySignal(stop.signal);
-    if (kept == 0) return 1;
+    if (m_kept == 0 && stop.signal != 0) host::EndBySignal(stop.signal);
+    if (m_kept == 0) return 1;
   }
   // The users' runs may have read more: an output that would overwrite a file first read by then
   // is refused alone, and the other keeps what the batch found.
-  const int status = options.partialFile.empty()
-                         ? reportResults(options, results, stats, terminal)
-                         : writePartial(options, results, records, terminal);
+  const int status = m_options.partialFile.empty()
+                         ? reportResults(m_options, m_results, m_stats, terminal)
+                         : writePartial(m_options, m_results, m_records, terminal);
   if (stop.signal != 0) {
     KestrumObject::GetSimLog().flush();
     host::EndBySignal(stop.signal);
   }
   return stopped ? std::max(status, 1) : status;
+}
+
+}  // namespace batch
+}  // namespace host
+
+int RunBatch(int argc, char** argv, const std::string& outputFolder,
+             const host::VariantRun* variant) {
+  namespace batch = host::batch;
+  BatchOptions options;
+  const int refused = batch::TakeCommandLine(argc, argv, outputFolder, variant, options);
+  if (refused >= 0) return refused;
+  const std::unique_ptr<LibraryConsole> console = batch::BatchConsole(options);
+  std::ostream terminal(console->Terminal());
+  CVantorLibrary facade;
+  batch::StartLibrary(facade);
+  if (!outputsOverwriteNothing(options)) return 2;
+  std::size_t first = 0, last = 0;
+  batch::ShardOf(options, first, last);
+  const std::vector<UserModelPerson> persons =
+      readUserModels(facade, options.users, first, last, batch::CheckJobs(options, last - first));
+  batch::LoadedBatch loaded;
+  const int unloaded = batch::LoadBatch(facade, options, terminal, loaded);
+  if (unloaded >= 0) return unloaded;
+
+  // Every user runs in a worker forked from the host as it stands now; the host shows each
+  // user's lines whole, in the batch's order.
+  const std::size_t count = last - first;
+  batch::UserRuns runs(options, first, count, loaded, persons);
+  BatchWorkers::Stop stop;
+  {
+    BatchWorkers workers(
+        count,
+        options.jobs ? static_cast<unsigned>(options.jobs) : BatchWorkers::DefaultJobs(count),
+        loaded.wallLimit);
+    std::string reason;
+    if (!workers.Ready(reason) || !runs.Ready(reason)) {
+      std::cerr << "vantor-sim: " << reason << "\n";
+      return 1;
+    }
+    stop = workers.Run(
+        [&](std::size_t user, const std::string& resultFile) {
+          return runOneUser(facade, options, first + user, resultFile);
+        },
+        [&](const BatchWorkers::Ending& ending) { runs.Take(ending, terminal); },
+        [&](std::size_t user) { return runs.Tag(user); });
+  }
+  return runs.Close(stop, terminal);
 }
 
 int MergePartials(int argc, char** argv, const std::string& outputFolder,

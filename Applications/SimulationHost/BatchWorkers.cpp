@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "EndingSignals.h"
 #include "WholeFile.h"
@@ -159,10 +160,14 @@ const char* const BatchWorkers::kInterruption = "the interruption of the batch";
 const char* const BatchWorkers::kStop = "the stop of the batch";
 
 BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs, double wallLimit)
+    : BatchWorkers(users, jobs, [wallLimit](std::size_t) { return wallLimit; }) {}
+
+BatchWorkers::BatchWorkers(std::size_t users, unsigned jobs,
+                           std::function<double(std::size_t)> wallLimit)
     // A slot for each worker is made before the first starts: never more than the users.
     : m_users(users),
       m_jobs(static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, users)))),
-      m_wallLimit(wallLimit) {
+      m_wallLimit(std::move(wallLimit)) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/vantor-sim-batch-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -392,8 +397,12 @@ BatchWorkers::Stop BatchWorkers::Run(
   std::vector<bool> overLimit(m_jobs, false);
   // The runs each slot's worker has ended cleanly since it started.
   std::vector<std::size_t> runsOfSlot(m_jobs, 0);
-  const auto limit = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(std::min(m_wallLimit, 1e9)));
+  const auto limitOf = [this](std::size_t user) {
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(std::min(m_wallLimit(user), 1e9)));
+  };
+  m_abandoned = false;
+  m_stopping = false;
   std::deque<std::size_t> waiting;  // the users to start, in order
   for (std::size_t user = 0; user < m_users; ++user) waiting.push_back(user);
   std::size_t shown = 0;  // the next user to hand to `ended`
@@ -474,19 +483,19 @@ BatchWorkers::Stop BatchWorkers::Run(
       if (!give(slot, user)) continue;
       waiting.pop_front();
       userOfSlot[slot] = user;
-      deadline[slot] = Clock::now() + limit;
+      deadline[slot] = Clock::now() + limitOf(user);
       overLimit[slot] = false;
       ++running;
     }
     // A worker with no user left to run is ended now rather than kept to the batch's end.
     for (std::size_t slot = 0; waiting.empty() && slot < m_jobs; ++slot)
       if (userOfSlot[slot] == kIdle) endSlot(g_slots[slot]);
-    while (shown < m_users && endings[shown]) {
+    while (shown < m_users && endings[shown] && !m_abandoned) {
       ended(*endings[shown]);
       endings[shown].reset();
       ++shown;
     }
-    if (shown == m_users || !stop.error.empty()) break;
+    if (shown == m_users || !stop.error.empty() || m_abandoned) break;
 
     // Wait for a run or a worker to end, the nearest wall-time limit, the end of a pause, or a
     // signal.
@@ -549,7 +558,10 @@ BatchWorkers::Stop BatchWorkers::Run(
     }
   }
   endAll();
-  if (stop.signal != 0 || !stop.error.empty()) {
+  if (m_abandoned) {
+    stop = Stop();
+  } else if (stop.signal != 0 || !stop.error.empty()) {
+    m_stopping = true;
     for (; shown < m_users; ++shown) {
       if (!endings[shown]) {
         endings[shown] = std::make_unique<Ending>();

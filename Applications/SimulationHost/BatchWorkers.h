@@ -66,6 +66,9 @@ class BatchWorkers {
 
   // `wallLimit`: the wall-clock seconds a worker may run (above 0).
   BatchWorkers(std::size_t users, unsigned jobs, double wallLimit);
+  // `wallLimit(user)`: the wall-clock seconds the user's run may take (above 0), for users whose
+  // runs differ in their limit (the variants of a design sweep).
+  BatchWorkers(std::size_t users, unsigned jobs, std::function<double(std::size_t user)> wallLimit);
   // Puts the signals' actions back and removes the folder.
   ~BatchWorkers();
   // The signal actions and the folder are the process's: a copy would restore them twice.
@@ -86,6 +89,13 @@ class BatchWorkers {
   // Why the runs that had not ended when the batch stopped did not end: "the interruption of the
   // batch by the signal 15 (Terminated)", or "the stop of the batch: " and the error.
   static std::string StopText(const Stop& stop);
+
+  // In `ended`: the users not handed on yet are not needed. Run ends every worker and returns at
+  // once (an empty Stop), handing on no other user.
+  void Abandon() { m_abandoned = true; }
+  // In `ended`: whether Run has stopped (a signal, or workers that cannot run) and is handing on
+  // the users that were left, those whose run had not ended marked as not finished.
+  bool Stopping() const { return m_stopping; }
   // The beginnings of those texts.
   static const char* const kInterruption;
   static const char* const kStop;
@@ -120,7 +130,9 @@ class BatchWorkers {
 
   std::size_t m_users;
   unsigned m_jobs;
-  double m_wallLimit;
+  std::function<double(std::size_t)> m_wallLimit;
+  bool m_abandoned = false;
+  bool m_stopping = false;
   std::string m_folder;
   std::string m_error;
   // The read end of the pipe on which workers say why they could not keep what they wrote, and

@@ -32,6 +32,11 @@ class LibraryConsole {
 
   std::streambuf* Terminal() const { return m_terminal; }
 
+  // The warnings shown so far, and a process that carries on from another's state (a worker taking
+  // up another batch's runs) putting them as that one left them.
+  const std::set<std::string>& Shown() const { return m_warnings.Shown(); }
+  void SetShown(const std::set<std::string>& shown) { m_warnings.SetShown(shown); }
+
  private:
   // Passes the warnings among the texts written to it on to standard error, each once.
   class Warnings : public std::streambuf {
@@ -39,6 +44,8 @@ class LibraryConsole {
     Warnings(const std::string& program, const std::set<std::string>& logOnly,
              const std::vector<std::string>& shownToo)
         : m_program(program), m_logOnly(logOnly), m_shownToo(shownToo) {}
+    const std::set<std::string>& Shown() const { return m_shown; }
+    void SetShown(const std::set<std::string>& shown) { m_shown = shown; }
 
    protected:
     std::streamsize xsputn(const char* text, std::streamsize count) override;

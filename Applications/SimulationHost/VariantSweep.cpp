@@ -13,6 +13,7 @@
 #include "Foundation/SimRandom.h"
 #include "HostOutputs.h"
 #include "SweepRuns.h"
+#include "SweepWorkers.h"
 #include "UserModelFolders.h"
 
 namespace {
@@ -167,6 +168,28 @@ int runVariant(const std::vector<std::string>& arguments, const host::VariantRun
   return RunBatch(static_cast<int>(arguments.size()), argv.data(), std::string(), &run);
 }
 
+// Runs each variant's batch in a process of its own, one after the other, until one is refused
+// (status 2); the sweep's status (0, 1 or 2), or -1 when a batch could not be started (said on
+// standard error). A signal ends the sweep.
+int runAlone(host::SweepFolder& folder, const std::vector<host::SweepBatch>& batches) {
+  int status = 0;
+  for (std::size_t v = 0; v < batches.size() && status != 2; ++v) {
+    // The first variant's line is shown before the sweep starts its users.
+    if (v > 0) std::cout << batches[v].line << std::endl;
+    int bySignal = 0;
+    const int ended =
+        folder.Run([&]() { return runVariant(batches[v].arguments, batches[v].run); }, bySignal);
+    if (bySignal != 0) folder.EndBySignal(bySignal);
+    if (ended < 0) {
+      std::cerr << "vantor-sim: the batch of the variant " << batches[v].run.sweep.labels.at(v)
+                << " cannot be started: " << std::strerror(errno) << "\n";
+      return -1;
+    }
+    if (ended != 0) status = ended == 2 ? 2 : 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 bool AsksForSweep(int argc, char** argv) {
@@ -251,46 +274,53 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
       return 1;
     }
   }
-  int status = 0;
-  std::vector<std::string> designs;
-  for (std::size_t v = 0; v < labels.size() && status != 2; ++v) {
-    std::cout << "Variant " << v + 1 << " of " << labels.size() << ": " << dimension.Name() << " = "
-              << labels[v]
-              << (dimension.IsSceneList() || dimension.Values()[v] != dimension.Current() ? ""
+  // Each variant's batch: its line on the terminal, its command line and what the sweep hands it.
+  std::vector<host::SweepBatch> batches;
+  for (std::size_t v = 0; v < labels.size(); ++v) {
+    host::SweepBatch batch;
+    batch.line = "Variant " + std::to_string(v + 1) + " of " + std::to_string(labels.size()) +
+                 ": " + dimension.Name() + " = " + labels[v] +
+                 (dimension.IsSceneList() || dimension.Values()[v] != dimension.Current() ? ""
                   : dimension.InScenario() ? ", the scenario's own"
-                                           : ", the scene's own")
-              << std::endl;
+                                           : ", the scene's own");
     variant.variant = v;
     const std::string suffix = host::VariantSuffix(variant, v);
-    std::vector<std::string> arguments = {argv[0], "--batch", sceneFiles[v], scenarioFiles[v]};
-    arguments.insert(arguments.end(), sweep.users.begin(), sweep.users.end());
-    arguments.insert(arguments.end(), sweep.rest.begin(), sweep.rest.end());
+    batch.arguments = {argv[0], "--batch", sceneFiles[v], scenarioFiles[v]};
+    batch.arguments.insert(batch.arguments.end(), sweep.users.begin(), sweep.users.end());
+    batch.arguments.insert(batch.arguments.end(), sweep.rest.begin(), sweep.rest.end());
     for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
       if (!sweep.outputs[o].empty()) {
-        arguments.push_back(host::SweepOutputs()[o].first);
-        arguments.push_back(host::VariantFile(sweep.outputs[o], suffix));
+        batch.arguments.push_back(host::SweepOutputs()[o].first);
+        batch.arguments.push_back(host::VariantFile(sweep.outputs[o], suffix));
       }
     if (!sweep.partial.empty()) {
-      arguments.push_back("--partial");
-      arguments.push_back(host::VariantFile(sweep.partial, suffix));
+      batch.arguments.push_back("--partial");
+      batch.arguments.push_back(host::VariantFile(sweep.partial, suffix));
     }
-    // What the batch names and the copy of its design report are handed to it in its process, never
-    // on a command line.
-    const host::VariantRun run{
+    // What the batch names and the copy of its design report are handed to it in its process,
+    // never on a command line.
+    batch.run = host::VariantRun{
         dimension.IsSceneList() ? sceneFiles[v] : sweep.scene, sweep.scenario, variant,
         sweep.partial.empty() ? folder.Path() + "/design-" + std::to_string(v + 1) + ".xml"
                               : std::string()};
-    int bySignal = 0;
-    const int ended = folder.Run([&]() { return runVariant(arguments, run); }, bySignal);
-    if (bySignal != 0) folder.EndBySignal(bySignal);
-    if (ended < 0) {
-      std::cerr << "vantor-sim: the batch of the variant " << labels[v]
-                << " cannot be started: " << std::strerror(errno) << "\n";
-      return 1;
-    }
-    if (ended != 0) status = ended == 2 ? 2 : 1;
-    designs.push_back(run.designCopy);
+    batches.push_back(batch);
   }
+  std::vector<std::string> designs;
+  for (const host::SweepBatch& batch : batches) designs.push_back(batch.run.designCopy);
+  // The variants' users run in one pool of workers; when a variant's batch would end before its
+  // users run, each variant's batch runs on its own, which says why.
+  std::cout << batches.front().line << std::endl;
+  int bySignal = 0;
+  int status =
+      folder.Run([&]() { return host::RunSweepInWorkers(batches, outputFolder); }, bySignal);
+  if (bySignal != 0) folder.EndBySignal(bySignal);
+  if (status < 0) {
+    std::cerr << "vantor-sim: the batch of the variant " << labels[0]
+              << " cannot be started: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  if (status == host::kRunAlone) status = runAlone(folder, batches);
+  if (status < 0) return 1;
   if (status == 2) return 2;
   // A shard's partials are merged with the other shards' before any curve is drawn.
   if (!sweep.partial.empty()) return status;

@@ -6,8 +6,10 @@
 // A sweep: the batch's users run against every variant of the scene, one number of the scene or
 // of the scenario (populations::DesignDimension names it) set to each value in turn, in the order
 // given, or each scene file of a list, all of them by the users the command line names when the
-// sweep starts. Each variant runs as a batch of its own (a process forked from the sweep, with the
-// batch's options and seed) on a copy of the file that holds the number, written into the sweep's
+// sweep starts. Each variant runs as a batch of its own would (with the batch's options and seed;
+// the variants' users run in one pool of workers, SweepWorkers.h, or, when a variant's batch would
+// end before its users run, each variant's batch in a process forked from the sweep, one after the
+// other) on a copy of the file that holds the number, written into the sweep's
 // private folder (host::SweepFolder) with its references to other files leading back to those the
 // file names, and writes its own outputs, which name the files the sweep varies rather than the
 // copy; its design report is also written into that folder, and the curve is drawn from there,
@@ -27,8 +29,8 @@
 // runs, with the reason and status 2; so are --shard without --partial and --html or --csv with
 // --partial. A variant's batch that is refused (status 2) stops the sweep with that status; one
 // that ends with status 1 is kept, and the sweep ends with 1. A signal that ends a variant's batch,
-// or that reaches the sweep (passed on to the batch running), ends the sweep by it, its folder
-// removed.
+// or that reaches the sweep (passed on to the process running the batches), ends the sweep by it,
+// its folder removed.
 #include <string>
 
 // Whether the batch's command line asks for a sweep.

@@ -24,6 +24,13 @@
 // per user, and the time of the batch's end (from the line that says the batch finished to the
 // host's exit, which writes the reports). The design report is written in the same form.
 //
+// SweepCpu/0 and /1: a design sweep of 9 values over 100 generated adults (seed 1) against one
+// batch of 900 users, the same 100 people nine times under other names: the kitchen's wall shelf
+// scenario at level 1, four workers. The batch (/0) is the peer: the shelf at the scene's own
+// 2.04 m for every user; the sweep (/1) sets it to 2.04 m and eight heights within 0.08 mm above
+// (a sweep's values are distinct), so that both run the same 900 user-runs but for that. Counter:
+// the CPU seconds of the host and its workers (user and system time).
+//
 // It runs in a temporary folder of its own (BenchmarkFolder.h), where Data/ is linked.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -315,6 +322,55 @@ BENCHMARK(BM_ReportForms)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+
+// A folder of 100 generated adults (seed 1), and one of the same people nine times under other
+// names; empty when they cannot be made.
+std::string sweepPeople(bool nineTimes) {
+  const std::string people = "People100";
+  if (!fs::exists(people)) {
+    const std::string command = "python3 '" + std::string(VANTOR_SOURCE_DIR) +
+                                "/tools/make_population.py' '" + VANTOR_SOURCE_DIR +
+                                "/Data/Populations/Adults18to85.json' 100 " + people +
+                                " --seed 1 > /dev/null";
+    if (std::system(command.c_str()) != 0) return std::string();
+  }
+  if (!nineTimes) return people;
+  const std::string batch = "People900";
+  if (fs::exists(batch)) return batch;
+  fs::create_directories(batch);
+  for (int copy = 1; copy <= 9; ++copy)
+    for (const fs::directory_entry& entry : fs::directory_iterator(people))
+      fs::copy_file(entry.path(), batch + "/" + entry.path().stem().string() + " v" +
+                                      std::to_string(copy) + entry.path().extension().string());
+  return batch;
+}
+
+void BM_SweepCpu(benchmark::State& state) {
+  const bool sweep = state.range(0) == 1;
+  const std::string users = sweepPeople(!sweep);
+  if (users.empty()) {
+    state.SkipWithError("the population could not be generated");
+    return;
+  }
+  const std::string arguments =
+      "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/ReachHighShelf.xml " + users +
+      " --level 1 --jobs 4 --report r.xml --design d.xml" +
+      (sweep ? " --vary wallShelf@posAbs.z=2.04,2.04001,2.04002,2.04003,2.04004,2.04005,"
+               "2.04006,2.04007,2.04008"
+             : "");
+  HostRun run;
+  for (auto _ : state) {
+    run = runHost(arguments);
+    if (run.status != 0) {
+      state.SkipWithError("the run failed: see host-err.txt");
+      return;
+    }
+    state.SetIterationTime(run.wallSeconds);
+  }
+  state.counters["user_runs"] = 900;
+  state.counters["cpu_s"] = run.cpuSeconds;
+}
+BENCHMARK(BM_SweepCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
 
 }  // namespace
 

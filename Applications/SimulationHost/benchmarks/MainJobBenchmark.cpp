@@ -97,17 +97,15 @@ Run runHost(const Host& host, const std::string& arguments) {
 std::string people() {
   const std::string folder = "People16";
   if (fs::exists(folder)) return folder;
-  const std::string command = "python3 " + quoted(std::string(VANTOR_SOURCE_DIR) +
-                                                  "/tools/make_population.py") +
-                              " " +
-                              quoted(std::string(VANTOR_SOURCE_DIR) +
-                                     "/Data/Populations/Adults18to85.json") +
-                              " " + std::to_string(kPeople) + " " + folder +
-                              " --seed 1 > /dev/null";
+  const std::string command =
+      "python3 " + quoted(std::string(VANTOR_SOURCE_DIR) + "/tools/make_population.py") + " " +
+      quoted(std::string(VANTOR_SOURCE_DIR) + "/Data/Populations/Adults18to85.json") + " " +
+      std::to_string(kPeople) + " " + folder + " --seed 1 > /dev/null";
   return std::system(command.c_str()) == 0 ? folder : std::string();
 }
 
-const char* const kMainJob = "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml";
+const char* const kMainJob =
+    "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml";
 
 // The simulation report this build's host wrote last, by level, for the peer of its pair.
 std::array<std::string, 3>& headReports() {
@@ -171,9 +169,8 @@ void start(benchmark::State& state, const Host& host, bool oneStep) {
 std::string peerName(const std::string& program) {
   if (const char* named = std::getenv("VANTOR_PEER_NAME"))
     if (*named) return named;
-  const std::string command =
-      "git -C " + quoted(fs::path(program).parent_path().string()) +
-      " rev-parse --short HEAD 2> /dev/null";
+  const std::string command = "git -C " + quoted(fs::path(program).parent_path().string()) +
+                              " rev-parse --short HEAD 2> /dev/null";
   std::string name;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char line[128];
@@ -195,21 +192,18 @@ void registerRows() {
         const std::string name = "MainJob/level:" + std::to_string(level) +
                                  "/pair:" + std::to_string(pair) + "/" + hosts[h].name;
         const Host host = hosts[h];
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [host, level, h](benchmark::State& state) {
-                                       mainJob(state, host, level, h == 1);
-                                     })
+        benchmark::RegisterBenchmark(
+            name.c_str(),
+            [host, level, h](benchmark::State& state) { mainJob(state, host, level, h == 1); })
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
       }
   for (bool oneStep : {false, true})
     for (const Host& host : hosts) {
-      const std::string name =
-          std::string("Start/") + (oneStep ? "oneStep/" : "help/") + host.name;
-      benchmark::RegisterBenchmark(name.c_str(), [host, oneStep](benchmark::State& state) {
-        start(state, host, oneStep);
-      })
+      const std::string name = std::string("Start/") + (oneStep ? "oneStep/" : "help/") + host.name;
+      benchmark::RegisterBenchmark(
+          name.c_str(), [host, oneStep](benchmark::State& state) { start(state, host, oneStep); })
           ->Iterations(5)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);

@@ -163,9 +163,9 @@ TEST(SweepEndings, ASignalSentToTheSweepEndsItsBatchAndTheSweep) {
   }
 }
 
-// SIGTERM sent to the sweep just as the variant's batch ends on its own (here: the sweep stopped
-// while its batch ends) ends the sweep before the next variant, rather than being lost on a batch
-// that is no more.
+// SIGTERM sent to the sweep just as the variants' batches end on their own (here: the sweep
+// stopped while the process that runs them ends) ends the sweep before its curve, rather than being
+// lost on a process that is no more.
 TEST(SweepEndings, ASignalAsTheBatchEndsOnItsOwnStillEndsTheSweep) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
@@ -176,11 +176,11 @@ TEST(SweepEndings, ASignalAsTheBatchEndsOnItsOwnStillEndsTheSweep) {
   const bool ended = endsWithin(batch, 120);
   kill(sweep.pid, SIGTERM);
   kill(sweep.pid, SIGCONT);
-  ASSERT_TRUE(ended) << "the first variant's batch did not end";
+  ASSERT_TRUE(ended) << "the variants' batches did not end";
   const int status = WaitForHostWithin(sweep, 120);
   ASSERT_NE(status, -1) << "the sweep did not end";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_EQ(ReadFile(work.File("host-out.txt")).find("Variant 2 of 2"), std::string::npos);
+  EXPECT_EQ(ReadFile(work.File("host-out.txt")).find("Accommodated"), std::string::npos);
   expectNothingLeft(folder, {batch});
 }
 
@@ -299,8 +299,8 @@ TEST(SweepEndings, TheSweepWritesNothingBesideTheScene) {
 }
 
 // Another run in the same folder that writes a variant's design report while the sweep runs (here
-// a sweep of one man, its report written over the first variant's) changes nothing of the sweep's
-// curve, which is drawn from the sweep's own results.
+// a sweep of one man, its report written over the first variant's while the second variant's last
+// user runs) changes nothing of the sweep's curve, which is drawn from the sweep's own results.
 TEST(SweepEndings, TheCurveIsDrawnFromTheSweepsOwnResults) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
@@ -317,7 +317,9 @@ TEST(SweepEndings, TheCurveIsDrawnFromTheSweepsOwnResults) {
 
   const Background sweep = StartHost(folder, arguments, privateTemporary(folder));
   ASSERT_TRUE(showsWithin(work.File("host-out.txt"), "Variant 2 of 2"));
-  const pid_t worker = hangFirstUser(waitForBatch(sweep.pid));
+  // The sweep's fourth user's run: the second variant's second user.
+  const pid_t worker = WaitForWorker(waitForBatch(sweep.pid), 4);
+  if (worker > 0) kill(worker, SIGSTOP);
   ASSERT_GT(worker, 0) << ReadFile(work.File("host-err.txt"));
   fs::copy_file(folder / "other/DesignReport-1.5.xml", folder / "DesignReport-1.5.xml",
                 fs::copy_options::overwrite_existing);

@@ -9,7 +9,7 @@
 extern "C" {
 
 __attribute__((visibility("default"))) bool vantor_image_write(const char* path,
-                                                                const cv::Mat* image) {
+                                                               const cv::Mat* image) {
   try {
     return cv::imwrite(path, *image);
   } catch (const cv::Exception&) {
