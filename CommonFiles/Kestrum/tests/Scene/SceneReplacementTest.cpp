@@ -3,6 +3,8 @@
 // scene load.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "MechanismFixture.h"
 #include "Scene/SceneModelRule.h"
 #include "Scene/SceneModelRuleCondition.h"
@@ -52,11 +54,13 @@ TEST_F(SceneReplacementTest, TheSimulationHoldsTheSceneTheTestBuildsIn) {
 TEST_F(SceneReplacementTest, ReplacingASceneWithMechanismsAndRulesLeavesAnEmptyWorkingScene) {
   for (int round = 0; round < 2; ++round) {
     BuildMechanismsAndRule();
-    SceneModel* before = m_scene;
+    // The old scene is gone before the new one is made, which may take its address: the serial
+    // tells them apart.
+    const std::uint64_t before = m_scene->GetSerial();
     m_sim->CreateSceneModel();
     m_scene = m_sim->GetSceneModel();
     ASSERT_NE(m_scene, nullptr);
-    EXPECT_NE(m_scene, before);
+    EXPECT_NE(m_scene->GetSerial(), before);
     EXPECT_EQ(m_scene->GetNumMoveableObjects(), 0u);
     EXPECT_EQ(m_scene->GetNumRules(), 0u);
     // The new scene and a fresh task manager are the simulation's models; nothing of the old
