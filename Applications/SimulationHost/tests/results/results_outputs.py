@@ -220,9 +220,14 @@ def table(folder):
         check(len(row) == len(TABLE_HEADER), "every field: %s" % row)
         if row[2] == "":
             continue
-        check(row[6:AID_COLUMN] + row[AID_COLUMN + 1:] == [""] * (len(TABLE_HEADER) - 7)
-              and row[AID_COLUMN] == "none",
-              "no summary and no person but the aid none on a bundled user's row: %s" % row)
+        # The bundled wheelchair user's person is a man of 40 in a manual wheelchair; the other
+        # bundled users give no person.
+        person = (["male", "40", "", "", "manual wheelchair"]
+                  if row[2] == "UserModel11 - Wheelchair User" else ["", "", "", "", "none"])
+        sex = TABLE_HEADER.index("sex")
+        check(row[6:sex] == [""] * (sex - 6) and row[sex:AID_COLUMN + 1] == person
+              and row[AID_COLUMN + 1:] == [""] * (len(TABLE_HEADER) - AID_COLUMN - 1),
+              "no summary, and the bundled user's own person, on a bundled user's row: %s" % row)
         seen[(row[0], row[1], row[2])] = row
     check(set(seen) == set(design) and len(seen) == len(design),
           "a row for each result of the design report")
