@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
+
+#include "EndingSignals.h"
 
 namespace host {
 
@@ -72,13 +75,20 @@ bool WriteWhole(const std::string& path,
   }
   std::vector<char> name(temporary.begin(), temporary.end());
   name.push_back('\0');
+  // An ending signal waits until the file just made is recorded for RemovePendingFile, so that
+  // one coming between the two cannot leave the file behind.
+  const sigset_t ending = EndingSignalSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &ending, &before);
   const int fd = mkstemp(name.data());
+  const int made = errno;
+  if (fd >= 0) std::memcpy(g_pending, name.data(), name.size());
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   if (fd < 0) {
-    reason = failure(errno);
+    reason = failure(made);
     return false;
   }
   temporary = name.data();
-  std::memcpy(g_pending, name.data(), name.size());
   // A file replaced keeps its permissions; a new one gets those any new file of the process gets,
   // not mkstemp's 0600.
   const mode_t mask = umask(0);
