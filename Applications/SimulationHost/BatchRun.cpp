@@ -402,7 +402,8 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
   int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
   std::string reason;
   if (!options.designCopy.empty() &&
-      !writeDesignReport(*design, options.designCopy, host::Packing::None, reason, note)) {
+      !writeDesignReport(*design, options.designCopy, host::Packing::None, reason, reportedUsers,
+                         note)) {
     std::cerr << "vantor-sim: the sweep's copy " << options.designCopy
               << " of the design report cannot be written: " << reason << "\n";
     status = std::max(status, 1);

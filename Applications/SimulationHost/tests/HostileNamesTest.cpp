@@ -124,6 +124,31 @@ TEST(HostileNames, ReachTheReportsWellFormedAndTheTerminalAsText) {
       << ReadFile(work.File("t.csv"));
 }
 
+// A sweep whose user's run ends (here at the wall-clock limit) notes that user, by the name and
+// the path of its file, in each variant's design report; a name that XML must escape ("&", "<")
+// still leaves every variant's report readable, so the sweep draws its curve.
+TEST(HostileNames, AnEndedRunOfASweepKeepsTheVariantsReportsReadable) {
+  ScopedWorkDir work;
+  const fs::path folder = fs::path(work.Path()) / "people";
+  fs::create_directories(folder);
+  fs::copy_file(
+      fs::path(vantor::test::SourceDir()) / "Data" / "UserModels" / "UserModel6 - Default.usi",
+      folder / "Tom & Jerry <1>.usi");
+  const vantor::test::HostOutcome run = RunHost(
+      "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/ReachHighShelf.xml people "
+      "--vary wallShelf@posAbs.z=2.0,1.8 --wall-limit 0.01 --report r.xml --design d.xml",
+      work.Path(), work.Path());
+  // A run that ended makes the status 1; the curve is drawn nonetheless.
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_EQ(run.err.find("cannot be read"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("ReachHighShelf: 2.0: 0 of 1, 0.0 %"), std::string::npos) << run.out;
+  SimXml::InitializeXml();
+  for (const char* design : {"d-2.0.xml", "d-1.8.xml"}) {
+    XercesDOMParser parser;
+    EXPECT_NE(SimXml::GetXmlFileRootElement(parser, work.File(design), 0), nullptr) << design;
+  }
+}
+
 // Where the text first holds a byte that is not part of a UTF-8 character; npos when nowhere.
 std::size_t FirstNonUtf8Byte(const std::string& text) {
   for (std::size_t at = 0; at < text.size(); at += SimXml::Utf8SequenceLength(text, at))
