@@ -91,6 +91,14 @@ TEST(ReasonKinds, AClauseNamingAMobilityAidIsMobilityAlone) {
        "reach and range of motion + mobility"},
       {"The wheelchair cannot turn; Cannot reach target! Distance from target: 4.5cm.",
        "reach and range of motion + mobility"},
+      // The engine's feedback with the place the user reached from, after a scenario's message
+      // and alone.
+      {"The top shelf is beyond the reach of the user's raised arm; Cannot reach target! "
+       "Distance from target: 46.2cm. The user sits in the wheelchair.",
+       "reach and range of motion + mobility"},
+      {"Cannot reach target! Distance from target: 9.1cm. The user stands inside the walker's "
+       "frame, 0.45 m back.",
+       "mobility"},
       // Without an aid named, as before.
       {"The user cannot get to the shelf", "walking"},
       {"The hurricane lamp is out of reach", "reach and range of motion"},

@@ -217,12 +217,15 @@ void TaskRuleResult::actLinkVerb(std::string& text) {
 
 void TaskRuleResult::actReportFailure() {
   TaskManager* manager = m_simulationPtr->GetTaskManager();
-  // A walker user reached from inside the frame, back from the task's place: the failure says so.
+  // A walker user reached from inside the frame, back from the task's place, and a wheelchair
+  // user from the seat: the failure says so.
   std::string standing;
   if (HumanModel* human = m_simulationPtr->GetHumanModel()) {
     const double back = WalkingAid(human->GetPerson().GetMobilityAid()).GetStandBack();
     if (back > 0.0)
       standing = formatFeedback("The user stands inside the walker's frame, %g m back.\n", back);
+    else if (human->GetPerson().UsesWheelchair())
+      standing = "The user sits in the wheelchair.\n";
   }
   if (m_type == Type_ReportFailure_CannotReach) {
     const double distance = SimMath::GetDistance3D(element<Bone>(0)->GetPosAbs(),

@@ -71,6 +71,9 @@ TEST(SimulationWheelchairUser, DrivenToTheShelfAndReachesFromTheSeat) {
   EXPECT_EQ(seated.tasks[2].state, State::Failed);
   EXPECT_NE(seated.tasks[2].reason.find("beyond the reach"), std::string::npos)
       << seated.tasks[2].reason;
+  // The reason says where the user reached from, so that the failure is put down to the chair.
+  EXPECT_NE(seated.tasks[2].reason.find("The user sits in the wheelchair."), std::string::npos)
+      << seated.tasks[2].reason;
   EXPECT_EQ(outcomes[1].state, State::Succeeded);
   // The walking user's run removed the chair again.
   EXPECT_EQ(batch.sim.GetWheelchairModel(), nullptr);
