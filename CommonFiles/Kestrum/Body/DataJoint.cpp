@@ -1,6 +1,7 @@
 #include "Body/DataJoint.h"
 
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -189,20 +190,34 @@ unsigned DataJoint::GetNumDofEuler() const {
   return n;
 }
 
+namespace {
+
+// Whether the two names are the same but for case (as SimXml::ConvertToLowercase compares them),
+// without making a copy of either: a user model's reading asks this of every limit it sets.
+bool sameButForCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && std::tolower(static_cast<unsigned char>(a[i])) !=
+                            std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
 DataDof* DataJoint::GetDofByAxisName(const std::string& name) const {
-  const std::string lower = SimXml::ConvertToLowercase(name);
-  if (lower == "anglex") return GetDof(DataDof::AxisX);
-  if (lower == "angley") return GetDof(DataDof::AxisY);
-  if (lower == "anglez") return GetDof(DataDof::AxisZ);
+  if (sameButForCase(name, "anglex")) return GetDof(DataDof::AxisX);
+  if (sameButForCase(name, "angley")) return GetDof(DataDof::AxisY);
+  if (sameButForCase(name, "anglez")) return GetDof(DataDof::AxisZ);
   const unsigned n = GetNumSlots();
-  if (lower == "angle1" && n >= 1) return GetDof(0u);
-  if (lower == "angle2" && n >= 2) return GetDof(1u);
-  if (lower == "angle3" && n == 3) return GetDof(2u);
+  if (sameButForCase(name, "angle1") && n >= 1) return GetDof(0u);
+  if (sameButForCase(name, "angle2") && n >= 2) return GetDof(1u);
+  if (sameButForCase(name, "angle3") && n == 3) return GetDof(2u);
   for (DataDofSlot* slot : m_slots) {
     DataDof* dof = slot->AsEuler();
     if (!dof) continue;
-    if (SimXml::ConvertToLowercase(dof->GetAxisNamePositive()) == lower ||
-        SimXml::ConvertToLowercase(dof->GetAxisNameNegative()) == lower)
+    if (sameButForCase(dof->GetAxisNamePositive(), name) ||
+        sameButForCase(dof->GetAxisNameNegative(), name))
       return dof;
   }
   return nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -169,9 +170,58 @@ void LogRejectedFile(const std::string& path, const std::string& reason) {
   KestrumObject::SimLog("XML file \"" + path + "\" cannot be parsed: " + reason + "\n");
 }
 
-bool IsElementNamed(const DOMNode* node, const XMLCh* tag) {
-  return node->getNodeType() == DOMNode::ELEMENT_NODE &&
-         XMLString::equals(node->getNodeName(), tag);
+// An element name to look for among a node's children. A plain ASCII name (every name our files
+// use) is compared unit for unit with the element's UTF-16 name where it stands, without a copy:
+// user models are read by the thousand, and each reading looks up hundreds of elements.
+class ElementName {
+ public:
+  ElementName(const char* text, std::size_t size) : m_text(text), m_size(size) {
+    for (std::size_t i = 0; i < size && m_ascii; ++i)
+      m_ascii = static_cast<unsigned char>(text[i]) - 1u < 0x7Fu;  // 1 to 0x7F
+    if (!m_ascii) m_other.reset(new XmlText(std::string(text, size)));
+  }
+  explicit ElementName(const std::string& text) : ElementName(text.data(), text.size()) {}
+  VANTOR_NO_COPY_NO_MOVE(ElementName);
+
+  bool Names(const DOMNode* node) const {
+    if (node->getNodeType() != DOMNode::ELEMENT_NODE) return false;
+    const XMLCh* name = node->getNodeName();
+    if (!m_ascii) return XMLString::equals(name, m_other->get());
+    // A shorter name ends (0) where the text has a unit above 0, so no unit past its end is read.
+    for (std::size_t i = 0; i < m_size; ++i)
+      if (name[i] != static_cast<XMLCh>(static_cast<unsigned char>(m_text[i]))) return false;
+    return name[m_size] == 0;
+  }
+
+ private:
+  const char* m_text;
+  std::size_t m_size;
+  bool m_ascii = true;
+  std::unique_ptr<XmlText> m_other;
+};
+
+DOMElement* subElement(DOMNode* parent, const ElementName& name, unsigned index) {
+  unsigned seen = 0;
+  for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
+    if (!name.Names(child)) continue;
+    if (seen++ == index) return static_cast<DOMElement*>(child);
+  }
+  return nullptr;
+}
+
+// Whether the element's attribute, as GetElementAttribute gives it, is `value`.
+bool attributeIs(DOMElement* element, const std::string& attribute, const std::string& value) {
+  bool ascii = true;
+  for (const char c : value) ascii = ascii && static_cast<unsigned char>(c) - 1u < 0x7Fu;
+  if (!ascii) return SimXml::GetElementAttribute(element, attribute) == value;
+  // The UTF-8 form of a text with a unit above 0x7F holds a byte above 0x7F: it is never a plain
+  // ASCII value, so the units compare as the UTF-8 bytes would.
+  const XmlText name(attribute);
+  const XMLCh* text = element->getAttribute(name.get());
+  if (!text) return value.empty();
+  for (std::size_t i = 0; i < value.size(); ++i)
+    if (text[i] != static_cast<XMLCh>(static_cast<unsigned char>(value[i]))) return false;
+  return text[value.size()] == 0;
 }
 
 // The number at the start of the text as "%lf" reads it; 0 when there is none. May be infinite or
@@ -293,30 +343,24 @@ std::shared_ptr<const KeptXmlFile> GetKeptXmlFile(const std::string& path) {
 }
 
 DOMElement* GetSubElement(DOMNode* parent, const std::string& tag, unsigned index) {
-  const XmlText name(tag);
-  unsigned seen = 0;
-  for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
-    if (!IsElementNamed(child, name.get())) continue;
-    if (seen++ == index) return static_cast<DOMElement*>(child);
-  }
-  return nullptr;
+  return subElement(parent, ElementName(tag), index);
 }
 
 std::vector<DOMElement*> GetSubElements(DOMNode* parent, const std::string& tag) {
   std::vector<DOMElement*> elements;
   if (!parent) return elements;
-  const XmlText name(tag);
+  const ElementName name(tag);
   for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling())
-    if (IsElementNamed(child, name.get())) elements.push_back(static_cast<DOMElement*>(child));
+    if (name.Names(child)) elements.push_back(static_cast<DOMElement*>(child));
   return elements;
 }
 
 unsigned GetNumSubElements(DOMNode* parent, const std::string& tag) {
   if (!parent) return 0;
-  const XmlText name(tag);
+  const ElementName name(tag);
   unsigned count = 0;
   for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
-    if (IsElementNamed(child, name.get())) ++count;
+    if (name.Names(child)) ++count;
   }
   return count;
 }
@@ -355,32 +399,37 @@ std::string GetElementValue(DOMElement* element) {
 
 std::string GetValueFromPattern(DOMElement* start, const std::string& pattern) {
   static const std::string kInvalid = "INVALID_ELEMENT";
+  // The segments are read where they stand in the pattern, without copies.
+  const char* const text = pattern.data();
   DOMElement* current = start;
   std::string::size_type pos = 0;
   for (;;) {
     const std::string::size_type slash = pattern.find('/', pos + 1);
-    const std::string segment =
-        pattern.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-    const std::string::size_type question = segment.find('?');
-    if (question == std::string::npos) {
-      current = current ? GetSubElement(current, segment, 0) : nullptr;
+    const std::string::size_type end = slash == std::string::npos ? pattern.size() : slash;
+    const std::string::size_type question = pattern.find('?', pos);
+    if (question >= end) {
+      current = current ? subElement(current, ElementName(text + pos, end - pos), 0) : nullptr;
     } else {
-      const std::string tag = segment.substr(0, question);
-      const std::string query = segment.substr(question + 1);
-      const std::string::size_type equals = query.find('=');
-      if (equals == std::string::npos) {
+      const ElementName tag(text + pos, question - pos);
+      const std::string::size_type equals = pattern.find('=', question + 1);
+      if (equals >= end) {
         if (!current) return kInvalid;
-        return GetElementAttribute(GetSubElement(current, tag, 0), query);
+        return GetElementAttribute(subElement(current, tag, 0),
+                                   pattern.substr(question + 1, end - question - 1));
       }
-      const std::string attribute = query.substr(0, equals);
-      const std::string value = query.substr(equals + 1);
-      const std::vector<DOMElement*> candidates = GetSubElements(current, tag);
-      for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (i + 1 == candidates.size() || GetElementAttribute(candidates[i], attribute) == value) {
-          current = candidates[i];
-          break;
-        }
+      const std::string attribute = pattern.substr(question + 1, equals - question - 1);
+      const std::string value = pattern.substr(equals + 1, end - equals - 1);
+      // The first child of the name whose attribute is the value, else the last of them; none
+      // leaves the element as it was.
+      DOMElement* last = nullptr;
+      DOMElement* chosen = nullptr;
+      for (DOMNode* child = current ? current->getFirstChild() : nullptr; child && !chosen;
+           child = child->getNextSibling()) {
+        if (!tag.Names(child)) continue;
+        last = static_cast<DOMElement*>(child);
+        if (attributeIs(last, attribute, value)) chosen = last;
       }
+      if (chosen || last) current = chosen ? chosen : last;
     }
     if (slash == std::string::npos) return kInvalid;
     pos = slash + 1;

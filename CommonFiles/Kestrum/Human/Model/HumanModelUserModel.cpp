@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
@@ -207,6 +208,11 @@ DOMElement* HumanModel::parseUserModel(const std::string& file, xercesc::XercesD
   const UserModelPerson described = UserModelPerson::FromUserModel(root, file);
   if (person) *person = described;
 
+  // The rows of a joint follow one another: the joint and its nodes in the IK chains are found
+  // once for all of them.
+  const std::string* found = nullptr;
+  BoneJoint* joint = nullptr;
+  std::vector<std::pair<BoneIKChain*, BoneIKChainNode*>> nodes;
   for (const MotorRow& row : motorTable()) {
     const std::string text = SimXml::GetValueFromPattern(motor, row.pattern);
     // A range that is not finite is outside every region: refused like any other.
@@ -221,11 +227,19 @@ DOMElement* HumanModel::parseUserModel(const std::string& file, xercesc::XercesD
     else if (row.joint == "UpperTorso_joint" || row.joint == "MiddleTorso_joint" ||
              row.joint == "LowerTorso_joint")
       value /= 3.0;
+    if (!found || *found != row.joint) {
+      found = &row.joint;
+      joint = m_jointManager->GetJoint(row.joint);
+      nodes.clear();
+      for (unsigned i = 0; i < m_ikManager->GetNumChains(); ++i) {
+        BoneIKChain* chain = m_ikManager->GetChain(i);
+        if (BoneIKChainNode* node = chain->GetNode(row.joint)) nodes.emplace_back(chain, node);
+      }
+    }
     // A joint the humanoid does not define has no limit to set.
-    if (BoneJoint* joint = m_jointManager->GetJoint(row.joint))
-      joint->SetAngleLimit(row.axis, value);
-    for (unsigned i = 0; i < m_ikManager->GetNumChains(); ++i)
-      m_ikManager->GetChain(i)->SetNewLimitToMove(row.joint, row.axis, value);
+    if (joint) joint->SetAngleLimit(row.axis, value);
+    for (const auto& node : nodes)
+      node.first->SetNewLimitToMove(node.second, row.joint, row.axis, value);
   }
   m_jointManager->ParseStrengthValues(motor);
 

@@ -180,6 +180,9 @@ class BoneIKChain : public KestrumNode, public KestrumObject {
   // minimum (minus the limit). A joint outside the chain is ignored.
   void SetNewLimitToMove(const std::string& joint, const std::string& axisName,
                          const double& limit);
+  // The same for the chain's node of that joint (GetNode), found once for all its DoFs.
+  void SetNewLimitToMove(BoneIKChainNode* node, const std::string& joint,
+                         const std::string& axisName, const double& limit);
   // Weighted mean effector distance from the targets into the average distance.
   void updateAvgDistFromTargets();
 

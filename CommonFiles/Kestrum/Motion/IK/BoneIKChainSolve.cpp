@@ -248,8 +248,11 @@ bool BoneIKChain::IsColliding() {
 
 void BoneIKChain::SetNewLimitToMove(const std::string& joint, const std::string& axisName,
                                     const double& limit) {
-  BoneIKChainNode* node = GetNode(joint);
-  if (!node) return;
+  if (BoneIKChainNode* node = GetNode(joint)) SetNewLimitToMove(node, joint, axisName, limit);
+}
+
+void BoneIKChain::SetNewLimitToMove(BoneIKChainNode* node, const std::string& joint,
+                                    const std::string& axisName, const double& limit) {
   DataJoint* data = node->GetDataConfiguration()->GetJointData(joint);
   data->SetNewLimitToMove(axisName, limit);
   DataDof* dof = data->GetDofByAxisName(axisName);

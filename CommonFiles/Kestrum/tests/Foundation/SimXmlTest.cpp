@@ -85,6 +85,13 @@ TEST_F(SimXmlModel, PathPatterns) {
       {"neck?maxValue", ""},  // attribute missing on the last element
       {"object/poi?id", "p0"},
       {"neck/flexion", "INVALID_ELEMENT"},  // no final tag?attr segment
+      // Names and values beyond ASCII are compared whole, never by a shared beginning.
+      {"hand?leftRight=Gr/finger?value", "1"},
+      {"hand?leftRight=Grüße/finger?value", "2"},
+      {"hand?leftRight=Grü/finger?value", "1"},  // no match: the last hand
+      {"größe?value", "7"},
+      {"größ?value", ""},
+      {"gr?value", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SimXml::GetValueFromPattern(m_root, c.pattern), c.expected) << c.pattern;
