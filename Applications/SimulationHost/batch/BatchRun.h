@@ -1,4 +1,13 @@
 #pragma once
+// batch/: a batch of users run by the host.
+//   BatchRun          the batch run and the design comparison's entry (this file)
+//   BatchSteps.h      the batch's steps one by one, for a batch and for a sweep
+//   BatchWorkers      the worker processes that run user after user
+//   UserEndings       how each user's worker ended, as the user's result
+//   EndingSignals     the signals that end the host
+//   UserModelFolders  the user models of a folder, in their order
+//   UserModelCheck    each user model read before the first user runs
+//
 // The simulation host's batch run and design comparison.
 //
 //   vantor-sim --batch scene scenario [user model ...] [--limit seconds] [--level 1|2]

@@ -1,4 +1,11 @@
 #pragma once
+// cli/: the host's command line and its terminal.
+//   HostOutputs      where outputs go and which files they would replace (this file)
+//   NumberArguments  numbers on the command line
+//   SafeTerminal     names written on the terminal as text
+//   LibraryConsole   what the library writes on the console, as the host shows it
+//   HostErrors       the handler of the library's fatal numbered errors
+//
 // Where the hosts write their outputs, and which files an output would replace. An output that
 // the command line names no path for goes to the folder the host was started in (the output
 // folder); when the host runs where it was started, that folder is empty and names stand as they

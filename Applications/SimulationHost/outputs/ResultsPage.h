@@ -1,4 +1,10 @@
 #pragma once
+// outputs/: what a batch shows of its results.
+//   ResultsPage       the results page (this file)
+//   ResultsTable      the results table (CSV)
+//   PopulationShares  the users as the population analysis sees them; the terminal's last lines
+//   DesignComparison  design reports compared (vantor-sim --compare)
+//
 // The results of a batch run, or of design reports compared, as one HTML page a person takes in
 // at a glance: self-contained (inline CSS, bars and heat-map cells drawn by CSS, no script, no
 // outside resource), readable printed (a print style sheet keeps the colours), and the same byte

@@ -1,4 +1,14 @@
 #pragma once
+// results/: what is kept of the users' results until the outputs are written.
+//   BatchPartial     a worker's record of its user and a shard's partial file (this file)
+//   ReportColumns    a user's report text in columns, as a partial packs it
+//   Packer           text packed by zstd or deflate; PackedFile a file written through it
+//   Unpacker         a packed file read back; ByteSource the bytes it reads
+//   TextSpool        text kept in a temporary file while a batch runs
+//   JointStatsSpool  the users' joint statistics, the simulation report's text spooled
+//   ReportedUsers    the users a design report records, with their persons
+//   WholeFile        an output written whole or not at all
+//
 // What a batch keeps of its users' runs outside the process that ran them: the record a worker
 // process hands back of its one user, and the partial file of a shard (vantor-sim --batch ...
 // --shard K/N --partial file) that vantor-sim --merge reads. Both hold every number at full

@@ -1,4 +1,12 @@
 #pragma once
+// sweep/: a design sweep, its variants run by the same users.
+//   VariantSweep   the sweep's command line (this file)
+//   SweepRuns      the sweep's folder, its variants' batches, its last lines and page
+//   SweepWorkers   the variants' users run in one pool of workers
+//   SweepMerge     the merge of a sweep's partials
+//   VariantCurves  the share accommodated against the value, on the terminal
+//   SweepPage      the sweep's page with the curve
+//
 // vantor-sim --batch scene scenario [user model ...] --vary name@attribute[.part]=v1,v2,...
 //            [--target percent] [the batch's other options]
 // vantor-sim --batch scenario [user model ...] --vary scene=file,file,... [...]
