@@ -43,6 +43,7 @@
 #include "cli/HostOutputs.h"
 #include "cli/LibraryConsole.h"
 #include "cli/NumberArguments.h"
+#include "outputs/BatchAnalysis.h"
 #include "outputs/PopulationShares.h"
 #include "outputs/ResultsPage.h"
 #include "outputs/ResultsTable.h"
@@ -361,6 +362,8 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
   for (const SimulationCascade::UserOutcome& user : users)
     keys.emplace_back(SimulationCascade::UserName(user.userModel), host::PersonKey(user.person));
   const std::string reportedUsers = host::ReportedUsersXml(keys);
+  // The analysis, once, for the page, the table and the terminal.
+  const host::BatchAnalysis analysis = host::AnalyseBatch(users);
   std::vector<host::LateOutput> outputs = {
       {"simulation report", options.reportFile,
        [&](std::string& reason) {
@@ -389,15 +392,15 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                                                       options.avoidance,
                                                       SimRandom::GetSeed(),
                                                       note};
-                         return host::WriteWholeFile(options.pageFile,
-                                                     host::BatchPage(facts, stats.Summary(), users),
-                                                     reason);
+                         return host::WriteWholeFile(
+                             options.pageFile,
+                             host::BatchPage(facts, stats.Summary(), users, analysis), reason);
                        }});
   if (!options.tableFile.empty())
     outputs.push_back({"results table", options.tableFile, [&](std::string& reason) {
                          return host::WriteBatchTable(
                              options.tableFile, SimulationCascade::UserName(options.scenarioName),
-                             users, reason);
+                             analysis, reason);
                        }});
   int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
   std::string reason;
@@ -407,8 +410,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
               << " of the design report cannot be written: " << reason << "\n";
     status = std::max(status, 1);
   }
-  terminal << host::SharesText(SimulationCascade::UserName(options.scenarioName),
-                               host::PopulationResults(users))
+  terminal << host::SharesText(SimulationCascade::UserName(options.scenarioName), analysis)
            << std::flush;
   return status;
 }

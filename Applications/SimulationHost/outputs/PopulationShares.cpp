@@ -7,50 +7,7 @@
 #include "Groups.h"
 #include "PeopleSummary.h"
 
-#include "outputs/ResultsTable.h"
-
 namespace host {
-
-namespace {
-
-// The person as the analysis groups users by it.
-populations::PersonRecord personRecord(const UserModelPerson& person) {
-  const UserModelPerson::Values& values = person.GetValues();
-  populations::PersonRecord record;
-  record.sex = values.sex;
-  record.age = values.age;
-  record.stature = values.stature;
-  record.mass = values.mass;
-  record.mobilityAid = values.mobilityAid;
-  record.population = values.population;
-  record.populationSize = values.populationSize;
-  record.populationSeed = values.hasPopulationSeed ? values.populationSeed : -1;
-  record.index = values.populationIndex;
-  for (const UserModelPerson::Draw& draw : values.draws)
-    record.draws.push_back({draw.name, draw.value, draw.unit});
-  return record;
-}
-
-}  // namespace
-
-std::vector<populations::UserResult> PopulationResults(
-    const std::vector<SimulationCascade::UserOutcome>& users) {
-  std::vector<populations::UserResult> results;
-  results.reserve(users.size());
-  for (const SimulationCascade::UserOutcome& user : users) {
-    populations::UserResult result;
-    result.name = SimulationCascade::UserName(user.userModel);
-    result.succeeded = user.state == SimulationCascade::Succeeded;
-    result.seconds = user.duration;
-    result.reason = UserFailure(user);
-    for (const SimulationCascade::TaskOutcome& task : user.tasks)
-      result.tasks.push_back({task.id, task.name, task.state == SimulationCascade::Succeeded,
-                              task.duration, TaskFailure(user, task)});
-    result.person = personRecord(user.person);
-    results.push_back(std::move(result));
-  }
-  return results;
-}
 
 namespace {
 
@@ -122,21 +79,19 @@ std::string exclusionText(
 
 }  // namespace
 
-std::string SharesText(const std::string& scenario,
-                       const std::vector<populations::UserResult>& users) {
-  const std::vector<PartShares> parts = populations::PopulationShares(users);
+std::string SharesText(const std::string& scenario, const BatchAnalysis& analysis) {
   const auto title = [&scenario](const std::string& task, const std::string& name) {
     return task.empty() ? scenario : "task " + task + " (" + name + ")";
   };
   std::string text = "Users who succeeded, with the 95 % confidence interval (Wilson):\n";
-  for (const PartShares& part : parts)
+  for (const PartShares& part : analysis.shares)
     text +=
         "  " + title(part.task, part.name) + ": " + populations::ShareText(part.succeeded) + "\n";
-  text += failuresText(parts, title);
-  const std::string origins = populations::PopulationsText(populations::SummarisePeople(users));
+  text += failuresText(analysis.shares, title);
+  const std::string origins = populations::PopulationsText(analysis.people);
   if (!origins.empty()) text += "Population: " + origins + "\n";
-  text += groupsText(populations::GroupShares(users), title);
-  return text + exclusionText(populations::ExclusionByCapability(users), title);
+  text += groupsText(analysis.groups, title);
+  return text + exclusionText(analysis.exclusion, title);
 }
 
 }  // namespace host

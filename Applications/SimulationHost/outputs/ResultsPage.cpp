@@ -17,6 +17,7 @@
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
 #include "Simulation/Reports/SimulationReport.h"
+#include "outputs/BatchAnalysis.h"
 #include "outputs/PopulationShares.h"
 
 namespace host {
@@ -277,12 +278,13 @@ std::string partTitle(const std::string& scenario, const std::string& task,
 // succeeded with its 95 % interval as a whisker, then the part's failure groups as bars of their
 // share, largest first, with their counts; every bar on the scale of all the batch's users.
 void sharesChart(std::ostringstream& page, const std::string& scenario,
-                 const std::vector<populations::UserResult>& users) {
-  page << "<h2>Share of the users who succeeded</h2>\n<p>Each grey track is all " << users.size()
+                 const BatchAnalysis& analysis) {
+  page << "<h2>Share of the users who succeeded</h2>\n<p>Each grey track is all "
+       << analysis.users.size()
        << " users: a green bar is the share who succeeded, its whisker the 95 % confidence "
           "interval (Wilson's score method); below it each red bar is a group of users who "
           "failed for one reason, largest first.</p>\n<table class=\"bars shares\">\n";
-  for (const PartShares& part : populations::PopulationShares(users)) {
+  for (const PartShares& part : analysis.shares) {
     page << "<tr class=\"group\"><th colspan=\"3\">"
          << EscapeHtml(partTitle(scenario, part.task, part.name)) << "</th></tr>\n"
          << "<tr class=\"share-row\"" << dataAttribute("task", part.task)
@@ -574,13 +576,13 @@ std::string EscapeHtml(const std::string& text) {
 }
 
 std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
-                      const std::vector<SimulationCascade::UserOutcome>& users) {
+                      const std::vector<SimulationCascade::UserOutcome>& users,
+                      const BatchAnalysis& analysis) {
   const std::string scenario = SimulationCascade::UserName(facts.scenario);
   std::ostringstream page;
   page << head("Batch results: " + scenario) << "<h1>Batch results: " << EscapeHtml(scenario)
        << "</h1>\n<table class=\"facts\">\n";
-  const std::vector<populations::UserResult> results = PopulationResults(users);
-  const populations::PeopleSummary people = populations::SummarisePeople(results);
+  const populations::PeopleSummary& people = analysis.people;
   const std::pair<const char*, std::string> rows[] = {
       {"Population", populations::PopulationsText(people)},
       {"Scene", facts.scene},
@@ -600,7 +602,7 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
       });
   page << "<p><strong>" << succeeded << " of " << users.size()
        << " users succeeded.</strong></p>\n";
-  sharesChart(page, scenario, results);
+  sharesChart(page, scenario, analysis);
   peopleSection(page, people);
 
   // The tasks in the order they first appear, each with its name.
@@ -625,8 +627,8 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
     userTimeBars(page, scenario, tasks, users, most);
     jointSections(page, report);
   }
-  groupsChart(page, scenario, populations::GroupShares(results));
-  exclusionTable(page, scenario, populations::ExclusionByCapability(results));
+  groupsChart(page, scenario, analysis.groups);
+  exclusionTable(page, scenario, analysis.exclusion);
   page << kTail;
   return page.str();
 }

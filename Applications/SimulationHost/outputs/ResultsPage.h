@@ -1,8 +1,9 @@
 #pragma once
 // outputs/: what a batch shows of its results.
+//   BatchAnalysis     a batch's analysis, made once from its users' results for the three below
 //   ResultsPage       the results page (this file)
 //   ResultsTable      the results table (CSV)
-//   PopulationShares  the users as the population analysis sees them; the terminal's last lines
+//   PopulationShares  the terminal's last lines
 //   DesignComparison  design reports compared (vantor-sim --compare)
 //
 // The results of a batch run, or of design reports compared, as one HTML page a person takes in
@@ -38,6 +39,8 @@ class SimulationReport;
 
 namespace host {
 
+struct BatchAnalysis;
+
 // The text made printable UTF-8 (PrintableText: "caf\xe9" for a byte of another
 // encoding), with &, <, >, " and ' replaced by their character references: safe in element text
 // and in quoted attribute values.
@@ -55,9 +58,11 @@ struct BatchFacts {
   std::string note;
 };
 
-// The batch page; the report's session statistics must be final (SimulationReport::Finalize).
+// The batch page of the users' outcomes and their analysis (AnalyseBatch of the same outcomes);
+// the report's session statistics must be final (SimulationReport::Finalize).
 std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
-                      const std::vector<SimulationCascade::UserOutcome>& users);
+                      const std::vector<SimulationCascade::UserOutcome>& users,
+                      const BatchAnalysis& analysis);
 // The comparison page of the design reports, in the order given.
 std::string ComparisonPage(const std::vector<ComparedDesign>& designs);
 

@@ -9,6 +9,7 @@
 #include "Groups.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
+#include "outputs/BatchAnalysis.h"
 #include "outputs/PopulationShares.h"
 #include "results/WholeFile.h"
 
@@ -149,9 +150,8 @@ std::vector<std::string> DrawNames(const std::vector<populations::UserResult>& u
 }
 
 bool WriteBatchTable(const std::string& path, const std::string& scenario,
-                     const std::vector<SimulationCascade::UserOutcome>& outcomes,
-                     std::string& reason) {
-  const std::vector<populations::UserResult> users = PopulationResults(outcomes);
+                     const BatchAnalysis& analysis, std::string& reason) {
+  const std::vector<populations::UserResult>& users = analysis.users;
   const std::vector<std::string> draws = DrawNames(users);
   std::vector<std::string> header = {"scenario",
                                      "task",
@@ -195,7 +195,7 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
                task.seconds < 0.0 ? std::string() : ReportNumber(task.seconds), task.reason});
   }
   // The summary rows, with an empty user: the share who succeeded, then each failure group.
-  for (const PartShares& part : populations::PopulationShares(users)) {
+  for (const PartShares& part : analysis.shares) {
     addRow(table, summaryRow(shareFields(scenario, part.task, "succeeded", part.succeeded), width));
     for (const FailureGroup& group : part.failures)
       addRow(table, summaryRow({scenario, part.task, "", "failed", "", group.reason,
@@ -204,7 +204,7 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
   }
   // Each group's share who succeeded, on the scale of the group's users: rows of a result of
   // their own, so that a part's row "succeeded" with an empty user stays its only one.
-  for (const populations::PartGroups& part : populations::GroupShares(users))
+  for (const populations::PartGroups& part : analysis.groups)
     for (const populations::GroupShare& group : part.groups) {
       std::vector<std::string> fields =
           shareFields(scenario, part.task, "succeeded in group", group.succeeded);
@@ -214,7 +214,7 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
     }
   // The users excluded per capability and by any, then those counted apart.
   const double all = static_cast<double>(users.size());
-  for (const populations::PartExclusion& part : populations::ExclusionByCapability(users)) {
+  for (const populations::PartExclusion& part : analysis.exclusion) {
     const auto excluded = [&](const std::string& capability, const Share& share) {
       std::vector<std::string> fields = shareFields(scenario, part.task, "excluded", share);
       fields.insert(fields.end(), {"", "", "", capability});

@@ -26,8 +26,8 @@
 // one column per value the population drew (named after the draw, in the order the users first give
 // them; the value as written, in the unit Data/README.md gives for it).
 //
-// Summary rows follow them, each with an empty `user` and empty person fields
-// (CommonFiles/Populations): per part (the scenario as a whole, then each task) one row `result`
+// Summary rows follow them, each with an empty `user` and empty person fields, from the batch's
+// analysis (BatchAnalysis.h): per part (the scenario as a whole, then each task) one row `result`
 // "succeeded" with the number of users who succeeded in `users`, their `share` of all the batch's
 // users (0 to 1) and its 95 % Wilson interval `ci_low` to `ci_high`; then one row per failure
 // group, largest first, `result` "failed" with the group's `reason`, its number of users and its
@@ -50,6 +50,8 @@
 class DesignReport;
 
 namespace host {
+
+struct BatchAnalysis;
 
 // A design report read for a comparison: its path as given, its column label, the design name it
 // holds, its content.
@@ -84,7 +86,7 @@ std::vector<std::string> DrawNames(const std::vector<populations::UserResult>& u
 // Each writes the whole file; false, with the reason, when it cannot be opened or the text did not
 // reach it.
 bool WriteBatchTable(const std::string& path, const std::string& scenario,
-                     const std::vector<SimulationCascade::UserOutcome>& users, std::string& reason);
+                     const BatchAnalysis& analysis, std::string& reason);
 bool WriteComparisonTable(const std::string& path, const std::vector<ComparedDesign>& designs,
                           std::string& reason);
 

@@ -14,6 +14,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "Simulation/Reports/SimulationReport.h"
+#include "outputs/BatchAnalysis.h"
 #include "TestSupport.h"
 #include "outputs/ResultsPage.h"
 #include "sweep/SweepPage.h"
@@ -106,7 +107,8 @@ TEST(LargeBatchPage, TenThousandUsersMakeASmallPageOfAggregatesThatChromiumDraws
   facts.scenario = "Data/Scenarios/Reach.xml";
   facts.designName = "Kitchen";
   SimulationReport report("Kitchen");
-  const std::string page = host::BatchPage(facts, report, syntheticUsers(folder));
+  const std::vector<SimulationCascade::UserOutcome> users = syntheticUsers(folder);
+  const std::string page = host::BatchPage(facts, report, users, host::AnalyseBatch(users));
   EXPECT_LT(page.size(), 2u * 1024 * 1024);
   std::cout << "The page of 10,000 users: " << page.size() << " bytes\n";
   EXPECT_EQ(count(page, "class=\"run\""), 0) << "no bar per user";
@@ -119,7 +121,7 @@ TEST(LargeBatchPage, TenThousandUsersMakeASmallPageOfAggregatesThatChromiumDraws
             std::string::npos);
   EXPECT_NE(page.find("each user's time is in the table (--csv)"), std::string::npos);
   // The same page twice: nothing on it depends on the clock or the order of a hash.
-  EXPECT_EQ(host::BatchPage(facts, report, syntheticUsers(folder)), page);
+  EXPECT_EQ(host::BatchPage(facts, report, users, host::AnalyseBatch(users)), page);
 
   const cv::Mat pixels = screenshot(folder, page);
   ASSERT_FALSE(pixels.empty());

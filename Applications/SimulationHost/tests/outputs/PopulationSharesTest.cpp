@@ -58,7 +58,7 @@ std::vector<Outcome> population() {
 }
 
 TEST(PopulationShares, TerminalLinesGiveSharesThenGroups) {
-  EXPECT_EQ(host::SharesText("Fetch", host::PopulationResults(population())),
+  EXPECT_EQ(host::SharesText("Fetch", host::AnalyseBatch(population())),
             "Users who succeeded, with the 95 % confidence interval (Wilson):\n"
             "  Fetch: 2 of 8, 25.0 % (7.1 % to 59.1 %)\n"
             "  task walk (Task walk): 5 of 8, 62.5 % (30.6 % to 86.3 %)\n"
@@ -88,7 +88,7 @@ TEST(PopulationShares, TerminalLinesGiveSharesThenGroups) {
             "47.1 %); time 1 of 8, 12.5 % (2.2 % to 47.1 %); run ended 1\n");
   std::vector<Outcome> all = {user("A", true)};
   addTask(all.back(), "walk", SimulationCascade::Succeeded);
-  EXPECT_EQ(host::SharesText("Fetch", host::PopulationResults(all)),
+  EXPECT_EQ(host::SharesText("Fetch", host::AnalyseBatch(all)),
             "Users who succeeded, with the 95 % confidence interval (Wilson):\n"
             "  Fetch: 1 of 1, 100.0 % (20.7 % to 100.0 %)\n"
             "  task walk (Task walk): 1 of 1, 100.0 % (20.7 % to 100.0 %)\n"

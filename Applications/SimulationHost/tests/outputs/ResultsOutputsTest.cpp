@@ -106,7 +106,8 @@ TEST(ResultsOutputs, BatchPageShowsNamesAndReasonsAsText) {
   facts.scenario = "Data/Reach.xml";
   facts.seed = 7;
   facts.note = "The batch stopped: <0683>";
-  const std::string page = host::BatchPage(facts, report, outcomes());
+  const std::string page =
+      host::BatchPage(facts, report, outcomes(), host::AnalyseBatch(outcomes()));
   for (const char* raw : {"<b>", "<it>", "<img", "<Co>", "<0683>"})
     EXPECT_EQ(page.find(raw), std::string::npos) << raw;
   for (const char* shown :
@@ -133,7 +134,8 @@ TEST(ResultsOutputs, BatchPageShowsNamesAndReasonsAsText) {
 TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   const std::string path = ::testing::TempDir() + "results-table.csv";
   std::string reason;
-  ASSERT_TRUE(host::WriteBatchTable(path, "Reach", outcomes(), reason)) << reason;
+  ASSERT_TRUE(host::WriteBatchTable(path, "Reach", host::AnalyseBatch(outcomes()), reason))
+      << reason;
   std::string text;
   FILE* file = std::fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
@@ -189,7 +191,7 @@ std::string writtenTable(const std::string& name,
                          const std::vector<SimulationCascade::UserOutcome>& users) {
   const std::string path = ::testing::TempDir() + name;
   std::string reason;
-  EXPECT_TRUE(host::WriteBatchTable(path, "Reach", users, reason)) << reason;
+  EXPECT_TRUE(host::WriteBatchTable(path, "Reach", host::AnalyseBatch(users), reason)) << reason;
   std::string text;
   if (FILE* file = std::fopen(path.c_str(), "rb")) {
     char buffer[32768];
@@ -290,7 +292,7 @@ TEST(ResultsOutputs, TheAidColumnGroupsAndMobilityExclusionAgreeWithTheResults) 
         "\r\nReach,,,excluded,,,3,0.75,0.300642,0.954413,,,,any,,,,,,,,,\r\n"})
     EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
   // The terminal's lines.
-  const std::string text = host::SharesText("Reach", host::PopulationResults(users));
+  const std::string text = host::SharesText("Reach", host::AnalyseBatch(users));
   for (const char* line :
        {"\n  Reach by mobility aid: none 0 of 1, 0.0 % (0.0 % to 79.3 %); cane 1 of 1, 100.0 % "
         "(20.7 % to 100.0 %); walker 0 of 1, 0.0 % (0.0 % to 79.3 %); manual wheelchair 0 of 1, "
@@ -303,7 +305,7 @@ TEST(ResultsOutputs, TheAidColumnGroupsAndMobilityExclusionAgreeWithTheResults) 
   host::BatchFacts facts;
   facts.scene = "Kitchen.xml";
   facts.scenario = "Reach.xml";
-  const std::string page = host::BatchPage(facts, report, users);
+  const std::string page = host::BatchPage(facts, report, users, host::AnalyseBatch(users));
   for (const char* shown :
        {"<tr class=\"group-row\" data-task=\"\" data-grouping=\"mobility aid\" "
         "data-group=\"cane\" data-count=\"1\" data-users=\"1\"",
