@@ -70,14 +70,15 @@ TEST(BatchAnalysis, TheOutputsOfABatchAndOfAMergeReadNoUserModel) {
   std::ofstream(folder / "users" / "Walker.usi") << text;
   fs::copy_file(fs::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi",
                 folder / "users" / "Plain.usi");
-  const std::string batch = "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml "
-                            "users --jobs 2 ";
+  const std::string batch =
+      "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/LookAtObject.xml "
+      "users --jobs 2 ";
 
   // The batch on one machine with every output: its process reads each user model while it
   // checks them, before its first worker is forked, and never after.
-  const vantor::test::HostOutcome whole = RunHost(
-      batch + "--report r.xml --design d.xml --html p.html --csv t.csv", folder, folder,
-      Probe(folder / "whole.log"));
+  const vantor::test::HostOutcome whole =
+      RunHost(batch + "--report r.xml --design d.xml --html p.html --csv t.csv", folder, folder,
+              Probe(folder / "whole.log"));
   ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
   ASSERT_NE(whole.out.find("by mobility aid: none 1 of 1, 100.0 % (20.7 % to 100.0 %); walker"),
             std::string::npos)

@@ -14,8 +14,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "Simulation/Reports/SimulationReport.h"
-#include "outputs/BatchAnalysis.h"
 #include "TestSupport.h"
+#include "outputs/BatchAnalysis.h"
 #include "outputs/ResultsPage.h"
 #include "sweep/SweepPage.h"
 
