@@ -19,6 +19,7 @@
 #include "Simulation/Reports/SimulationReport.h"
 #include "outputs/BatchAnalysis.h"
 #include "outputs/PopulationShares.h"
+#include "results/JointStatsSpool.h"
 
 namespace host {
 
@@ -352,8 +353,9 @@ void userTimeBars(std::ostringstream& page, const std::string& scenario,
 
 // Above this many users the page draws the users' times as counts per part and leaves each
 // user's joint effort out, so that its size does not grow with the users; the table (--csv) and
-// the reports keep every user's rows.
-const std::size_t kUsersDrawnOneByOne = 200;
+// the reports keep every user's rows. The simulation report's spool keeps each user's session
+// statistics up to so many users.
+const std::size_t kUsersDrawnOneByOne = kUsersKeptOneByOne;
 const int kTimeBins = 20;
 
 // Per part (the scenario as a whole, then each task) the users' simulated times as a histogram of

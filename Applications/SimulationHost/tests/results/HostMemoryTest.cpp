@@ -1,6 +1,6 @@
 // The host's memory does not grow with the joint statistics of its users: each user's samples
-// leave the host as the user ends, so that ten times the users cost the host little more than
-// what it keeps of each user's outcome and session statistics.
+// leave the host as the user ends and its session statistics are folded into running sums, so
+// that more users cost the host and a merge little more than each user's outcome.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -98,20 +99,24 @@ long HostPeakOfUsers(int count) {
   return peak;
 }
 
-// 450 more users may cost the host 20 KB each (they cost some 6 KB: outcomes and session
-// statistics), far below the samples a host keeping them would hold (about 60 KB a user).
-TEST(HostMemory, TenTimesTheUsersCostTheHostLittleMore) {
-  const long fifty = HostPeakOfUsers(50);
-  const long fiveHundred = HostPeakOfUsers(500);
-  ASSERT_GT(fifty, 0);
-  ASSERT_GT(fiveHundred, 0);
-  EXPECT_LT(fiveHundred - fifty, 450 * 20)
-      << "50 users: " << fifty << " KB, 500 users: " << fiveHundred << " KB";
+// 450 more users may cost the host 4 KB each (they cost some 3 KB: each user's outcome, its line
+// of the table and its results as the analysis and the design report hold them while the outputs
+// are written), below the session statistics (some 12 KB a user with their outcomes) and far below
+// the samples (about 60 KB) a host keeping them would hold. Both batches have more users than the
+// page draws one by one, whose session statistics the host keeps until the batch outgrows them.
+TEST(HostMemory, MoreUsersCostTheHostNoMoreThanTheirOutcomes) {
+  const long few = HostPeakOfUsers(250);
+  const long many = HostPeakOfUsers(700);
+  ASSERT_GT(few, 0);
+  ASSERT_GT(many, 0);
+  std::cout << "The host's peak: " << few << " KB at 250 users, " << many << " KB at 700\n";
+  EXPECT_LT(many - few, 450 * 4) << "250 users: " << few << " KB, 700 users: " << many << " KB";
 }
 
 // A user as a shard's partial keeps it: its outcome, the session statistics of 50 joints and its
-// text in the simulation report (some 60 KB of numbers, as a user of the look-at batch has).
-host::UserResult PartialUser(const std::string& path, unsigned seed) {
+// text in the simulation report (`lines` lines of samples a joint: 16 give some 60 KB of numbers,
+// as a user of the look-at batch has).
+host::UserResult PartialUser(const std::string& path, unsigned seed, int lines = 16) {
   host::UserResult user;
   user.outcome = SimulationCascade::UserOutcome(path);
   user.outcome.state = SimulationCascade::Succeeded;
@@ -130,7 +135,7 @@ host::UserResult PartialUser(const std::string& path, unsigned seed) {
     for (int s = 0; s < DataJointStatsSeries::NumSStats; ++s)
       series->SetSessionStat(static_cast<DataJointStatsSeries::SStat>(s), number());
     stats->AddJointStatsSeries(series);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < lines; ++i) {
       for (int k = 0; k < 7; ++k) xml += std::to_string(number()) + ", ";
       xml += "\n";
     }
@@ -140,8 +145,9 @@ host::UserResult PartialUser(const std::string& path, unsigned seed) {
   return user;
 }
 
-// The peak resident memory (kilobytes) of a merge of `partials` partials of `count` users in all.
-long MergePeakOfUsers(int count, int partials) {
+// The peak resident memory (kilobytes) of a merge of `partials` partials of `count` users in all,
+// each with `lines` lines of samples a joint.
+long MergePeakOfUsers(int count, int partials, int lines = 16) {
   const MeasurableMemory measurable;
   ScopedWorkDir work;
   host::BatchIdentity batch;
@@ -151,7 +157,7 @@ long MergePeakOfUsers(int count, int partials) {
   batch.seed = 1;
   for (int i = 1; i <= count; ++i) {
     char name[32];
-    std::snprintf(name, sizeof name, "users/User%04d.usi", i);
+    std::snprintf(name, sizeof name, "users/User%05d.usi", i);
     batch.users.push_back(name);
   }
   std::string files;
@@ -163,7 +169,7 @@ long MergePeakOfUsers(int count, int partials) {
     std::size_t first = 0, last = 0;
     host::ShardUsers(batch.users.size(), partial.shard, partial.shards, first, last);
     for (std::size_t u = first; u < last; ++u)
-      partial.users.push_back(PartialUser(batch.users[u], static_cast<unsigned>(u)));
+      partial.users.push_back(PartialUser(batch.users[u], static_cast<unsigned>(u), lines));
     const std::string name = "p" + std::to_string(k) + ".part";
     std::ofstream(work.File(name), std::ios::binary) << host::PartialText(partial);
     files += " " + name;
@@ -187,23 +193,28 @@ long MergePeakOfUsers(int count, int partials) {
   }
   const std::string report = ReadFile(work.File("r.xml"));
   EXPECT_EQ(vantor::test::Count(report, "<UserStats "), count + 1);
-  EXPECT_NE(report.find(PartialUser(batch.users.back(), count - 1).reportXml), std::string::npos);
+  EXPECT_NE(report.find(PartialUser(batch.users.back(), count - 1, lines).reportXml),
+            std::string::npos);
   return std::stol(ReadFile(work.File("peak.txt")));
 }
 
-// A merge reads its partials a piece at a time and keeps each user's text in the report out of
-// memory: ten times the users, or ten times the partials, cost it little more (some 60 KB a user
-// would stay in a merge that kept them, 20 KB is allowed for what it keeps of each user: its
-// outcome and session statistics).
+// A merge reads its partials a piece at a time, keeps each user's text in the report out of
+// memory and folds its session statistics into running sums: ten times the users, 1,000 against
+// 10,000 (with a line of samples a joint, so that the partials stay small), may cost it 2 KB a
+// user (some 1.5 KB: its outcome, its line of the table and its results as the analysis and the
+// design report hold them; 11 KB when it kept the session statistics), and ten times the partials
+// little more.
 TEST(MergeMemory, TenTimesTheUsersOrThePartialsCostTheMergeLittleMore) {
-  const long fifty = MergePeakOfUsers(50, 1);
-  const long fiveHundred = MergePeakOfUsers(500, 1);
+  const long thousand = MergePeakOfUsers(1000, 1, 1);
+  const long tenThousand = MergePeakOfUsers(10000, 1, 1);
   const long tenPartials = MergePeakOfUsers(500, 10);
   const long hundredPartials = MergePeakOfUsers(500, 100);
-  ASSERT_GT(fifty, 0);
-  ASSERT_GT(fiveHundred, 0);
-  EXPECT_LT(fiveHundred - fifty, 450 * 20)
-      << "50 users: " << fifty << " KB, 500 users: " << fiveHundred << " KB";
+  ASSERT_GT(thousand, 0);
+  ASSERT_GT(tenThousand, 0);
+  std::cout << "The merge's peak: " << thousand << " KB at 1,000 users, " << tenThousand
+            << " KB at 10,000\n";
+  EXPECT_LT(tenThousand - thousand, 9000 * 2)
+      << "1,000 users: " << thousand << " KB, 10,000 users: " << tenThousand << " KB";
   EXPECT_LT(hundredPartials - tenPartials, 5 * 1024)
       << "10 partials: " << tenPartials << " KB, 100 partials: " << hundredPartials << " KB";
 }
