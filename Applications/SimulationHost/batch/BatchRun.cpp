@@ -358,10 +358,12 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                  const std::vector<SimulationCascade::UserOutcome>& users, std::ostream& terminal,
                  const std::string& note = std::string()) {
   const std::unique_ptr<DesignReport> design = designReport(options, users);
-  std::vector<std::pair<std::string, std::string>> keys;
-  for (const SimulationCascade::UserOutcome& user : users)
-    keys.emplace_back(SimulationCascade::UserName(user.userModel), host::PersonKey(user.person));
-  const std::string reportedUsers = host::ReportedUsersXml(keys);
+  const std::string reportedUsers = [&users]() {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const SimulationCascade::UserOutcome& user : users)
+      keys.emplace_back(SimulationCascade::UserName(user.userModel), host::PersonKey(user.person));
+    return host::ReportedUsersXml(keys);
+  }();
   // The analysis, once, for the page, the table and the terminal.
   const host::BatchAnalysis analysis = host::AnalyseBatch(users);
   std::vector<host::LateOutput> outputs = {
@@ -515,17 +517,20 @@ std::string endedNote(const std::vector<host::UserResult>& results) {
 // the reports' own, else 1 when a fatal error or a signal ended a user's run.
 int reportResults(const BatchOptions& options, std::vector<host::UserResult>& results,
                   host::JointStatsSpool& stats, std::ostream& terminal) {
+  // The outcomes move to the outputs: a user's is kept once.
+  const std::string note = endedNote(results);
   std::vector<SimulationCascade::UserOutcome> users;
+  users.reserve(results.size());
   bool anyEnded = false;
   for (host::UserResult& result : results) {
     if (result.stats && !result.reportXml.empty())
       stats.AddFinished(std::move(result.stats), result.reportXml);
     else if (result.stats)
       stats.Add(std::move(result.stats));
-    users.push_back(result.outcome);
+    users.push_back(std::move(result.outcome));
     anyEnded = anyEnded || !result.ended.empty();
   }
-  const int status = writeReports(options, stats, users, terminal, endedNote(results));
+  const int status = writeReports(options, stats, users, terminal, note);
   return status != 0 ? status : anyEnded ? 1 : 0;
 }
 

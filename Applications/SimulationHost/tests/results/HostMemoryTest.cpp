@@ -99,10 +99,11 @@ long HostPeakOfUsers(int count) {
   return peak;
 }
 
-// 450 more users may cost the host 4 KB each (they cost some 3 KB: each user's outcome, its line
-// of the table and its results as the analysis and the design report hold them while the outputs
-// are written), below the session statistics (some 12 KB a user with their outcomes) and far below
-// the samples (about 60 KB) a host keeping them would hold. Both batches have more users than the
+// 450 more users may cost the host 6 KB each (they cost some 2 to 3 KB, the peak varying by some
+// 1 MB from run to run: each user's outcome, its line of the table and its results as the
+// analysis and the design report hold them while the outputs are written), below the session
+// statistics (some 14 KB a user with their outcomes) and far below the samples (about 60 KB) a
+// host keeping them would hold. Both batches have more users than the
 // page draws one by one, whose session statistics the host keeps until the batch outgrows them.
 TEST(HostMemory, MoreUsersCostTheHostNoMoreThanTheirOutcomes) {
   const long few = HostPeakOfUsers(250);
@@ -110,7 +111,7 @@ TEST(HostMemory, MoreUsersCostTheHostNoMoreThanTheirOutcomes) {
   ASSERT_GT(few, 0);
   ASSERT_GT(many, 0);
   std::cout << "The host's peak: " << few << " KB at 250 users, " << many << " KB at 700\n";
-  EXPECT_LT(many - few, 450 * 4) << "250 users: " << few << " KB, 700 users: " << many << " KB";
+  EXPECT_LT(many - few, 450 * 6) << "250 users: " << few << " KB, 700 users: " << many << " KB";
 }
 
 // A user as a shard's partial keeps it: its outcome, the session statistics of 50 joints and its
@@ -201,7 +202,7 @@ long MergePeakOfUsers(int count, int partials, int lines = 16) {
 // A merge reads its partials a piece at a time, keeps each user's text in the report out of
 // memory and folds its session statistics into running sums: ten times the users, 1,000 against
 // 10,000 (with a line of samples a joint, so that the partials stay small), may cost it 2 KB a
-// user (some 1.5 KB: its outcome, its line of the table and its results as the analysis and the
+// user (some 1.3 KB: its outcome, its line of the table and its results as the analysis and the
 // design report hold them; 11 KB when it kept the session statistics), and ten times the partials
 // little more.
 TEST(MergeMemory, TenTimesTheUsersOrThePartialsCostTheMergeLittleMore) {

@@ -37,9 +37,8 @@ std::unique_ptr<DataUserStats> Sessions(std::size_t user) {
 
 TEST(JointStatsSpool, TheReportEqualsOneHoldingEveryUserAtAnyCount) {
   ScopedWorkDir work;
-  for (const std::size_t count :
-       {std::size_t{1}, std::size_t{3}, host::kUsersKeptOneByOne, host::kUsersKeptOneByOne + 1,
-        std::size_t{450}}) {
+  for (const std::size_t count : {std::size_t{1}, std::size_t{3}, host::kUsersKeptOneByOne,
+                                  host::kUsersKeptOneByOne + 1, std::size_t{450}}) {
     SCOPED_TRACE(std::to_string(count) + " users");
     host::JointStatsSpool spool("Reach");
     std::string reason;
