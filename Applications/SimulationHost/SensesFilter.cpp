@@ -34,7 +34,7 @@
 #include "Human/Senses/HearingModel.h"
 #include "Human/Senses/UserModelSenses.h"
 #include "Human/Senses/VisionModel.h"
-#include "LibraryConsole.h"
+#include "cli/LibraryConsole.h"
 
 namespace {
 

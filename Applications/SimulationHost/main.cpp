@@ -43,23 +43,18 @@
 #include <string>
 #include <vector>
 
-#include "BatchRun.h"
 #include "Body/BoneJointManager.h"
 #include "CommandLineHelp.h"
 #include "CopyPolicy.h"
 #include "Foundation/KestrumObject.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimRandom.h"
-#include "HostErrors.h"
-#include "HostOutputs.h"
 #include "Human/Model/HumanModel.h"
 #include "InterfaceUse/GUITask.h"
 #include "InterfaceUse/GUITaskManager.h"
 #include "InterfaceUse/GUITaskRule.h"
 #include "Motion/IK/BoneIKManager.h"
-#include "NumberArguments.h"
 #include "RunFolder/RunFolder.h"
-#include "SafeTerminal.h"
 #include "Scene/MoveableObject.h"
 #include "Scene/ObjectConfiguration.h"
 #include "Scene/ObjectDof.h"
@@ -71,9 +66,14 @@
 #include "Simulation/InterfaceUseEngine.h"
 #include "Simulation/SimpleTimer.h"
 #include "Simulation/Simulation.h"
-#include "SweepMerge.h"
 #include "SyntheticInput/SyntheticInput.h"
-#include "VariantSweep.h"
+#include "batch/BatchRun.h"
+#include "cli/HostErrors.h"
+#include "cli/HostOutputs.h"
+#include "cli/NumberArguments.h"
+#include "cli/SafeTerminal.h"
+#include "sweep/SweepMerge.h"
+#include "sweep/VariantSweep.h"
 
 namespace {
 

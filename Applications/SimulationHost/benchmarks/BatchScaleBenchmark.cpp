@@ -47,8 +47,8 @@
 #include <string>
 #include <thread>
 
-#include "BatchPartial.h"
 #include "BenchmarkMain.h"
+#include "results/BatchPartial.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "BatchPartial.h"
 #include "FuzzInput.h"
-#include "ReportColumns.h"
+#include "results/BatchPartial.h"
+#include "results/ReportColumns.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 
 #include "FuzzInput.h"
 #include "KestrumFuzzSupport.h"
-#include "ReportedUsers.h"
+#include "results/ReportedUsers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   kestrumfuzz::Prepare();

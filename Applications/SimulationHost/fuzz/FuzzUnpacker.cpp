@@ -8,7 +8,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "Unpacker.h"
+#include "results/Unpacker.h"
 
 namespace {
 

@@ -12,6 +12,12 @@
 //                                  (for a signal), as on a disk that does not answer
 //   VANTOR_FAULT_DEFLATE=1         zlib's compress2 fails for want of memory (Z_MEM_ERROR)
 //
+// and one probe, off unless its variable is set:
+//
+//   VANTOR_PROBE_USER_MODELS=log   every opening of a file whose name ends in ".usi" (open,
+//                                  openat, fopen) appends "<process id> open <path>" to the log,
+//                                  and every fork "<process id> fork", in the order they happen
+//
 // Only the calls that reach the C library through its entry points see the faults: the file
 // streams of the C++ library do, the C library's own stdio does not.
 #include <dlfcn.h>
@@ -21,9 +27,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -58,9 +66,89 @@ int writeFault(int fd) {
   return ENOSPC;
 }
 
+// Appends one line to the probe's log, with the process's id in front, where the probe is on.
+void probeLine(const std::string& what) {
+  const char* log = std::getenv("VANTOR_PROBE_USER_MODELS");
+  if (!log || !*log) return;
+  static const auto realOpen = next<int (*)(const char*, int, ...)>("open");
+  static const auto realWrite = next<ssize_t (*)(int, const void*, size_t)>("write");
+  const int fd = realOpen(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string line = std::to_string(getpid()) + " " + what + "\n";
+  // One write of a line to a file opened to append: lines of several processes never mix.
+  if (realWrite(fd, line.data(), line.size()) < 0) {
+  }
+  close(fd);
+}
+
+// Notes the opening of a user model's file.
+void probeOpen(const char* path) {
+  if (!path) return;
+  const std::size_t size = std::strlen(path);
+  if (size >= 4 && std::strcmp(path + size - 4, ".usi") == 0)
+    probeLine(std::string("open ") + path);
+}
+
+// The mode an open call was given, where it creates the file.
+mode_t modeOf(int flags, va_list arguments) {
+  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
+}
+
 }  // namespace
 
 extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  probeOpen(path);
+  static const auto real = next<int (*)(const char*, int, ...)>("open");
+  return real(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  probeOpen(path);
+  static const auto real = next<int (*)(const char*, int, ...)>("open64");
+  return real(path, flags, mode);
+}
+
+int openat(int folder, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  probeOpen(path);
+  static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+  return real(folder, path, flags, mode);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = modeOf(flags, arguments);
+  va_end(arguments);
+  probeOpen(path);
+  static const auto real = next<int (*)(int, const char*, int, ...)>("openat64");
+  return real(folder, path, flags, mode);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  probeOpen(path);
+  static const auto real = next<FILE* (*)(const char*, const char*)>("fopen");
+  return real(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  probeOpen(path);
+  static const auto real = next<FILE* (*)(const char*, const char*)>("fopen64");
+  return real(path, mode);
+}
 
 pid_t fork(void) {
   static int calls = 0;
@@ -73,6 +161,7 @@ pid_t fork(void) {
     return -1;
   }
   static const auto real = next<pid_t (*)()>("fork");
+  probeLine("fork");
   return real();
 }
 
