@@ -412,11 +412,12 @@ def render(folder):
     raw, tree = parse_page(folder + "/page.html")
     shot = folder + "/page.png"
     with tempfile.TemporaryDirectory() as profile:
-        # Wider than 1280 px, so that a chart running past 1280 px would show there.
+        # Wider than 1280 px, so that a chart running past 1280 px would show there; as high as
+        # the bars and the comfort heat map, and short of the bars by group that follow them.
         subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
                         "--user-data-dir=" + profile, "--no-first-run", "--hide-scrollbars",
                         "--force-color-profile=srgb", "--proxy-server=127.0.0.1:9",
-                        "--window-size=1400,2000", "--screenshot=" + shot,
+                        "--window-size=1400,2300", "--screenshot=" + shot,
                         "file://" + os.path.abspath(folder + "/page.html")],
                        capture_output=True, timeout=120, check=False)
     width, height, rows = png_pixels(shot)
