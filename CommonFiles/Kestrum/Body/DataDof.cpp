@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <osg/Vec3d>
 
@@ -50,6 +51,9 @@ void DataDof::SetAllFrom(DataDof* other) {
   m_angleMin = other->m_angleMin;
   m_angleComfort = other->m_angleComfort;
   m_quatRel = other->m_quatRel;
+  m_quatAngle = other->m_quatAngle;
+  std::memcpy(m_quatAxis, other->m_quatAxis, sizeof m_quatAxis);
+  m_quatMade = other->m_quatMade;
   for (int i = 0; i < 3; ++i) m_axis[i] = other->m_axis[i];
   m_agilityFactor = other->m_agilityFactor;
   m_axisType = other->m_axisType;
@@ -78,7 +82,13 @@ void DataDof::updateAxisType() {
 
 void DataDof::SetAngle(const double& angle) {
   m_angle = Clamp(angle, m_angleMin, m_angleMax);
+  if (m_quatMade && std::memcmp(&m_quatAngle, &m_angle, sizeof m_angle) == 0 &&
+      std::memcmp(m_quatAxis, m_axis, sizeof m_axis) == 0)
+    return;
   m_quatRel = osg::Quat(m_angle, osg::Vec3d(m_axis[0], m_axis[1], m_axis[2]));
+  m_quatAngle = m_angle;
+  std::memcpy(m_quatAxis, m_axis, sizeof m_axis);
+  m_quatMade = true;
 }
 
 void DataDof::SetAngle(DataDof* other) { SetAngle(other->m_angle); }

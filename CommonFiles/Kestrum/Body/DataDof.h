@@ -103,5 +103,10 @@ class DataDof : public DataDofSlot {
   double m_axis[3];
   double m_agilityFactor;
   osg::Quat m_quatRel;
+  // The angle and axis SetAngle last made m_quatRel from: it is made again only when one of them
+  // changed in a bit (an angle set again, as every update does for a joint that keeps still).
+  double m_quatAngle = 0.0;
+  double m_quatAxis[3] = {0.0, 0.0, 0.0};
+  bool m_quatMade = false;
   AxisType m_axisType;
 };

@@ -1,5 +1,7 @@
 #include "Motion/IK/IKNode.h"
 
+#include <cstring>
+
 #include <osg/Quat>
 
 #include "Motion/IK/IKRandom.h"
@@ -50,8 +52,16 @@ void IKNode::RandomizeTheta(IKRandom& random) {
 
 void IKNode::ComputeFrom(const osg::Matrixd& parentWorld) {
   // Row vectors: a point is turned about the axis first, then moved by the relative position.
-  m_local = osg::Matrixd::translate(m_relative);
-  if (m_kind == JointDof) m_local = osg::Matrixd::rotate(m_theta, m_axis) * m_local;
+  // Made again only when its inputs changed in a bit (a sign of zero included); the axis is fixed
+  // at construction.
+  if (!m_localMade || std::memcmp(&m_localTheta, &m_theta, sizeof m_theta) != 0 ||
+      std::memcmp(m_localRelative.ptr(), m_relative.ptr(), sizeof(double) * 3) != 0) {
+    m_local = osg::Matrixd::translate(m_relative);
+    if (m_kind == JointDof) m_local = osg::Matrixd::rotate(m_theta, m_axis) * m_local;
+    m_localTheta = m_theta;
+    m_localRelative = m_relative;
+    m_localMade = true;
+  }
   m_world = m_local * parentWorld;
   m_worldPosition = m_world.getTrans();
   if (m_kind == JointDof) {

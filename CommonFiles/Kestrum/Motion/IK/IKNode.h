@@ -96,6 +96,11 @@ class IKNode {
   osg::Vec3d m_worldAxis;
   osg::Vec3d m_rotationVector;
   osg::Matrixd m_local;
+  // The angle and relative position m_local was made from: a solver step leaves locked joints
+  // and effectors as they were, and their local matrix is not made again.
+  double m_localTheta = 0.0;
+  osg::Vec3d m_localRelative;
+  bool m_localMade = false;
   osg::Matrixd m_world;
   double m_minTheta;
   double m_maxTheta;

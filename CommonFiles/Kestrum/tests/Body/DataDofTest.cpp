@@ -1,5 +1,8 @@
 // Angles, limits, axis types and direction names of one degree of freedom.
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <osg/Vec3d>
@@ -98,6 +101,55 @@ TEST(DataDofTest, DirectWritesLeaveTheCachedRotationUntilTheNextSetAngle) {
   EXPECT_NE(dof.GetQuatRel(), atHalf);
   EXPECT_NEAR((dof.GetQuatRel().asVec4() - osg::Quat(0.2, osg::Vec3d(1, 0, 0)).asVec4()).length(),
               0.0, 1e-12);
+}
+
+// Setting an angle gives, bit for bit, the rotation a new dof with that angle and axis has,
+// whatever was set, written or copied before.
+TEST(DataDofTest, SetAngleGivesTheRotationOfItsAngleAndAxisWhateverCameBefore) {
+  const auto rotationOf = [](const double* axis, double angle) {
+    DataDof fresh;
+    fresh.SetAxis(axis);
+    fresh.SetAngle(angle);
+    return fresh.GetQuatRel();
+  };
+  const double tilted[3] = {0.6, 0.8, 0.0};
+  struct Case {
+    const char* what;
+    std::function<void(DataDof&)> before;
+    const double* axis;
+    double angle;
+  } cases[] = {
+      {"the same angle again", [](DataDof& d) { d.SetAngle(0.5); }, posetest::kX, 0.5},
+      {"the angle by the least bit", [](DataDof& d) { d.SetAngle(std::nextafter(0.5, 1.0)); },
+       posetest::kX, 0.5},
+      {"a negative zero", [](DataDof& d) { d.SetAngle(0.0); }, posetest::kX, -0.0},
+      {"a limit moved the angle",
+       [](DataDof& d) {
+         d.SetAngle(0.9);
+         d.SetAngleMax(0.5);
+       },
+       posetest::kX, 0.5},
+      {"another axis", [](DataDof& d) { d.SetAngle(0.5); }, tilted, 0.5},
+      {"copied from another dof",
+       [](DataDof& d) {
+         DataDof other;
+         other.SetAxis(posetest::kX);
+         other.SetAngle(0.25);
+         d.SetAngle(0.5);
+         d.SetAllFrom(&other);
+       },
+       posetest::kX, 0.5},
+  };
+  for (const Case& c : cases) {
+    DataDof dof;
+    dof.SetAxis(posetest::kX);
+    c.before(dof);
+    dof.SetAxis(c.axis);
+    dof.SetAngle(c.angle);
+    const osg::Quat got = dof.GetQuatRel();
+    const osg::Quat want = rotationOf(c.axis, c.angle);
+    EXPECT_EQ(std::memcmp(got._v, want._v, sizeof got._v), 0) << c.what;
+  }
 }
 
 TEST(DataDofTest, NamedDirectionKeepsOrNegatesTheValue) {

@@ -98,6 +98,49 @@ TEST(IKTree, ForwardKinematicsUnderTheBaseTransform) {
   EXPECT_DOUBLE_EQ(d, 3.0);
 }
 
+// A tree computed again after a change of angle or relative position (by the least bit, or a zero
+// turned negative) holds, bit for bit, the matrices of a tree built with the changed values.
+TEST(IKTree, ComputedAgainItFollowsEveryChangeToTheBit) {
+  const auto sameBits = [](const osg::Matrixd& a, const osg::Matrixd& b) {
+    return std::memcmp(a.ptr(), b.ptr(), sizeof(double) * 16) == 0;
+  };
+  struct Change {
+    const char* what;
+    std::function<void(Planar&)> apply;
+  };
+  const Change changes[] = {
+      {"a joint turned", [](Planar& a) { a.joints[1]->SetTheta(0.3); }},
+      {"by the least bit", [](Planar& a) { a.joints[1]->SetTheta(std::nextafter(0.3, 1.0)); }},
+      {"a negative zero", [](Planar& a) { a.joints[0]->SetTheta(-0.0); }},
+      {"turned back", [](Planar& a) { a.joints[1]->SetTheta(0.0); }},
+      {"an effector moved",
+       [](Planar& a) { a.effector->SetRelativePosition(osg::Vec3d(0.5, 0.25, 0)); }},
+      {"a joint moved",
+       [](Planar& a) { a.joints[2]->SetRelativePosition(osg::Vec3d(1, -0.125, 0)); }},
+  };
+  Planar reused(3);
+  for (const Change& change : changes) {
+    change.apply(reused);
+    reused.tree.Compute();
+    // A tree built afresh with the reused one's values.
+    Planar fresh(3);
+    for (std::size_t j = 0; j < fresh.joints.size(); ++j) {
+      fresh.joints[j]->SetTheta(reused.joints[j]->GetTheta());
+      fresh.joints[j]->SetRelativePosition(reused.joints[j]->GetRelativePosition());
+    }
+    fresh.effector->SetRelativePosition(reused.effector->GetRelativePosition());
+    fresh.tree.Compute();
+    for (std::size_t j = 0; j < fresh.joints.size(); ++j) {
+      EXPECT_TRUE(sameBits(reused.joints[j]->GetLocalMatrix(), fresh.joints[j]->GetLocalMatrix()))
+          << change.what << ", joint " << j;
+      EXPECT_TRUE(sameBits(reused.joints[j]->GetWorldMatrix(), fresh.joints[j]->GetWorldMatrix()))
+          << change.what << ", joint " << j;
+    }
+    EXPECT_TRUE(sameBits(reused.effector->GetWorldMatrix(), fresh.effector->GetWorldMatrix()))
+        << change.what;
+  }
+}
+
 // Far from the target the largest step is exactly one degree and the others keep their ratio;
 // close to it the damped least-squares step is applied unscaled.
 TEST(IKJacobian, StepCappedAtOneDegreeKeepingRatios) {
