@@ -16,6 +16,19 @@
 namespace vantor {
 namespace test {
 
+// The standard man's user model with the elements given (a person, a population) written at the
+// head of its user interface model, where generated user models carry them.
+inline std::string DefaultUserWith(const std::string& elements) {
+  std::string text = ReadFile(
+      (std::filesystem::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi").string());
+  const std::size_t at = text.find("<uiModel>\n");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the default user model has no <uiModel> line";
+    return text;
+  }
+  return text.insert(at + 10, elements);
+}
+
 struct HostOutcome {
   int status = -1;
   std::string out;

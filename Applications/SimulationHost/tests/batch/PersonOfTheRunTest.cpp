@@ -23,15 +23,11 @@ using vantor::test::SourceDir;
 TEST(PersonOfTheRun, AMergeGivesThePersonItsRunReadThoughTheUserModelIsGone) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
-  std::string text =
-      ReadFile((fs::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi").string());
-  const std::size_t at = text.find("<uiModel>\n");
-  ASSERT_NE(at, std::string::npos);
-  text.insert(at + 10,
-              "  <person sex=\"male\" age=\"40.0\"><stature value=\"1.62\" unit=\"m\"/>"
-              "<mass value=\"70\" unit=\"kg\"/><mobilityAid value=\"walker\"/></person>\n"
-              "  <population name=\"Test people\" size=\"20\" seed=\"5\" index=\"3\">"
-              "<draw name=\"shoulderFlexion\" value=\"151.2\" unit=\"deg\"/></population>\n");
+  const std::string text = vantor::test::DefaultUserWith(
+      "  <person sex=\"male\" age=\"40.0\"><stature value=\"1.62\" unit=\"m\"/>"
+      "<mass value=\"70\" unit=\"kg\"/><mobilityAid value=\"walker\"/></person>\n"
+      "  <population name=\"Test people\" size=\"20\" seed=\"5\" index=\"3\">"
+      "<draw name=\"shoulderFlexion\" value=\"151.2\" unit=\"deg\"/></population>\n");
   std::ofstream(folder / "Forty.usi") << text;
   fs::copy_file(fs::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi",
                 folder / "Plain.usi");

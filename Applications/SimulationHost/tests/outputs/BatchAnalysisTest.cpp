@@ -59,13 +59,9 @@ std::string Probe(const fs::path& log) {
 TEST(BatchAnalysis, TheOutputsOfABatchAndOfAMergeReadNoUserModel) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
-  std::string text =
-      ReadFile((fs::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi").string());
-  const std::size_t at = text.find("<uiModel>\n");
-  ASSERT_NE(at, std::string::npos);
-  text.insert(at + 10,
-              "  <person sex=\"female\" age=\"52\"><stature value=\"1.58\" unit=\"m\"/>"
-              "<mass value=\"61\" unit=\"kg\"/><mobilityAid value=\"walker\"/></person>\n");
+  const std::string text = vantor::test::DefaultUserWith(
+      "  <person sex=\"female\" age=\"52\"><stature value=\"1.58\" unit=\"m\"/>"
+      "<mass value=\"61\" unit=\"kg\"/><mobilityAid value=\"walker\"/></person>\n");
   fs::create_directories(folder / "users");
   std::ofstream(folder / "users" / "Walker.usi") << text;
   fs::copy_file(fs::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi",

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "HostRun.h"
 #include "TestSupport.h"
 
 namespace vantor {
@@ -29,13 +30,9 @@ inline std::string CopyKitchen(const std::filesystem::path& folder,
 
 // The standard man's user model with a stature of its own, as a generated population gives it.
 inline void WriteUserOfStature(const std::filesystem::path& file, const std::string& stature) {
-  std::string text = ReadFile(
-      (std::filesystem::path(SourceDir()) / "Data/UserModels/UserModel6 - Default.usi").string());
-  const std::size_t at = text.find("<uiModel>\n");
-  ASSERT_NE(at, std::string::npos);
-  text.insert(at + 10, "  <person sex=\"male\" age=\"35\">\n    <stature value=\"" + stature +
-                           "\" unit=\"m\"/>\n  </person>\n");
-  std::ofstream(file) << text;
+  std::ofstream(file) << DefaultUserWith(
+      "  <person sex=\"male\" age=\"35\">\n    <stature value=\"" + stature +
+      "\" unit=\"m\"/>\n  </person>\n");
 }
 
 }  // namespace test
