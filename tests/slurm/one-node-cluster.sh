@@ -309,7 +309,7 @@ wait_for 600 sweep_ended || fail "the sweep's merge job did not end within 10 mi
   fail "the sweep's merge job ended $(job_state "$sweep_merge"): $(cat "$sweep_shared/merge.log")"
 wait "$sweep_one" || fail "the one-process sweep ended with status $?"
 for output in D-1.8.xml D-2.4.xml R-1.8.xml R-2.4.xml Sweep-1.8.html Sweep-2.4.html T-1.8.csv \
-  T-2.4.csv Sweep.html; do
+  T-2.4.csv T.csv Sweep.html; do
   [ -s "$sweep_shared/$output" ] || fail "the sweep's merge wrote no $output"
   cmp "$work/sweep-one/$output" "$sweep_shared/$output" ||
     fail "the merged $output differs from one process's: $(diff -u "$work/sweep-one/$output" "$sweep_shared/$output" | head -n 40)"

@@ -400,9 +400,13 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                        }});
   if (!options.tableFile.empty())
     outputs.push_back({"results table", options.tableFile, [&](std::string& reason) {
+                         const host::SweepVariant& sweep = options.sweep;
                          return host::WriteBatchTable(
                              options.tableFile, SimulationCascade::UserName(options.scenarioName),
-                             analysis, reason);
+                             analysis, reason,
+                             sweep.name.empty()
+                                 ? std::string()
+                                 : sweep.name + "=" + sweep.labels.at(sweep.variant));
                        }});
   int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
   std::string reason;
@@ -898,6 +902,7 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder,
   }
   options.scene = options.sceneName = batch.scene;
   options.scenario = options.scenarioName = batch.scenario;
+  options.sweep = batch.sweep;
   options.designName = batch.designName;
   options.users = batch.users;
   options.level = batch.level;

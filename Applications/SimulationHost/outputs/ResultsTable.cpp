@@ -150,7 +150,8 @@ std::vector<std::string> DrawNames(const std::vector<populations::UserResult>& u
 }
 
 bool WriteBatchTable(const std::string& path, const std::string& scenario,
-                     const BatchAnalysis& analysis, std::string& reason) {
+                     const BatchAnalysis& analysis, std::string& reason,
+                     const std::string& variant) {
   const std::vector<populations::UserResult>& users = analysis.users;
   const std::vector<std::string> draws = DrawNames(users);
   std::vector<std::string> header = {"scenario",
@@ -179,6 +180,12 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
   header.insert(header.end(), draws.begin(), draws.end());
   const std::size_t width = header.size();
   std::string table;
+  // A variant's table names its variant first on every row.
+  const auto variantRow = [&variant](std::string& to, std::vector<std::string> fields) {
+    if (!variant.empty()) fields.insert(fields.begin(), variant);
+    host::addRow(to, fields);
+  };
+  if (!variant.empty()) header.insert(header.begin(), "variant");
   addRow(table, header);
   for (std::size_t u = 0; u < users.size(); ++u) {
     const populations::UserResult& user = users[u];
@@ -186,7 +193,7 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
     const auto userRow = [&](std::vector<std::string> fields) {
       fields.resize(14);
       fields.insert(fields.end(), person.begin(), person.end());
-      addRow(table, fields);
+      variantRow(table, fields);
     };
     userRow({scenario, "", user.name, resultText(user.succeeded), ReportNumber(user.seconds),
              user.reason});
@@ -196,11 +203,12 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
   }
   // The summary rows, with an empty user: the share who succeeded, then each failure group.
   for (const PartShares& part : analysis.shares) {
-    addRow(table, summaryRow(shareFields(scenario, part.task, "succeeded", part.succeeded), width));
+    variantRow(table,
+               summaryRow(shareFields(scenario, part.task, "succeeded", part.succeeded), width));
     for (const FailureGroup& group : part.failures)
-      addRow(table, summaryRow({scenario, part.task, "", "failed", "", group.reason,
-                                std::to_string(group.count), ReportNumber(group.share)},
-                               width));
+      variantRow(table, summaryRow({scenario, part.task, "", "failed", "", group.reason,
+                                    std::to_string(group.count), ReportNumber(group.share)},
+                                   width));
   }
   // Each group's share who succeeded, on the scale of the group's users: rows of a result of
   // their own, so that a part's row "succeeded" with an empty user stays its only one.
@@ -210,7 +218,7 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
           shareFields(scenario, part.task, "succeeded in group", group.succeeded);
       fields.insert(fields.end(),
                     {group.grouping, group.label, std::to_string(group.succeeded.users)});
-      addRow(table, summaryRow(fields, width));
+      variantRow(table, summaryRow(fields, width));
     }
   // The users excluded per capability and by any, then those counted apart.
   const double all = static_cast<double>(users.size());
@@ -218,7 +226,7 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
     const auto excluded = [&](const std::string& capability, const Share& share) {
       std::vector<std::string> fields = shareFields(scenario, part.task, "excluded", share);
       fields.insert(fields.end(), {"", "", "", capability});
-      addRow(table, summaryRow(fields, width));
+      variantRow(table, summaryRow(fields, width));
     };
     for (int c = 0; c < populations::kCapabilities; ++c)
       excluded(populations::CauseName(static_cast<populations::Cause>(c)), part.byCapability[c]);
@@ -229,11 +237,11 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
         {"reason naming no capability", part.unattributed}};
     for (const auto& count : apart)
       if (count.second > 0)
-        addRow(table, summaryRow({scenario, part.task, "", "excluded", "", "",
-                                  std::to_string(count.second),
-                                  ReportNumber(static_cast<double>(count.second) / all), "", "", "",
-                                  "", "", count.first},
-                                 width));
+        variantRow(table, summaryRow({scenario, part.task, "", "excluded", "", "",
+                                      std::to_string(count.second),
+                                      ReportNumber(static_cast<double>(count.second) / all), "", "",
+                                      "", "", "", count.first},
+                                     width));
   }
   return WriteWholeFile(path, table, reason);
 }

@@ -4,7 +4,8 @@
 // quote, CR or LF is quoted, its quotes doubled), UTF-8, one header row. A name or reason that a
 // spreadsheet would take as a formula is written as text (CsvField).
 //
-//   batch:   scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high,grouping,group,
+//   batch:
+//   [variant,]scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high,grouping,group,
 //            group_users,capability,sex,age,stature_m,mass_kg,mobility_aid,population,
 //            population_size,population_seed,person_index[,one column per drawn value]
 //   compare: design_report,scenario,task,user,result,time_s,reason
@@ -85,8 +86,12 @@ std::vector<std::string> DrawNames(const std::vector<populations::UserResult>& u
 
 // Each writes the whole file; false, with the reason, when it cannot be opened or the text did not
 // reach it.
+// `variant`: for a variant of a design sweep, what the sweep varies and this variant's value
+// ("wallShelf@posAbs.z=2.1"), written in a first column `variant` on every row; empty: no such
+// column.
 bool WriteBatchTable(const std::string& path, const std::string& scenario,
-                     const BatchAnalysis& analysis, std::string& reason);
+                     const BatchAnalysis& analysis, std::string& reason,
+                     const std::string& variant = std::string());
 bool WriteComparisonTable(const std::string& path, const std::vector<ComparedDesign>& designs,
                           std::string& reason);
 

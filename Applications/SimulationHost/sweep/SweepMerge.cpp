@@ -147,13 +147,14 @@ int MergeSweep(int argc, char** argv, const std::string& outputFolder) {
       return 2;
     }
   }
-  if (!line.outputs[2].empty())
-    for (const std::string& partial : line.partials)
-      if (host::Overwrites(line.outputs[2], partial)) {
-        std::cerr << "The sweep page " << line.outputs[2] << " would overwrite the partial "
-                  << partial << ": name another file.\n";
-        return 2;
-      }
+  for (const auto& own : {std::make_pair("page", 2), std::make_pair("table", 3)})
+    if (!line.outputs[own.second].empty())
+      for (const std::string& partial : line.partials)
+        if (host::Overwrites(line.outputs[own.second], partial)) {
+          std::cerr << "The sweep " << own.first << " " << line.outputs[own.second]
+                    << " would overwrite the partial " << partial << ": name another file.\n";
+          return 2;
+        }
   for (std::size_t o = 0; o < host::SweepOutputs().size(); ++o)
     if (line.outputs[o].empty() && !host::SweepOutputs()[o].second.empty())
       line.outputs[o] = host::OutputPath(outputFolder, host::SweepOutputs()[o].second);
@@ -202,7 +203,7 @@ int MergeSweep(int argc, char** argv, const std::string& outputFolder) {
   if (status == 2) return 2;
   sweep.variant = 0;
   const int closed = host::CloseSweep(
-      sweep, designs, line.target, line.outputs[2],
+      sweep, designs, line.target, line.outputs[2], line.outputs[3],
       sweep.name == host::kSceneListName ? host::SceneListText(sweep.labels) : batches[0].scene,
       batches[0].scenario);
   return status != 0 ? status : closed;

@@ -251,7 +251,8 @@ int SweepFolder::Run(const std::function<int()>& run, int& bySignal) {
 }
 
 int CloseSweep(const SweepVariant& sweep, const std::vector<std::string>& designs, double target,
-               const std::string& page, const std::string& scene, const std::string& scenario) {
+               const std::string& page, const std::string& table, const std::string& scene,
+               const std::string& scenario) {
   const bool scenes = sweep.name == kSceneListName;
   std::vector<double> values;
   for (std::size_t v = 0; v < sweep.labels.size(); ++v)
@@ -294,6 +295,17 @@ int CloseSweep(const SweepVariant& sweep, const std::vector<std::string>& design
     } else {
       out.flush();
       std::cerr << "The sweep page " << page << " cannot be written: " << reason << "\n";
+      status = 1;
+    }
+  }
+  // The curve's table where the sweep's --csv names it (each variant's table beside it).
+  if (!table.empty()) {
+    std::string reason;
+    if (WriteWholeFile(table, CurveTable(curves, true), reason)) {
+      out << "Sweep table: " << table << "\n";
+    } else {
+      out.flush();
+      std::cerr << "The sweep table " << table << " cannot be written: " << reason << "\n";
       status = 1;
     }
   }

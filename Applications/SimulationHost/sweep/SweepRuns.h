@@ -1,8 +1,8 @@
 #pragma once
 // What a design sweep (VariantSweep.h) and the merge of its partials (SweepMerge.h) share: the
 // outputs each variant writes under its own name, the sweep's private folder and the variants'
-// batches run as processes of their own forked from the sweep, and the sweep's last lines and page
-// drawn from the variants' design reports. Raises no numbered message.
+// batches run as processes of their own forked from the sweep, and the sweep's last lines, page and
+// table drawn from the variants' design reports. Raises no numbered message.
 #include <functional>
 #include <string>
 #include <utility>
@@ -78,9 +78,11 @@ class SweepFolder {
 };
 
 // The sweep's end, from each variant's design report: the curve's lines on the terminal (per
-// scenario and task) and, where `page` is not empty, the sweep page. `scene` and `scenario` are
-// what the page names. Its status: 0, or 1 when a report cannot be read or the page written.
+// scenario and task), where `page` is not empty the sweep page and where `table` is not empty the
+// curve's table (CurveTable). `scene` and `scenario` are what the page names. Its status: 0, or 1
+// when a report cannot be read or the page or the table written.
 int CloseSweep(const SweepVariant& sweep, const std::vector<std::string>& designs, double target,
-               const std::string& page, const std::string& scene, const std::string& scenario);
+               const std::string& page, const std::string& table, const std::string& scene,
+               const std::string& scenario);
 
 }  // namespace host

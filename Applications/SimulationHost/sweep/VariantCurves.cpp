@@ -9,6 +9,7 @@
 #include "Simulation/Reports/DesignReporter.h"
 #include "Simulation/Reports/ScenarioReport.h"
 #include "Variants.h"
+#include "outputs/ResultsTable.h"
 
 namespace host {
 
@@ -84,6 +85,43 @@ std::vector<PartCurve> VariantCurvesOf(const DesignReporter& reporter,
     curves.push_back(std::move(part));
   }
   return curves;
+}
+
+std::string CurveTable(const std::vector<PartCurve>& curves, bool againstPrevious) {
+  std::string table;
+  const auto addRow = [&table](const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) table += (i ? "," : "") + CsvField(fields[i]);
+    table += "\r\n";
+  };
+  addRow({"scenario", "task", "value", "users", "accommodated", "share", "ci_low", "ci_high",
+          "against", "difference", "difference_low", "difference_high"});
+  for (const PartCurve& part : curves) {
+    const std::size_t slash = part.part.find('/');
+    const std::string scenario = part.part.substr(0, slash);
+    const std::string task =
+        slash == std::string::npos ? std::string() : part.part.substr(slash + 1);
+    for (std::size_t d = 0; d < part.curve.points.size(); ++d) {
+      const populations::Share& share = part.curve.points[d].accommodated;
+      std::vector<std::string> fields = {scenario,
+                                         task,
+                                         part.curve.points[d].label,
+                                         std::to_string(share.users),
+                                         std::to_string(share.successes),
+                                         ReportNumber(share.share),
+                                         ReportNumber(share.low),
+                                         ReportNumber(share.high)};
+      if (d > 0) {
+        const std::size_t other = againstPrevious ? d - 1 : 0;
+        const populations::PairedDifference paired = populations::PairedDifferenceOf(
+            part.variants[d].succeeded, part.variants[other].succeeded);
+        fields.insert(fields.end(), {part.variants[other].label, ReportNumber(paired.difference),
+                                     ReportNumber(paired.low), ReportNumber(paired.high)});
+      }
+      fields.resize(12);
+      addRow(fields);
+    }
+  }
+  return table;
 }
 
 void PrintVariantCurves(const std::vector<PartCurve>& curves, const VariantWording& wording,

@@ -52,6 +52,19 @@ void PrintVariantCurves(const std::vector<PartCurve>& curves, const VariantWordi
 std::vector<std::string> ReachingLines(const populations::AccommodationCurve& curve,
                                        const VariantWording& wording);
 
+// The curves as a table for spreadsheets (CSV as ResultsTable.h writes it, one header row):
+//
+//   scenario,task,value,users,accommodated,share,ci_low,ci_high,against,difference,
+//   difference_low,difference_high
+//
+// One row per part (the scenario as a whole, an empty task, then each task) and variant, in the
+// variants' order: the variant's label as the curve gives it, the users the curve counts and those
+// it accommodates, their share (0 to 1) with its 95 % Wilson band, then the variant's paired
+// difference (a difference of shares, -1 to 1) with its 95 % interval from the variant the lines
+// compare it with (the one before it, or the first), named in `against`: empty on the first
+// variant's rows. Numbers are written as the design report writes them.
+std::string CurveTable(const std::vector<PartCurve>& curves, bool againstPrevious);
+
 // A copy of the report under another design name, its scenarios and results copied, so that
 // reports of one design name (two runs of one scene) can be read side by side.
 DesignReport* RelabelledReport(const DesignReport& source, const std::string& name);

@@ -221,11 +221,13 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   else
     read.push_back(sweep.scene);
   for (const std::string& file : read)
-    if (!sweep.outputs[2].empty() && host::Overwrites(sweep.outputs[2], file)) {
-      std::cerr << "The sweep page " << sweep.outputs[2] << " would overwrite " << file
-                << ", a file the sweep reads: name another file.\n";
-      return 2;
-    }
+    for (const auto& own : {std::make_pair("page", 2), std::make_pair("table", 3)})
+      if (!sweep.outputs[own.second].empty() && host::Overwrites(sweep.outputs[own.second], file)) {
+        std::cerr << "The sweep " << own.first << " " << sweep.outputs[own.second]
+                  << " would overwrite " << file
+                  << ", a file the sweep reads: name another file.\n";
+        return 2;
+      }
   // Variants' outputs of one name would overwrite each other.
   std::set<std::string> suffixes;
   for (std::size_t v = 0; v < labels.size(); ++v)
@@ -326,7 +328,7 @@ int RunVariantSweep(int argc, char** argv, const std::string& outputFolder) {
   if (!sweep.partial.empty()) return status;
   variant.variant = 0;
   const int closed = host::CloseSweep(
-      variant, designs, sweep.target, sweep.outputs[2],
+      variant, designs, sweep.target, sweep.outputs[2], sweep.outputs[3],
       dimension.IsSceneList() ? host::SceneListText(labels) : sweep.scene, sweep.scenario);
   return status != 0 ? status : closed;
 }

@@ -84,7 +84,7 @@ void ExpectTerminal(const std::map<std::string, std::string>& golden, const std:
 
 TEST(SweepOutputs, TheNineHeightsGiveTheSweepsOutputsByteForByteInOneRunAndInTwoShards) {
   const std::map<std::string, std::string> golden = Golden();
-  ASSERT_EQ(golden.size(), 102u);
+  ASSERT_EQ(golden.size(), 104u);
   ScopedWorkDir work;
   const std::string command = "python3 '" + SourceDir() + "/tools/make_population.py' '" +
                               SourceDir() + "/Data/Populations/Adults18to85.json' 20 '" +

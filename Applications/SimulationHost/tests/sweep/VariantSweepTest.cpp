@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -198,10 +200,10 @@ TEST(VariantSweep, VariationsOfNoOrTwoElementsNoAttributeOrNoNumbersAreRefused) 
 }
 
 // A sweep's options that do not go together (--vary twice, --shard without --partial, a shard's
-// page, a target above 100 %) are refused with the reason and status 2 before any user runs; so
-// is the variant a sweep hands its own batches, which is no option of the command line: a batch
-// given it as one would report itself as another scene's sweep, and a merge of such partials
-// would draw the curve of a sweep that never ran.
+// page, a target above 100 %, the sweep's page or curve table over the scene) are refused with the
+// reason and status 2 before any user runs; so is the variant a sweep hands its own batches, which
+// is no option of the command line: a batch given it as one would report itself as another scene's
+// sweep, and a merge of such partials would draw the curve of a sweep that never ran.
 TEST(VariantSweep, OptionsThatDoNotGoTogetherAndASweepsOwnAreRefused) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
@@ -215,6 +217,10 @@ TEST(VariantSweep, OptionsThatDoNotGoTogetherAndASweepsOwnAreRefused) {
        "--html and --csv go with vantor-sim --merge"},
       {"TargetAbove100", "--vary wallShelf@posAbs.z=2 --target 120",
        "--target \"120\" is not a share in percent"},
+      {"PageOverTheScene", "--vary wallShelf@posAbs.z=2 --html Kitchen.xml",
+       "The sweep page Kitchen.xml would overwrite Kitchen.xml, a file the sweep reads"},
+      {"CurveTableOverTheScene", "--vary wallShelf@posAbs.z=2 --csv Kitchen.xml",
+       "The sweep table Kitchen.xml would overwrite Kitchen.xml, a file the sweep reads"},
       {"SweepsVariant",
        "--limit 1 --shard 1/1 --partial forged.part --sweep-variant '11:Kitchen.xml 5:x.xml "
        "18:wallShelf@posAbs.z 4:2.04 1:0 1:0 3:2.2 3:1.4 '",
@@ -236,6 +242,96 @@ TEST(VariantSweep, OptionsThatDoNotGoTogetherAndASweepsOwnAreRefused) {
   EXPECT_NE(merged.status, 0) << merged.out;
   EXPECT_EQ(merged.out.find("Merge: "), std::string::npos) << merged.out;
   EXPECT_FALSE(fs::exists(folder / "DesignReport.xml"));
+}
+
+// The rows of a CSV file, each split at its commas (the tables' fields here hold no comma), without
+// their CRLF ends.
+std::vector<std::vector<std::string>> csvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+      fields.push_back(line.substr(from, comma - from));
+    fields.push_back(line.substr(from));
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// A share written in the table as the terminal writes it, in percent or points with one decimal.
+std::string oneDecimal(const std::string& field, bool sign) {
+  char text[32];
+  std::snprintf(text, sizeof text, sign ? "%+.1f" : "%.1f", std::stod(field) * 100.0);
+  return text;
+}
+
+// A sweep with --csv writes the curve as a table at the name given, each value's table beside it:
+// its rows say what the terminal's curve lines say, per scenario and task, each value's share with
+// its band and its paired difference from the value before with its interval. Each value's table
+// names its value in a first column on every row.
+TEST(VariantSweep, TheCurveTableSaysWhatTheCurveLinesSayAndEachValuesTableNamesItsValue) {
+  ScopedWorkDir work;
+  const fs::path folder = work.Path();
+  const std::string batch = batchOfThreeMen(folder);
+  const Outcome sweep = RunHost(
+      batch + " --vary wallShelf@posAbs.z=1.6,1.95,2.2 --limit 3 --csv t.csv", folder, folder);
+  ASSERT_EQ(sweep.status, 0) << sweep.out << sweep.err;
+  EXPECT_NE(sweep.out.find("Sweep table: t.csv\n"), std::string::npos) << sweep.out;
+  const std::vector<std::vector<std::string>> rows = csvRows(ReadFile((folder / "t.csv").string()));
+  ASSERT_EQ(rows.size(), 7u) << ReadFile((folder / "t.csv").string());
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"scenario", "task", "value", "users", "accommodated",
+                                               "share", "ci_low", "ci_high", "against",
+                                               "difference", "difference_low", "difference_high"}));
+  // The terminal's lines rebuilt from the table's rows: a part's shares, then its differences.
+  std::string lines;
+  for (std::size_t r = 1; r < rows.size(); r += 3) {
+    const std::string part = rows[r][0] + (rows[r][1].empty() ? "" : "/" + rows[r][1]);
+    lines += "  " + part + ":";
+    for (std::size_t v = r; v < r + 3; ++v) {
+      ASSERT_EQ(rows[v].size(), 12u);
+      ASSERT_EQ(rows[v][0] + (rows[v][1].empty() ? "" : "/" + rows[v][1]), part);
+      lines += std::string(v == r ? " " : "; ") + rows[v][2] + ": " + rows[v][4] + " of " +
+               rows[v][3] + ", " + oneDecimal(rows[v][5], false) + " % (" +
+               oneDecimal(rows[v][6], false) + " % to " + oneDecimal(rows[v][7], false) + " %)";
+    }
+    lines += "\n";
+    EXPECT_EQ(rows[r][8] + rows[r][9] + rows[r][10] + rows[r][11], "");
+    for (std::size_t v = r + 1; v < r + 3; ++v) {
+      EXPECT_EQ(rows[v][8], rows[v - 1][2]);
+      lines += "    " + rows[v][2] + " against " + rows[v][8] + ": " +
+               oneDecimal(rows[v][9], true) + " points (" + oneDecimal(rows[v][10], true) +
+               " points to " + oneDecimal(rows[v][11], true) + " points);";
+    }
+  }
+  // The terminal's lines with what the table does not hold (the values that accommodate the
+  // target, the users who succeed at one value only) left out.
+  std::string said;
+  std::istringstream out(sweep.out.substr(sweep.out.find("Accommodated at each value")));
+  std::string line;
+  std::getline(out, line);
+  while (std::getline(out, line) && line.compare(0, 2, "  ") == 0) {
+    if (line.find(" against ") != std::string::npos)
+      said += line.substr(0, line.find(';') + 1);
+    else if (line.compare(0, 4, "    ") != 0)
+      said += line + "\n";
+  }
+  EXPECT_EQ(lines, said) << sweep.out;
+  EXPECT_NE(said.find("  ReachHighShelf/reachShelf: 1.6: 3 of 3"), std::string::npos) << said;
+
+  for (const std::string height : {"1.6", "1.95", "2.2"}) {
+    SCOPED_TRACE(height);
+    const std::vector<std::vector<std::string>> table =
+        csvRows(ReadFile((folder / ("t-" + height + ".csv")).string()));
+    ASSERT_GT(table.size(), 4u);
+    EXPECT_EQ(table[0][0], "variant");
+    EXPECT_EQ(table[0][1], "scenario");
+    for (std::size_t r = 1; r < table.size(); ++r)
+      EXPECT_EQ(table[r][0], "wallShelf@posAbs.z=" + height) << r;
+  }
 }
 
 // The sweep's outputs in the folder: each variant's and the sweep page, by name.
@@ -293,7 +389,7 @@ TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
   const std::vector<std::string> names = filesIn(folder / "one");
   EXPECT_EQ(names, (std::vector<std::string>{"D-1.5.xml", "D-2.4.xml", "P-1.5.html", "P-2.4.html",
                                              "P.html", "R-1.5.xml", "R-2.4.xml", "T-1.5.csv",
-                                             "T-2.4.csv"}));
+                                             "T-2.4.csv", "T.csv"}));
   EXPECT_EQ(filesIn(folder / "merged"), names);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
