@@ -7,7 +7,11 @@
 // removed, links and logs with it, when the object goes. A report file asked for with
 // "--benchmark_out=<file>" (or the BENCHMARK_OUT variable) is written where it was asked for: a
 // relative path is made absolute against the folder the program was started in before the
-// folder changes, so the report outlives the temporary folder.
+// folder changes, so the report outlives the temporary folder. However the program ends (a
+// signal, an exit without unwinding), a watcher process forked with the folder removes it once the
+// program is gone.
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -57,6 +61,7 @@ class TemporaryRunFolder {
             !fs::exists(fs::symlink_status(m_path / entry.path().filename())))
           fs::create_symlink(entry.path(), m_path / entry.path().filename());
     fs::current_path(m_path);
+    watchUntilTheProgramEnds();
   }
   ~TemporaryRunFolder() {
     std::error_code ignored;
@@ -70,6 +75,32 @@ class TemporaryRunFolder {
   const std::filesystem::path& Path() const { return m_path; }
 
  private:
+  // Forks a watcher that holds the read end of a pipe whose write end only this program holds
+  // (closed on exec): when the program ends, however it ends, the watcher reads the end of the
+  // pipe and removes the folder. Without a pipe or a fork the folder is removed as before, by the
+  // destructor alone.
+  void watchUntilTheProgramEnds() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+      close(ends[1]);
+      // Out of the program's process group, so that a Ctrl-C at the terminal ends the program
+      // and not the watcher.
+      setpgid(0, 0);
+      char byte;
+      for (;;) {
+        const ssize_t got = read(ends[0], &byte, 1);
+        if (got == 0 || (got < 0 && errno != EINTR)) break;
+      }
+      std::error_code ignored;
+      std::filesystem::remove_all(m_path, ignored);
+      _exit(0);
+    }
+    close(ends[0]);
+    if (watcher < 0) close(ends[1]);
+  }
+
   std::filesystem::path m_path;
   std::filesystem::path m_previous;
 };

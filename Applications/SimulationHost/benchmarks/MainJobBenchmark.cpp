@@ -21,6 +21,8 @@
 //
 // It runs in a temporary folder of its own (BenchmarkFolder.h), where Data/ is linked.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,8 +79,12 @@ Run runHost(const Host& host, const std::string& arguments) {
   const double cpuBefore = cpuOfChildren();
   const auto start = std::chrono::steady_clock::now();
   Run run;
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
+    // A host outlives no benchmark: ended with it, it removes its own temporary files.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     execl("/bin/sh", "sh", "-c",
           ("exec " + quoted(host.program) + " " + arguments + " > host-out.txt 2> host-err.txt")
               .c_str(),

@@ -3,7 +3,13 @@
 #include "BenchmarkFolder.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -74,6 +80,45 @@ TEST(BenchmarkFolder, ReportWrittenInsideTheFolderOutlivesIt) {
   EXPECT_FALSE(fs::exists(folderPath));
   EXPECT_TRUE(fs::exists(start.File("report.json")));
   EXPECT_TRUE(fs::exists(start.File("env-report.json")));
+}
+
+// A benchmark program ended by a signal, or by an exit that destroys nothing, never runs the
+// folder's destructor: the folder is removed all the same once the program is gone.
+TEST(BenchmarkFolder, TheFolderGoesWhateverEndsTheProgram) {
+  vantor::test::ScopedWorkDir start;
+  for (const int ending : {SIGTERM, SIGKILL, 0}) {
+    SCOPED_TRACE(ending);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+      close(ends[0]);
+      Arguments arguments({"program"});
+      benchsupport::TemporaryRunFolder folder("benchmark-folder-test", arguments.argc(),
+                                              arguments.argv.data());
+      std::ofstream("written.txt") << "x";
+      const std::string path = folder.Path().string() + "\n";
+      if (write(ends[1], path.data(), path.size()) < 0) _exit(2);
+      if (ending == 0) _exit(0);
+      pause();
+      _exit(3);
+    }
+    close(ends[1]);
+    std::string path;
+    char c;
+    while (read(ends[0], &c, 1) == 1 && c != '\n') path += c;
+    close(ends[0]);
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(fs::exists(fs::path(path) / "written.txt"));
+    if (ending != 0) kill(program, ending);
+    int status = 0;
+    ASSERT_EQ(waitpid(program, &status, 0), program);
+    // The watcher removes the folder on its own time, after the program's end.
+    for (int wait = 0; wait < 500 && fs::exists(path); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(fs::exists(path)) << path;
+  }
 }
 
 }  // namespace
