@@ -35,6 +35,7 @@
 #include "Human/Senses/UserModelSenses.h"
 #include "Human/Senses/VisionModel.h"
 #include "cli/LibraryConsole.h"
+#include "cli/LibraryLog.h"
 
 namespace {
 
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
   }
   // A user model the library cannot parse ends the tool with the error 0293 or 0294: the
   // library's sentence before it says why.
+  host::ClaimLibraryLog("Kestrum.log");
   LibraryConsole console(LibraryConsole::Shows::WarningsOnce, "vantor-senses", {}, {"XML file "});
   std::ostream terminal(console.Terminal());
   KestrumObject::Initialize();

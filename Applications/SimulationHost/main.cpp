@@ -70,6 +70,7 @@
 #include "batch/BatchRun.h"
 #include "cli/HostErrors.h"
 #include "cli/HostOutputs.h"
+#include "cli/LibraryLog.h"
 #include "cli/NumberArguments.h"
 #include "cli/SafeTerminal.h"
 #include "sweep/SweepMerge.h"
@@ -478,6 +479,7 @@ int main(int argc, char** argv) {
                 << ", a file of the command line: name another file.\n";
       return 2;
     }
+  if (!batch) host::ClaimLibraryLog(host::kLibraryLog);
   if (argc > 1 && std::string(argv[1]) == "--run") return runSteps(argc, argv);
   if (batch && AsksForSweep(argc, argv)) return RunVariantSweep(argc, argv, outputFolder);
   if (batch) return RunBatch(argc, argv, outputFolder);

@@ -42,6 +42,7 @@
 #include "cli/HostErrors.h"
 #include "cli/HostOutputs.h"
 #include "cli/LibraryConsole.h"
+#include "cli/LibraryLog.h"
 #include "cli/NumberArguments.h"
 #include "outputs/BatchAnalysis.h"
 #include "outputs/PopulationShares.h"
@@ -618,7 +619,11 @@ int TakeCommandLine(int argc, char** argv, const std::string& outputFolder,
     LibraryLogFile::SetName("Kestrum-" + std::to_string(options.shard) + "of" +
                             std::to_string(options.shards) + ".log");
   host::CleanUpOutputOnSignals();
-  return outputsOverwriteNothing(options) ? -1 : 2;
+  if (!outputsOverwriteNothing(options)) return 2;
+  // Claimed once the outputs are known to be sound; a log of a name of its own is checked again.
+  const std::string log = LibraryLogFile::GetName();
+  if (host::ClaimLibraryLog(log) != log && !outputsOverwriteNothing(options)) return 2;
+  return -1;
 }
 
 std::unique_ptr<LibraryConsole> BatchConsole(const BatchOptions& options) {

@@ -4,6 +4,7 @@
 //   NumberArguments  numbers on the command line
 //   SafeTerminal     names written on the terminal as text
 //   LibraryConsole   what the library writes on the console, as the host shows it
+//   LibraryLog       the library's log file of this run, not another's
 //   HostErrors       the handler of the library's fatal numbered errors
 //
 // Where the hosts write their outputs, and which files an output would replace. An output that

@@ -15,11 +15,11 @@
 #include <iostream>
 
 #include "Foundation/KestrumObject.h"
-#include "Foundation/LibraryLogFile.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/DesignReporter.h"
 #include "batch/EndingSignals.h"
 #include "cli/LibraryConsole.h"
+#include "cli/LibraryLog.h"
 #include "cli/NumberArguments.h"
 #include "results/WholeFile.h"
 #include "sweep/SweepPage.h"
@@ -259,7 +259,7 @@ int CloseSweep(const SweepVariant& sweep, const std::vector<std::string>& design
     values.push_back(scenes ? static_cast<double>(v + 1) : std::atof(sweep.labels[v].c_str()));
   // The curve from the variants' design reports; the library's log of the reading is kept apart
   // from the last variant's.
-  LibraryLogFile::SetName("Kestrum-sweep.log");
+  host::ClaimLibraryLog("Kestrum-sweep.log");
   LibraryConsole console(LibraryConsole::Shows::WarningsOnce, "vantor-sim");
   std::ostream out(console.Terminal());
   KestrumObject::Initialize();
