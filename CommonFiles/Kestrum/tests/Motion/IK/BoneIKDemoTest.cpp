@@ -104,7 +104,7 @@ TEST(BoneIKDemo, MissingSimulationOrChain) {
   DemoWorld world;
   Simulation* simulation = KestrumObject::GetSimulationPointer();
   KestrumObject::SetSimulationPointer(nullptr);
-  EXPECT_TRUE(StopsWith([] { BoneIKDemo(BoneIKChain::IK_TEST); }, "0366"));
+  EXPECT_TRUE(StopsWith([] { BoneIKDemo demo(BoneIKChain::IK_TEST); }, "0366"));
   KestrumObject::SetSimulationPointer(simulation);
 
   BoneIKDemo missing(BoneIKChain::IK_TEST);
