@@ -43,23 +43,32 @@ void dropEmpty(Grouping& grouping) {
   grouping.labels.swap(labels);
 }
 
+std::size_t sexGroup(const PersonRecord& person) {
+  return person.sex == "female" ? 0 : person.sex == "male" ? 1 : 2;
+}
+
 Grouping bySex(const std::vector<UserResult>& users) {
   Grouping grouping{"sex", {"female", "male", kNotGiven}, {}};
-  for (const UserResult& user : users)
-    grouping.groupOf.push_back(user.person.sex == "female" ? 0 : user.person.sex == "male" ? 1 : 2);
+  for (const UserResult& user : users) grouping.groupOf.push_back(sexGroup(user.person));
   return grouping;
+}
+
+// The person's age band, 5 when the age is not given.
+std::size_t ageGroup(const PersonRecord& person) {
+  std::size_t band = 5;
+  if (person.HasAge())
+    for (band = 4; band > 0 && person.age < kAgeBandStarts[band];) --band;
+  return band;
+}
+
+std::string ageLabel(std::size_t band) {
+  return band < 5 ? ageBand(static_cast<int>(band)) : std::string(kNotGiven);
 }
 
 Grouping byAge(const std::vector<UserResult>& users) {
   Grouping grouping{"age band", {}, {}};
-  for (int band = 0; band < 5; ++band) grouping.labels.push_back(ageBand(band));
-  grouping.labels.push_back(kNotGiven);
-  for (const UserResult& user : users) {
-    std::size_t band = 5;
-    if (user.person.HasAge())
-      for (band = 4; band > 0 && user.person.age < kAgeBandStarts[band];) --band;
-    grouping.groupOf.push_back(band);
-  }
+  for (std::size_t band = 0; band <= 5; ++band) grouping.labels.push_back(ageLabel(band));
+  for (const UserResult& user : users) grouping.groupOf.push_back(ageGroup(user.person));
   return grouping;
 }
 
@@ -112,6 +121,13 @@ std::vector<Grouping> UserGroupings(const std::vector<UserResult>& users) {
   if (any(&PersonRecord::NamesMobilityAid)) groupings.push_back(byMobilityAid(users));
   for (Grouping& grouping : groupings) dropEmpty(grouping);
   return groupings;
+}
+
+std::vector<std::pair<std::string, std::string>> PersonGroups(const PersonRecord& person) {
+  static const char* const sexes[] = {"female", "male", kNotGiven};
+  return {{"sex", sexes[sexGroup(person)]},
+          {"age band", ageLabel(ageGroup(person))},
+          {"mobility aid", person.MobilityAidText()}};
 }
 
 std::vector<PartGroups> GroupShares(const std::vector<UserResult>& users) {

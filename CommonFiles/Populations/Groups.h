@@ -6,6 +6,7 @@
 // the scenario as a whole, each group's share who succeeded with its Wilson interval. Raises no
 // numbered message.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PartShares.h"
@@ -33,6 +34,11 @@ struct Grouping {
 // "none", "cane", "walker", "manual wheelchair", "powered wheelchair" (any other name after them,
 // in the order the users first give it).
 std::vector<Grouping> UserGroupings(const std::vector<UserResult>& users);
+
+// The groups of sex, age band and mobility aid the person falls in, as (grouping, label) named
+// as UserGroupings names them: what is known of one person alone, as each user ends (a fifth of
+// stature ranks every user).
+std::vector<std::pair<std::string, std::string>> PersonGroups(const PersonRecord& person);
 
 struct GroupShare {
   std::string grouping;

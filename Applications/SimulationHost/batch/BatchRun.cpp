@@ -397,7 +397,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                                                       note};
                          return host::WriteWholeFile(
                              options.pageFile,
-                             host::BatchPage(facts, stats.Summary(), users, analysis), reason);
+                             host::BatchPage(facts, stats.Effort(), users, analysis), reason);
                        }});
   if (!options.tableFile.empty())
     outputs.push_back({"results table", options.tableFile, [&](std::string& reason) {
@@ -530,9 +530,9 @@ int reportResults(const BatchOptions& options, std::vector<host::UserResult>& re
   bool anyEnded = false;
   for (host::UserResult& result : results) {
     if (result.stats && !result.reportXml.empty())
-      stats.AddFinished(std::move(result.stats), result.reportXml);
+      stats.AddFinished(std::move(result.stats), result.reportXml, result.outcome.person);
     else if (result.stats)
-      stats.Add(std::move(result.stats));
+      stats.Add(std::move(result.stats), result.outcome.person);
     users.push_back(std::move(result.outcome));
     anyEnded = anyEnded || !result.ended.empty();
   }
@@ -763,7 +763,7 @@ void UserRuns::Take(const BatchWorkers::Ending& ending, std::ostream& terminal) 
     done.stats.reset();
     std::string().swap(done.reportXml);
   } else if (m_results.back().stats) {
-    m_stats.Add(std::move(m_results.back().stats));
+    m_stats.Add(std::move(m_results.back().stats), outcome.person);
   }
   if (ending.unfinished.empty()) ++m_kept;
 }
@@ -889,9 +889,9 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder,
       options.partials, batch,
       [&](host::UserResult& user) {
         if (user.stats && !user.reportXml.empty())
-          spool().AddFinished(std::move(user.stats), user.reportXml);
+          spool().AddFinished(std::move(user.stats), user.reportXml, user.outcome.person);
         else if (user.stats)
-          spool().Add(std::move(user.stats));
+          spool().Add(std::move(user.stats), user.outcome.person);
         std::string().swap(user.reportXml);
         results.push_back(std::move(user));
       },

@@ -8,11 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include "Body/DataJointStatsSeries.h"
 #include "Exclusion.h"
 #include "Foundation/PrintableText.h"
 #include "Groups.h"
-#include "Human/Model/DataUserStats.h"
 #include "PeopleSummary.h"
 #include "Simulation/Reports/DesignReport.h"
 #include "Simulation/Reports/ScenarioReport.h"
@@ -144,25 +142,22 @@ std::string dataAttribute(const char* name, const std::string& value) {
   return std::string(" data-") + name + "=\"" + EscapeHtml(value) + "\"";
 }
 
-// The session statistic of the user's series of that joint; NaN when the user has none.
-double sessionStat(const DataUserStats& user, const std::string& joint, int stat) {
-  for (unsigned j = 0; j < user.GetNumJointSeries(); ++j)
-    if (user.GetJointSeries(j)->GetName() == joint)
-      return user.GetJointSeries(j)->GetSessionStat(stat);
-  return std::nan("");
+// One row of the joint effort: a group of users (every user first) with its sums per joint.
+struct EffortRow {
+  std::string name;        // the group, plain text
+  std::string who;         // the row's head (the group and its users), plain text
+  std::string attributes;  // data-* attributes, escaped already
+  const JointEffort::Group* group;
+};
+
+// The mean of the group's sums of the joint (by its place); NaN when no user of it gives one.
+double meanOf(const std::vector<JointEffort::Sum>& sums, std::size_t joint) {
+  return joint < sums.size() ? sums[joint].Mean() : std::nan("");
 }
 
-// The report's users but their average.
-std::vector<const DataUserStats*> reportUsers(const SimulationReport& report) {
-  std::vector<const DataUserStats*> users;
-  for (unsigned u = 0; u < report.GetNumUserStats(); ++u)
-    if (report.GetUserStats(u) != report.GetAverageUserStats())
-      users.push_back(report.GetUserStats(u));
-  return users;
-}
-
-void heatMap(std::ostringstream& page, const std::vector<const DataUserStats*>& users,
-             const std::vector<std::string>& joints, int stat, const char* element,
+void heatMap(std::ostringstream& page, const std::vector<EffortRow>& rows,
+             const std::vector<std::string>& joints,
+             std::vector<JointEffort::Sum> JointEffort::Group::*stat, const char* element,
              const std::string& title, const std::string& unit, Rgb low, Rgb high, double lowest,
              double highest) {
   page << "<h3>" << title << "</h3>\n<p class=\"legend\">" << fixed(lowest, 2) << unit
@@ -174,17 +169,17 @@ void heatMap(std::ostringstream& page, const std::vector<const DataUserStats*>& 
     page << "<th class=\"joint\"" << dataAttribute("joint", joint) << ">" << EscapeHtml(joint)
          << "</th>";
   page << "</tr>\n";
-  for (const DataUserStats* user : users) {
-    page << "<tr" << dataAttribute("user", user->GetUsername()) << "><th class=\"who\" title=\""
-         << EscapeHtml(user->GetUsername()) << "\">" << EscapeHtml(user->GetUsername()) << "</th>";
-    for (const std::string& joint : joints) {
-      const double value = sessionStat(*user, joint, stat);
+  for (const EffortRow& row : rows) {
+    page << "<tr" << row.attributes << "><th class=\"who\" title=\"" << EscapeHtml(row.who) << "\">"
+         << EscapeHtml(row.who) << "</th>";
+    for (std::size_t j = 0; j < joints.size(); ++j) {
+      const double value = meanOf(row.group->*stat, j);
       const bool known = std::isfinite(value);
       const std::string colour =
           known ? blend(low, high, highest > lowest ? (value - lowest) / (highest - lowest) : 0.0)
                 : "#cccccc";
       page << "<td class=\"cell\" style=\"background:" << colour << "\" title=\""
-           << EscapeHtml(user->GetUsername() + ", " + joint + ": ")
+           << EscapeHtml(row.name + ", " + joints[j] + ": ")
            << (known ? fixed(value, 3) + unit : std::string("no value")) << "\""
            << (known ? dataAttribute("value", ReportNumber(value)) : std::string()) << "></td>";
     }
@@ -193,56 +188,77 @@ void heatMap(std::ostringstream& page, const std::vector<const DataUserStats*>& 
   page << "</table>\n";
 }
 
-// The joints of the users' series, in the order they first appear.
-std::vector<std::string> jointNames(const std::vector<const DataUserStats*>& users) {
-  std::vector<std::string> joints;
-  std::set<std::string> seen;
-  for (const DataUserStats* user : users)
-    for (unsigned j = 0; j < user->GetNumJointSeries(); ++j)
-      if (seen.insert(user->GetJointSeries(j)->GetName()).second)
-        joints.push_back(user->GetJointSeries(j)->GetName());
-  return joints;
+// The rows of the joint effort: every user, then each group the bars by group show that the
+// users' sums hold, in the bars' order.
+std::vector<EffortRow> effortRows(const JointEffort& effort,
+                                  const std::vector<populations::PartGroups>& groups) {
+  std::vector<EffortRow> rows;
+  if (effort.groups.empty() || effort.groups.front().users == 0) return rows;
+  const JointEffort::Group& every = effort.groups.front();
+  rows.push_back({"every user", "every user (" + std::to_string(every.users) + ")",
+                  dataAttribute("grouping", "") + dataAttribute("group", "every user") +
+                      dataAttribute("users", std::to_string(every.users)),
+                  &every});
+  if (groups.empty()) return rows;
+  for (const populations::GroupShare& shown : groups.front().groups)
+    for (std::size_t g = 1; g < effort.groups.size(); ++g) {
+      const JointEffort::Group& group = effort.groups[g];
+      if (group.grouping != shown.grouping || group.label != shown.label) continue;
+      const std::string name = group.grouping + ": " + group.label;
+      rows.push_back({name, name + " (" + std::to_string(group.users) + ")",
+                      dataAttribute("grouping", group.grouping) +
+                          dataAttribute("group", group.label) +
+                          dataAttribute("users", std::to_string(group.users)),
+                      &group});
+    }
+  return rows;
 }
 
-void jointSections(std::ostringstream& page, const SimulationReport& report) {
-  const std::vector<const DataUserStats*> users = reportUsers(report);
-  const std::vector<std::string> joints = jointNames(users);
+// The users' joint effort per group, from the sums the users were folded into as they ended: heat
+// maps of groups by joints and each group's three least comfortable joints.
+void jointSections(std::ostringstream& page, const JointEffort& effort,
+                   const std::vector<populations::PartGroups>& groups) {
+  const std::vector<EffortRow> rows = effortRows(effort, groups);
+  const std::vector<std::string>& joints = effort.joints;
   page << "<h2>Joint effort</h2>\n";
-  if (users.empty() || joints.empty()) {
+  if (rows.empty() || joints.empty()) {
     page << "<p class=\"none\">The simulation report holds no joint statistics.</p>\n";
     return;
   }
+  page << "<p>Each row averages, over the users of one group (every user, then by sex, age band "
+          "or mobility aid; how many in brackets), each joint's statistic over a user's session; "
+          "the simulation report holds each user's own. The fifths of stature rank every user and "
+          "have no row here.</p>\n";
   double most = 0.0;
-  for (const DataUserStats* user : users)
-    for (const std::string& joint : joints) {
-      const double torque = std::fabs(sessionStat(*user, joint, DataJointStatsSeries::MeanTorque));
+  for (const EffortRow& row : rows)
+    for (std::size_t j = 0; j < joints.size(); ++j) {
+      const double torque = std::fabs(meanOf(row.group->torque, j));
       if (std::isfinite(torque)) most = std::max(most, torque);
     }
   // A map whose every cell is 0 (the kinematic level computes no torque) shows nothing.
   if (most > 0.0)
-    heatMap(page, users, joints, DataJointStatsSeries::MeanTorque, "SessionMeanTorque",
-            "Mean torque of each joint over the user's session", " Nm", kTorqueLow, kTorqueHigh,
+    heatMap(page, rows, joints, &JointEffort::Group::torque, "SessionMeanTorque",
+            "Mean torque of each joint over the users' sessions", " Nm", kTorqueLow, kTorqueHigh,
             0.0, most);
   else
     page << "<p class=\"none\">Every mean torque of this run is 0 Nm: no map of torques is "
             "drawn.</p>\n";
-  heatMap(page, users, joints, DataJointStatsSeries::ComfortFactor, "SessionComfortFactor",
-          "Comfort factor of each joint over the user's session (0 at a limit of its range, 1 in "
+  heatMap(page, rows, joints, &JointEffort::Group::comfort, "SessionComfortFactor",
+          "Comfort factor of each joint over the users' sessions (0 at a limit of its range, 1 in "
           "its middle)",
           "", kComfortLow, kComfortHigh, 0.0, 1.0);
   page << "<h2>Least comfortable joints</h2>\n<table class=\"least\">\n";
-  for (const DataUserStats* user : users) {
+  for (const EffortRow& row : rows) {
     std::vector<std::pair<double, std::string>> ranked;
-    for (const std::string& joint : joints) {
-      const double comfort = sessionStat(*user, joint, DataJointStatsSeries::ComfortFactor);
-      if (std::isfinite(comfort)) ranked.emplace_back(comfort, joint);
+    for (std::size_t j = 0; j < joints.size(); ++j) {
+      const double comfort = meanOf(row.group->comfort, j);
+      if (std::isfinite(comfort)) ranked.emplace_back(comfort, joints[j]);
     }
     // Lowest comfort first; ties in the joints' order.
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     ranked.resize(std::min<std::size_t>(ranked.size(), 3));
-    page << "<tr" << dataAttribute("user", user->GetUsername()) << "><th class=\"who\">"
-         << EscapeHtml(user->GetUsername()) << "</th>";
+    page << "<tr" << row.attributes << "><th class=\"who\">" << EscapeHtml(row.who) << "</th>";
     for (const auto& joint : ranked)
       page << "<td" << dataAttribute("joint", joint.second)
            << dataAttribute("value", ReportNumber(joint.first)) << ">" << EscapeHtml(joint.second)
@@ -306,56 +322,8 @@ void sharesChart(std::ostringstream& page, const std::string& scenario,
   page << "</table>\n";
 }
 
-// Per part (the scenario as a whole, then each task) a bar of each user's time on one scale; a
-// failure's bar red, up to the moment it failed, with its reason.
-void userTimeBars(std::ostringstream& page, const std::string& scenario,
-                  const std::vector<std::pair<std::string, std::string>>& tasks,
-                  const std::vector<SimulationCascade::UserOutcome>& users, double most) {
-  page << "<h2>Time per task</h2>\n<p>Each bar is one user's simulated time on the same scale; a "
-          "red bar is a failure, up to the moment it failed, with its reason.</p>\n"
-          "<table class=\"bars\">\n";
-  page << "<tr class=\"group\"><th colspan=\"3\">The whole scenario " << EscapeHtml(scenario)
-       << "</th></tr>\n";
-  for (const SimulationCascade::UserOutcome& user : users) {
-    BarRow row;
-    row.who = SimulationCascade::UserName(user.userModel);
-    row.succeeded = user.state == SimulationCascade::Succeeded;
-    row.seconds = user.duration;
-    row.colour = row.succeeded ? "ok" : "fail";
-    row.why = UserFailure(user);
-    row.attributes = dataAttribute("user", row.who) + dataAttribute("task", "") +
-                     dataAttribute("result", row.succeeded ? "succeeded" : "failed") +
-                     dataAttribute("seconds", ReportNumber(user.duration));
-    barRow(page, row, most);
-  }
-  for (const auto& task : tasks) {
-    page << "<tr class=\"group\"><th colspan=\"3\">Task " << EscapeHtml(task.first) << ": "
-         << EscapeHtml(task.second) << "</th></tr>\n";
-    for (const SimulationCascade::UserOutcome& user : users)
-      for (const SimulationCascade::TaskOutcome& outcome : user.tasks) {
-        if (outcome.id != task.first) continue;
-        BarRow row;
-        row.who = SimulationCascade::UserName(user.userModel);
-        row.succeeded = outcome.state == SimulationCascade::Succeeded;
-        row.seconds = outcome.duration;
-        row.colour = row.succeeded ? "ok" : "fail";
-        row.why = TaskFailure(user, outcome);
-        row.attributes =
-            dataAttribute("user", row.who) + dataAttribute("task", outcome.id) +
-            dataAttribute("result", row.succeeded ? "succeeded" : "failed") +
-            dataAttribute("seconds",
-                          outcome.duration < 0.0 ? std::string() : ReportNumber(outcome.duration));
-        barRow(page, row, most);
-      }
-  }
-  page << "</table>\n";
-}
-
-// Above this many users the page draws the users' times as counts per part and leaves each
-// user's joint effort out, so that its size does not grow with the users; the table (--csv) and
-// the reports keep every user's rows. The simulation report's spool keeps each user's session
-// statistics up to so many users.
-const std::size_t kUsersDrawnOneByOne = kUsersKeptOneByOne;
+// The page counts the users' times in so many spans, at any number of users: the table (--csv)
+// and the reports keep each user's.
 const int kTimeBins = 20;
 
 // Per part (the scenario as a whole, then each task) the users' simulated times as a histogram of
@@ -577,7 +545,7 @@ std::string EscapeHtml(const std::string& text) {
   return escaped;
 }
 
-std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
+std::string BatchPage(const BatchFacts& facts, const JointEffort& effort,
                       const std::vector<SimulationCascade::UserOutcome>& users,
                       const BatchAnalysis& analysis) {
   const std::string scenario = SimulationCascade::UserName(facts.scenario);
@@ -619,16 +587,8 @@ std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
         tasks.emplace_back(task.id, task.name);
     }
   }
-  if (users.size() > kUsersDrawnOneByOne) {
-    timeHistograms(page, scenario, tasks, users, most);
-    page << "<h2>Joint effort</h2>\n<p class=\"none\">Each user's joint effort is drawn for a "
-            "batch of at most "
-         << kUsersDrawnOneByOne
-         << " users; the simulation report holds every user's joint statistics.</p>\n";
-  } else {
-    userTimeBars(page, scenario, tasks, users, most);
-    jointSections(page, report);
-  }
+  timeHistograms(page, scenario, tasks, users, most);
+  jointSections(page, effort, analysis.groups);
   groupsChart(page, scenario, analysis.groups);
   exclusionTable(page, scenario, analysis.exclusion);
   page << kTail;

@@ -14,16 +14,15 @@
 // names, reasons, paths) goes through EscapeHtml.
 //
 // The batch page: the scene, scenario, design name, level, collision avoidance and seed; the note
-// of a batch that stopped; per task (and for the scenario as a whole) a bar of each user's time,
-// a failed user's bar in red with the reason the terminal gives; heat maps of users by joints of
-// each joint's session mean torque and comfort factor from the simulation report (the torque map
-// left out when every torque is 0, as at the kinematic level); each user's three least
-// comfortable joints (lowest comfort factor); when the user models give them, the population and
-// who the users are, and per part the share who succeeded by sex, age band and fifth of stature;
-// and the users excluded by capability (CommonFiles/Populations). A batch of more than 200 users
-// gets, instead of the bars of each user's time and the joint effort, each part's times counted in
-// 20 even spans (succeeded and failed apart), so that the page's size does not grow with the
-// users; each user's rows stay in the table.
+// of a batch that stopped; per part (the scenario as a whole, then each task) the users' times
+// counted in 20 even spans (succeeded and failed apart); heat maps of groups of users by joints
+// of each joint's session mean torque and comfort factor averaged over the group's users (every
+// user, then by sex, age band and mobility aid; the torque map left out when every torque is 0,
+// as at the kinematic level), and each group's three least comfortable joints (lowest comfort
+// factor); when the user models give them, the population and who the users are, and per part
+// the share who succeeded by sex, age band and fifth of stature; and the users excluded by
+// capability (CommonFiles/Populations). It is drawn from aggregates alone, so that its size does
+// not grow with the users: each user's rows are in the table (--csv) and the reports.
 // The comparison page: per scenario, each user's time in each design side by side, the users
 // whose success differs between the designs first.
 //
@@ -34,8 +33,7 @@
 
 #include "Simulation/SimulationCascade.h"
 #include "outputs/ResultsTable.h"
-
-class SimulationReport;
+#include "results/JointStatsSpool.h"
 
 namespace host {
 
@@ -58,9 +56,9 @@ struct BatchFacts {
   std::string note;
 };
 
-// The batch page of the users' outcomes and their analysis (AnalyseBatch of the same outcomes);
-// the report's session statistics must be final (SimulationReport::Finalize).
-std::string BatchPage(const BatchFacts& facts, const SimulationReport& report,
+// The batch page of the users' outcomes, their analysis (AnalyseBatch of the same outcomes) and
+// their joint effort (JointStatsSpool::Effort of the same users).
+std::string BatchPage(const BatchFacts& facts, const JointEffort& effort,
                       const std::vector<SimulationCascade::UserOutcome>& users,
                       const BatchAnalysis& analysis);
 // The comparison page of the design reports, in the order given.

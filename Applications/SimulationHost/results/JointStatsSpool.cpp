@@ -9,6 +9,7 @@
 
 #include "Body/DataJointStatsSeries.h"
 #include "Foundation/KestrumObject.h"
+#include "Groups.h"
 #include "Human/Model/DataUserStats.h"
 #include "results/PackedFile.h"
 
@@ -35,22 +36,26 @@ DataUserStats* sessionsOf(const DataUserStats& user) {
 
 }  // namespace
 
+double JointEffort::Sum::Mean() const {
+  return users > 0 ? total / static_cast<double>(users) : std::nan("");
+}
+
 JointStatsSpool::JointStatsSpool(const std::string& reportName, Packing packing)
-    : m_name(reportName),
-      m_packer(packing),
-      m_summary(std::make_unique<SimulationReport>(reportName.c_str())) {}
+    : m_name(reportName), m_packer(packing) {
+  m_effort.groups.push_back({});
+}
 
 bool JointStatsSpool::Ready(std::string& reason) const { return m_spool.Ready(reason); }
 
-void JointStatsSpool::Add(std::unique_ptr<DataUserStats> user) {
+void JointStatsSpool::Add(std::unique_ptr<DataUserStats> user, const UserModelPerson& person) {
   std::string reportXml;
   std::unique_ptr<DataUserStats> sessions = Finish(*user, reportXml);
   user.reset();
-  AddFinished(std::move(sessions), reportXml);
+  AddFinished(std::move(sessions), reportXml, person);
 }
 
 void JointStatsSpool::AddFinished(std::unique_ptr<DataUserStats> sessions,
-                                  const std::string& reportXml) {
+                                  const std::string& reportXml, const UserModelPerson& person) {
   if (m_packer.Kind() == Packing::None) {
     m_spool.Append(reportXml);
   } else {
@@ -59,12 +64,53 @@ void JointStatsSpool::AddFinished(std::unique_ptr<DataUserStats> sessions,
     if (!packed.empty()) m_spool.Append(packed);
   }
   fold(*sessions);
-  if (m_users <= kUsersKeptOneByOne) {
-    m_summary->AddUserStats(sessions.release());
-  } else if (m_users == kUsersKeptOneByOne + 1) {
-    m_summary = std::make_unique<SimulationReport>(m_name.c_str());
+  foldEffort(*sessions, person);
+}
+
+void JointStatsSpool::foldEffort(const DataUserStats& sessions, const UserModelPerson& person) {
+  // The person as the groups know it.
+  populations::PersonRecord record;
+  record.sex = person.GetValues().sex;
+  record.age = person.GetValues().age;
+  record.mobilityAid = person.GetValues().mobilityAid;
+  std::vector<std::size_t> places{0};
+  for (const auto& group : populations::PersonGroups(record)) {
+    std::size_t g = 1;
+    while (g < m_effort.groups.size() &&
+           (m_effort.groups[g].grouping != group.first || m_effort.groups[g].label != group.second))
+      ++g;
+    if (g == m_effort.groups.size())
+      m_effort.groups.push_back({group.first, group.second, 0, {}, {}});
+    places.push_back(g);
   }
-  m_averaged = false;
+  for (const std::size_t g : places) ++m_effort.groups[g].users;
+  // A joint the user gives twice counts once, with its first series.
+  std::vector<bool> counted(m_effort.joints.size() + sessions.GetNumJointSeries(), false);
+  for (unsigned j = 0; j < sessions.GetNumJointSeries(); ++j) {
+    const DataJointStatsSeries& series = *sessions.GetJointSeries(j);
+    const auto place = m_jointPlaces.emplace(series.GetName(), m_effort.joints.size());
+    if (place.second) m_effort.joints.push_back(series.GetName());
+    const std::size_t at = place.first->second;
+    if (counted[at]) continue;
+    counted[at] = true;
+    const double torque = series.GetSessionStat(DataJointStatsSeries::MeanTorque);
+    const double comfort = series.GetSessionStat(DataJointStatsSeries::ComfortFactor);
+    for (const std::size_t g : places) {
+      JointEffort::Group& group = m_effort.groups[g];
+      if (group.torque.size() <= at) {
+        group.torque.resize(at + 1);
+        group.comfort.resize(at + 1);
+      }
+      if (std::isfinite(torque)) {
+        ++group.torque[at].users;
+        group.torque[at].total += torque;
+      }
+      if (std::isfinite(comfort)) {
+        ++group.comfort[at].users;
+        group.comfort[at].total += comfort;
+      }
+    }
+  }
 }
 
 void JointStatsSpool::fold(const DataUserStats& sessions) {
@@ -121,12 +167,6 @@ std::unique_ptr<DataUserStats> JointStatsSpool::Finish(DataUserStats& user,
   user.Finalize();
   reportXml = SimulationReport::UserXml(user);
   return std::unique_ptr<DataUserStats>(sessionsOf(user));
-}
-
-const SimulationReport& JointStatsSpool::Summary() {
-  if (!m_averaged) m_summary->ComputeAverage();
-  m_averaged = true;
-  return *m_summary;
 }
 
 bool JointStatsSpool::Write(const std::string& file, std::string& reason, const std::string& note) {

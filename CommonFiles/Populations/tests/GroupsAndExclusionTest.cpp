@@ -85,6 +85,30 @@ TEST(Groups, EveryGroupingSumsToTheWholeAndSplitsStatureIntoFifths) {
   EXPECT_TRUE(populations::UserGroupings({person("", -1, -1.0, "")}).empty());
 }
 
+// The groups of one person alone are those UserGroupings puts the person in, among users that
+// give every grouping: at each edge of an age band, without an age or a sex, with an aid or none.
+TEST(Groups, APersonAloneFallsInTheGroupsOfSexAgeAndAidTheUsersGiveIt) {
+  std::vector<UserResult> users;
+  for (const int age : {-1, 0, 24, 25, 44, 45, 64, 65, 74, 75, 120})
+    for (const char* sex : {"female", "male", ""})
+      for (const char* aid : {"", "cane", "powered wheelchair"}) {
+        users.push_back(person(sex, age, -1.0, ""));
+        users.back().person.mobilityAid = aid;
+      }
+  const std::vector<populations::Grouping> groupings = populations::UserGroupings(users);
+  ASSERT_EQ(groupings.size(), 3u);
+  for (std::size_t u = 0; u < users.size(); ++u) {
+    const auto alone = populations::PersonGroups(users[u].person);
+    ASSERT_EQ(alone.size(), groupings.size());
+    for (std::size_t g = 0; g < groupings.size(); ++g) {
+      EXPECT_EQ(alone[g].first, groupings[g].name);
+      EXPECT_EQ(alone[g].second, groupings[g].labels[groupings[g].groupOf[u]])
+          << users[u].person.age << " " << users[u].person.sex << " "
+          << users[u].person.mobilityAid;
+    }
+  }
+}
+
 TEST(Exclusion, CountsAPersonOnceInAnyAndChargesAMissedTaskToItsCause) {
   std::vector<UserResult> users = twelve();
   // Stopped by sight and by reach in one reason; and a user who never got to the task because

@@ -157,10 +157,10 @@ std::size_t FirstNonUtf8Byte(const std::string& text) {
 }
 
 // User models whose file names are in Latin-1 ("Person é" and "Person è"): each keeps a name of
-// its own, its bytes written "\xe9" and "\xe8" as the terminal shows them, in every output; every
-// output is UTF-8 (the table reads with Python's csv module), and the design report reads back
-// with both users. A file whose name is that escape itself is refused beside it, as two files of
-// one name are.
+// its own, its bytes written "\xe9" and "\xe8" as the terminal shows them, in every output that
+// names users (the page names none); every output is UTF-8 (the table reads with Python's csv
+// module), and the design report reads back with both users. A file whose name is that escape
+// itself is refused beside it, as two files of one name are.
 TEST(HostileNames, NamesInAnotherEncodingStayDistinctAndEveryOutputIsUtf8) {
   ScopedWorkDir work;
   const fs::path folder = fs::path(work.Path()) / "people";
@@ -182,6 +182,8 @@ TEST(HostileNames, NamesInAnotherEncodingStayDistinctAndEveryOutputIsUtf8) {
                                                          {"p.html", ReadFile(work.File("p.html"))}};
   for (const auto& output : outputs) {
     EXPECT_EQ(FirstNonUtf8Byte(output.second), std::string::npos) << output.first;
+    // The page is drawn from aggregates and names no user.
+    if (output.first == "p.html") continue;
     for (const char* name : {"Person \\xe9", "Person \\xe8"})
       EXPECT_NE(output.second.find(name), std::string::npos) << output.first << ": " << name;
   }

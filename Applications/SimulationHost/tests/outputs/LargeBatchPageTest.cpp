@@ -1,6 +1,6 @@
-// The results page of a large batch: drawn from the aggregates (shares, bars by group, the
-// exclusion table, the times counted per span), so that 10,000 users make a small page that
-// headless Chromium draws with its bars.
+// The results page of any batch: drawn from the aggregates (shares, bars by group, the exclusion
+// table, the times counted per span, the joint effort per group), so that 200 users make a page
+// as small as 10,000 do, which headless Chromium draws with its bars and heat maps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,15 +8,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "Simulation/Reports/SimulationReport.h"
+#include "Body/DataJointStatsSeries.h"
+#include "Human/Model/DataUserStats.h"
 #include "TestSupport.h"
 #include "outputs/BatchAnalysis.h"
 #include "outputs/ResultsPage.h"
+#include "results/JointStatsSpool.h"
 #include "sweep/SweepPage.h"
 
 namespace {
@@ -54,21 +57,25 @@ long pixelsOf(const cv::Mat& pixels, const cv::Vec3b& bgr) {
   return found;
 }
 
-// 10,000 users of 40 kinds of people (sex, age and stature as their runs read them): a walk every
-// user ends and a reach that the shorter fail by a margin of their own, a few never reaching it.
-std::vector<SimulationCascade::UserOutcome> syntheticUsers(const fs::path& folder) {
+// `count` users of 40 kinds of people (sex, age, stature and mobility aid as their runs read them,
+// every group of sex, age band and aid among them): a walk every user ends and a reach that the
+// shorter fail by a margin of their own, a few never reaching it.
+std::vector<SimulationCascade::UserOutcome> syntheticUsers(const fs::path& folder, int count) {
   const int kinds = 40;
+  const char* const sexes[] = {"female", "male", ""};
+  const char* const aids[] = {"", "cane", "walker", "manual wheelchair", "powered wheelchair", ""};
   std::vector<UserModelPerson> persons(kinds);
   for (int k = 0; k < kinds; ++k) {
     UserModelPerson::Values values;
     values.given = true;
-    values.sex = k % 2 ? "male" : "female";
-    values.age = 20 + k;
+    values.sex = sexes[k % 3];
+    values.age = k % 10 == 9 ? -1 : 18 + 2 * k;
     values.stature = 1.50 + 0.01 * k;
+    values.mobilityAid = aids[k % 6];
     EXPECT_TRUE(persons[k].SetValues(values));
   }
   std::vector<SimulationCascade::UserOutcome> users;
-  for (int u = 0; u < 10000; ++u) {
+  for (int u = 0; u < count; ++u) {
     const int kind = u % kinds;
     users.emplace_back((folder / ("Person" + std::to_string(kind) + ".usi")).string());
     SimulationCascade::UserOutcome& user = users.back();
@@ -96,47 +103,82 @@ std::vector<SimulationCascade::UserOutcome> syntheticUsers(const fs::path& folde
   return users;
 }
 
-// The page of 10,000 users stays under 2 MB: no row per user, but the share chart, a bar per
-// group, the exclusion table and the times counted per span; Chromium draws its green and red
-// bars, the green ones as long as the shares of their rows say.
-TEST(LargeBatchPage, TenThousandUsersMakeASmallPageOfAggregatesThatChromiumDraws) {
-  ScopedWorkDir work;
-  const fs::path folder = work.Path();
-  host::BatchFacts facts;
-  facts.scene = "Kitchen.xml";
-  facts.scenario = "Data/Scenarios/Reach.xml";
-  facts.designName = "Kitchen";
-  SimulationReport report("Kitchen");
-  const std::vector<SimulationCascade::UserOutcome> users = syntheticUsers(folder);
-  const std::string page = host::BatchPage(facts, report, users, host::AnalyseBatch(users));
-  EXPECT_LT(page.size(), 2u * 1024 * 1024);
-  std::cout << "The page of 10,000 users: " << page.size() << " bytes\n";
-  EXPECT_EQ(count(page, "class=\"run\""), 0) << "no bar per user";
-  EXPECT_EQ(count(page, "data-user="), 0) << "no row per user";
-  EXPECT_EQ(count(page, "class=\"time-bin\""), 3 * 20);
-  EXPECT_EQ(count(page, "class=\"share-row\""), 3);
-  EXPECT_GE(count(page, "class=\"group-row\""), 3 * (2 + 5)) << "sex and stature fifths";
-  EXPECT_NE(page.find("data-capability=\"reach and range of motion\""), std::string::npos);
-  EXPECT_NE(page.find("class=\"time-none\" data-task=\"reach\" data-count=\"104\""),
-            std::string::npos);
-  EXPECT_NE(page.find("each user's time is in the table (--csv)"), std::string::npos);
-  // The same page twice: nothing on it depends on the clock or the order of a hash.
-  EXPECT_EQ(host::BatchPage(facts, report, users, host::AnalyseBatch(users)), page);
-
-  const cv::Mat pixels = screenshot(folder, page);
-  ASSERT_FALSE(pixels.empty());
-  const long green = pixelsOf(pixels, cv::Vec3b(50, 125, 46));  // #2e7d32
-  const long red = pixelsOf(pixels, cv::Vec3b(40, 40, 198));    // #c62828
-  // Every share bar (a track of 420 px, 14 px high, its whisker over some of it) and group bar.
-  double shares = 0.0;
-  for (std::size_t at = page.find("data-share=\""); at != std::string::npos;
-       at = page.find("data-share=\"", at + 1)) {
-    const std::size_t row = page.rfind("<tr class=\"", at);
-    const std::string kind = page.substr(row + 11, page.find('"', row + 11) - row - 11);
-    if (kind == "share-row" || kind == "group-row") shares += std::atof(page.c_str() + at + 12);
+// The joint effort of the users as the host's spool sums it: 50 joints each, the torques and
+// comfort factors differing from user to user.
+host::JointEffort syntheticEffort(const std::vector<SimulationCascade::UserOutcome>& users) {
+  host::JointStatsSpool spool("Reach");
+  for (std::size_t u = 0; u < users.size(); ++u) {
+    std::unique_ptr<DataUserStats> stats(new DataUserStats("User" + std::to_string(u)));
+    for (int j = 0; j < 50; ++j) {
+      DataJointStatsSeries* series = new DataJointStatsSeries("Joint" + std::to_string(j));
+      series->SetSessionStat(DataJointStatsSeries::MeanTorque,
+                             0.5 * j + static_cast<double>(u % 13));
+      series->SetSessionStat(DataJointStatsSeries::ComfortFactor,
+                             0.02 * j + 0.001 * static_cast<double>(u % 17));
+      stats->AddJointStatsSeries(series);
+    }
+    spool.AddFinished(std::move(stats), "", users[u].person);
   }
-  EXPECT_GT(green, static_cast<long>(0.5 * 420 * 14 * shares));
-  EXPECT_GT(red, 420 * 14 / 4) << "the failure groups' and the histogram's red bars";
+  return spool.Effort();
+}
+
+// A page of 200 users and one of 10,000 each stay under 300 KB: no row per user, but the share
+// chart, a bar per group, the exclusion table, the times counted per span and the heat maps of
+// groups by joints; Chromium draws their green and red bars, the green ones as long as the shares
+// of their rows say, and the heat maps' cells.
+TEST(LargeBatchPage, TwoHundredUsersAndTenThousandMakeASmallPageOfAggregatesThatChromiumDraws) {
+  for (const int users_count : {200, 10000}) {
+    SCOPED_TRACE(std::to_string(users_count) + " users");
+    ScopedWorkDir work;
+    const fs::path folder = work.Path();
+    host::BatchFacts facts;
+    facts.scene = "Kitchen.xml";
+    facts.scenario = "Data/Scenarios/Reach.xml";
+    facts.designName = "Kitchen";
+    const std::vector<SimulationCascade::UserOutcome> users = syntheticUsers(folder, users_count);
+    const host::JointEffort effort = syntheticEffort(users);
+    const std::string page = host::BatchPage(facts, effort, users, host::AnalyseBatch(users));
+    EXPECT_LT(page.size(), 300000u);
+    std::cout << "The page of " << users_count << " users: " << page.size() << " bytes\n";
+    EXPECT_EQ(count(page, "class=\"run\""), 0) << "no bar per user";
+    EXPECT_EQ(count(page, "data-user="), 0) << "no row per user";
+    EXPECT_EQ(count(page, "class=\"time-bin\""), 3 * 20);
+    EXPECT_EQ(count(page, "class=\"share-row\""), 3);
+    EXPECT_EQ(count(page, "class=\"group-row\""), 3 * (3 + 6 + 5 + 5))
+        << "sex and age bands, each with \"not given\", stature fifths, and every aid and none";
+    // Every user, then 3 sexes, 6 age bands and 5 aids (as many groups as the users can make): in
+    // each heat map and the least comfortable joints.
+    EXPECT_EQ(count(page, "<tr data-grouping="), 3 * 15);
+    EXPECT_EQ(count(page, "<td class=\"cell\""), 2 * 15 * 50);
+    EXPECT_NE(page.find("<tr data-grouping=\"\" data-group=\"every user\" data-users=\"" +
+                        std::to_string(users_count) + "\">"),
+              std::string::npos);
+    EXPECT_NE(page.find("data-capability=\"reach and range of motion\""), std::string::npos);
+    EXPECT_NE(page.find("class=\"time-none\" data-task=\"reach\" data-count=\"" +
+                        std::to_string((users_count + 96) / 97) + "\""),
+              std::string::npos);
+    EXPECT_NE(page.find("each user's time is in the table (--csv)"), std::string::npos);
+    // The same page twice: nothing on it depends on the clock or the order of a hash.
+    EXPECT_EQ(host::BatchPage(facts, effort, users, host::AnalyseBatch(users)), page);
+
+    const cv::Mat pixels = screenshot(folder, page);
+    ASSERT_FALSE(pixels.empty());
+    const long green = pixelsOf(pixels, cv::Vec3b(50, 125, 46));  // #2e7d32
+    const long red = pixelsOf(pixels, cv::Vec3b(40, 40, 198));    // #c62828
+    // Every share bar (a track of 420 px, 14 px high, its whisker over some of it) and group bar.
+    double shares = 0.0;
+    for (std::size_t at = page.find("data-share=\""); at != std::string::npos;
+         at = page.find("data-share=\"", at + 1)) {
+      const std::size_t row = page.rfind("<tr class=\"", at);
+      const std::string kind = page.substr(row + 11, page.find('"', row + 11) - row - 11);
+      if (kind == "share-row" || kind == "group-row") shares += std::atof(page.c_str() + at + 12);
+    }
+    EXPECT_GT(green, static_cast<long>(0.5 * 420 * 14 * shares));
+    EXPECT_GT(red, 420 * 14 / 4) << "the failure groups' and the histogram's red bars";
+    // The torque map's cells (16 px square in a white border): the highest mean torque of any
+    // group, its last joint's, in the ramp's darkest colour.
+    EXPECT_GE(pixelsOf(pixels, cv::Vec3b(107, 48, 8)), 14 * 14) << "the darkest cell (#08306b)";
+  }
 }
 
 // The page of a sweep of 40 users over five values: a chart per part whose curve falls with the

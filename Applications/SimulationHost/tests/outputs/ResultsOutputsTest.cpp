@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Simulation/Reports/SimulationReport.h"
 #include "outputs/PopulationShares.h"
 #include "outputs/ResultsPage.h"
 #include "outputs/ResultsTable.h"
@@ -99,23 +98,48 @@ std::vector<SimulationCascade::UserOutcome> outcomes() {
   return {good, bad};
 }
 
+// The joint effort of two users, a woman and a man, one joint named with markup: every user, and
+// the woman's group (the man's gives no statistics, so has no row).
+host::JointEffort effortWithMarkup() {
+  host::JointEffort effort;
+  effort.joints = {"Neck", "<i>Wrist"};
+  host::JointEffort::Group every;
+  every.users = 2;
+  every.torque = {{2, 3.0}, {1, 0.5}};
+  every.comfort = {{2, 1.5}, {0, 0.0}};
+  host::JointEffort::Group women{"sex", "female", 1, {{1, 1.0}}, {{1, 0.25}}};
+  effort.groups = {every, women};
+  return effort;
+}
+
 TEST(ResultsOutputs, BatchPageShowsNamesAndReasonsAsText) {
-  SimulationReport report("Reach");
   host::BatchFacts facts;
   facts.scene = "Kitchen & <Co>.xml";
   facts.scenario = "Data/Reach.xml";
   facts.seed = 7;
   facts.note = "The batch stopped: <0683>";
+  // A woman and a man: the page's rows by sex.
+  std::vector<SimulationCascade::UserOutcome> users = outcomes();
+  const char* const sexes[] = {"female", "male"};
+  for (std::size_t u = 0; u < users.size(); ++u) {
+    UserModelPerson::Values values;
+    values.given = true;
+    values.sex = sexes[u];
+    ASSERT_TRUE(users[u].person.SetValues(values));
+  }
   const std::string page =
-      host::BatchPage(facts, report, outcomes(), host::AnalyseBatch(outcomes()));
-  for (const char* raw : {"<b>", "<it>", "<img", "<Co>", "<0683>"})
+      host::BatchPage(facts, effortWithMarkup(), users, host::AnalyseBatch(users));
+  for (const char* raw : {"<b>", "<it>", "<img", "<Co>", "<0683>", "<i>"})
     EXPECT_EQ(page.find(raw), std::string::npos) << raw;
   for (const char* shown :
-       {"&lt;b&gt;Bold", "Reach &lt;it&gt;", "Kitchen &amp; &lt;Co&gt;.xml",
+       {"Reach &lt;it&gt;", "Kitchen &amp; &lt;Co&gt;.xml",
         "Cannot see &lt;img src=x&gt;, &quot;rule&quot;", "The batch stopped: &lt;0683&gt;",
-        "1 of 2 users succeeded", "failed in 1.00 s", "not started", "<td>7</td>"})
+        "1 of 2 users succeeded", "not started", "<td>7</td>", "data-joint=\"&lt;i&gt;Wrist\""})
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
   EXPECT_EQ(page.find("<script"), std::string::npos);
+  // No row of a user's own: the users' names are in the table alone.
+  EXPECT_EQ(page.find("Bold"), std::string::npos);
+  EXPECT_EQ(page.find("data-user="), std::string::npos);
   // The share chart: per part a row of the users who succeeded with the interval, and one per
   // failure group, the reason escaped.
   for (const char* shown :
@@ -126,9 +150,37 @@ TEST(ResultsOutputs, BatchPageShowsNamesAndReasonsAsText) {
         "data-reason=\"Cannot see &lt;img src=x&gt;, &quot;rule&quot;\"",
         "1 of 2, 50.0 % (9.5 % to 90.5 %)"})
     EXPECT_NE(page.find(shown), std::string::npos) << shown;
-  // The longest time fills its track; the others are drawn to its scale.
-  EXPECT_NE(page.find("width:100.0%"), std::string::npos);
-  EXPECT_NE(page.find("width:5.0%"), std::string::npos);
+  // The times counted per span of the longest (2.5 s): the failure at 1 s in the ninth span of
+  // the whole scenario, the success at 2.5 s in the last.
+  for (const char* shown :
+       {"<tr class=\"time-bin\" data-task=\"\" data-from=\"1\" data-to=\"1.125\" "
+        "data-succeeded=\"0\" data-failed=\"1\">",
+        "<tr class=\"time-bin\" data-task=\"\" data-from=\"2.375\" data-to=\"2.5\" "
+        "data-succeeded=\"1\" data-failed=\"0\">",
+        "<tr class=\"time-none\" data-task=\"grasp\" data-count=\"1\">"})
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  // The joint effort: each group's means, a joint no user of the group gives grey, the least
+  // comfortable joints of each group in order.
+  for (const char* shown :
+       {"<tr data-grouping=\"\" data-group=\"every user\" data-users=\"2\"><th class=\"who\" "
+        "title=\"every user (2)\">",
+        "title=\"every user, Neck: 1.500 Nm\" data-value=\"1.5\">",
+        "title=\"every user, &lt;i&gt;Wrist: 0.500 Nm\" data-value=\"0.5\">",
+        "title=\"every user, &lt;i&gt;Wrist: no value\"></td>",
+        "style=\"background:#cccccc\" title=\"sex: female, &lt;i&gt;Wrist: no value\"",
+        "title=\"sex: female, Neck: 0.250\" data-value=\"0.25\">",
+        "<td data-joint=\"Neck\" data-value=\"0.75\">Neck (0.75)</td></tr>"})
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+}
+
+// A batch whose users gave no joint statistics says so instead of drawing maps.
+TEST(ResultsOutputs, BatchPageWithoutJointStatisticsSaysSo) {
+  host::JointEffort none;
+  none.groups.emplace_back();
+  const std::string page =
+      host::BatchPage(host::BatchFacts(), none, outcomes(), host::AnalyseBatch(outcomes()));
+  EXPECT_NE(page.find("The simulation report holds no joint statistics."), std::string::npos);
+  EXPECT_EQ(page.find("class=\"heat\""), std::string::npos);
 }
 
 TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
@@ -301,11 +353,11 @@ TEST(ResultsOutputs, TheAidColumnGroupsAndMobilityExclusionAgreeWithTheResults) 
         "25.0 % (4.6 % to 69.9 %); mobility 2 of 4, 50.0 % (15.0 % to 85.0 %)\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   // The page's bars by group and exclusion table.
-  SimulationReport report("Reach");
   host::BatchFacts facts;
   facts.scene = "Kitchen.xml";
   facts.scenario = "Reach.xml";
-  const std::string page = host::BatchPage(facts, report, users, host::AnalyseBatch(users));
+  const std::string page =
+      host::BatchPage(facts, host::JointEffort(), users, host::AnalyseBatch(users));
   for (const char* shown :
        {"<tr class=\"group-row\" data-task=\"\" data-grouping=\"mobility aid\" "
         "data-group=\"cane\" data-count=\"1\" data-users=\"1\"",

@@ -7,6 +7,9 @@
     results_outputs.py render FOLDER         headless Chromium draws the charts within 1280 px
     results_outputs.py compare HOST FOLDER   the comparison's page and table
     results_outputs.py seed HOST FOLDER      one seed gives the same page and table, byte for byte
+    results_outputs.py size HOST FOLDER      200 users looking at the cabinet, women and men of
+                                             every age band, some with a cane: a page under
+                                             300 KB that Chromium draws whole
     results_outputs.py population HOST FOLDER  a folder of user models: its order, the shares
                                              with their intervals and the failure groups on the
                                              terminal, in the table and on the page equal a count
@@ -127,32 +130,63 @@ def page(folder):
     raw, tree = parse_page(folder + "/page.html")
     self_contained(raw, tree)
     design = design_results(folder + "/design.xml")
-    scenario = "FetchFromShelf"
-    bars = [tr for tr in tree.iter("tr") if tr.get("class") == "run"]
-    check(len(bars) == len(design), "one bar per user and task: %d, %d" % (len(bars), len(design)))
-    for tr in bars:
-        key = (scenario, tr.get("data-task"), tr.get("data-user"))
-        check(key in design, "the bar %s is in the design report" % (key,))
-        expected = design[key]
-        if expected is None:
-            check(tr.get("data-result") == "failed", "%s failed" % (key,))
-            value = "".join(tr.itertext())
-            check("failed" in value, "a failed bar says so: " + value)
-        else:
-            check(tr.get("data-result") == "succeeded", "%s succeeded" % (key,))
-            check(float(tr.get("data-seconds")) == expected, "%s took %s" % (key, expected))
-            shown = re.match(r"([0-9.]+) s", "".join(tr.find("td[@class='value']").itertext()))
-            check(shown and abs(float(shown.group(1)) - expected) < 0.0051,
-                  "%s shows its time" % (key,))
-    # The reason the terminal gives stands beside the failed user's bar.
-    older = [tr for tr in bars if tr.get("data-user") == "UserModel7 - Older Adult"
-             and tr.get("data-task") == "reachShelf"][0]
-    check("The top shelf is beyond the reach" in "".join(older.itertext()), "the older adult's reason")
-    # The user whose name holds markup shows as text, never as markup.
-    check(MARKUP_USER in [th.text for th in tree.iter("th")], "the markup user's name is text")
+    check(not [tr for tr in tree.iter("tr") if tr.get("class") == "run" or tr.get("data-user")],
+          "no row of a user's own: the page is drawn from aggregates")
+    check_time_bins(tree, design)
+    # The reason the terminal gives for the older adult's failure stands in the failure groups.
+    check("The top shelf is beyond the reach" in "".join(tree.itertext()), "the older adult's reason")
     check("<script>" not in raw, "no name reaches the page unescaped")
+    check_joint_effort(tree, raw, folder)
+    check_share_chart(tree, design)
+    for fact in ("Data/SceneModels/Kitchen.xml", "Data/Scenarios/FetchFromShelf.xml"):
+        check(fact in raw, "the page names " + fact)
+    facts = {th.text: td.text for tr in tree.iter("tr")
+             for th, td in [(tr.find("th"), tr.find("td"))] if th is not None and td is not None}
+    check(facts.get("Seed") == "1" and facts.get("Simulation level") == "1", "seed and level")
 
-    # Heat maps: every user by every joint, each cell the report's session statistic.
+
+def check_time_bins(tree, design):
+    """Per part the users' times counted in 20 even spans: the successes of each span are the
+    design report's, and the failures with those who never started are the rest."""
+    counts, users = design_counts(design)
+    for (scenario, task), (succeeded, failed) in counts.items():
+        bins = [tr for tr in tree.iter("tr")
+                if tr.get("class") == "time-bin" and tr.get("data-task") == task]
+        check(len(bins) == 20, "20 spans of %r: %d" % (task, len(bins)))
+        times = [t for (s, k, _), t in design.items() if (s, k) == (scenario, task)
+                 and t is not None]
+        # A time within a rounding of a span's end may be counted on either side.
+        for tr in bins:
+            low, high = float(tr.get("data-from")), float(tr.get("data-to"))
+            eps = 1e-5 * max(1.0, high)
+            surely = sum(1 for t in times if low + eps <= t < high - eps)
+            maybe = sum(1 for t in times if low - eps <= t <= high + eps)
+            check(surely <= int(tr.get("data-succeeded")) <= maybe,
+                  "%r from %s to %s: %s succeeded, %d to %d in the report" % (
+                      task, low, high, tr.get("data-succeeded"), surely, maybe))
+        check(sum(int(tr.get("data-succeeded")) for tr in bins) == succeeded,
+              "every success of %r in a span" % task)
+        none = [int(tr.get("data-count")) for tr in tree.iter("tr")
+                if tr.get("class") == "time-none" and tr.get("data-task") == task]
+        check(sum(int(tr.get("data-succeeded")) + int(tr.get("data-failed")) for tr in bins)
+              + sum(none) == users, "every user of %r counted once" % task)
+
+
+def age_band(age):
+    if age == "":
+        return "not given"
+    age = int(age)
+    for start, label in ((75, "75 and over"), (65, "65 to 74"), (45, "45 to 64"),
+                         (25, "25 to 44")):
+        if age >= start:
+            return label
+    return "under 25"
+
+
+def check_joint_effort(tree, raw, folder):
+    """The heat maps and the least comfortable joints: a row for every user, then one per group
+    of sex, age band and mobility aid the bars by group show, each cell the mean over the group's
+    users of the report's session statistic."""
     report = ElementTree.parse(folder + "/report.xml").getroot()
     stats = {}
     for user in report.iter("UserStats"):
@@ -164,6 +198,27 @@ def page(folder):
                 stats[(element, user.get("user"), joint.get("jointName"))] = float(
                     line.get("Nm" if element == "SessionMeanTorque" else "c"))
     users = [u.get("user") for u in report.iter("UserStats") if u.get("user") != "Average"]
+    # Each user's groups, from the person on the user's row of the table.
+    rows = read_table(folder + "/table.csv")
+    column = {name: at for at, name in enumerate(rows[0])}
+    persons = {r[2]: r for r in rows[1:] if r[2] and r[1] == ""}
+    members = {("", "every user"): users}
+    for user in users:
+        row = persons[user]
+        for grouping, label in (("sex", row[column["sex"]] or "not given"),
+                                ("age band", age_band(row[column["age"]])),
+                                ("mobility aid", row[column["mobility_aid"]])):
+            members.setdefault((grouping, label), []).append(user)
+    shown = [(tr.get("data-grouping"), tr.get("data-group")) for tr in tree.iter("tr")
+             if tr.get("class") == "group-row" and tr.get("data-task") == ""]
+    expected = [("", "every user")] + [g for g in shown if g in members]
+    check(len(expected) > 1, "the page has rows by group: %s" % expected)
+
+    def mean(element, group, joint):
+        values = [stats[(element, u, joint)] for u in members[group]
+                  if (element, u, joint) in stats]
+        return sum(values) / len(values)
+
     for element in ("SessionMeanTorque", "SessionComfortFactor"):
         tables = [t for t in tree.iter("table") if t.get("data-metric") == element]
         if not any(v for (e, _, _), v in stats.items() if e == element):
@@ -174,29 +229,27 @@ def page(folder):
         check(len(tables) == 1, "one heat map of " + element)
         joints = [th.get("data-joint") for th in tables[0].iter("th") if th.get("data-joint")]
         check(len(joints) == 50, "the heat map has the human's 50 joints: %d" % len(joints))
-        rows = [tr for tr in tables[0].iter("tr") if tr.get("data-user")]
-        check([tr.get("data-user") for tr in rows] == users, "one row per user, in order")
-        for tr in rows:
+        trs = [tr for tr in tables[0].iter("tr") if tr.get("data-group")]
+        check([(tr.get("data-grouping"), tr.get("data-group")) for tr in trs] == expected,
+              "one row for every user, then per group in the bars' order")
+        for tr in trs:
+            group = (tr.get("data-grouping"), tr.get("data-group"))
+            check(int(tr.get("data-users")) == len(members[group]), "the users of %s" % (group,))
             cells = [td for td in tr.iter("td")]
             check(len(cells) == len(joints), "a cell per joint")
             for joint, td in zip(joints, cells):
-                expected = stats[(element, tr.get("data-user"), joint)]
-                check(float(td.get("data-value")) == expected,
-                      "%s of %s at %s: %s" % (element, tr.get("data-user"), joint, expected))
-    # Each user's three least comfortable joints: the lowest comfort factors.
+                value = mean(element, group, joint)
+                check(abs(float(td.get("data-value")) - value) <= 1e-5 * max(1.0, abs(value)),
+                      "%s of %s at %s: %s" % (element, group, joint, value))
+    # Each group's three least comfortable joints: the lowest mean comfort factors.
     least = [t for t in tree.iter("table") if t.get("class") == "least"][0]
+    joints = sorted({j for (e, _, j) in stats if e == "SessionComfortFactor"})
     for tr in least.iter("tr"):
-        user = tr.get("data-user")
+        group = (tr.get("data-grouping"), tr.get("data-group"))
         shown = [float(td.get("data-value")) for td in tr.iter("td")]
-        comfort = sorted(v for (e, u, _), v in stats.items()
-                         if e == "SessionComfortFactor" and u == user)
-        check(shown == comfort[:3], "the least comfortable joints of " + user)
-    check_share_chart(tree, design)
-    for fact in ("Data/SceneModels/Kitchen.xml", "Data/Scenarios/FetchFromShelf.xml"):
-        check(fact in raw, "the page names " + fact)
-    facts = {th.text: td.text for tr in tree.iter("tr")
-             for th, td in [(tr.find("th"), tr.find("td"))] if th is not None and td is not None}
-    check(facts.get("Seed") == "1" and facts.get("Simulation level") == "1", "seed and level")
+        lowest = sorted(mean("SessionComfortFactor", group, j) for j in joints)[:3]
+        check(len(shown) == 3 and all(abs(a - b) <= 1e-5 for a, b in zip(shown, lowest)),
+              "the least comfortable joints of %s" % (group,))
 
 
 def read_table(path):
@@ -413,11 +466,11 @@ def render(folder):
     shot = folder + "/page.png"
     with tempfile.TemporaryDirectory() as profile:
         # Wider than 1280 px, so that a chart running past 1280 px would show there; as high as
-        # the bars and the comfort heat map, and short of the bars by group that follow them.
+        # the whole page.
         subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
                         "--user-data-dir=" + profile, "--no-first-run", "--hide-scrollbars",
                         "--force-color-profile=srgb", "--proxy-server=127.0.0.1:9",
-                        "--window-size=1400,2300", "--screenshot=" + shot,
+                        "--window-size=1400,6000", "--screenshot=" + shot,
                         "file://" + os.path.abspath(folder + "/page.html")],
                        capture_output=True, timeout=120, check=False)
     width, height, rows = png_pixels(shot)
@@ -433,18 +486,17 @@ def render(folder):
             if pixel in places:
                 places[pixel].append((x, y))
     green, red = places[hex_colour("#2e7d32")], places[hex_colour("#c62828")]
-    bars = [tr for tr in tree.iter("tr") if tr.get("class") == "run"]
-    succeeded = [tr for tr in bars if tr.get("data-result") == "succeeded"]
-    failed = [tr for tr in bars if tr.get("data-result") == "failed" and tr.get("data-seconds")]
-    # Bars are 14 px high and at least 4 px long.
-    check(len(green) >= 14 * 4 * len(succeeded), "the success bars show: %d px" % len(green))
-    check(len(red) >= 14 * 4 * len(failed), "the failure bars show: %d px" % len(red))
-    check(len({x for x, _ in green} & {x for x, _ in red}) > 0, "bars share their start")
+    # The share bars (14 px high on a track of 420 px) are at least as long as their shares say.
+    shares = [float(tr.get("data-share")) for tr in tree.iter("tr")
+              if tr.get("class") == "share-row"]
+    check(len(green) >= 0.9 * 14 * 420 * sum(shares), "the share bars show: %d px" % len(green))
+    spans = [tr for tr in tree.iter("tr") if tr.get("class") == "time-bin"]
+    check(len(red) >= 14 * sum(1 for tr in spans if tr.get("data-failed") != "0"),
+          "the failures show: %d px" % len(red))
     check(min(x for x, _ in green) == min(x for x, _ in red), "bars start at one place")
-    # The comfort heat map's cells have their colours where the map is, below the bars.
+    # The comfort heat map's cells have their colours where the map is, below the times per span.
     found = places[hex_colour(darkest)]
     check(len(found) >= 12 * 12 * cells.count(darkest), "the darkest cells show: %d" % len(found))
-    check(min(y for _, y in found) > max(y for _, y in green + red), "the heat map follows the bars")
     every = green + red + found
     check(max(x for x, _ in every) < 1280, "the charts lie within 1280 px: %d" %
           max(x for x, _ in every))
@@ -688,11 +740,67 @@ def population(host, folder):
           and "running" not in out, "a folder without a user model is refused: " + out)
 
 
+def size(host, folder):
+    """A batch of 200 users makes a page of aggregates under 300 KB (one of 10,000 is the large
+    page test's), which Chromium draws: the share chart, the times per span, the heat maps, the
+    bars by group and the exclusion table."""
+    shutil.rmtree(folder, ignore_errors=True)
+    users = os.path.join(folder, "users")
+    os.makedirs(users)
+    with open(DEFAULT_USER, encoding="utf-8") as f:
+        model = f.read()
+    for number in range(200):
+        person = '<person sex="%s" age="%d"><stature value="%.3f" unit="m"/>%s</person>\n  ' % (
+            ("female", "male")[number % 2], 18 + number % 70, 1.50 + 0.002 * number,
+            '<mobilityAid value="cane"/>' if number % 9 == 0 else "")
+        with open(os.path.join(users, "User%03d.usi" % number), "w", encoding="utf-8") as f:
+            f.write(model.replace("<capabilityModel>", person + "<capabilityModel>", 1))
+    status, text = host_run(host, [
+        "--batch", SCENE, "Data/Scenarios/LookAtObject.xml", users, "--level", "1",
+        "--report", folder + "/report.xml", "--design", folder + "/design.xml",
+        "--html", folder + "/page.html", "--csv", folder + "/table.csv"])
+    check(status == 0 and "Batch finished: " in text, "the batch of 200 users: %s" % text[-2000:])
+    written = os.path.getsize(folder + "/page.html")
+    print("the page of 200 users: %d bytes" % written)
+    check(written < 300000, "the page of 200 users is under 300 KB: %d bytes" % written)
+    raw, tree = parse_page(folder + "/page.html")
+    self_contained(raw, tree)
+    check(not [tr for tr in tree.iter("tr") if tr.get("data-user")], "no row of a user's own")
+    groups = [tr for tr in tree.iter("tr") if tr.get("class") == "group-row"]
+    check({tr.get("data-grouping") for tr in groups} == {"sex", "age band", "stature fifth",
+                                                           "mobility aid"}, "the bars by group")
+    check([td for td in tree.iter("td") if td.get("data-capability") == "any"],
+          "the exclusion table")
+    check_joint_effort(tree, raw, folder)
+    check_time_bins(tree, design_results(folder + "/design.xml"))
+    shot = folder + "/page.png"
+    with tempfile.TemporaryDirectory() as profile:
+        subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
+                        "--user-data-dir=" + profile, "--no-first-run", "--hide-scrollbars",
+                        "--force-color-profile=srgb", "--proxy-server=127.0.0.1:9",
+                        "--window-size=1400,6000", "--screenshot=" + shot,
+                        "file://" + os.path.abspath(folder + "/page.html")],
+                       capture_output=True, timeout=120, check=False)
+    width, height, rows = png_pixels(shot)
+    check(width == 1400, "the screenshot's width")
+    # The green of every share bar, group bar and span of successes, each 14 px high on a track
+    # of 420 px (a share bar as long as its share), and the heat maps' cells.
+    greens = sum(1 for row in rows for pixel in row if pixel == hex_colour("#2e7d32"))
+    shares = sum(float(tr.get("data-share")) for tr in tree.iter("tr")
+                 if tr.get("class") in ("share-row", "group-row"))
+    check(greens >= 0.9 * 14 * 420 * shares, "the bars show: %d px for %.2f" % (greens, shares))
+    comfort = [t for t in tree.iter("table") if t.get("data-metric") == "SessionComfortFactor"][0]
+    colours = {hex_colour(re.search(r"#[0-9a-f]{6}", td.get("style")).group(0))
+               for td in comfort.iter("td")}
+    cells = sum(1 for row in rows for pixel in row if pixel in colours)
+    check(cells >= 12 * 12 * len(list(comfort.iter("td"))), "the comfort map shows: %d px" % cells)
+
+
 if __name__ == "__main__":
     mode = sys.argv[1]
-    if mode in ("run", "compare", "seed", "population"):
-        {"run": run, "compare": compare, "seed": seed,
-         "population": population}[mode](sys.argv[2], sys.argv[3])
+    if mode in ("run", "compare", "seed", "population", "size"):
+        {"run": run, "compare": compare, "seed": seed, "population": population,
+         "size": size}[mode](sys.argv[2], sys.argv[3])
     else:
         {"page": page, "table": table, "render": render}[mode](sys.argv[2])
     print("passed")

@@ -103,8 +103,7 @@ long HostPeakOfUsers(int count) {
 // 1 MB from run to run: each user's outcome, its line of the table and its results as the
 // analysis and the design report hold them while the outputs are written), below the session
 // statistics (some 14 KB a user with their outcomes) and far below the samples (about 60 KB) a
-// host keeping them would hold. Both batches have more users than the
-// page draws one by one, whose session statistics the host keeps until the batch outgrows them.
+// host keeping them would hold.
 TEST(HostMemory, MoreUsersCostTheHostNoMoreThanTheirOutcomes) {
   const long few = HostPeakOfUsers(250);
   const long many = HostPeakOfUsers(700);
