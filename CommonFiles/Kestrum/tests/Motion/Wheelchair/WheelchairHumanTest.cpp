@@ -1,6 +1,7 @@
 // The human in the wheelchair: control bounds from its arm strengths, the seated and push poses
 // computed from the chair's points, the seat followed each frame, and the hands following the
 // push rims while a planned motion plays back.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -234,34 +235,68 @@ double HighestForwardReach(HumanModel* human, World* sim, double ahead) {
   return highest;
 }
 
-// Forward from the seat, the chair's front (its foot rests, 0.425 m ahead of the seat's middle)
-// against the wall that holds the shelf: the default user's highest shelf lies well below what he
-// reaches standing at the same distance from his shoulder. (It lies some 1.58 m up, above the
-// 1.22 m that accessible design allows for a forward reach from a wheelchair: the arm alone,
-// straight and raised to the default user's full shoulder flexion.)
+// How far ahead of the seat's middle (the chair faces -y) a seated user's front lies: the foot
+// rests' front edge or the toes on them, whichever is further forward. Accessible design measures a
+// forward reach from a wheelchair with the object there, in front of the toes.
+double FrontOfChairAndToes(HumanModel* human) {
+  // The foot-rest plate's front edge, fixed in the chair: it does not move with the body's size.
+  double front = -0.425;
+  for (BonePoi::Id toes : {BonePoi::LeftToes, BonePoi::RightToes}) {
+    double at[3];
+    human->GetPoi(toes)->GetPosAbs(at);
+    front = std::min(front, at[1]);
+  }
+  return front;
+}
+
+// Users of three sizes, the shelf straight ahead of the right shoulder in the plane of the front of
+// the toes: the highest shelf reached forward from the seat, trunk upright, lies below what the
+// same person reaches standing at the same distance from the shoulder, and higher for a taller
+// user. From this compact chair (feet under the knees, the toes some 0.58 m ahead of the default
+// user's upper arm) the default user reaches some 1.50 m, above the 1.22 m that accessible design
+// allows for a high forward reach from a wheelchair (docs/limitations.md says why); the figures
+// are printed.
 TEST_F(WheelchairHumanTest, TheHighestShelfReachedForwardFromTheSeat) {
   Build();
-  m_human->Reset(nullptr);
-  m_human->Update();
-  const double standingShoulder =
-      m_human->GetBoneManager()->GetBone(Bone::RightUpperArm)->GetPosAbs()[2];
-  const double chairFront = -0.425;
-  m_chair->SetHumanModel(m_human.get());
-  m_chair->Update();
-  const double* shoulder = m_human->GetBoneManager()->GetBone(Bone::RightUpperArm)->GetPosAbs();
-  const double ahead = shoulder[1] - chairFront;
-  const double seated = HighestForwardReach(m_human.get(), m_sim, ahead);
-  std::cout << "seated shoulder " << shoulder[2] << " m, " << ahead
-            << " m behind the chair's front; highest forward reach " << seated << " m\n";
-  EXPECT_GT(seated, 1.22);
-  EXPECT_LT(seated, 1.65);
-  m_chair->SetHumanModel(nullptr);
-  m_human->Reset(nullptr);
-  m_human->Update();
-  const double standing = HighestForwardReach(m_human.get(), m_sim, ahead);
-  std::cout << "standing shoulder " << standingShoulder << " m; highest reach at the same distance "
-            << standing << " m\n";
-  EXPECT_LT(seated, standing - 0.2);
+  double shorter = 0;
+  for (double stature : {1.55, 1.75, 1.90}) {
+    SCOPED_TRACE(stature);
+    const std::string user = humantest::EditedCopy(
+        humantest::kDefaultUser, "user.usi", "<capabilityModel>",
+        "<person><stature value=\"" + std::to_string(stature) +
+            "\" unit=\"m\"/><mobilityAid value=\"manual wheelchair\"/></person>\n"
+            "<capabilityModel>");
+    m_chair->SetHumanModel(nullptr);
+    m_human.reset();
+    m_human = humantest::BuildHuman(humantest::kHumanoid, user);
+    ASSERT_NE(m_human, nullptr);
+    m_human->Reset(nullptr);
+    m_human->Update();
+    const double standingShoulder =
+        m_human->GetBoneManager()->GetBone(Bone::RightUpperArm)->GetPosAbs()[2];
+    m_chair->SetHumanModel(m_human.get());
+    m_chair->Update();
+    const double* shoulder = m_human->GetBoneManager()->GetBone(Bone::RightUpperArm)->GetPosAbs();
+    const double front = FrontOfChairAndToes(m_human.get());
+    const double ahead = shoulder[1] - front;
+    const double seated = HighestForwardReach(m_human.get(), m_sim, ahead);
+    std::cout << "stature " << stature << " m: seated upper arm " << shoulder[2] << " m up, "
+              << ahead << " m behind the front of the toes (" << -front
+              << " m ahead of the seat's middle); highest forward reach " << seated << " m\n";
+    EXPECT_GT(seated, shorter);
+    shorter = seated;
+    if (stature == 1.75) {
+      EXPECT_GT(seated, 1.22);
+      EXPECT_LT(seated, 1.60);
+    }
+    m_chair->SetHumanModel(nullptr);
+    m_human->Reset(nullptr);
+    m_human->Update();
+    const double standing = HighestForwardReach(m_human.get(), m_sim, ahead);
+    std::cout << "  standing upper arm " << standingShoulder
+              << " m up; highest reach at the same distance " << standing << " m\n";
+    EXPECT_LT(seated, standing - 0.1);
+  }
 }
 
 }  // namespace wheelchairhumantest
