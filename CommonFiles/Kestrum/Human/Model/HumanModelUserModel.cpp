@@ -10,6 +10,7 @@
 
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
+#include "Foundation/ElementDomParser.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Human/Cognition/CognitiveACTR.h"
@@ -172,7 +173,8 @@ bool readGaitValue(DOMElement* gait, const char* child, double scale, const std:
 void HumanModel::ReadUserModel(const std::string& file, UserModelPerson* person) {
   SimXml::InitializeXml();
   // The file is parsed once: its disabilities are read from the document the rest was read from.
-  xercesc::XercesDOMParser parser;
+  // Its readers look at elements, attributes and first children only (ElementDomParser.h).
+  ElementDomParser parser;
   DOMElement* root = parseUserModel(file, parser, person);
   m_jointManager->UpdateStrengthValues();
   delete m_disabilityModel;
@@ -182,14 +184,14 @@ void HumanModel::ReadUserModel(const std::string& file, UserModelPerson* person)
 }
 
 UserModelPerson HumanModel::readPerson(const std::string& file) {
-  xercesc::XercesDOMParser parser;
+  ElementDomParser parser;
   DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
   if (!root || SimXml::GetNodeName(root) != "uiModel") return UserModelPerson();
   return UserModelPerson::FromUserModel(root, file);
 }
 
 void HumanModel::parseUserModel(const std::string& file, UserModelPerson* person) {
-  xercesc::XercesDOMParser parser;
+  ElementDomParser parser;
   parseUserModel(file, parser, person);
 }
 
