@@ -17,7 +17,8 @@
 // UserModelCheck/N: the check of N generated user models (tools/make_population.py, seed 1, made
 // once in the benchmark's folder) before the first user runs, with a worker per core: the wall
 // time of a batch whose scenario file does not exist, which ends right after the check, less that
-// of the same batch of one user (the host's start), and that per user.
+// of the same batch of one user (the host's start), and that per user; the same for the CPU time
+// of the host and its processes (user and system time).
 //
 // ReportForms/F/N: the main job at level 1 for N generated adults (seed 1; 20 and 1,000), its
 // simulation report written as ".xml" (F 0), ".xml.gz" (1) and ".xml.zst" (2): the report's bytes
@@ -245,7 +246,7 @@ void BM_UserModelCheck(benchmark::State& state) {
   const std::string checkOnly = "--batch Data/SceneModels/Kitchen.xml no-such-scenario.xml ";
   const std::string one =
       "'" + users + "/" + fs::directory_iterator(users)->path().filename().string() + "'";
-  double check = 0.0;
+  double check = 0.0, cpu = 0.0;
   for (auto _ : state) {
     const HostRun start = runHost(checkOnly + one);
     const HostRun all = runHost(checkOnly + users);
@@ -256,10 +257,12 @@ void BM_UserModelCheck(benchmark::State& state) {
       return;
     }
     check = all.wallSeconds - start.wallSeconds;
+    cpu = all.cpuSeconds - start.cpuSeconds;
     state.SetIterationTime(check);
   }
   state.counters["users"] = static_cast<double>(state.range(0));
   state.counters["check_ms_per_user"] = check * 1000.0 / static_cast<double>(state.range(0));
+  state.counters["check_cpu_ms_per_user"] = cpu * 1000.0 / static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_UserModelCheck)
     ->Arg(1000)

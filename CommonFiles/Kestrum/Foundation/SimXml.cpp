@@ -254,6 +254,55 @@ double ReadDouble(DOMElement* element, const std::string& attribute, const std::
   return 0.0;
 }
 
+// One "/"-separated segment of a path pattern (GetValueFromPattern), read where it stands in the
+// pattern, without copies of its tag.
+class PatternSegment {
+ public:
+  explicit PatternSegment(const std::string& pattern) : m_pattern(pattern) { find(0); }
+  VANTOR_NO_COPY_NO_MOVE(PatternSegment);
+
+  bool Last() const { return m_slash == std::string::npos; }
+  void Next() { find(m_slash + 1); }
+  // "tag?attr": the segment names an attribute of the first child of the tag.
+  bool NamesAttribute() const { return m_question < m_end && m_equals >= m_end; }
+  ElementName Tag() const {
+    return ElementName(m_pattern.data() + m_pos, (m_question < m_end ? m_question : m_end) - m_pos);
+  }
+  std::string Attribute() const {
+    const std::string::size_type to = NamesAttribute() ? m_end : m_equals;
+    return m_pattern.substr(m_question + 1, to - m_question - 1);
+  }
+  // The element the segment leads to from `current` ("tag" or "tag?attr=value"): the first child
+  // of the tag (none: null); the first child of the tag whose attribute is the value, else the
+  // last of them, and `current` itself without such children.
+  DOMElement* Step(DOMElement* current) const {
+    if (m_question >= m_end) return current ? subElement(current, Tag(), 0) : nullptr;
+    const ElementName tag = Tag();
+    const std::string attribute = Attribute();
+    const std::string value = m_pattern.substr(m_equals + 1, m_end - m_equals - 1);
+    DOMElement* last = nullptr;
+    for (DOMNode* child = current ? current->getFirstChild() : nullptr; child;
+         child = child->getNextSibling()) {
+      if (!tag.Names(child)) continue;
+      last = static_cast<DOMElement*>(child);
+      if (attributeIs(last, attribute, value)) return last;
+    }
+    return last ? last : current;
+  }
+
+ private:
+  void find(std::string::size_type pos) {
+    m_pos = pos;
+    m_slash = m_pattern.find('/', pos + 1);
+    m_end = m_slash == std::string::npos ? m_pattern.size() : m_slash;
+    m_question = m_pattern.find('?', pos);
+    m_equals = m_question < m_end ? m_pattern.find('=', m_question + 1) : std::string::npos;
+  }
+
+  const std::string& m_pattern;
+  std::string::size_type m_pos = 0, m_slash = 0, m_end = 0, m_question = 0, m_equals = 0;
+};
+
 }  // namespace
 
 namespace SimXml {
@@ -399,40 +448,23 @@ std::string GetElementValue(DOMElement* element) {
 
 std::string GetValueFromPattern(DOMElement* start, const std::string& pattern) {
   static const std::string kInvalid = "INVALID_ELEMENT";
-  // The segments are read where they stand in the pattern, without copies.
-  const char* const text = pattern.data();
   DOMElement* current = start;
-  std::string::size_type pos = 0;
-  for (;;) {
-    const std::string::size_type slash = pattern.find('/', pos + 1);
-    const std::string::size_type end = slash == std::string::npos ? pattern.size() : slash;
-    const std::string::size_type question = pattern.find('?', pos);
-    if (question >= end) {
-      current = current ? subElement(current, ElementName(text + pos, end - pos), 0) : nullptr;
-    } else {
-      const ElementName tag(text + pos, question - pos);
-      const std::string::size_type equals = pattern.find('=', question + 1);
-      if (equals >= end) {
-        if (!current) return kInvalid;
-        return GetElementAttribute(subElement(current, tag, 0),
-                                   pattern.substr(question + 1, end - question - 1));
-      }
-      const std::string attribute = pattern.substr(question + 1, equals - question - 1);
-      const std::string value = pattern.substr(equals + 1, end - equals - 1);
-      // The first child of the name whose attribute is the value, else the last of them; none
-      // leaves the element as it was.
-      DOMElement* last = nullptr;
-      DOMElement* chosen = nullptr;
-      for (DOMNode* child = current ? current->getFirstChild() : nullptr; child && !chosen;
-           child = child->getNextSibling()) {
-        if (!tag.Names(child)) continue;
-        last = static_cast<DOMElement*>(child);
-        if (attributeIs(last, attribute, value)) chosen = last;
-      }
-      if (chosen || last) current = chosen ? chosen : last;
+  for (PatternSegment segment(pattern);; segment.Next()) {
+    if (segment.NamesAttribute()) {
+      if (!current) return kInvalid;
+      return GetElementAttribute(subElement(current, segment.Tag(), 0), segment.Attribute());
     }
-    if (slash == std::string::npos) return kInvalid;
-    pos = slash + 1;
+    current = segment.Step(current);
+    if (segment.Last()) return kInvalid;
+  }
+}
+
+DOMElement* GetElementFromPattern(DOMElement* start, const std::string& pattern) {
+  DOMElement* current = start;
+  for (PatternSegment segment(pattern);; segment.Next()) {
+    if (segment.NamesAttribute()) return nullptr;
+    current = segment.Step(current);
+    if (segment.Last()) return current;
   }
 }
 

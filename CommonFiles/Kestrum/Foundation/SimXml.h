@@ -89,6 +89,12 @@ std::string GetElementValue(xercesc::DOMElement* element);
 // gives "INVALID_ELEMENT".
 // Examples: "neck/flexion?maxValue", "ear?leftRight=left/hearingThreshold1?value".
 std::string GetValueFromPattern(xercesc::DOMElement* start, const std::string& pattern);
+// The element a pattern of "tag" and "tag?attr=value" segments leads to, walked as
+// GetValueFromPattern walks them; null when the walk lost its element, and for a pattern with a
+// "tag?attr" segment. So GetValueFromPattern(start, p + "/tag?attr") is the attribute of the first
+// child "tag" of GetElementFromPattern(start, p) where that is not null: readers of many patterns
+// below one element walk it once.
+xercesc::DOMElement* GetElementFromPattern(xercesc::DOMElement* start, const std::string& pattern);
 
 // The pieces of `text` between separators, keeping empty pieces ("1,,2," gives "1", "", "2", "");
 // an empty text gives one empty piece; an empty separator gives the whole text.

@@ -10,6 +10,7 @@
 
 #include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
+#include "Foundation/ElementDomParser.h"
 #include "Foundation/SimMath.h"
 #include "Foundation/SimXml.h"
 #include "Human/Cognition/CognitiveACTR.h"
@@ -27,17 +28,21 @@ using xercesc::DOMElement;
 namespace {
 
 // One row of the motor table: a joint, the axis name of one of its DoFs, the value's pattern
-// under "motor".
+// under "motor", and that pattern's parts: the element it walks to (the rows of one element follow
+// one another) and the tag of that element's child whose "maxValue" is the value.
 struct MotorRow {
   std::string joint;
   std::string axis;
   std::string pattern;
+  std::string place;
+  std::string tag;
 };
 
 void addMotorRows(std::vector<MotorRow>& rows, const std::string& joint, const std::string& prefix,
                   const std::vector<std::pair<const char*, const char*>>& axes) {
   for (const auto& axis : axes)
-    rows.push_back({joint, axis.first, prefix + axis.second + "?maxValue"});
+    rows.push_back({joint, axis.first, prefix + axis.second + "?maxValue",
+                    prefix.substr(0, prefix.size() - 1), axis.second});
 }
 
 // The 142 rows in the order they are applied. The neck's values serve the head and neck joints,
@@ -172,7 +177,8 @@ bool readGaitValue(DOMElement* gait, const char* child, double scale, const std:
 void HumanModel::ReadUserModel(const std::string& file, UserModelPerson* person) {
   SimXml::InitializeXml();
   // The file is parsed once: its disabilities are read from the document the rest was read from.
-  xercesc::XercesDOMParser parser;
+  // Its readers look at elements, attributes and first children only (ElementDomParser.h).
+  ElementDomParser parser;
   DOMElement* root = parseUserModel(file, parser, person);
   m_jointManager->UpdateStrengthValues();
   delete m_disabilityModel;
@@ -182,14 +188,14 @@ void HumanModel::ReadUserModel(const std::string& file, UserModelPerson* person)
 }
 
 UserModelPerson HumanModel::readPerson(const std::string& file) {
-  xercesc::XercesDOMParser parser;
+  ElementDomParser parser;
   DOMElement* root = SimXml::GetXmlFileRootElement(parser, file, 0);
   if (!root || SimXml::GetNodeName(root) != "uiModel") return UserModelPerson();
   return UserModelPerson::FromUserModel(root, file);
 }
 
 void HumanModel::parseUserModel(const std::string& file, UserModelPerson* person) {
-  xercesc::XercesDOMParser parser;
+  ElementDomParser parser;
   parseUserModel(file, parser, person);
 }
 
@@ -213,8 +219,17 @@ DOMElement* HumanModel::parseUserModel(const std::string& file, xercesc::XercesD
   const std::string* found = nullptr;
   BoneJoint* joint = nullptr;
   std::vector<std::pair<BoneIKChain*, BoneIKChainNode*>> nodes;
+  // The element of the rows' pattern is walked to once for all its rows.
+  const std::string* walked = nullptr;
+  DOMElement* place = nullptr;
   for (const MotorRow& row : motorTable()) {
-    const std::string text = SimXml::GetValueFromPattern(motor, row.pattern);
+    if (!walked || *walked != row.place) {
+      walked = &row.place;
+      place = SimXml::GetElementFromPattern(motor, row.place);
+    }
+    const std::string text =
+        place ? SimXml::GetElementAttribute(SimXml::GetSubElement(place, row.tag, 0), "maxValue")
+              : SimXml::GetValueFromPattern(motor, row.pattern);
     // A range that is not finite is outside every region: refused like any other.
     if (SimXml::IsNotFiniteNumber(text))
       SimLogError("0530: RoM angles outside of region -PI...PI are not supported (\"" + text +

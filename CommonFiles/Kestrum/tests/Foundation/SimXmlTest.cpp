@@ -99,6 +99,41 @@ TEST_F(SimXmlModel, PathPatterns) {
   EXPECT_EQ(SimXml::GetValueFromPattern(nullptr, "neck/flexion?maxValue"), "INVALID_ELEMENT");
 }
 
+// Walking to an element once and reading its child's attribute gives what the whole pattern gives.
+TEST_F(SimXmlModel, ElementPatternsWalkAsValuePatterns) {
+  const struct {
+    const char* place;
+    const char* child;
+    const char* found;  // the element's name, empty for none
+  } cases[] = {
+      {"neck", "flexion?maxValue", "neck"},
+      {"ear?leftRight=right", "hearingThreshold1?value", "ear"},
+      {"ear?leftRight=nobody", "hearingThreshold1?value", "ear"},  // the last ear tested
+      {"nose?leftRight=left", "ear?leftRight", "uiModel"},         // the walk stays at the root
+      {"leftEar", "hearingThreshold1?value", "leftEar"},
+      {"rightEar", "hearingThreshold1?value", ""},
+      {"rightEar/neck", "flexion?maxValue", ""},
+      {"object", "poi?id", "object"},
+      {"hand?leftRight=Grü", "finger?value", "hand"},
+      {"hand?leftRight=Grüße", "finger?value", "hand"},
+  };
+  for (const auto& c : cases) {
+    DOMElement* place = SimXml::GetElementFromPattern(m_root, c.place);
+    EXPECT_EQ(SimXml::GetNodeName(place), c.found) << c.place;
+    const std::string child = c.child;
+    const std::string tag = child.substr(0, child.find('?'));
+    const std::string attribute = child.substr(child.find('?') + 1);
+    const std::string whole = SimXml::GetValueFromPattern(m_root, c.place + ("/" + child));
+    if (place)
+      EXPECT_EQ(SimXml::GetElementAttribute(SimXml::GetSubElement(place, tag, 0), attribute), whole)
+          << c.place;
+    else
+      EXPECT_EQ(whole, "INVALID_ELEMENT") << c.place;
+  }
+  EXPECT_EQ(SimXml::GetElementFromPattern(m_root, "neck?maxValue"), nullptr);
+  EXPECT_EQ(SimXml::GetElementFromPattern(nullptr, "neck"), nullptr);
+}
+
 TEST(SimXml, SplitPatternKeepsEmptyPieces) {
   const struct {
     const char* text;
