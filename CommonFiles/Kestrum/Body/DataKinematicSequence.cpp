@@ -6,6 +6,7 @@
 #include "Body/BoneHuman.h"
 #include "Body/BoneJointManager.h"
 #include "Body/DataKinematic.h"
+#include "Body/DataKinematicCut.h"
 #include "Body/DataKinematicEvent.h"
 #include "Foundation/KestrumObject.h"
 
@@ -108,24 +109,50 @@ void DataKinematicSequence::UpdateStatus(BoneHuman* human) {
     retry(current);
 }
 
+int DataKinematicSequence::currentStep(double t) const {
+  if (m_state != Running) return -1;
+  if (m_cut) {
+    const double length = m_cut->GetStepLength();
+    for (unsigned i = 0; i < m_cut->GetNumSteps(); ++i) {
+      // The window's end as the step's own: its start plus its duration.
+      const double start = m_cut->GetStepStart(i);
+      if (start <= t && t <= start + length) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  for (size_t i = 0; i < m_steps.size(); ++i)
+    if (m_steps[i]->GetTimeStart() <= t && t <= m_steps[i]->GetTimeEnd())
+      return static_cast<int>(i);
+  return -1;
+}
+
+DataKinematic* DataKinematicSequence::step(unsigned i) const {
+  if (!m_steps[i]) m_steps[i] = new DataKinematic(m_cut->Step(i));
+  return m_steps[i];
+}
+
 DataKinematic* DataKinematicSequence::GetCurrentConfiguration(double t) const {
-  if (m_state != Running) return nullptr;
-  for (DataKinematic* step : m_steps)
-    if (step->GetTimeStart() <= t && t <= step->GetTimeEnd()) return step;
-  return nullptr;
+  const int i = currentStep(t);
+  return i < 0 ? nullptr : step(static_cast<unsigned>(i));
+}
+
+DataKinematic* DataKinematicSequence::GetCurrentPose(double t) {
+  const int i = currentStep(t);
+  if (i < 0) return nullptr;
+  return m_cut ? m_cut->Step(static_cast<unsigned>(i)) : m_steps[i];
 }
 
 int DataKinematicSequence::getNearestChoppedConfigurationToHuman(BoneHuman* human) const {
   if (m_steps.empty()) return -1;
-  std::unique_ptr<DataKinematic> copy(new DataKinematic(m_steps.front()));
+  std::unique_ptr<DataKinematic> copy(new DataKinematic(step(0)));
   copy->SetCommonAnglesFrom(human->GetJointManager()->GetDataConfiguration());
   copy->UpdateLocalTransforms();
   copy->UpdateGlobalTransforms();
   int nearest = 0;
   double smallest = 0.0;
   for (size_t i = 0; i < m_steps.size(); ++i) {
-    const double difference =
-        m_steps[i]->GetDifferenceFrom(copy.get(), DataConfiguration::DiffRotAbs);
+    const double difference = step(static_cast<unsigned>(i))
+                                  ->GetDifferenceFrom(copy.get(), DataConfiguration::DiffRotAbs);
     if (i == 0 || difference < smallest) {
       nearest = static_cast<int>(i);
       smallest = difference;
@@ -143,11 +170,13 @@ void DataKinematicSequence::retry(DataConfiguration* current) {
 
 void DataKinematicSequence::cutSteps(DataConfiguration* current) {
   deleteSteps();
-  m_steps = m_target->ChopData(current, KestrumObject::GetGlobalTimeStep(),
-                               m_target->GetPreferredVelocityType());
+  m_cut.reset(new DataKinematicCut(m_target, current, KestrumObject::GetGlobalTimeStep(),
+                                   m_target->GetPreferredVelocityType()));
+  m_steps.assign(m_cut->GetNumSteps(), nullptr);
 }
 
 void DataKinematicSequence::deleteSteps() {
-  for (DataKinematic* step : m_steps) delete step;
+  for (DataKinematic* made : m_steps) delete made;
   m_steps.clear();
+  m_cut.reset();
 }

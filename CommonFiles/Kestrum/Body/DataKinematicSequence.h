@@ -4,16 +4,19 @@
 // simulation step when its window opens, checked when the window closes, and retried in 80 % of
 // the time when the human did not get there (at most three retries). A list sequence (type 1)
 // follows a prepared list of timed poses and is neither cut nor retried. The motion manager
-// advances every queued sequence once per update and applies the sub-pose of the current time.
+// advances every queued sequence once per update and applies the sub-pose of the current time,
+// which a single-target sequence makes into one pose of its own (DataKinematicCut) rather than
+// keeping a pose per step.
 //
 // The window can follow another sequence ("sequence before"): it then starts after that one ends
 // and the delay before, until this sequence is retried, from when on the retry's window holds.
 //
-// Ownership: the sequence owns its target and its steps; it neither owns its events nor the
-// sequence before, which must outlive it.
+// Ownership: the sequence owns its target, its steps and its cut; it neither owns its events nor
+// the sequence before, which must outlive it.
 //
 // Fatal numbered messages: events acting without their object ("0704", "0705"); cutting the
 // target ("0552", "0553").
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 class BoneHuman;
 class DataConfiguration;
 class DataKinematic;
+class DataKinematicCut;
 class DataKinematicEvent;
 
 class DataKinematicSequence {
@@ -50,8 +54,12 @@ class DataKinematicSequence {
 
   // Advances the state by the global time; the human's current pose is its joint manager's.
   void UpdateStatus(BoneHuman* human);
-  // The first step whose window holds t while running; null otherwise.
+  // The first step whose window holds t while running; null otherwise. A step of a cut target is
+  // made when first asked for and kept, as every step of a list, until the sequence is cut again.
   DataKinematic* GetCurrentConfiguration(double t) const;
+  // The same step's pose, bit for bit, without a pose kept per step: that of a cut target is the
+  // sequence's one step pose, holding the step until another time's step is asked for.
+  DataKinematic* GetCurrentPose(double t);
 
   const std::string& GetId() const { return m_id; }
   const Type& GetType() const { return m_type; }
@@ -74,12 +82,19 @@ class DataKinematicSequence {
   void retry(DataConfiguration* current);
   void cutSteps(DataConfiguration* current);
   void deleteSteps();
+  // The index of the first step whose window holds t while running; -1 otherwise.
+  int currentStep(double t) const;
+  // Step i, made from the cut when first asked for.
+  DataKinematic* step(unsigned i) const;
 
   Type m_type;
   std::string m_id;
   State m_state;
   DataKinematic* m_target;
-  std::vector<DataKinematic*> m_steps;
+  // A list's steps; a cut target's steps made so far (null where not made yet).
+  mutable std::vector<DataKinematic*> m_steps;
+  // The cut of a single target while it runs; null for a list.
+  std::unique_ptr<DataKinematicCut> m_cut;
   DataKinematicSequence* m_sequenceBefore;
   double m_delayBefore;
   double m_delayAfter;

@@ -57,7 +57,7 @@ bool MotionManager::Update() {
   prepareMergedTarget(t, step);
   for (DataKinematicSequence* sequence : m_sequences) {
     if (sequence->GetCurrentState() != DataKinematicSequence::Running) continue;
-    if (DataKinematic* subPose = sequence->GetCurrentConfiguration(t)) mergeSubPose(subPose);
+    if (DataKinematic* subPose = sequence->GetCurrentPose(t)) mergeSubPose(subPose);
   }
   m_mergedTarget->UpdateLocalTransforms();
   m_mergedTarget->UpdateGlobalTransforms();

@@ -305,16 +305,21 @@ void GaitCycle::buildFrames(const Samples& samples, BoneIKChain* chain,
   chain->ApplyConfiguration(humanPose);
   // Owned here: a fatal message may return to the caller.
   std::unique_ptr<DataConfiguration> working(new DataConfiguration(chain->GetConfiguration()));
+  // The DoF each input drives, found once for every sample; inputs without a mapping, or mapped
+  // onto a missing DoF, drive nothing.
+  std::vector<DataDof*> dofs(samples.names.size(), nullptr);
+  std::vector<bool> inverse(samples.names.size(), false);
+  for (unsigned k = 0; k < samples.names.size(); ++k) {
+    MappingJoint* mapping = m_mapping ? m_mapping->GetMappingJoint(samples.names[k]) : nullptr;
+    DataJoint* joint = mapping ? working->GetJointData(mapping->m_strTo) : nullptr;
+    dofs[k] = joint && mapping->m_axis >= 0 ? joint->GetDof(unsigned(mapping->m_axis)) : nullptr;
+    inverse[k] = dofs[k] && mapping->m_inverse;
+  }
   for (std::size_t s = 0; s < samples.times.size(); ++s) {
     for (unsigned k = 0; k < samples.names.size(); ++k) {
-      // Inputs without a mapping, or mapped onto a missing DoF, drive nothing.
-      MappingJoint* mapping = m_mapping ? m_mapping->GetMappingJoint(samples.names[k]) : nullptr;
-      DataJoint* joint = mapping ? working->GetJointData(mapping->m_strTo) : nullptr;
-      DataDof* dof =
-          joint && mapping->m_axis >= 0 ? joint->GetDof(unsigned(mapping->m_axis)) : nullptr;
-      if (!dof) continue;
+      if (!dofs[k]) continue;
       const double angle = samples.values[s][k] / 180.0 * 3.141592653589793;
-      dof->SetAngle(mapping->m_inverse ? -angle : angle);
+      dofs[k]->SetAngle(inverse[k] ? -angle : angle);
     }
     chain->ApplyConfiguration(working.get());
     GaitData* frame = new GaitData(chain->GetConfiguration(), m_front, m_up, m_right);

@@ -254,9 +254,8 @@ void GaitData::Turn(Side side, double angle) {
 }
 
 void GaitData::SetFromInterpolation(const GaitData* a, const GaitData* b, const double& t) {
+  // Places the joints too (local and global transforms).
   m_pose->SetRelativeRotationFromInterpolation(a->m_pose, b->m_pose, t);
-  m_pose->UpdateLocalTransforms();
-  m_pose->UpdateGlobalTransforms();
   m_pivot = t < 0.5 ? a->m_pivot : b->m_pivot;
   m_previous = nullptr;
   m_cycleTime = (1.0 - t) * a->m_cycleTime + t * b->m_cycleTime;

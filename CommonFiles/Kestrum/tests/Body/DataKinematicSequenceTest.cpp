@@ -79,11 +79,21 @@ TEST(DataKinematicSequence, WindowWithDelaysIsCutAndFollowedStepByStep) {
     UpdateAt(sequence, arm, c.t);
     EXPECT_EQ(sequence.GetCurrentState(), c.state) << c.t;
     DataKinematic* step = sequence.GetCurrentConfiguration(c.t);
+    DataKinematic* pose = sequence.GetCurrentPose(c.t);
     if (c.stepStart < 0) {
       EXPECT_EQ(step, nullptr) << c.t;
+      EXPECT_EQ(pose, nullptr) << c.t;
     } else {
       ASSERT_NE(step, nullptr) << c.t;
       EXPECT_NEAR(step->GetTimeStart(), c.stepStart, 1e-9) << c.t;
+      // The pose the motion manager applies is the step's, to the bit.
+      ASSERT_NE(pose, nullptr) << c.t;
+      EXPECT_EQ(pose->GetTimeStart(), step->GetTimeStart()) << c.t;
+      EXPECT_EQ(pose->GetIgnoreGlobalTransform(), step->GetIgnoreGlobalTransform()) << c.t;
+      ASSERT_EQ(pose->GetNumJoints(), step->GetNumJoints());
+      for (unsigned j = 0; j < step->GetNumJoints(); ++j)
+        EXPECT_EQ(pose->GetJointData(j)->GetQuatRel(), step->GetJointData(j)->GetQuatRel())
+            << c.t << " joint " << j;
       // On the boundary between two steps the earlier one holds.
       EXPECT_EQ(sequence.GetCurrentConfiguration(step->GetTimeEnd()), step) << c.t;
       EXPECT_NE(sequence.GetCurrentConfiguration(step->GetTimeEnd() + 1e-9), step) << c.t;
