@@ -21,6 +21,7 @@
 #include "cli/LibraryConsole.h"
 #include "results/BatchPartial.h"
 #include "results/JointStatsSpool.h"
+#include "results/KeptResults.h"
 #include "results/TextSpool.h"
 
 class CVantorLibrary;
@@ -130,7 +131,7 @@ class UserRuns {
   std::size_t m_count;
   LoadedBatch m_loaded;
   const std::vector<UserModelPerson>& m_persons;
-  std::vector<host::UserResult> m_results;
+  host::KeptResults m_results;
   host::JointStatsSpool m_stats;
   host::TextSpool m_records;
   std::set<std::string> m_shownWarnings;
