@@ -840,7 +840,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   if (!outputsOverwriteNothing(options)) return 2;
   std::size_t first = 0, last = 0;
   batch::ShardOf(options, first, last);
-  const std::vector<UserModelPerson> persons =
+  std::vector<UserModelPerson> persons =
       readUserModels(facade, options.users, first, last, batch::CheckJobs(options, last - first));
   batch::LoadedBatch loaded;
   const int unloaded = batch::LoadBatch(facade, options, terminal, loaded);
@@ -868,6 +868,9 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
         [&](const BatchWorkers::Ending& ending) { runs.Take(ending, terminal); },
         [&](std::size_t user) { return runs.Tag(user); });
   }
+  // Every user is taken: each outcome carries its person, and the persons read before the users
+  // ran leave memory before the outputs are written.
+  std::vector<UserModelPerson>().swap(persons);
   return runs.Close(stop, terminal);
 }
 

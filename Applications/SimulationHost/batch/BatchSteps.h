@@ -110,6 +110,7 @@ int RunOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
 // the batch's end: the last line, the outputs or the partial, and the status.
 class UserRuns {
  public:
+  // `persons`: those of the shard's users, read as each user is taken (Take), not after (Close).
   UserRuns(const BatchOptions& options, std::size_t first, std::size_t count,
            const LoadedBatch& loaded, const std::vector<UserModelPerson>& persons);
   VANTOR_NO_COPY_NO_MOVE(UserRuns);
