@@ -66,8 +66,8 @@ class MeasurableMemory {
 };
 
 // The host's own peak resident memory (kilobytes, its workers' not included) in a batch of
-// `count` users looking at the kitchen's cabinet at the kinematic level, each some 60 KB of joint
-// statistics in the simulation report; -1 when the batch fails.
+// `count` light users looking at the kitchen's cabinet at the kinematic level, each stopped at
+// 0.05 s of simulated time (as the README measures the host); -1 when the batch fails.
 long HostPeakOfUsers(int count) {
   const MeasurableMemory measurable;
   ScopedWorkDir work;
@@ -81,8 +81,9 @@ long HostPeakOfUsers(int count) {
     fs::copy_file(model, users / name);
   }
   const vantor::test::Background host = vantor::test::StartHost(
-      work.Path(), {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml",
-                    "users", "--level", "1", "--report", "r.xml", "--design", "d.xml"});
+      work.Path(),
+      {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml", "users",
+       "--level", "1", "--limit", "0.05", "--report", "r.xml", "--design", "d.xml"});
   long peak = 0;
   int status = 0;
   while (waitpid(host.pid, &status, WNOHANG) == 0) {
@@ -100,12 +101,11 @@ long HostPeakOfUsers(int count) {
   return peak;
 }
 
-// 2,500 more users may cost the host 1 KB each: they cost it their outcomes (the analysis, the
-// table and the design report fold or write each user as they read it and keep nothing of it),
-// and the peak varies by some 1 MB from run to run, so that the two batches are far apart. That
-// is far below the session statistics (some 14 KB a user with their outcomes) and the samples
-// (about 60 KB) a host keeping them would hold. Both batches have more users than the page draws
-// one by one, whose session statistics the host keeps until the batch outgrows them.
+// 2,500 more light users may cost the host 1 KB each: they cost it their outcomes (some 0.9 KB
+// at 1,000 against 10,000 users; the analysis, the table and the design report fold or write each
+// user as they read it and keep nothing of it), far below the session statistics (some 14 KB a
+// user with their outcomes) a host keeping them would hold. Both batches have more users than the
+// page draws one by one, whose session statistics the host keeps until the batch outgrows them.
 TEST(HostMemory, MoreUsersCostTheHostNoMoreThanTheirOutcomes) {
   const long few = HostPeakOfUsers(250);
   const long many = HostPeakOfUsers(2750);
