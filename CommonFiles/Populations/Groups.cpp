@@ -131,25 +131,123 @@ std::vector<std::pair<std::string, std::string>> PersonGroups(const PersonRecord
 }
 
 std::vector<PartGroups> GroupShares(const std::vector<UserResult>& users) {
-  const std::vector<Grouping> groupings = UserGroupings(users);
-  std::vector<PartGroups> parts;
-  std::string reason;
-  for (const Part& part : ScenarioParts(users)) {
-    std::vector<bool> succeeded;
-    for (const UserResult& user : users) succeeded.push_back(SucceededIn(user, part, reason));
-    PartGroups shares{part.task, part.name, {}};
-    for (const Grouping& grouping : groupings) {
-      std::vector<long> size(grouping.labels.size(), 0), successes(grouping.labels.size(), 0);
-      for (std::size_t u = 0; u < users.size(); ++u) {
-        ++size[grouping.groupOf[u]];
-        if (succeeded[u]) ++successes[grouping.groupOf[u]];
-      }
-      for (std::size_t g = 0; g < grouping.labels.size(); ++g)
-        shares.groups.push_back(
-            {grouping.name, grouping.labels[g], WilsonShare(successes[g], size[g])});
-    }
-    parts.push_back(std::move(shares));
+  GroupsTally tally;
+  for (const UserResult& user : users) tally.Add(user);
+  return tally.Groups();
+}
+
+GroupsTally::GroupsTally()
+    : m_sex(3, 0),
+      m_age(6, 0),
+      m_aid(5, 0),
+      m_aidLabels{"none", "cane", "walker", "manual wheelchair", "powered wheelchair"} {}
+
+void GroupsTally::Add(const UserResult& user) {
+  const PersonRecord& person = user.person;
+  const std::size_t sex = person.sex == "female" ? 0 : person.sex == "male" ? 1 : 2;
+  std::size_t band = 5;
+  if (person.HasAge())
+    for (band = 4; band > 0 && person.age < kAgeBandStarts[band];) --band;
+  const std::string aidText = person.MobilityAidText();
+  const std::size_t aid = static_cast<std::size_t>(
+      std::find(m_aidLabels.begin(), m_aidLabels.end(), aidText) - m_aidLabels.begin());
+  if (aid == m_aidLabels.size()) {
+    m_aidLabels.push_back(aidText);
+    m_aid.push_back(0);
   }
+  m_anySex = m_anySex || person.HasSex();
+  m_anyAge = m_anyAge || person.HasAge();
+  m_anyAid = m_anyAid || person.NamesMobilityAid();
+  ++m_sex[sex];
+  ++m_age[band];
+  ++m_aid[aid];
+  m_parts.Add(user, m_results);
+  // A part first shown now: the users before it succeeded in none of its groups.
+  while (m_counts.size() < m_results.size()) {
+    PartCount count;
+    count.sex.assign(3, 0);
+    count.age.assign(6, 0);
+    count.statureSucceeded.assign(m_statures.size(), false);
+    m_counts.push_back(std::move(count));
+  }
+  for (std::size_t p = 0; p < m_results.size(); ++p) {
+    PartCount& count = m_counts[p];
+    const bool succeeded = m_results[p].succeeded;
+    if (person.HasStature()) count.statureSucceeded.push_back(succeeded);
+    if (!succeeded) continue;
+    ++count.successes;
+    ++count.sex[sex];
+    ++count.age[band];
+    if (count.aid.size() <= aid) count.aid.resize(aid + 1, 0);
+    ++count.aid[aid];
+  }
+  if (person.HasStature()) m_statures.push_back(person.stature);
+  ++m_users;
+}
+
+void GroupsTally::addGrouping(std::vector<PartGroups>& parts, const std::string& name,
+                              const std::vector<std::string>& labels,
+                              const std::vector<long>& sizes,
+                              const std::vector<std::vector<long>>& successes) const {
+  for (std::size_t p = 0; p < parts.size(); ++p)
+    for (std::size_t g = 0; g < labels.size(); ++g)
+      if (sizes[g] > 0)
+        parts[p].groups.push_back(
+            {name, labels[g],
+             WilsonShare(g < successes[p].size() ? successes[p][g] : 0, sizes[g])});
+}
+
+std::vector<PartGroups> GroupsTally::Groups() const {
+  std::vector<PartGroups> parts;
+  for (const Part& part : m_parts.Parts()) parts.push_back({part.task, part.name, {}});
+  const auto each = [this, &parts](std::vector<long> PartCount::*member) {
+    std::vector<std::vector<long>> successes;
+    for (std::size_t p = 0; p < parts.size(); ++p)
+      successes.push_back(p < m_counts.size() ? m_counts[p].*member : std::vector<long>());
+    return successes;
+  };
+  if (m_anySex)
+    addGrouping(parts, "sex", {"female", "male", kNotGiven}, m_sex, each(&PartCount::sex));
+  if (m_anyAge) {
+    std::vector<std::string> labels;
+    for (int band = 0; band < 5; ++band) labels.push_back(ageBand(band));
+    labels.push_back(kNotGiven);
+    addGrouping(parts, "age band", labels, m_age, each(&PartCount::age));
+  }
+  if (!m_statures.empty()) {
+    // The users who give a stature by rank, ties in the users' order, split into five.
+    static const char* const ordinals[] = {"1st", "2nd", "3rd", "4th", "5th"};
+    std::vector<std::size_t> ranked(m_statures.size());
+    std::iota(ranked.begin(), ranked.end(), std::size_t{0});
+    std::stable_sort(ranked.begin(), ranked.end(), [this](std::size_t a, std::size_t b) {
+      return m_statures[a] < m_statures[b];
+    });
+    const std::size_t n = ranked.size();
+    std::vector<std::string> labels;
+    std::vector<long> sizes;
+    std::vector<std::vector<long>> successes(parts.size(), std::vector<long>(6, 0));
+    for (std::size_t fifth = 0; fifth < 5; ++fifth) {
+      const std::size_t from = fifth * n / 5, to = (fifth + 1) * n / 5;
+      std::string label = std::string(ordinals[fifth]) + " fifth";
+      if (to > from)
+        label += ", " + metres(m_statures[ranked[from]]) + " to " +
+                 metres(m_statures[ranked[to - 1]]) + " m";
+      labels.push_back(label);
+      sizes.push_back(static_cast<long>(to - from));
+      for (std::size_t p = 0; p < parts.size() && p < m_counts.size(); ++p)
+        for (std::size_t r = from; r < to; ++r)
+          if (m_counts[p].statureSucceeded[ranked[r]]) ++successes[p][fifth];
+    }
+    labels.push_back(kNotGiven);
+    sizes.push_back(m_users - static_cast<long>(n));
+    for (std::size_t p = 0; p < parts.size() && p < m_counts.size(); ++p) {
+      long given = 0;
+      for (std::size_t fifth = 0; fifth < 5; ++fifth) given += successes[p][fifth];
+      successes[p][5] = m_counts[p].successes - given;
+    }
+    addGrouping(parts, "stature fifth", labels, sizes, successes);
+  }
+  if (m_anyAid) addGrouping(parts, "mobility aid", m_aidLabels, m_aid, each(&PartCount::aid));
   return parts;
 }
 

@@ -52,6 +52,43 @@ struct PartGroups {
   std::string name;
   std::vector<GroupShare> groups;
 };
+// Folds the users through a GroupsTally.
 std::vector<PartGroups> GroupShares(const std::vector<UserResult>& users);
+
+// The groups of a batch folded user by user, in the batch's order: each group's users, and per
+// part those of them who succeeded; nothing per user but each stature given and, per part,
+// whether that user succeeded (the fifths of stature split the users by rank, known only at the
+// end). Groups() gives what GroupShares gives for the same users.
+class GroupsTally {
+ public:
+  GroupsTally();
+  VANTOR_DEFAULT_COPY_AND_MOVE(GroupsTally);
+  ~GroupsTally() = default;
+
+  void Add(const UserResult& user);
+  std::vector<PartGroups> Groups() const;
+
+ private:
+  // Per part: its users who succeeded, in all and in each group by sex, age band and aid, and
+  // whether each user who gives a stature succeeded (in the order of m_statures).
+  struct PartCount {
+    long successes = 0;
+    std::vector<long> sex, age, aid;
+    std::vector<bool> statureSucceeded;
+  };
+  // The grouping with its groups' sizes and, per part, their successes, empty groups left out.
+  void addGrouping(std::vector<PartGroups>& parts, const std::string& name,
+                   const std::vector<std::string>& labels, const std::vector<long>& sizes,
+                   const std::vector<std::vector<long>>& successes) const;
+
+  PartsSeen m_parts;
+  std::vector<PartCount> m_counts;
+  long m_users = 0;
+  bool m_anySex = false, m_anyAge = false, m_anyAid = false;
+  std::vector<long> m_sex, m_age, m_aid;
+  std::vector<std::string> m_aidLabels;
+  std::vector<double> m_statures;
+  std::vector<PartResult> m_results;  // the last user's, reused
+};
 
 }  // namespace populations

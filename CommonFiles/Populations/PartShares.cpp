@@ -64,23 +64,60 @@ bool SucceededIn(const UserResult& user, const Part& part, std::string& reason) 
 }
 
 std::vector<PartShares> PopulationShares(const std::vector<UserResult>& users) {
+  SharesTally tally;
+  for (const UserResult& user : users) tally.Add(user);
+  return tally.Shares();
+}
+
+PartsSeen::PartsSeen() : m_parts(1) {}
+
+void PartsSeen::Add(const UserResult& user, std::vector<PartResult>& results) {
+  for (const TaskResult& task : user.tasks)
+    if (m_index.emplace(task.id, m_parts.size()).second) m_parts.push_back({task.id, task.name});
+  results.assign(m_parts.size(), PartResult{false, kNotStarted});
+  results[0].succeeded = user.succeeded;
+  results[0].reason = user.succeeded        ? std::string()
+                      : user.reason.empty() ? kNoReason
+                                            : user.reason;
+  // A task listed twice counts as its first result: the tasks are taken last first.
+  for (auto task = user.tasks.rbegin(); task != user.tasks.rend(); ++task) {
+    PartResult& result = results[m_index.at(task->id)];
+    result.succeeded = task->succeeded;
+    result.reason = task->succeeded        ? std::string()
+                    : task->reason.empty() ? kNoReason
+                                           : task->reason;
+  }
+}
+
+void SharesTally::Add(const UserResult& user) {
+  m_parts.Add(user, m_results);
+  // A part first shown now: the users before it never started it.
+  while (m_counts.size() < m_results.size()) {
+    m_counts.emplace_back();
+    if (m_users > 0) m_counts.back().reasons[GroupReason(kNotStarted)] = m_users;
+  }
+  for (std::size_t p = 0; p < m_results.size(); ++p) {
+    if (m_results[p].succeeded)
+      ++m_counts[p].successes;
+    else
+      ++m_counts[p].reasons[GroupReason(m_results[p].reason)];
+  }
+  ++m_users;
+}
+
+std::vector<PartShares> SharesTally::Shares() const {
   std::vector<PartShares> shares;
-  const long count = static_cast<long>(users.size());
-  for (const Part& part : ScenarioParts(users)) {
-    long successes = 0;
-    std::map<std::string, long> reasons;
-    std::string reason;
-    for (const UserResult& user : users) {
-      if (SucceededIn(user, part, reason))
-        ++successes;
-      else
-        ++reasons[GroupReason(reason)];
-    }
+  const long count = m_users;
+  // Without users the whole is the only part.
+  for (std::size_t p = 0; p < m_parts.Parts().size(); ++p) {
+    const Part& part = m_parts.Parts()[p];
+    const PartCount none;
+    const PartCount& counted = p < m_counts.size() ? m_counts[p] : none;
     PartShares share;
     share.task = part.task;
     share.name = part.name;
-    share.succeeded = WilsonShare(successes, count);
-    for (const auto& group : reasons)
+    share.succeeded = WilsonShare(counted.successes, count);
+    for (const auto& group : counted.reasons)
       share.failures.push_back(
           {group.first, group.second,
            count > 0 ? static_cast<double>(group.second) / static_cast<double>(count) : 0.0});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CopyPolicy.h"
 #include "UserResults.h"
 
 namespace populations {
@@ -37,7 +38,30 @@ struct PeopleSummary {
   std::vector<Spread> spreads;
 };
 
+// Folds the users through a PeopleTally.
 PeopleSummary SummarisePeople(const std::vector<UserResult>& users);
+
+// Who a batch's users are, folded user by user in the batch's order (the sums for the means
+// added in that order): Summary() gives what SummarisePeople gives for the same users.
+class PeopleTally {
+ public:
+  PeopleTally();
+  VANTOR_DEFAULT_COPY_AND_MOVE(PeopleTally);
+  ~PeopleTally() = default;
+
+  void Add(const PersonRecord& person);
+  PeopleSummary Summary() const;
+
+ private:
+  struct Accumulator {
+    Spread spread;
+    double sum = 0.0;
+    void add(double value);
+  };
+  PeopleSummary m_summary;
+  // Age, stature, mass, then each draw in the order of first appearance.
+  std::vector<Accumulator> m_measures;
+};
 
 // "Adults 18 to 85 (1000 people drawn with seed 1)", each population so, joined by "; "; empty
 // when no user names one.

@@ -50,6 +50,7 @@
 #include "outputs/ResultsTable.h"
 #include "results/BatchPartial.h"
 #include "results/JointStatsSpool.h"
+#include "results/KeptResults.h"
 #include "results/PackedFile.h"
 #include "results/ReportedUsers.h"
 #include "results/TextSpool.h"
@@ -276,30 +277,90 @@ std::string seconds(double value) {
   return text.str();
 }
 
-// The scenario and each of its tasks, with every user's time or failure.
-std::unique_ptr<DesignReport> designReport(
-    const BatchOptions& options, const std::vector<SimulationCascade::UserOutcome>& users) {
-  std::unique_ptr<DesignReport> design(new DesignReport(options.designName));
-  const std::string scenario = SimulationCascade::UserName(options.scenarioName);
-  ScenarioReport* whole = new ScenarioReport(scenario, options.scenarioName);
-  design->AddScenarioReport(whole);
-  for (const SimulationCascade::UserOutcome& user : users) {
-    const std::string vum = SimulationCascade::UserName(user.userModel);
-    const bool succeeded = user.state == SimulationCascade::Succeeded;
-    whole->AddDurationResult(vum, succeeded ? user.duration : -1.0, succeeded);
-    for (const SimulationCascade::TaskOutcome& task : user.tasks) {
-      const std::string name = scenario + "/" + task.id;
-      ScenarioReport* report = design->GetScenarioReport(name);
-      if (!report) {
-        report = new ScenarioReport(name, task.name);
-        design->AddScenarioReport(report);
+// The design report's scenario reports: the scenario as a whole, then each of its tasks in the
+// order the users first give them, each with every user's time or failure in the order of the
+// users' names, as a DesignReport holds them. Made from the users' outcomes as they are written,
+// so that nothing is kept per user but each user's place in that order.
+class DesignResults {
+ public:
+  // A user named twice, or a task listed twice in one user's outcome, is the fatal "0751" a
+  // DesignReport raises for a result given twice.
+  DesignResults(const BatchOptions& options,
+                const std::vector<SimulationCascade::UserOutcome>& users)
+      : m_users(users), m_scenario(SimulationCascade::UserName(options.scenarioName)) {
+    m_parts.push_back({m_scenario, options.scenarioName, std::string()});
+    std::set<std::string> seen;
+    std::vector<std::string> names;
+    names.reserve(users.size());
+    for (const SimulationCascade::UserOutcome& user : users) {
+      names.push_back(SimulationCascade::UserName(user.userModel));
+      std::set<std::string> tasks;
+      for (const SimulationCascade::TaskOutcome& task : user.tasks) {
+        if (!tasks.insert(task.id).second) KestrumObject::SimLogError("0751");
+        if (seen.insert(task.id).second)
+          m_parts.push_back({m_scenario + "/" + task.id, task.name, task.id});
       }
-      const bool done = task.state == SimulationCascade::Succeeded;
-      report->AddDurationResult(vum, done ? task.duration : -1.0, done);
+    }
+    m_order.resize(users.size());
+    for (std::size_t u = 0; u < m_order.size(); ++u) m_order[u] = u;
+    std::sort(m_order.begin(), m_order.end(),
+              [&names](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+    for (std::size_t r = 1; r < m_order.size(); ++r)
+      if (names[m_order[r - 1]] == names[m_order[r]]) KestrumObject::SimLogError("0751");
+  }
+  VANTOR_NO_COPY_NO_MOVE(DesignResults);
+
+  // Writes the scenario reports, each user's result a line.
+  void Write(std::ostream& out) const {
+    for (const Part& part : m_parts) {
+      out << "\t<ScenarioReport name=\"" << SimXml::EscapeXmlText(part.name) << "\" description=\""
+          << SimXml::EscapeXmlText(part.description) << "\">\n";
+      for (std::size_t u : m_order) {
+        const SimulationCascade::UserOutcome& user = m_users[u];
+        bool succeeded = false;
+        double duration = -1.0;
+        if (!resultIn(user, part.task, succeeded, duration)) continue;
+        out << "\t\t<Result VUM=\""
+            << SimXml::EscapeXmlText(SimulationCascade::UserName(user.userModel))
+            << "\" duration=\"";
+        if (succeeded)
+          out << duration;
+        else
+          out << "Failed";
+        out << "\"/>\n";
+      }
+      out << "\t</ScenarioReport>\n";
     }
   }
-  return design;
-}
+
+ private:
+  struct Part {
+    std::string name;
+    std::string description;
+    std::string task;  // empty for the scenario as a whole
+  };
+  // The user's result in the part; false when the user has none there (a task it does not list).
+  static bool resultIn(const SimulationCascade::UserOutcome& user, const std::string& task,
+                       bool& succeeded, double& duration) {
+    if (task.empty()) {
+      succeeded = user.state == SimulationCascade::Succeeded;
+      duration = succeeded ? user.duration : -1.0;
+      return true;
+    }
+    for (const SimulationCascade::TaskOutcome& outcome : user.tasks)
+      if (outcome.id == task) {
+        succeeded = outcome.state == SimulationCascade::Succeeded;
+        duration = succeeded ? outcome.duration : -1.0;
+        return true;
+      }
+    return false;
+  }
+
+  const std::vector<SimulationCascade::UserOutcome>& m_users;
+  std::string m_scenario;
+  std::vector<Part> m_parts;
+  std::vector<std::size_t> m_order;
+};
 
 // Why a file could not be written, from errno as the failed call left it.
 std::string writeFailure(int error) {
@@ -315,8 +376,9 @@ std::string xmlComment(const std::string& note) {
 // False, with the reason, when the file cannot be opened or its text did not reach it. The users
 // who ran it (ReportedUsers.h) follow the scenario reports, and a note follows the report as a
 // comment.
-bool writeDesignReport(const DesignReport& design, const std::string& path, host::Packing packing,
-                       std::string& reason, const std::string& users,
+bool writeDesignReport(const std::string& designName, const DesignResults& results,
+                       const std::vector<SimulationCascade::UserOutcome>& users,
+                       const std::string& path, host::Packing packing, std::string& reason,
                        const std::string& note = std::string()) {
   errno = 0;
   host::PackedFile file(path, packing);
@@ -326,25 +388,19 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, host
   }
   std::ostream& out = file.Out();
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      << "<DesignReport name=\"" << SimXml::EscapeXmlText(design.GetDesignName()) << "\">\n";
-  for (unsigned s = 0; s < design.GetNumScenarios(); ++s) {
-    const ScenarioReport* report = design.GetScenarioReport(s);
-    out << "\t<ScenarioReport name=\"" << SimXml::EscapeXmlText(report->GetScenarioName())
-        << "\" description=\"" << SimXml::EscapeXmlText(report->GetScenarioDescription())
-        << "\">\n";
-    for (const std::string& vum : report->GetVUMList()) {
-      double duration = -1.0;
-      report->GetDurationResult(vum, duration);
-      out << "\t\t<Result VUM=\"" << SimXml::EscapeXmlText(vum) << "\" duration=\"";
-      if (report->HasSucceeded(vum))
-        out << duration;
-      else
-        out << "Failed";
-      out << "\"/>\n";
-    }
-    out << "\t</ScenarioReport>\n";
+      << "<DesignReport name=\"" << SimXml::EscapeXmlText(designName) << "\">\n";
+  results.Write(out);
+  // The users with the keys of their persons, where any user gives one.
+  if (std::any_of(users.begin(), users.end(), [](const SimulationCascade::UserOutcome& user) {
+        return !host::PersonKey(user.person).empty();
+      })) {
+    out << "\t<Users>\n";
+    for (const SimulationCascade::UserOutcome& user : users)
+      out << host::ReportedUserXml(SimulationCascade::UserName(user.userModel),
+                                   host::PersonKey(user.person));
+    out << "\t</Users>\n";
   }
-  out << users << "</DesignReport>\n";
+  out << "</DesignReport>\n";
   if (!note.empty()) out << xmlComment(note);
   return file.Close(reason);
 }
@@ -358,13 +414,7 @@ bool writeDesignReport(const DesignReport& design, const std::string& path, host
 int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                  const std::vector<SimulationCascade::UserOutcome>& users, std::ostream& terminal,
                  const std::string& note = std::string()) {
-  const std::unique_ptr<DesignReport> design = designReport(options, users);
-  const std::string reportedUsers = [&users]() {
-    std::vector<std::pair<std::string, std::string>> keys;
-    for (const SimulationCascade::UserOutcome& user : users)
-      keys.emplace_back(SimulationCascade::UserName(user.userModel), host::PersonKey(user.person));
-    return host::ReportedUsersXml(keys);
-  }();
+  const DesignResults design(options, users);
   // The analysis, once, for the page, the table and the terminal.
   const host::BatchAnalysis analysis = host::AnalyseBatch(users);
   std::vector<host::LateOutput> outputs = {
@@ -381,8 +431,8 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
          return host::WriteWhole(
              options.designFile,
              [&](const std::string& file, std::string& why) {
-               return writeDesignReport(*design, file, host::PackingOfName(options.designFile), why,
-                                        reportedUsers, note);
+               return writeDesignReport(options.designName, design, users, file,
+                                        host::PackingOfName(options.designFile), why, note);
              },
              reason);
        }}};
@@ -404,7 +454,7 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                          const host::SweepVariant& sweep = options.sweep;
                          return host::WriteBatchTable(
                              options.tableFile, SimulationCascade::UserName(options.scenarioName),
-                             analysis, reason,
+                             users, analysis, reason,
                              sweep.name.empty()
                                  ? std::string()
                                  : sweep.name + "=" + sweep.labels.at(sweep.variant));
@@ -412,8 +462,8 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
   int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
   std::string reason;
   if (!options.designCopy.empty() &&
-      !writeDesignReport(*design, options.designCopy, host::Packing::None, reason, reportedUsers,
-                         note)) {
+      !writeDesignReport(options.designName, design, users, options.designCopy, host::Packing::None,
+                         reason, note)) {
     std::cerr << "vantor-sim: the sweep's copy " << options.designCopy
               << " of the design report cannot be written: " << reason << "\n";
     status = std::max(status, 1);
@@ -505,39 +555,25 @@ void relayErrors(const std::string& text, std::set<std::string>& shown) {
 
 // The closing note of the reports naming every user that a fatal error or a signal ended; empty
 // when none was.
-std::string endedNote(const std::vector<host::UserResult>& results) {
+std::string endedNote(const host::KeptResults& results) {
   std::string note;
-  for (const host::UserResult& result : results) {
-    if (result.ended.empty()) continue;
-    const std::string& path = result.outcome.userModel;
+  for (const auto& run : results.Ended()) {
+    const std::string& path = results.Outcomes()[run.first].userModel;
     note += std::string(note.empty() ? "" : "; ") + "the run of the user \"" +
-            SimulationCascade::UserName(path) + "\" (" + path + ") ended with " + result.ended;
+            SimulationCascade::UserName(path) + "\" (" + path + ") ended with " + run.second;
   }
   if (note.empty()) return note;
   note[0] = 'T';
   return note + "; that user counts as failed, the other users ran.";
 }
 
-// Writes both reports of the users' results, in the batch's order, with the joint statistics
-// kept in the spool and those the results still hold (added to it); returns the batch's status:
-// the reports' own, else 1 when a fatal error or a signal ended a user's run.
-int reportResults(const BatchOptions& options, std::vector<host::UserResult>& results,
+// Writes both reports of the users' results, in the batch's order, with their joint statistics
+// kept in the spool; returns the batch's status: the reports' own, else 1 when a fatal error or a
+// signal ended a user's run.
+int reportResults(const BatchOptions& options, const host::KeptResults& results,
                   host::JointStatsSpool& stats, std::ostream& terminal) {
-  // The outcomes move to the outputs: a user's is kept once.
-  const std::string note = endedNote(results);
-  std::vector<SimulationCascade::UserOutcome> users;
-  users.reserve(results.size());
-  bool anyEnded = false;
-  for (host::UserResult& result : results) {
-    if (result.stats && !result.reportXml.empty())
-      stats.AddFinished(std::move(result.stats), result.reportXml, result.outcome.person);
-    else if (result.stats)
-      stats.Add(std::move(result.stats), result.outcome.person);
-    users.push_back(std::move(result.outcome));
-    anyEnded = anyEnded || !result.ended.empty();
-  }
-  const int status = writeReports(options, stats, users, terminal, note);
-  return status != 0 ? status : anyEnded ? 1 : 0;
+  const int status = writeReports(options, stats, results.Outcomes(), terminal, endedNote(results));
+  return status != 0 ? status : results.Ended().empty() ? 0 : 1;
 }
 
 // The batch a partial of these options belongs to.
@@ -567,7 +603,7 @@ std::string partialHead(const BatchOptions& options, std::size_t results) {
 // Writes the shard's partial whole: the head and the users' records kept in the spool as they
 // ended, in the batch's order; its status: 1 when it cannot be written or a user's run was ended
 // by a fatal error or a signal.
-int writePartial(const BatchOptions& options, const std::vector<host::UserResult>& results,
+int writePartial(const BatchOptions& options, const host::KeptResults& results,
                  host::TextSpool& records, std::ostream& terminal) {
   records.Append(host::PartialEnd());
   std::string reason;
@@ -586,9 +622,7 @@ int writePartial(const BatchOptions& options, const std::vector<host::UserResult
     return 1;
   }
   terminal << "Partial: " << options.partialFile << std::endl;
-  for (const host::UserResult& result : results)
-    if (!result.ended.empty()) return 1;
-  return 0;
+  return results.Ended().empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -725,6 +759,7 @@ UserRuns::UserRuns(const BatchOptions& options, std::size_t first, std::size_t c
       // spool, or, for a shard, with the user's whole record into the partial's.
       m_stats(SimulationCascade::UserName(options.scenarioName),
               host::PackingOfName(options.reportFile)) {
+  m_results.Reserve(count);
   if (!options.partialFile.empty()) m_records.Append(partialHead(options, count));
 }
 
@@ -742,29 +777,27 @@ void UserRuns::Take(const BatchWorkers::Ending& ending, std::ostream& terminal) 
   const std::string tag = Tag(ending.user);
   terminal << tag << ": running\n" << ending.out << std::flush;
   relayErrors(ending.err, m_shownWarnings);
-  m_results.push_back(host::ResultOf(ending, path, m_loaded.wallLimit));
+  host::UserResult result = host::ResultOf(ending, path, m_loaded.wallLimit);
   // A run that ended before its human was built (a signal, the wall-time limit) read no
   // person: the user is reported with the one the same reader gave before any user ran.
-  SimulationCascade::UserOutcome& outcome = m_results.back().outcome;
+  SimulationCascade::UserOutcome& outcome = result.outcome;
   if (!outcome.person.IsGiven()) outcome.person = m_persons[ending.user];
-  printUser(m_results.back(), tag,
-            static_cast<double>(m_results.size()) / static_cast<double>(m_count), terminal);
-  host::EndTasksWithRun(m_results.back(), m_loaded.tasks);
+  printUser(result, tag, static_cast<double>(m_results.Size() + 1) / static_cast<double>(m_count),
+            terminal);
+  host::EndTasksWithRun(result, m_loaded.tasks);
   if (!m_options.partialFile.empty()) {
     // The partial keeps what the reports need of the user's statistics.
-    host::UserResult& done = m_results.back();
-    if (done.stats) done.stats = host::JointStatsSpool::Finish(*done.stats, done.reportXml);
+    if (result.stats) result.stats = host::JointStatsSpool::Finish(*result.stats, result.reportXml);
     try {
-      m_records.Append(host::UserResultText(done));
+      m_records.Append(host::UserResultText(result));
     } catch (const std::runtime_error& failure) {
       m_records.Fail("the record of " + SimulationCascade::UserName(path) +
                      " cannot be made: " + failure.what());
     }
-    done.stats.reset();
-    std::string().swap(done.reportXml);
-  } else if (m_results.back().stats) {
-    m_stats.Add(std::move(m_results.back().stats), outcome.person);
+  } else if (result.stats) {
+    m_stats.Add(std::move(result.stats), outcome.person);
   }
+  m_results.Keep(std::move(result));
   if (ending.unfinished.empty()) ++m_kept;
 }
 
@@ -812,7 +845,7 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   if (!outputsOverwriteNothing(options)) return 2;
   std::size_t first = 0, last = 0;
   batch::ShardOf(options, first, last);
-  const std::vector<UserModelPerson> persons =
+  std::vector<UserModelPerson> persons =
       readUserModels(facade, options.users, first, last, batch::CheckJobs(options, last - first));
   batch::LoadedBatch loaded;
   const int unloaded = batch::LoadBatch(facade, options, terminal, loaded);
@@ -840,6 +873,9 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
         [&](const BatchWorkers::Ending& ending) { runs.Take(ending, terminal); },
         [&](std::size_t user) { return runs.Tag(user); });
   }
+  // Every user is taken: each outcome carries its person, and the persons read before the users
+  // ran leave memory before the outputs are written.
+  std::vector<UserModelPerson>().swap(persons);
   return runs.Close(stop, terminal);
 }
 
@@ -876,7 +912,7 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder,
   // The partials are read a piece at a time: each user's statistics go to the simulation
   // report's spool as the user is read, and only its outcome stays.
   host::BatchIdentity batch;
-  std::vector<host::UserResult> results;
+  host::KeptResults results;
   std::unique_ptr<host::JointStatsSpool> stats;
   const auto spool = [&]() -> host::JointStatsSpool& {
     if (!stats)
@@ -892,8 +928,8 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder,
           spool().AddFinished(std::move(user.stats), user.reportXml, user.outcome.person);
         else if (user.stats)
           spool().Add(std::move(user.stats), user.outcome.person);
-        std::string().swap(user.reportXml);
-        results.push_back(std::move(user));
+        if (results.Size() == 0) results.Reserve(batch.users.size());
+        results.Keep(std::move(user));
       },
       message);
   if (!merged) {
@@ -920,10 +956,9 @@ int MergePartials(int argc, char** argv, const std::string& outputFolder,
   std::cout << "Merge: scene " << batch.scene << ", scenario " << batch.scenario << ", "
             << batch.users.size() << " users, level " << batch.level << ", seed " << batch.seed
             << ", from " << options.partials.size() << " partials\n";
-  for (const host::UserResult& result : results)
-    if (!result.ended.empty())
-      std::cout << SimulationCascade::UserName(result.outcome.userModel) << ": ended by "
-                << result.ended << "\n";
+  for (const auto& run : results.Ended())
+    std::cout << SimulationCascade::UserName(results.Outcomes()[run.first].userModel)
+              << ": ended by " << run.second << "\n";
   std::cout << host::FinishedLine(results) << std::endl;
   return reportResults(options, results, spool(), std::cout);
 }

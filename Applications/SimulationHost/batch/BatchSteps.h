@@ -21,6 +21,7 @@
 #include "cli/LibraryConsole.h"
 #include "results/BatchPartial.h"
 #include "results/JointStatsSpool.h"
+#include "results/KeptResults.h"
 #include "results/TextSpool.h"
 
 class CVantorLibrary;
@@ -109,6 +110,7 @@ int RunOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
 // the batch's end: the last line, the outputs or the partial, and the status.
 class UserRuns {
  public:
+  // `persons`: those of the shard's users, read as each user is taken (Take), not after (Close).
   UserRuns(const BatchOptions& options, std::size_t first, std::size_t count,
            const LoadedBatch& loaded, const std::vector<UserModelPerson>& persons);
   VANTOR_NO_COPY_NO_MOVE(UserRuns);
@@ -130,7 +132,7 @@ class UserRuns {
   std::size_t m_count;
   LoadedBatch m_loaded;
   const std::vector<UserModelPerson>& m_persons;
-  std::vector<host::UserResult> m_results;
+  host::KeptResults m_results;
   host::JointStatsSpool m_stats;
   host::TextSpool m_records;
   std::set<std::string> m_shownWarnings;

@@ -84,19 +84,20 @@ void EndTasksWithRun(UserResult& result, const std::vector<SimulationCascade::Ta
   }
 }
 
-std::string FinishedLine(const std::vector<UserResult>& results) {
+std::string FinishedLine(const KeptResults& results) {
   long succeeded = 0, ended = 0, overLimit = 0, stopped = 0;
-  for (const UserResult& result : results) {
-    if (result.outcome.state == SimulationCascade::Succeeded) ++succeeded;
-    if (startsWith(result.ended, kWallLimitEnd))
+  for (const SimulationCascade::UserOutcome& outcome : results.Outcomes())
+    if (outcome.state == SimulationCascade::Succeeded) ++succeeded;
+  for (const auto& run : results.Ended()) {
+    if (startsWith(run.second, kWallLimitEnd))
       ++overLimit;
-    else if (startsWith(result.ended, BatchWorkers::kInterruption) ||
-             startsWith(result.ended, BatchWorkers::kStop))
+    else if (startsWith(run.second, BatchWorkers::kInterruption) ||
+             startsWith(run.second, BatchWorkers::kStop))
       ++stopped;
-    else if (!result.ended.empty())
+    else
       ++ended;
   }
-  return "Batch finished: " + std::to_string(succeeded) + " of " + std::to_string(results.size()) +
+  return "Batch finished: " + std::to_string(succeeded) + " of " + std::to_string(results.Size()) +
          " users succeeded" + clause(ended, "ended by a fatal error or a signal") +
          clause(overLimit, "ended by the wall-time limit") +
          clause(stopped, "cut short by the batch's stop");

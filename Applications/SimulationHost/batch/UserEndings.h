@@ -9,6 +9,7 @@
 #include "Simulation/SimulationCascade.h"
 #include "batch/BatchWorkers.h"
 #include "results/BatchPartial.h"
+#include "results/KeptResults.h"
 
 class TaskManager;
 
@@ -34,6 +35,6 @@ UserResult ResultOf(const BatchWorkers::Ending& ending, const std::string& userM
 void EndTasksWithRun(UserResult& result, const std::vector<SimulationCascade::TaskOutcome>& tasks);
 // "Batch finished: 3 of 5 users succeeded", with the users that a fatal error or a signal ended,
 // those the wall-time limit ended, and those whose run the batch's stop cut short.
-std::string FinishedLine(const std::vector<UserResult>& results);
+std::string FinishedLine(const KeptResults& results);
 
 }  // namespace host

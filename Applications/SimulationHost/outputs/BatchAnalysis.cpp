@@ -1,5 +1,7 @@
 #include "outputs/BatchAnalysis.h"
 
+#include <algorithm>
+
 #include "outputs/ResultsTable.h"
 
 namespace host {
@@ -26,33 +28,46 @@ populations::PersonRecord personRecord(const UserModelPerson& person) {
 
 }  // namespace
 
-std::vector<populations::UserResult> PopulationResults(
-    const std::vector<SimulationCascade::UserOutcome>& users) {
-  std::vector<populations::UserResult> results;
-  results.reserve(users.size());
-  for (const SimulationCascade::UserOutcome& user : users) {
-    populations::UserResult result;
-    result.name = SimulationCascade::UserName(user.userModel);
-    result.succeeded = user.state == SimulationCascade::Succeeded;
-    result.seconds = user.duration;
-    result.reason = UserFailure(user);
-    for (const SimulationCascade::TaskOutcome& task : user.tasks)
-      result.tasks.push_back({task.id, task.name, task.state == SimulationCascade::Succeeded,
-                              task.duration, TaskFailure(user, task)});
-    result.person = personRecord(user.person);
-    results.push_back(std::move(result));
-  }
-  return results;
+populations::UserResult PopulationResult(const SimulationCascade::UserOutcome& user) {
+  populations::UserResult result;
+  result.name = SimulationCascade::UserName(user.userModel);
+  result.succeeded = user.state == SimulationCascade::Succeeded;
+  result.seconds = user.duration;
+  result.reason = UserFailure(user);
+  for (const SimulationCascade::TaskOutcome& task : user.tasks)
+    result.tasks.push_back({task.id, task.name, task.state == SimulationCascade::Succeeded,
+                            task.duration, TaskFailure(user, task)});
+  result.person = personRecord(user.person);
+  return result;
+}
+
+void AnalysisTally::Add(const SimulationCascade::UserOutcome& user) {
+  const populations::UserResult result = PopulationResult(user);
+  for (const populations::Draw& draw : result.person.draws)
+    if (std::find(m_draws.begin(), m_draws.end(), draw.name) == m_draws.end())
+      m_draws.push_back(draw.name);
+  m_shares.Add(result);
+  m_groups.Add(result);
+  m_exclusion.Add(result);
+  m_people.Add(result.person);
+  ++m_users;
+}
+
+BatchAnalysis AnalysisTally::Analysis() const {
+  BatchAnalysis analysis;
+  analysis.users.count = m_users;
+  analysis.draws = m_draws;
+  analysis.shares = m_shares.Shares();
+  analysis.groups = m_groups.Groups();
+  analysis.exclusion = m_exclusion.Exclusion();
+  analysis.people = m_people.Summary();
+  return analysis;
 }
 
 BatchAnalysis AnalyseBatch(const std::vector<SimulationCascade::UserOutcome>& users) {
-  BatchAnalysis analysis;
-  analysis.users = PopulationResults(users);
-  analysis.shares = populations::PopulationShares(analysis.users);
-  analysis.groups = populations::GroupShares(analysis.users);
-  analysis.exclusion = populations::ExclusionByCapability(analysis.users);
-  analysis.people = populations::SummarisePeople(analysis.users);
-  return analysis;
+  AnalysisTally tally;
+  for (const SimulationCascade::UserOutcome& user : users) tally.Add(user);
+  return tally.Analysis();
 }
 
 }  // namespace host

@@ -1,6 +1,9 @@
 #include "outputs/ResultsTable.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <locale>
 #include <sstream>
 
@@ -140,20 +143,14 @@ std::vector<std::string> shareFields(const std::string& scenario, const std::str
 
 }  // namespace
 
-std::vector<std::string> DrawNames(const std::vector<populations::UserResult>& users) {
-  std::vector<std::string> names;
-  for (const populations::UserResult& user : users)
-    for (const populations::Draw& draw : user.person.draws)
-      if (std::find(names.begin(), names.end(), draw.name) == names.end())
-        names.push_back(draw.name);
-  return names;
-}
+namespace {
 
-bool WriteBatchTable(const std::string& path, const std::string& scenario,
-                     const BatchAnalysis& analysis, std::string& reason,
-                     const std::string& variant) {
-  const std::vector<populations::UserResult>& users = analysis.users;
-  const std::vector<std::string> draws = DrawNames(users);
+// The batch table's rows, written to `out` one at a time: each user's made from its outcome as
+// it comes, so that no user's rows are kept.
+void writeBatchTable(std::ostream& out, const std::string& scenario,
+                     const std::vector<SimulationCascade::UserOutcome>& users,
+                     const BatchAnalysis& analysis, const std::string& variant) {
+  const std::vector<std::string>& draws = analysis.draws;
   std::vector<std::string> header = {"scenario",
                                      "task",
                                      "user",
@@ -179,21 +176,26 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
                                      "person_index"};
   header.insert(header.end(), draws.begin(), draws.end());
   const std::size_t width = header.size();
-  std::string table;
+  std::string row;
+  const auto writeRow = [&out, &row](const std::vector<std::string>& fields) {
+    row.clear();
+    host::addRow(row, fields);
+    out << row;
+  };
   // A variant's table names its variant first on every row.
-  const auto variantRow = [&variant](std::string& to, std::vector<std::string> fields) {
+  const auto variantRow = [&variant, &writeRow](std::vector<std::string> fields) {
     if (!variant.empty()) fields.insert(fields.begin(), variant);
-    host::addRow(to, fields);
+    writeRow(fields);
   };
   if (!variant.empty()) header.insert(header.begin(), "variant");
-  addRow(table, header);
-  for (std::size_t u = 0; u < users.size(); ++u) {
-    const populations::UserResult& user = users[u];
+  writeRow(header);
+  for (const SimulationCascade::UserOutcome& outcome : users) {
+    const populations::UserResult user = PopulationResult(outcome);
     const std::vector<std::string> person = personFields(user.person, draws);
     const auto userRow = [&](std::vector<std::string> fields) {
       fields.resize(14);
       fields.insert(fields.end(), person.begin(), person.end());
-      variantRow(table, fields);
+      variantRow(fields);
     };
     userRow({scenario, "", user.name, resultText(user.succeeded), ReportNumber(user.seconds),
              user.reason});
@@ -203,12 +205,11 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
   }
   // The summary rows, with an empty user: the share who succeeded, then each failure group.
   for (const PartShares& part : analysis.shares) {
-    variantRow(table,
-               summaryRow(shareFields(scenario, part.task, "succeeded", part.succeeded), width));
+    variantRow(summaryRow(shareFields(scenario, part.task, "succeeded", part.succeeded), width));
     for (const FailureGroup& group : part.failures)
-      variantRow(table, summaryRow({scenario, part.task, "", "failed", "", group.reason,
-                                    std::to_string(group.count), ReportNumber(group.share)},
-                                   width));
+      variantRow(summaryRow({scenario, part.task, "", "failed", "", group.reason,
+                             std::to_string(group.count), ReportNumber(group.share)},
+                            width));
   }
   // Each group's share who succeeded, on the scale of the group's users: rows of a result of
   // their own, so that a part's row "succeeded" with an empty user stays its only one.
@@ -218,7 +219,7 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
           shareFields(scenario, part.task, "succeeded in group", group.succeeded);
       fields.insert(fields.end(),
                     {group.grouping, group.label, std::to_string(group.succeeded.users)});
-      variantRow(table, summaryRow(fields, width));
+      variantRow(summaryRow(fields, width));
     }
   // The users excluded per capability and by any, then those counted apart.
   const double all = static_cast<double>(users.size());
@@ -226,7 +227,7 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
     const auto excluded = [&](const std::string& capability, const Share& share) {
       std::vector<std::string> fields = shareFields(scenario, part.task, "excluded", share);
       fields.insert(fields.end(), {"", "", "", capability});
-      variantRow(table, summaryRow(fields, width));
+      variantRow(summaryRow(fields, width));
     };
     for (int c = 0; c < populations::kCapabilities; ++c)
       excluded(populations::CauseName(static_cast<populations::Cause>(c)), part.byCapability[c]);
@@ -237,13 +238,35 @@ bool WriteBatchTable(const std::string& path, const std::string& scenario,
         {"reason naming no capability", part.unattributed}};
     for (const auto& count : apart)
       if (count.second > 0)
-        variantRow(table, summaryRow({scenario, part.task, "", "excluded", "", "",
-                                      std::to_string(count.second),
-                                      ReportNumber(static_cast<double>(count.second) / all), "", "",
-                                      "", "", "", count.first},
-                                     width));
+        variantRow(
+            summaryRow({scenario, part.task, "", "excluded", "", "", std::to_string(count.second),
+                        ReportNumber(static_cast<double>(count.second) / all), "", "", "", "", "",
+                        count.first},
+                       width));
   }
-  return WriteWholeFile(path, table, reason);
+}
+
+}  // namespace
+
+bool WriteBatchTable(const std::string& path, const std::string& scenario,
+                     const std::vector<SimulationCascade::UserOutcome>& users,
+                     const BatchAnalysis& analysis, std::string& reason,
+                     const std::string& variant) {
+  return WriteWhole(
+      path,
+      [&](const std::string& file, std::string& why) {
+        errno = 0;
+        std::ofstream out(file.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
+        if (out) {
+          writeBatchTable(out, scenario, users, analysis, variant);
+          // A full disk shows only when the buffered text is written out.
+          out.close();
+          if (!out.fail()) return true;
+        }
+        why = errno ? std::strerror(errno) : "the text did not reach the file";
+        return false;
+      },
+      reason);
 }
 
 bool WriteComparisonTable(const std::string& path, const std::vector<ComparedDesign>& designs,

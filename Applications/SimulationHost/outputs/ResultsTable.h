@@ -81,15 +81,16 @@ std::string UserFailure(const SimulationCascade::UserOutcome& user);
 std::string TaskFailure(const SimulationCascade::UserOutcome& user,
                         const SimulationCascade::TaskOutcome& task);
 
-// The names of the values the users' populations drew, in the order the users first give them.
-std::vector<std::string> DrawNames(const std::vector<populations::UserResult>& users);
-
 // Each writes the whole file; false, with the reason, when it cannot be opened or the text did not
 // reach it.
 // `variant`: for a variant of a design sweep, what the sweep varies and this variant's value
 // ("wallShelf@posAbs.z=2.1"), written in a first column `variant` on every row; empty: no such
 // column.
+// The batch table is written a row at a time, each user's rows from its outcome as the users
+// come (`users`, in the batch's order), the summary rows from their analysis (AnalyseBatch of the
+// same outcomes).
 bool WriteBatchTable(const std::string& path, const std::string& scenario,
+                     const std::vector<SimulationCascade::UserOutcome>& users,
                      const BatchAnalysis& analysis, std::string& reason,
                      const std::string& variant = std::string());
 bool WriteComparisonTable(const std::string& path, const std::vector<ComparedDesign>& designs,

@@ -6,6 +6,7 @@
 //   Unpacker         a packed file read back; ByteSource the bytes it reads
 //   TextSpool        text kept in a temporary file while a batch runs
 //   JointStatsSpool  the users' joint statistics, the simulation report's text spooled
+//   KeptResults      each user's outcome, kept in one array until the outputs are written
 //   ReportedUsers    the users a design report records, with their persons
 //   WholeFile        an output written whole or not at all
 //

@@ -65,12 +65,14 @@ std::string ReportedUsersXml(const std::vector<std::pair<std::string, std::strin
                    [](const std::pair<std::string, std::string>& u) { return !u.second.empty(); }))
     return std::string();
   std::string text = "\t<Users>\n";
-  for (const auto& user : users) {
-    text += "\t\t<User VUM=\"" + SimXml::EscapeXmlText(user.first) + "\"";
-    if (!user.second.empty()) text += " person=\"" + user.second + "\"";
-    text += "/>\n";
-  }
+  for (const auto& user : users) text += ReportedUserXml(user.first, user.second);
   return text + "\t</Users>\n";
+}
+
+std::string ReportedUserXml(const std::string& name, const std::string& key) {
+  std::string text = "\t\t<User VUM=\"" + SimXml::EscapeXmlText(name) + "\"";
+  if (!key.empty()) text += " person=\"" + key + "\"";
+  return text + "/>\n";
 }
 
 bool ReadReportedUsers(const std::string& path, std::map<std::string, std::string>& keys) {

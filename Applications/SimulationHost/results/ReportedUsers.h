@@ -28,6 +28,9 @@ std::string PersonKey(const UserModelPerson& person);
 // The element for the users (name, person key) in the batch's order, each line starting with a
 // tab; empty when no user has a key.
 std::string ReportedUsersXml(const std::vector<std::pair<std::string, std::string>>& users);
+// One user's line of that element (name, person key), for a writer that writes the element a
+// user at a time between "\t<Users>\n" and "\t</Users>\n".
+std::string ReportedUserXml(const std::string& name, const std::string& key);
 
 // The key of each user the report at `path` records (an empty key for a user without a person);
 // false when the report records none (no such element, or a file that does not parse).

@@ -10,6 +10,7 @@
 
 #include "Exclusion.h"
 #include "Groups.h"
+#include "PartShares.h"
 
 namespace {
 
@@ -189,6 +190,61 @@ TEST(GroupsAndExclusion, MobilityAidsFormAGroupingAndTheirFailuresAreMobility) {
   users = {person("female", 70, 1.6, ""), person("male", 30, 1.8, kShelf)};
   for (const populations::Grouping& grouping : populations::UserGroupings(users))
     EXPECT_NE(grouping.name, "mobility aid");
+}
+
+// Every figure of the analysis as text, to compare two batches' whole.
+std::string analysisText(const std::vector<UserResult>& users) {
+  std::string text;
+  const auto share = [](const populations::Share& s) {
+    return std::to_string(s.successes) + "/" + std::to_string(s.users) + " " +
+           std::to_string(s.low) + "-" + std::to_string(s.high);
+  };
+  for (const populations::PartShares& part : populations::PopulationShares(users)) {
+    text += "part " + part.task + " " + share(part.succeeded) + "\n";
+    for (const populations::FailureGroup& group : part.failures)
+      text += "  failed " + std::to_string(group.count) + ": " + group.reason + "\n";
+  }
+  for (const populations::PartGroups& part : populations::GroupShares(users))
+    for (const populations::GroupShare& group : part.groups)
+      text += part.task + " " + group.grouping + " " + group.label + " " + share(group.succeeded) +
+              "\n";
+  for (const populations::PartExclusion& part : populations::ExclusionByCapability(users)) {
+    text += part.task + " any " + share(part.any);
+    for (const populations::Share& by : part.byCapability) text += " " + share(by);
+    text += " ended " + std::to_string(part.runEnded) + " none " +
+            std::to_string(part.notRecorded) + " other " + std::to_string(part.unattributed);
+    for (const std::string& reason : part.unattributedReasons) text += " [" + reason + "]";
+    text += "\n";
+  }
+  return text;
+}
+
+// The analysis folds the users one by one: a task first shown by a later user counts every user
+// before it as never having started it (charged to what stopped each of them), as it does when
+// the users who show it come first.
+TEST(GroupsAndExclusion, ATaskFirstShownByALaterUserCountsTheUsersBeforeIt) {
+  std::vector<UserResult> users = twelve();
+  // A user whose run ended before any task, one who failed without a reason, one who stopped
+  // for a reason no kind finds: none lists a task.
+  UserResult ended = person("female", 30, 1.58, "ended by the signal 9 (Killed)");
+  UserResult silent = person("male", 50, 1.68, "");
+  silent.succeeded = false;
+  UserResult odd = person("", 70, -1.0, "the moon was in the way");
+  for (UserResult* user : {&ended, &silent, &odd}) user->tasks.clear();
+  // A second task that only the last users list.
+  for (std::size_t u = 8; u < users.size(); ++u)
+    users[u].tasks.push_back(
+        {"read", "Read", u % 2 == 0, 2.0, u % 2 ? "cannot read the label" : ""});
+  std::vector<UserResult> late = {ended, silent, odd};
+  late.insert(late.end(), users.begin(), users.end());
+  std::vector<UserResult> early(users.rbegin(), users.rend());
+  early.insert(early.end(), {odd, silent, ended});
+  const std::string text = analysisText(late);
+  EXPECT_EQ(text, analysisText(early));
+  // Each part counts all fifteen users: the eleven who do not list "read" never started it.
+  EXPECT_NE(text.find("part read 2/15"), std::string::npos) << text;
+  EXPECT_NE(text.find("failed 11: not started"), std::string::npos) << text;
+  EXPECT_NE(text.find("[the moon was in the way]"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST(ResultsOutputs, BatchPageWithoutJointStatisticsSaysSo) {
 TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   const std::string path = ::testing::TempDir() + "results-table.csv";
   std::string reason;
-  ASSERT_TRUE(host::WriteBatchTable(path, "Reach", host::AnalyseBatch(outcomes()), reason))
+  ASSERT_TRUE(
+      host::WriteBatchTable(path, "Reach", outcomes(), host::AnalyseBatch(outcomes()), reason))
       << reason;
   std::string text;
   FILE* file = std::fopen(path.c_str(), "rb");
@@ -243,7 +244,8 @@ std::string writtenTable(const std::string& name,
                          const std::vector<SimulationCascade::UserOutcome>& users) {
   const std::string path = ::testing::TempDir() + name;
   std::string reason;
-  EXPECT_TRUE(host::WriteBatchTable(path, "Reach", host::AnalyseBatch(users), reason)) << reason;
+  EXPECT_TRUE(host::WriteBatchTable(path, "Reach", users, host::AnalyseBatch(users), reason))
+      << reason;
   std::string text;
   if (FILE* file = std::fopen(path.c_str(), "rb")) {
     char buffer[32768];

@@ -1,6 +1,7 @@
 // The host's memory does not grow with the joint statistics of its users: each user's samples
-// leave the host as the user ends and its session statistics are folded into running sums, so
-// that more users cost the host and a merge little more than each user's outcome.
+// leave the host as the user ends, its session statistics are folded into running sums and its
+// results into the analysis, so that more users cost the host and a merge no more than each
+// user's outcome.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,8 +66,8 @@ class MeasurableMemory {
 };
 
 // The host's own peak resident memory (kilobytes, its workers' not included) in a batch of
-// `count` users looking at the kitchen's cabinet at the kinematic level, each some 60 KB of joint
-// statistics in the simulation report; -1 when the batch fails.
+// `count` light users looking at the kitchen's cabinet at the kinematic level, each stopped at
+// 0.05 s of simulated time (as the README measures the host); -1 when the batch fails.
 long HostPeakOfUsers(int count) {
   const MeasurableMemory measurable;
   ScopedWorkDir work;
@@ -80,8 +81,9 @@ long HostPeakOfUsers(int count) {
     fs::copy_file(model, users / name);
   }
   const vantor::test::Background host = vantor::test::StartHost(
-      work.Path(), {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml",
-                    "users", "--level", "1", "--report", "r.xml", "--design", "d.xml"});
+      work.Path(),
+      {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml", "users",
+       "--level", "1", "--limit", "0.05", "--report", "r.xml", "--design", "d.xml"});
   long peak = 0;
   int status = 0;
   while (waitpid(host.pid, &status, WNOHANG) == 0) {
@@ -99,18 +101,17 @@ long HostPeakOfUsers(int count) {
   return peak;
 }
 
-// 450 more users may cost the host 6 KB each (they cost some 2 to 3 KB, the peak varying by some
-// 1 MB from run to run: each user's outcome, its line of the table and its results as the
-// analysis and the design report hold them while the outputs are written), below the session
-// statistics (some 14 KB a user with their outcomes) and far below the samples (about 60 KB) a
-// host keeping them would hold.
+// 2,500 more light users may cost the host 1 KB each: they cost it their outcomes (some 0.9 KB
+// at 1,000 against 10,000 users; the analysis, the table and the design report fold or write each
+// user as they read it and keep nothing of it), far below the session statistics (some 14 KB a
+// user with their outcomes) a host keeping them would hold.
 TEST(HostMemory, MoreUsersCostTheHostNoMoreThanTheirOutcomes) {
   const long few = HostPeakOfUsers(250);
-  const long many = HostPeakOfUsers(700);
+  const long many = HostPeakOfUsers(2750);
   ASSERT_GT(few, 0);
   ASSERT_GT(many, 0);
-  std::cout << "The host's peak: " << few << " KB at 250 users, " << many << " KB at 700\n";
-  EXPECT_LT(many - few, 450 * 6) << "250 users: " << few << " KB, 700 users: " << many << " KB";
+  std::cout << "The host's peak: " << few << " KB at 250 users, " << many << " KB at 2,750\n";
+  EXPECT_LT(many - few, 2500) << "250 users: " << few << " KB, 2,750 users: " << many << " KB";
 }
 
 // A user as a shard's partial keeps it: its outcome, the session statistics of 50 joints and its
@@ -199,11 +200,11 @@ long MergePeakOfUsers(int count, int partials, int lines = 16) {
 }
 
 // A merge reads its partials a piece at a time, keeps each user's text in the report out of
-// memory and folds its session statistics into running sums: ten times the users, 1,000 against
-// 10,000 (with a line of samples a joint, so that the partials stay small), may cost it 2 KB a
-// user (some 1.3 KB: its outcome, its line of the table and its results as the analysis and the
-// design report hold them; 11 KB when it kept the session statistics), and ten times the partials
-// little more.
+// memory, folds its session statistics into running sums and its results into the analysis: ten
+// times the users, 1,000 against 10,000 (with a line of samples a joint, so that the partials
+// stay small), may cost it 1 KB a user (some 0.6 KB: its outcome; 1.3 KB when the analysis and
+// the design report kept each user's results as well, 11 KB when it kept the session
+// statistics), and ten times the partials little more.
 TEST(MergeMemory, TenTimesTheUsersOrThePartialsCostTheMergeLittleMore) {
   const long thousand = MergePeakOfUsers(1000, 1, 1);
   const long tenThousand = MergePeakOfUsers(10000, 1, 1);
@@ -213,7 +214,7 @@ TEST(MergeMemory, TenTimesTheUsersOrThePartialsCostTheMergeLittleMore) {
   ASSERT_GT(tenThousand, 0);
   std::cout << "The merge's peak: " << thousand << " KB at 1,000 users, " << tenThousand
             << " KB at 10,000\n";
-  EXPECT_LT(tenThousand - thousand, 9000 * 2)
+  EXPECT_LT(tenThousand - thousand, 9000)
       << "1,000 users: " << thousand << " KB, 10,000 users: " << tenThousand << " KB";
   EXPECT_LT(hundredPartials - tenPartials, 5 * 1024)
       << "10 partials: " << tenPartials << " KB, 100 partials: " << hundredPartials << " KB";
