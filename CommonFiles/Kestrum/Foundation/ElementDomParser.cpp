@@ -58,9 +58,8 @@ void ElementDomParser::startElement(const xercesc::XMLElementDecl& elemDecl,
   XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
 }
 
-void ElementDomParser::endElement(const xercesc::XMLElementDecl& elemDecl,
-                                  const unsigned int urlId, const bool isRoot,
-                                  const XMLCh* const elemPrefix) {
+void ElementDomParser::endElement(const xercesc::XMLElementDecl& elemDecl, const unsigned int urlId,
+                                  const bool isRoot, const XMLCh* const elemPrefix) {
   m_heldBlanks.clear();
   XercesDOMParser::endElement(elemDecl, urlId, isRoot, elemPrefix);
 }
