@@ -457,23 +457,27 @@ def png_pixels(path):
     return width, height, rows
 
 
-def hex_colour(text):
-    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
-
-
-def render(folder):
-    raw, tree = parse_page(folder + "/page.html")
+def screenshot(folder):
+    """The page folder/page.html drawn by Chromium, as png_pixels gives it: 1400 px wide (so that a
+    chart running past 1280 px would show there) and 6000 px high (the whole page)."""
     shot = folder + "/page.png"
     with tempfile.TemporaryDirectory() as profile:
-        # Wider than 1280 px, so that a chart running past 1280 px would show there; as high as
-        # the whole page.
         subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
                         "--user-data-dir=" + profile, "--no-first-run", "--hide-scrollbars",
                         "--force-color-profile=srgb", "--proxy-server=127.0.0.1:9",
                         "--window-size=1400,6000", "--screenshot=" + shot,
                         "file://" + os.path.abspath(folder + "/page.html")],
                        capture_output=True, timeout=120, check=False)
-    width, height, rows = png_pixels(shot)
+    return png_pixels(shot)
+
+
+def hex_colour(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def render(folder):
+    raw, tree = parse_page(folder + "/page.html")
+    width, height, rows = screenshot(folder)
     check(width == 1400, "the screenshot's width")
 
     comfort = [t for t in tree.iter("table") if t.get("data-metric") == "SessionComfortFactor"][0]
@@ -500,7 +504,7 @@ def render(folder):
     every = green + red + found
     check(max(x for x, _ in every) < 1280, "the charts lie within 1280 px: %d" %
           max(x for x, _ in every))
-    print("screenshot:", os.path.abspath(shot))
+    print("screenshot:", os.path.abspath(folder + "/page.png"))
 
 
 def compare(host, folder):
@@ -773,15 +777,7 @@ def size(host, folder):
           "the exclusion table")
     check_joint_effort(tree, raw, folder)
     check_time_bins(tree, design_results(folder + "/design.xml"))
-    shot = folder + "/page.png"
-    with tempfile.TemporaryDirectory() as profile:
-        subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu",
-                        "--user-data-dir=" + profile, "--no-first-run", "--hide-scrollbars",
-                        "--force-color-profile=srgb", "--proxy-server=127.0.0.1:9",
-                        "--window-size=1400,6000", "--screenshot=" + shot,
-                        "file://" + os.path.abspath(folder + "/page.html")],
-                       capture_output=True, timeout=120, check=False)
-    width, height, rows = png_pixels(shot)
+    width, height, rows = screenshot(folder)
     check(width == 1400, "the screenshot's width")
     # The green of every share bar, group bar and span of successes, each 14 px high on a track
     # of 420 px (a share bar as long as its share), and the heat maps' cells.

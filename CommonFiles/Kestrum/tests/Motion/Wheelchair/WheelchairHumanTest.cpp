@@ -51,6 +51,20 @@ class WheelchairHumanTest : public wheelchairtest::WheelchairWorld {
            radius;
   }
 
+  // The human of a manual wheelchair user of that stature, the default user otherwise, in place of
+  // the chair's present one.
+  void BuildWheelchairUser(double stature) {
+    const std::string user = humantest::EditedCopy(
+        humantest::kDefaultUser, "user.usi", "<capabilityModel>",
+        "<person><stature value=\"" + std::to_string(stature) +
+            "\" unit=\"m\"/><mobilityAid value=\"manual wheelchair\"/></person>\n"
+            "<capabilityModel>");
+    m_chair->SetHumanModel(nullptr);
+    m_human.reset();
+    m_human = humantest::BuildHuman(humantest::kHumanoid, user);
+    ASSERT_NE(m_human, nullptr);
+  }
+
   std::unique_ptr<HumanModel> m_human;
 };
 
@@ -159,15 +173,7 @@ TEST_F(WheelchairHumanTest, UsersOfTwoSizesSitOnTheSeatAndTheFootRests) {
   }
   for (double stature : {1.55, 1.90}) {
     SCOPED_TRACE(stature);
-    const std::string user = humantest::EditedCopy(
-        humantest::kDefaultUser, "user.usi", "<capabilityModel>",
-        "<person><stature value=\"" + std::to_string(stature) +
-            "\" unit=\"m\"/><mobilityAid value=\"manual wheelchair\"/></person>\n"
-            "<capabilityModel>");
-    m_chair->SetHumanModel(nullptr);
-    m_human.reset();
-    m_human = humantest::BuildHuman(humantest::kHumanoid, user);
-    ASSERT_NE(m_human, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildWheelchairUser(stature));
     m_chair->SetHumanModel(m_human.get());
     const double scale = stature / 1.75;
     ObjectPoiSet* rests = m_chair->GetPartBase()->GetPoiSet("PoiSet_FootRests");
@@ -261,15 +267,7 @@ TEST_F(WheelchairHumanTest, TheHighestShelfReachedForwardFromTheSeat) {
   double shorter = 0;
   for (double stature : {1.55, 1.75, 1.90}) {
     SCOPED_TRACE(stature);
-    const std::string user = humantest::EditedCopy(
-        humantest::kDefaultUser, "user.usi", "<capabilityModel>",
-        "<person><stature value=\"" + std::to_string(stature) +
-            "\" unit=\"m\"/><mobilityAid value=\"manual wheelchair\"/></person>\n"
-            "<capabilityModel>");
-    m_chair->SetHumanModel(nullptr);
-    m_human.reset();
-    m_human = humantest::BuildHuman(humantest::kHumanoid, user);
-    ASSERT_NE(m_human, nullptr);
+    ASSERT_NO_FATAL_FAILURE(BuildWheelchairUser(stature));
     m_human->Reset(nullptr);
     m_human->Update();
     const double standingShoulder =
