@@ -749,12 +749,12 @@ int RunOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
 }
 
 UserRuns::UserRuns(const BatchOptions& options, std::size_t first, std::size_t count,
-                   const LoadedBatch& loaded, const std::vector<UserModelPerson>& persons)
+                   const LoadedBatch& loaded, std::function<UserModelPerson(std::size_t)> personOf)
     : m_options(options),
       m_first(first),
       m_count(count),
       m_loaded(loaded),
-      m_persons(persons),
+      m_personOf(std::move(personOf)),
       // The users' joint statistics leave memory as each user ends: into the simulation report's
       // spool, or, for a shard, with the user's whole record into the partial's.
       m_stats(SimulationCascade::UserName(options.scenarioName),
@@ -781,7 +781,8 @@ void UserRuns::Take(const BatchWorkers::Ending& ending, std::ostream& terminal) 
   // A run that ended before its human was built (a signal, the wall-time limit) read no
   // person: the user is reported with the one the same reader gave before any user ran.
   SimulationCascade::UserOutcome& outcome = result.outcome;
-  if (!outcome.person.IsGiven()) outcome.person = m_persons[ending.user];
+  UserModelPerson read = m_personOf(ending.user);
+  if (!outcome.person.IsGiven()) outcome.person = std::move(read);
   printUser(result, tag, static_cast<double>(m_results.Size() + 1) / static_cast<double>(m_count),
             terminal);
   host::EndTasksWithRun(result, m_loaded.tasks);
@@ -845,8 +846,16 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   if (!outputsOverwriteNothing(options)) return 2;
   std::size_t first = 0, last = 0;
   batch::ShardOf(options, first, last);
-  std::vector<UserModelPerson> persons =
-      readUserModels(facade, options.users, first, last, batch::CheckJobs(options, last - first));
+  // Each person read apart, so that it leaves memory as its user is taken and its outcome,
+  // which carries the person, comes in its place.
+  std::vector<std::unique_ptr<UserModelPerson>> persons;
+  {
+    std::vector<UserModelPerson> read =
+        readUserModels(facade, options.users, first, last, batch::CheckJobs(options, last - first));
+    persons.reserve(read.size());
+    for (UserModelPerson& person : read)
+      persons.emplace_back(new UserModelPerson(std::move(person)));
+  }
   batch::LoadedBatch loaded;
   const int unloaded = batch::LoadBatch(facade, options, terminal, loaded);
   if (unloaded >= 0) return unloaded;
@@ -854,7 +863,10 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
   // Every user runs in a worker forked from the host as it stands now; the host shows each
   // user's lines whole, in the batch's order.
   const std::size_t count = last - first;
-  batch::UserRuns runs(options, first, count, loaded, persons);
+  batch::UserRuns runs(options, first, count, loaded, [&persons](std::size_t user) {
+    const std::unique_ptr<UserModelPerson> person = std::move(persons[user]);
+    return person ? std::move(*person) : UserModelPerson();
+  });
   BatchWorkers::Stop stop;
   {
     BatchWorkers workers(
@@ -873,9 +885,9 @@ int RunBatch(int argc, char** argv, const std::string& outputFolder,
         [&](const BatchWorkers::Ending& ending) { runs.Take(ending, terminal); },
         [&](std::size_t user) { return runs.Tag(user); });
   }
-  // Every user is taken: each outcome carries its person, and the persons read before the users
-  // ran leave memory before the outputs are written.
-  std::vector<UserModelPerson>().swap(persons);
+  // Every user is taken: each outcome carries its person, and what is left of the persons read
+  // before the users ran leaves memory before the outputs are written.
+  std::vector<std::unique_ptr<UserModelPerson>>().swap(persons);
   return runs.Close(stop, terminal);
 }
 

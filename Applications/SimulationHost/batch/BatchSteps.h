@@ -7,6 +7,7 @@
 // that point, and the numbered errors of the library's readers end the process as in a batch.
 // Internal to the host.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -110,9 +111,11 @@ int RunOneUser(CVantorLibrary& facade, const BatchOptions& options, std::size_t 
 // the batch's end: the last line, the outputs or the partial, and the status.
 class UserRuns {
  public:
-  // `persons`: those of the shard's users, read as each user is taken (Take), not after (Close).
+  // `personOf` gives the person read before the users ran of the shard's user (from 0), asked once
+  // for each user as it is taken (Take), never after (Close): a batch hands its persons over and
+  // lets each go as its user is taken, a sweep's variants copy theirs from one list.
   UserRuns(const BatchOptions& options, std::size_t first, std::size_t count,
-           const LoadedBatch& loaded, const std::vector<UserModelPerson>& persons);
+           const LoadedBatch& loaded, std::function<UserModelPerson(std::size_t)> personOf);
   VANTOR_NO_COPY_NO_MOVE(UserRuns);
 
   // False, with the reason, when the spools could not be made.
@@ -131,7 +134,7 @@ class UserRuns {
   std::size_t m_first;
   std::size_t m_count;
   LoadedBatch m_loaded;
-  const std::vector<UserModelPerson>& m_persons;
+  std::function<UserModelPerson(std::size_t)> m_personOf;
   host::KeptResults m_results;
   host::JointStatsSpool m_stats;
   host::TextSpool m_records;

@@ -249,7 +249,8 @@ int RunSweepInWorkers(const std::vector<SweepBatch>& batches, const std::string&
             std::cerr << written->err << std::flush;
             terminal << written->out << std::flush;
           }
-          runs.reset(new batch::UserRuns(options[v], first, count, loaded[v], persons));
+          runs.reset(new batch::UserRuns(options[v], first, count, loaded[v],
+                                         [&persons](std::size_t user) { return persons[user]; }));
           skipped = !runs->Ready(reason);
           if (skipped) {
             std::cerr << "vantor-sim: " << reason << "\n";

@@ -101,7 +101,7 @@ long HostPeakOfUsers(int count) {
   return peak;
 }
 
-// 2,500 more light users may cost the host 1 KB each: they cost it their outcomes (some 0.9 KB
+// 2,500 more light users may cost the host 1 KB each: they cost it their outcomes (some 0.8 KB
 // at 1,000 against 10,000 users; the analysis, the table and the design report fold or write each
 // user as they read it and keep nothing of it), far below the session statistics (some 14 KB a
 // user with their outcomes) a host keeping them would hold.
