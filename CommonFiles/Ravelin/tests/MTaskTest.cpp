@@ -97,7 +97,8 @@ TEST(RavelinMTask, ModalityAndTypeTextsConvertByKeywordsInOrder) {
   for (int value = 0; value < 6; ++value)
     EXPECT_EQ(MTask::ConvertModalityToStr(static_cast<MTask::Modality>(value)), texts[value]);
   EXPECT_EQ(MTask::ConvertModalityToStr(static_cast<MTask::Modality>(6)), "");
-  EXPECT_EQ(MTask::ConvertModalityToStr(static_cast<MTask::Modality>(-1)), "");
+  // The largest value the enumeration holds (its values fit in three bits).
+  EXPECT_EQ(MTask::ConvertModalityToStr(static_cast<MTask::Modality>(7)), "");
 
   const std::pair<const char*, MTask::Type> types[] = {
       {"ABSTRACTION task", MTask::Abstraction},

@@ -63,9 +63,10 @@ TEST(SceneGraphClassRecords, LevelOfDetailPanelsMadeByNameBuildNoControls) {
     EXPECT_EQ(panel->GetChildren().GetCount(), 0u);
     delete made;
   }
+  // Asked of its class record: wxDynamicCast would first cast the plain panel down to the class.
   auto* plain = new wxPanel(host.Frame());
-  EXPECT_EQ(wxDynamicCast(plain, LODPanel), nullptr);
-  EXPECT_EQ(wxDynamicCast(plain, GroupEditorPanel), nullptr);
+  EXPECT_FALSE(plain->IsKindOf(wxCLASSINFO(LODPanel)));
+  EXPECT_FALSE(plain->IsKindOf(wxCLASSINFO(GroupEditorPanel)));
 }
 
 }  // namespace
