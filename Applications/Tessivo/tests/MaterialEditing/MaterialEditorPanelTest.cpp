@@ -150,8 +150,9 @@ TEST_F(MaterialPanelTest, ApplyStoresTypedNumbersUnclampedThenShowsThemRounded) 
 // The panel has a class record of its own: a plain panel is not taken for one, and the toolkit
 // can make one by name, without a window or controls.
 TEST_F(MaterialPanelTest, ClassRecordTellsTheMaterialPanelFromAPlainPanel) {
+  // Asked of its class record: wxDynamicCast would first cast the plain panel down to the class.
   auto* plain = new wxPanel(m_host.Frame());
-  EXPECT_EQ(wxDynamicCast(plain, MaterialEditorPanel), nullptr);
+  EXPECT_FALSE(plain->IsKindOf(wxCLASSINFO(MaterialEditorPanel)));
   wxWindow* asWindow = m_panel;
   EXPECT_EQ(wxDynamicCast(asWindow, MaterialEditorPanel), m_panel);
   EXPECT_EQ(wxString(m_panel->GetClassInfo()->GetClassName()), wxString("MaterialEditorPanel"));
