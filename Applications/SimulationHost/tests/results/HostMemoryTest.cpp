@@ -106,6 +106,11 @@ long HostPeakOfUsers(int count) {
 // user as they read it and keep nothing of it), far below the session statistics (some 14 KB a
 // user with their outcomes) a host keeping them would hold.
 TEST(HostMemory, MoreUsersCostTheHostNoMoreThanTheirOutcomes) {
+#ifdef VANTOR_ADDRESS_SANITIZER
+  // Its allocator adds a header and red zones to each of an outcome's allocations: some 2.3 KB a
+  // user, whatever the host keeps.
+  GTEST_SKIP() << "the host's memory a user is measured without AddressSanitizer";
+#endif
   const long few = HostPeakOfUsers(250);
   const long many = HostPeakOfUsers(2750);
   ASSERT_GT(few, 0);
