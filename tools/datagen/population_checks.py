@@ -68,27 +68,32 @@ def _bands(bands, where, ages, check):
     return out
 
 
-def _normal_bands(value, where, ages, positive=False):
+def _mean_and_sd(value, where, positive=False):
+    """(mean, sd) of one sex in one age band; positive: the mean must be above 0."""
+    _fields(value, where, ("mean", "sd"))
+    mean = _number(value["mean"], where + ".mean")
+    sd = _number(value["sd"], where + ".sd")
+    if positive and mean <= 0:
+        _fail(where + ".mean", "must be above 0")
+    if sd < 0:
+        _fail(where + ".sd", "standard deviation %s below 0" % num(sd))
+    return mean, sd
+
+
+def _normal_bands(value, where, ages, positive=False, cell=None):
     """{"min", "max", "bands"} of a quantity drawn by age band and sex from a mean and a standard
-    deviation; positive: the means must be above 0."""
+    deviation; positive: the means must be above 0. cell, when given, reads one sex of one band
+    (its value and where it is) in place of the mean and standard deviation."""
     _fields(value, where, ("min", "max", "bands"))
     lo, hi = _number(value["min"], where + ".min"), _number(value["max"], where + ".max")
     if lo > hi:
         _fail(where, "min %s above max %s" % (num(lo), num(hi)))
+    if cell is None:
+        def cell(v, at):
+            return _mean_and_sd(v, at, positive)
 
     def band(b, at):
         _fields(b, at, ("ages", "male", "female"))
-        out = {}
-        for sex in SEXES:
-            ws = "%s.%s" % (at, sex)
-            _fields(b[sex], ws, ("mean", "sd"))
-            mean = _number(b[sex]["mean"], ws + ".mean")
-            sd = _number(b[sex]["sd"], ws + ".sd")
-            if positive and mean <= 0:
-                _fail(ws + ".mean", "must be above 0")
-            if sd < 0:
-                _fail(ws + ".sd", "standard deviation %s below 0" % num(sd))
-            out[sex] = (mean, sd)
-        return out
+        return {sex: cell(b[sex], "%s.%s" % (at, sex)) for sex in SEXES}
 
     return {"min": lo, "max": hi, "bands": _bands(value["bands"], where + ".bands", ages, band)}

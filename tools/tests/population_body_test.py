@@ -158,6 +158,10 @@ def _anthropometry(d):
     return d["anthropometry"]
 
 
+def percentiles(d, band, sex):
+    return d["anthropometry"]["mass"]["bands"][band][sex]["percentiles"]
+
+
 class BodyRefusals(unittest.TestCase):
     def test_anthropometries_it_cannot_use(self):
         def bands(d, key):
@@ -172,11 +176,41 @@ class BodyRefusals(unittest.TestCase):
              "anthropometry: unknown field \"waist\""),
             ("unknown field of a sex", lambda d: bands(d, "mass")[0]["male"].update(median=70),
              "anthropometry.mass.bands[0].male: unknown field \"median\""),
+            # Mass by percentiles: a whole percentile from 1 to 99 each, rising, about a median.
+            ("percentiles beside a mean", lambda d: bands(d, "mass")[1]["male"].update(mean=80),
+             "anthropometry.mass.bands[1].male: unknown field \"mean\""),
+            ("percentiles not an object", lambda d: bands(d, "mass")[1]["female"]
+             .update(percentiles=[50, 70]),
+             "anthropometry.mass.bands[1].female.percentiles: must be an object"),
+            ("percentile 0", lambda d: percentiles(d, 2, "male").update({"0": 40.0}),
+             "anthropometry.mass.bands[2].male.percentiles: \"0\" is not a percentile"),
+            ("percentile 100", lambda d: percentiles(d, 2, "male").update({"100": 300.0}),
+             "\"100\" is not a percentile (a whole number from 1 to 99)"),
+            ("percentile not whole", lambda d: percentiles(d, 2, "male").update({"97.5": 150.0}),
+             "\"97.5\" is not a percentile"),
+            ("percentile written 05", lambda d: percentiles(d, 2, "male").update({"05": 60.0}),
+             "\"05\" is not a percentile"),
+            ("percentile not a number", lambda d: percentiles(d, 3, "female").update({"90": "x"}),
+             "anthropometry.mass.bands[3].female.percentiles.90: must be a number, not \"x\""),
+            ("percentile of 0 kg", lambda d: percentiles(d, 3, "female").update({"5": 0}),
+             "anthropometry.mass.bands[3].female.percentiles.5: must be above 0"),
+            ("no median", lambda d: percentiles(d, 4, "male").pop("50"),
+             "anthropometry.mass.bands[4].male.percentiles: missing field \"50\" (the median)"),
+            ("nothing above the median", lambda d: [percentiles(d, 4, "female").pop(p)
+                                                    for p in ("75", "85", "90", "95")],
+             "percentiles: needs a percentile below the median and one above it"),
+            ("percentiles not rising", lambda d: percentiles(d, 5, "male").update({"95": 113.0}),
+             "anthropometry.mass.bands[5].male.percentiles.95: 113 is not above the 90th "
+             "percentile, 114"),
+            ("two percentiles alike", lambda d: percentiles(d, 5, "female").update({"15": 55.5}),
+             "percentiles.15: 55.5 is not above the 10th percentile, 55.5"),
             ("SD below 0", lambda d: bands(d, "stature")[0]["male"].update(sd=-0.01),
              "anthropometry.stature.bands[0].male.sd: standard deviation -0.01 below 0"),
-            ("mean of 0", lambda d: bands(d, "mass")[3]["female"].update(mean=0),
+            ("mean of 0", lambda d: bands(pt.log_normal_mass(d), "mass")[3]["female"]
+             .update(mean=0),
              "anthropometry.mass.bands[3].female.mean: must be above 0"),
-            ("mean not a number", lambda d: bands(d, "mass")[1]["male"].update(mean="80"),
+            ("mean not a number", lambda d: bands(pt.log_normal_mass(d), "mass")[1]["male"]
+             .update(mean="80"),
              "anthropometry.mass.bands[1].male.mean: must be a number, not \"80\""),
             ("SD not finite", lambda d: bands(d, "stature")[2]["female"].update(sd=math.nan),
              "anthropometry.stature.bands[2].female.sd: must be a number, not NaN"),

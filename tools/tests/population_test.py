@@ -290,10 +290,50 @@ def log_normal(mean, sd):
     return math.log(mean) - sigma2 / 2, math.sqrt(sigma2)
 
 
+# The mass the bundled description drew before it gave the survey's percentiles: log-normal
+# through each band's 10th and 90th percentiles, as (mean, sd) per band, men then women. A
+# description that gives mass this way draws as it did.
+LOG_NORMAL_MASS = [((77.0, 19.8), (69.1, 21.6)), ((86.8, 22.0), (74.8, 21.0)),
+                   ((91.4, 19.8), (80.9, 23.4)), ((95.3, 22.0), (80.4, 22.0)),
+                   ((92.1, 20.5), (81.6, 21.2)), ((89.2, 18.6), (77.5, 19.4)),
+                   ((87.7, 18.1), (73.8, 16.5)), ((81.7, 14.6), (67.9, 14.6))]
+
+
+def log_normal_mass(d):
+    """The description d with its mass log-normal, as LOG_NORMAL_MASS gives it."""
+    for band, cells in zip(d["anthropometry"]["mass"]["bands"], LOG_NORMAL_MASS):
+        for sex, (mean, sd) in zip(SEXES, cells):
+            band[sex] = {"mean": mean, "sd": sd}
+    return d
+
+
+def inverse_normal(p):
+    """The standard normal deviate below which lies the share p (bisection of Phi)."""
+    lo, hi = -10.0, 10.0
+    for _ in range(100):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if Phi(mid) < p else (lo, mid)
+    return (lo + hi) / 2
+
+
+def percentile_deviate(percentiles, mass):
+    """The standard normal deviate of a mass under a law given by percentiles: ln(mass) linear in
+    the deviate between neighbouring percentiles, and beyond the outermost ones on the slope from
+    the median."""
+    knots = sorted((inverse_normal(int(p) / 100), math.log(v)) for p, v in percentiles.items())
+    y, median = math.log(mass), math.log(percentiles["50"])
+    for (za, ya), (zb, yb) in zip(knots, knots[1:]):
+        if ya <= y <= yb:
+            return za + (zb - za) * (y - ya) / (yb - ya)
+    z0, y0 = knots[0] if y < knots[0][1] else knots[-1]
+    return z0 + (y - y0) * z0 / (y0 - median)
+
+
 def body_mismatches(description, people):
     """The checks of stature and mass against the description's anthropometry: per age band and
-    sex the mean and standard deviation of each (mass log-normal), per sex the correlation of
-    stature with the logarithm of mass, each within four standard errors."""
+    sex the mean and standard deviation of each (mass log-normal), or, for mass given by
+    percentiles, the share of people below each percentile; per sex the correlation of the
+    standard normal deviates of stature and mass; each within four standard errors."""
     failed = []
     body = description.get("anthropometry")
     if not body:
@@ -307,11 +347,23 @@ def body_mismatches(description, people):
                 continue
             k = len(group)
             cells = {"stature": band[sex], "mass": body["mass"]["bands"][i][sex]}
-            mu, sigma = log_normal(cells["mass"]["mean"], cells["mass"]["sd"])
-            # The excess kurtosis of the log-normal widens the standard error of its SD.
-            kurtosis = (math.exp(4 * sigma ** 2) + 2 * math.exp(3 * sigma ** 2)
-                        + 3 * math.exp(2 * sigma ** 2) - 3)
-            for key, rounding, kurt in (("stature", 0.0005, 3.0), ("mass", 0.05, kurtosis)):
+            keys = [("stature", 0.0005, 3.0)]
+            percentiles = cells["mass"].get("percentiles")
+            if percentiles:
+                for p, value in percentiles.items():
+                    share = int(p) / 100
+                    below = (sum(1 for q in group if q["mass"] < value)
+                             + 0.5 * sum(1 for q in group if q["mass"] == value)) / k
+                    if abs(below - share) > 4 * math.sqrt(share * (1 - share) / k) + 1.0 / k:
+                        failed.append("mass %sth percentile of %s %s: %.4f below %s"
+                                      % (p, sex, band["ages"], below, value))
+            else:
+                mu, sigma = log_normal(cells["mass"]["mean"], cells["mass"]["sd"])
+                # The excess kurtosis of the log-normal widens the standard error of its SD.
+                kurtosis = (math.exp(4 * sigma ** 2) + 2 * math.exp(3 * sigma ** 2)
+                            + 3 * math.exp(2 * sigma ** 2) - 3)
+                keys.append(("mass", 0.05, kurtosis))
+            for key, rounding, kurt in keys:
                 mean, sd = cells[key]["mean"], cells[key]["sd"]
                 values = [q[key] for q in group]
                 got = sum(values) / k
@@ -325,7 +377,8 @@ def body_mismatches(description, people):
             for q in group:
                 deviates[sex][0].append((q["stature"] - cells["stature"]["mean"])
                                         / cells["stature"]["sd"])
-                deviates[sex][1].append((math.log(q["mass"]) - mu) / sigma)
+                deviates[sex][1].append(percentile_deviate(percentiles, q["mass"]) if percentiles
+                                        else (math.log(q["mass"]) - mu) / sigma)
     for sex in SEXES:
         za, zb = deviates[sex]
         k = len(za)
@@ -434,9 +487,9 @@ def incoherences(people):
 
 
 def correlated_description():
-    """The bundled description with a wider shoulder spread and correlations between three
-    capabilities."""
-    d = load_bundled()
+    """The bundled description with a wider shoulder spread, correlations between three
+    capabilities and a log-normal mass."""
+    d = log_normal_mass(load_bundled())
     for band in d["capabilities"]["shoulderFlexion"]["bands"]:
         for sex in SEXES:
             band[sex]["mean"] -= 20
@@ -444,6 +497,14 @@ def correlated_description():
     d["correlations"] = [{"between": ["gaitVelocity", "shoulderFlexion"], "r": 0.6},
                          {"between": ["gaitVelocity", "gripStrength"], "r": 0.4}]
     return d
+
+
+def scale_mass(d, band, sex, factor, lowest):
+    """Multiplies the mass percentiles from the lowest on of one band and sex by factor."""
+    percentiles = d["anthropometry"]["mass"]["bands"][band][sex]["percentiles"]
+    for p in percentiles:
+        if int(p) >= lowest:
+            percentiles[p] = round(percentiles[p] * factor, 1)
 
 
 class Population(unittest.TestCase):
@@ -503,14 +564,26 @@ class Population(unittest.TestCase):
              .update(mean=1.80), "stature mean of male [30, 39]"),
             ("stature SD", lambda d: d["anthropometry"]["stature"]["bands"][5]["female"]
              .update(sd=0.05), "stature SD of female [60, 69]"),
-            ("mass mean", lambda d: d["anthropometry"]["mass"]["bands"][1]["female"]
-             .update(mean=84.0), "mass mean of female [20, 29]"),
-            ("mass SD", lambda d: d["anthropometry"]["mass"]["bands"][4]["male"]
-             .update(sd=12.0), "mass SD of male [50, 59]"),
+            ("mass a fifth heavier", lambda d: scale_mass(d, 2, "female", 1.2, 0),
+             "mass 50th percentile of female [30, 39]"),
+            ("mass upper half narrower", lambda d: scale_mass(d, 5, "male", 0.85, 75),
+             "mass 75th percentile of male [60, 69]"),
             ("correlation", lambda d: d["anthropometry"]["correlation"].update(female=0.5),
              "stature and mass correlation of female"),
         ]
         for label, bend, expected in bends:
+            with self.subTest(bend=label):
+                bent = copy.deepcopy(description)
+                bend(bent)
+                failed = mismatches(bent, people)
+                self.assertTrue(any(expected in f for f in failed), failed[:5])
+        # The log-normal mass of the correlated description.
+        description, people = self.populations["correlated"]
+        for label, bend, expected in [
+                ("mass mean", lambda d: d["anthropometry"]["mass"]["bands"][1]["female"]
+                 .update(mean=84.0), "mass mean of female [20, 29]"),
+                ("mass SD", lambda d: d["anthropometry"]["mass"]["bands"][4]["male"]
+                 .update(sd=12.0), "mass SD of male [50, 59]")]:
             with self.subTest(bend=label):
                 bent = copy.deepcopy(description)
                 bend(bent)
@@ -727,11 +800,14 @@ class Refusals(unittest.TestCase):
 
 
 def load_tests(loader, tests, pattern):
-    """The checks of body sizes and of the person's elements (population_body_test.py) and of
-    the mobility aids (population_aids_test.py) run with these."""
+    """The checks of body sizes and of the person's elements (population_body_test.py), of the
+    mass against the survey (population_mass_test.py) and of the mobility aids
+    (population_aids_test.py) run with these."""
     import population_aids_test
     import population_body_test
+    import population_mass_test
     tests.addTests(loader.loadTestsFromModule(population_body_test))
+    tests.addTests(loader.loadTestsFromModule(population_mass_test))
     tests.addTests(loader.loadTestsFromModule(population_aids_test))
     return tests
 
