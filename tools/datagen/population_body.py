@@ -29,7 +29,6 @@ class Percentiles:
 
     def __init__(self, values):
         # values: {percentile: kg}, checked (the median among them, rising with the percentile).
-        self.values = dict(values)
         self.knots = [(NormalDist().inv_cdf(p / 100.0), math.log(v))
                       for p, v in sorted(values.items())]
         self.median = math.log(values[50])
@@ -44,6 +43,11 @@ class Percentiles:
             if z <= zb:
                 return math.exp(ya + (yb - ya) * (z - za) / (zb - za))
         raise AssertionError(z)
+
+
+def _ordinal(n):
+    return "%d%s" % (n, "th" if 10 <= n % 100 <= 13 else {1: "st", 2: "nd", 3: "rd"}.get(n % 10,
+                                                                                       "th"))
 
 
 def _percentiles(value, where):
@@ -65,8 +69,8 @@ def _percentiles(value, where):
     ordered = sorted(out.items())
     for (p, v), (q, w) in zip(ordered, ordered[1:]):
         if w <= v:
-            _fail("%s.%d" % (where, q), "%s is not above the %dth percentile, %s"
-                  % (num(w), p, num(v)))
+            _fail("%s.%d" % (where, q), "%s is not above the %s percentile, %s"
+                  % (num(w), _ordinal(p), num(v)))
     return Percentiles(out)
 
 

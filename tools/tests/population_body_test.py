@@ -204,6 +204,9 @@ class BodyRefusals(unittest.TestCase):
              "percentile, 114"),
             ("two percentiles alike", lambda d: percentiles(d, 5, "female").update({"15": 55.5}),
              "percentiles.15: 55.5 is not above the 10th percentile, 55.5"),
+            ("percentiles falling at the bottom", lambda d: percentiles(d, 6, "male")
+             .update({"1": 61.0, "2": 60.0}),
+             "percentiles.2: 60 is not above the 1st percentile, 61"),
             ("SD below 0", lambda d: bands(d, "stature")[0]["male"].update(sd=-0.01),
              "anthropometry.stature.bands[0].male.sd: standard deviation -0.01 below 0"),
             ("mean of 0", lambda d: bands(pt.log_normal_mass(d), "mass")[3]["female"]
