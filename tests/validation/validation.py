@@ -260,13 +260,23 @@ def write_page(page, rows):
         f.write(text)
 
 
+def _positive(text):
+    try:
+        value = int(text)
+    except ValueError:
+        value = 0
+    if value < 1:
+        raise argparse.ArgumentTypeError("a whole number of at least 1, not \"%s\"" % text)
+    return value
+
+
 def main(argv):
     parser = argparse.ArgumentParser(prog="validation.py",
                                      description="Computes the rows of docs/validation.md.")
     parser.add_argument("--build", required=True, help="the build folder")
-    parser.add_argument("--people", type=int, default=100,
+    parser.add_argument("--people", type=_positive, default=100,
                         help="people of the shelf sweep (default 100)")
-    parser.add_argument("--jobs", type=int, default=2, help="the sweep's workers (default 2)")
+    parser.add_argument("--jobs", type=_positive, default=2, help="the sweep's workers (default 2)")
     parser.add_argument("--reach", action="store_true",
                         help="also run the reach rows of the test program")
     parser.add_argument("--page", help="write the rows into this page's tables")
