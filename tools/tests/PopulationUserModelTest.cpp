@@ -94,11 +94,17 @@ TEST_F(GeneratedPopulation, EveryUserReadsThroughTheHumanModelIntoItsValues) {
     UserModelPerson person;
     human->ReadUserModel(file, &person);
 
+    // The measured shoulder flexion, short of full range, gives the joint the shoulder girdle's
+    // share of the shortfall (1 in 3.3), weighted by the elevation measured.
     for (const char* side : {"Left", "Right"}) {
       const std::string limb = std::string("upperLimb?leftRight=") +
                                (side[0] == 'L' ? "left" : "right") + "/shoulder/flexion?maxValue";
-      EXPECT_NEAR(LimitOf(*human, std::string(side) + "Shoulder_joint", "Flexion"),
-                  Value(motor, limb) * kDeg, 1e-9)
+      const double measured = Value(motor, limb);
+      const double joint = measured > 0 && measured < 180
+                               ? measured + (180 - measured) * measured / 180 / 3.3
+                               : measured;
+      EXPECT_NEAR(LimitOf(*human, std::string(side) + "Shoulder_joint", "Flexion"), joint * kDeg,
+                  1e-9)
           << side;
     }
     EXPECT_NEAR(human->GetGaitParameter(HumanModel::GP_StepLength),

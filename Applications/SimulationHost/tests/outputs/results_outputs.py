@@ -133,8 +133,9 @@ def page(folder):
     check(not [tr for tr in tree.iter("tr") if tr.get("class") == "run" or tr.get("data-user")],
           "no row of a user's own: the page is drawn from aggregates")
     check_time_bins(tree, design)
-    # The reason the terminal gives for the older adult's failure stands in the failure groups.
-    check("The top shelf is beyond the reach" in "".join(tree.itertext()), "the older adult's reason")
+    # The reason the terminal gives for the wheelchair user's failure stands in the failure groups.
+    check("The top shelf is beyond the reach" in "".join(tree.itertext()),
+          "the wheelchair user's reason")
     check("<script>" not in raw, "no name reaches the page unescaped")
     check_joint_effort(tree, raw, folder)
     check_share_chart(tree, design)

@@ -185,14 +185,14 @@ TEST(PartialFiles, PackedStatisticsReadBackAsWritten) {
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.first).substr(0, c.second.size()), c.second);
 }
 
-// A user who runs a task to its time limit (the older adult reaching for the top shelf of the
-// main job for its 10 s) keeps less than 20 KB in a partial, its report's text rebuilt whole:
-// packed as it is, its samples took some 25 KB.
+// A user who runs a task to its time limit (the wheelchair user reaching for the top shelf of
+// the main job from the seat for its 10 s) keeps less than 20 KB in a partial, its report's text
+// rebuilt whole: packed as it is, its samples took some 25 KB.
 TEST(PartialFiles, AUserWhoRunsATaskToItsLimitKeepsLessThan20KB) {
   ScopedWorkDir work;
   const vantor::test::HostOutcome run = vantor::test::RunHost(
       "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/FetchFromShelf.xml --level 1 "
-      "'Data/UserModels/UserModel7 - Older Adult.usi' --shard 1/1 --partial p.part",
+      "'Data/UserModels/UserModel11 - Wheelchair User.usi' --shard 1/1 --partial p.part",
       work.Path(), work.Path());
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   host::Partial partial;

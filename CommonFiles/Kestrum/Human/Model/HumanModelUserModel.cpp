@@ -46,6 +46,21 @@ void addMotorRows(std::vector<MotorRow>& rows, const std::string& joint, const s
                     prefix.substr(0, prefix.size() - 1), axis.second});
 }
 
+// The shoulder joint's flexion limit for a shoulder flexion measured on a person (degrees). A
+// measured flexion is the arm's elevation on the thorax: the glenohumeral joint's turn and the
+// shoulder girdle's (the scapula's upward rotation, 1 degree for every 2.3 of the glenohumeral
+// joint while the arm rises). The humanoid has one shoulder joint and no girdle; its full range
+// of 180 degrees is the full-range person's reach. Short of full range, the joint is given the
+// measured flexion and the girdle's share of the shortfall, in proportion to the elevation
+// measured: nothing at 0 (an arm that does not rise), nothing at 180 (no shortfall). Values
+// outside (0, 180) are the joint's limit as given.
+double shoulderJointFlexion(double measured) {
+  const double full = 180.0;
+  const double girdleShare = 1.0 / (1.0 + 2.3);
+  if (!(measured > 0.0 && measured < full)) return measured;
+  return measured + girdleShare * (full - measured) * measured / full;
+}
+
 // The 142 rows in the order they are applied. The neck's values serve the head and neck joints,
 // the spinal column's the three torso joints.
 const std::vector<MotorRow>& motorTable() {
@@ -242,6 +257,9 @@ DOMElement* HumanModel::parseUserModel(const std::string& file, xercesc::XercesD
       SimLogError("0530: RoM angles outside of region -PI...PI are not supported (\"" + text +
                   "\" at \"" + row.pattern + "\" of \"" + file + "\")");
     if (value > -1.01 && value < -0.99) continue;  // -1: not given, the limit stays
+    if (row.axis == "Flexion" &&
+        (row.joint == "LeftShoulder_joint" || row.joint == "RightShoulder_joint"))
+      value = shoulderJointFlexion(value);
     value = value / 180.0 * SimMath::PI;
     if (row.joint == "Head_joint" || row.joint == "Neck_joint")
       value *= 0.5;

@@ -277,8 +277,9 @@ std::vector<std::pair<std::string, double>> MenFlexionByBand(const std::string& 
 
 // Reach lost with age, by band: the grip reach of a 1.75 m man at each band's mean shoulder
 // flexion of the bundled population, below his reach at the youngest band's. The published loss
-// is of older people's seated maximal reach: 4.8 % of the upper limb's length, taken here as the
-// young man's raised arm from the shoulder joint to the grip.
+// is of older people's seated maximal reach: 4.8 % of the upper limb's length, the shoulder
+// joint's centre to the fingertip, 0.441 of stature by Drillis and Contini's proportions (as
+// Data/README.md derives it): 3.7 cm for this man.
 TEST_F(ValidationReach, ReachLostWithAgeByBand) {
 #ifdef VANTOR_ADDRESS_SANITIZER
   // Some thousand solutions of the arm's inverse kinematics: minutes under AddressSanitizer.
@@ -286,17 +287,17 @@ TEST_F(ValidationReach, ReachLostWithAgeByBand) {
 #endif
   const double publishedShare = 0.048;  // of the upper limb's length, older against younger
   const double tolerance = 0.02;        // metres
-  const char* const older[] = {"70-79", "80-85"};
-  const char* const notHeld = "the shoulder's flexion is not yet mapped as measured";
+  // The study's older participants are taken as the 70-79 band (Data/README.md); it measured
+  // no one over 80.
+  const char* const older[] = {"70-79"};
+  const double stature = 1.75;
+  const double limb = 0.441 * stature;  // shoulder joint to fingertip
   const auto bands = MenFlexionByBand("Data/Populations/Adults18to85.json");
   ASSERT_GE(bands.size(), 2u);
-  ASSERT_NO_FATAL_FAILURE(BuildUser("male", 1.75, bands.front().second));
+  ASSERT_NO_FATAL_FAILURE(BuildUser("male", stature, bands.front().second));
   const double young = GripReach();
-  const double shoulder =
-      m_human->GetJointManager()->GetJoint(BoneJoint::RightShoulder_joint)->GetPosAbs()[2];
-  const double limb = young - shoulder;
   for (size_t b = 1; b < bands.size(); ++b) {
-    ASSERT_NO_FATAL_FAILURE(BuildUser("male", 1.75, bands[b].second));
+    ASSERT_NO_FATAL_FAILURE(BuildUser("male", stature, bands[b].second));
     const double lost = young - GripReach();
     char quantity[200];
     std::snprintf(quantity, sizeof quantity,
@@ -307,7 +308,7 @@ TEST_F(ValidationReach, ReachLostWithAgeByBand) {
         std::find(std::begin(older), std::end(older), bands[b].first) != std::end(older);
     if (isOlder)
       Report({quantity, lost * 100, publishedShare * limb * 100, tolerance * 100, "cm", "[2]",
-              notHeld});
+              nullptr});
     else
       std::cout << "| " << quantity << " | " << Figure(lost * 100, "cm")
                 << " | - | - | - | not held: no published figure for the band |" << std::endl;

@@ -122,15 +122,15 @@ TEST_F(CascadeTest, OlderAdultWalksToTheTableMoreSlowly) {
 
 // The main job's shelf at both simulation levels, kinematic and through the joints' motors: what
 // each user manages comes from the user's model at either level. The default user reads the
-// label and takes the jar; the older adult reads it, and his shoulder stops the raised hand some
-// centimetres short; the low-vision user cannot read it.
+// label and takes the jar; the older adult, slower on the way, does too (his shoulder's measured
+// flexion with the girdle's share raises the hand to the jar); the low-vision user cannot read it.
 TEST_F(CascadeTest, TheShelfAfterAWalkSeparatesUsersByTheirModelsAtBothLevels) {
   for (int level : {1, 2}) {
     cascade.reset(new SimulationCascade(sim.get()));
     cascade->SetSimulationLevel(level);
     RunKitchen("Data/Scenarios/FetchFromShelf.xml", {kDefaultUser, kOlderAdult, kLowVision});
     const std::vector<S> expected[] = {{S::Succeeded, S::Succeeded, S::Succeeded},
-                                       {S::Succeeded, S::Succeeded, S::Failed},
+                                       {S::Succeeded, S::Succeeded, S::Succeeded},
                                        {S::Succeeded, S::Failed, S::Waiting}};
     for (std::size_t u = 0; u < 3; ++u) {
       std::vector<S> states;
@@ -138,12 +138,8 @@ TEST_F(CascadeTest, TheShelfAfterAWalkSeparatesUsersByTheirModelsAtBothLevels) {
         states.push_back(task.state);
       EXPECT_EQ(states, expected[u]) << "level " << level << ", user " << u;
     }
-    const std::string& shortOf = Outcome(1).tasks.at(2).reason;
-    const std::size_t at = shortOf.find("Distance from target: ");
-    ASSERT_NE(at, std::string::npos) << shortOf;
-    const double centimetres = std::stod(shortOf.substr(at + 22));
-    EXPECT_GT(centimetres, 3.0) << "level " << level;
-    EXPECT_LT(centimetres, 12.0) << "level " << level;
+    EXPECT_GT(Outcome(1).tasks.at(0).duration, Outcome(0).tasks.at(0).duration + 0.1)
+        << "level " << level;
     EXPECT_EQ(Outcome(2).tasks.at(1).reason,
               "The user cannot read the label on the shelf (rule \"CannotRead\")");
   }

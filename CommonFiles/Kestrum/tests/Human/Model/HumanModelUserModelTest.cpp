@@ -82,6 +82,41 @@ TEST(UserModelRules, RangesOfMotionAreSharedKeptOrClosed) {
   EXPECT_NEAR(limitOf(*human, "Head_joint", "Flexion"), 0.3490658503988659, 1e-15);
 }
 
+// A measured shoulder flexion short of full range gives both shoulder joints the measured value
+// and the shoulder girdle's share of the shortfall (1 in 3.3), weighted by the elevation measured:
+// full range and an arm that does not rise stay as given, and no other range of motion is touched.
+TEST(UserModelRules, AShoulderFlexionShortOfFullRangeGetsTheGirdlesShare) {
+  HumanWorld world;
+  const struct {
+    const char* measured;
+    double joint;  // degrees
+  } cases[] = {
+      {"180", 180.0},
+      {"177.1", 177.1 + 2.9 * 177.1 / 180 / 3.3},
+      {"153", 153.0 + 27.0 * 153.0 / 180 / 3.3},
+      {"140.6", 140.6 + 39.4 * 140.6 / 180 / 3.3},
+      {"90", 90.0 + 90.0 * 0.5 / 3.3},
+      {"0", 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.measured);
+    const std::string flexion = std::string("<flexion maxValue='") + c.measured + "'/>";
+    const std::string file =
+        userModel("<upperLimb leftRight='left'><shoulder>" + flexion +
+                  "<extension maxValue='60'/></shoulder><elbow><flexion maxValue='140'/></elbow>"
+                  "</upperLimb><upperLimb leftRight='right'><shoulder>" +
+                  flexion + "</shoulder></upperLimb><lowerLimb leftRight='left'><hip>" + flexion +
+                  "</hip></lowerLimb>");
+    std::unique_ptr<HumanModel> human = BuildHuman(kHumanoid, file);
+    EXPECT_NEAR(limitOf(*human, "LeftShoulder_joint", "Flexion"), c.joint * kUserDeg, 1e-12);
+    EXPECT_NEAR(limitOf(*human, "RightShoulder_joint", "Flexion"), c.joint * kUserDeg, 1e-12);
+    EXPECT_NEAR(limitOf(*human, "LeftShoulder_joint", "Extension"), 60 * kUserDeg, 1e-12);
+    EXPECT_NEAR(limitOf(*human, "LeftElbow_joint", "Flexion"), 140 * kUserDeg, 1e-12);
+    EXPECT_NEAR(limitOf(*human, "LeftUpperLeg_joint", "Flexion"), std::stod(c.measured) * kUserDeg,
+                1e-12);
+  }
+}
+
 TEST(UserModelRules, GaitValuesOnlyWhenPositive) {
   HumanWorld world;
   const struct {
