@@ -1,8 +1,10 @@
 // The motion verbs of a task rule result: they compute target poses of the virtual human and
 // queue them as timed motions in its motion manager (ApplyPoseInstantly poses it at once). Every
 // first target starts one time step after now; durations are the result's parameters.
+#include <algorithm>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include <osg/Group>
 #include <osg/MatrixTransform>
 
+#include "Body/Bone.h"
 #include "Body/BoneGeometry.h"
 #include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
@@ -25,6 +28,7 @@
 #include "Human/Model/WalkingAid.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
+#include "Motion/IK/TipToeRise.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/VirtualGestureTracker.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
@@ -91,6 +95,62 @@ void drawRawPoints(const std::vector<SimPath*>& paths, osg::Group* group) {
     }
 }
 
+// A deep copy of the human's pose as it stands, placed where its root bone is.
+std::unique_ptr<DataConfiguration> standingPose(HumanModel* human) {
+  std::unique_ptr<DataConfiguration> pose(
+      new DataConfiguration(human->GetJointManager()->GetDataConfiguration()));
+  Bone* root = human->GetBoneManager()->GetBoneRoot();
+  const double* p = root->GetPosAbs();
+  pose->SetPosAbs(osg::Vec3d(p[0], p[1], p[2]));
+  pose->SetQuatAbs(root->GetQuatAbs());
+  pose->SetIgnoreGlobalTransform(false);
+  return pose;
+}
+
+bool isFootJoint(const std::string& name) {
+  const auto endsWith = [&name](const std::string& end) {
+    return name.size() >= end.size() &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  return endsWith("Ankle_joint") || endsWith("Toe_joint");
+}
+
+// The rise onto the toes, queued beside the arm's motion over the same time: the feet and the
+// body's base go from the standing pose to the raised one in short motions one after another, as
+// a motion places the base only at its first step.
+void queueRise(HumanModel* human, DataConfiguration* standing, DataConfiguration* raised,
+               double start, double duration) {
+  const double step = KestrumObject::GetGlobalTimeStep();
+  const unsigned steps = std::max(1u, std::min(10u, static_cast<unsigned>(duration / step)));
+  for (unsigned k = 1; k <= steps; ++k) {
+    const double f = static_cast<double>(k) / steps;
+    DataConfiguration pose(raised);
+    for (unsigned j = 0; j < pose.GetNumJoints(); ++j) {
+      DataJoint* joint = pose.GetJointData(j);
+      DataJoint* from = standing->GetJointData(joint->GetName());
+      if (!from || !isFootJoint(joint->GetName())) {
+        joint->SetHumanModelIgnore(true);
+        continue;
+      }
+      joint->SetHumanModelIgnore(false);
+      for (unsigned d = 0; d < joint->GetNumDofEuler(); ++d) {
+        DataDof* dof = joint->GetDof(d);
+        DataDof* first = from->GetDof(d);
+        if (dof && first)
+          dof->SetAngle(first->GetAngle() + f * (dof->GetAngle() - first->GetAngle()));
+      }
+    }
+    pose.SetPosAbs(standing->GetPosAbs() * (1.0 - f) + raised->GetPosAbs() * f);
+    osg::Quat turn;
+    turn.slerp(f, standing->GetQuatAbs(), raised->GetQuatAbs());
+    pose.SetQuatAbs(turn);
+    pose.SetIgnoreGlobalTransform(false);
+    pose.UpdateLocalTransforms();
+    auto* target = new DataKinematic(&pose, start + (k - 1) * duration / steps, duration / steps);
+    human->GetMotionManager()->AddKinematicSequence(singleTargetSequence(target));
+  }
+}
+
 template <class T>
 void deleteAll(std::vector<T*>& items) {
   for (T* item : items) delete item;
@@ -132,7 +192,46 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
     }
     lookAt(human, target);
   }
-  const double bestDistance = chain->ComputeIK(100000, 0.0001, false);
+  double bestDistance = chain->ComputeIK(100000, 0.0001, false);
+
+  // An arm that falls short of a reach that may rise on the toes reaches again from the toes,
+  // when the user's ankles, toes and balance let the body rise and the hand comes nearer. Only
+  // the kinematic level places the body: through the motors the base is never placed, so there
+  // the reach stays flat-footed.
+  std::unique_ptr<DataConfiguration> standing, raised;
+  const double toes = GetParam(1);
+  if (toes > 0.0 && bestDistance > toes && KestrumObject::GetSimulationLevel() == 1) {
+    standing = standingPose(human);
+    raised.reset(new DataConfiguration(standing.get()));
+    const TipToeRise rise(
+        [human](DataConfiguration* pose) {
+          human->ApplyConfiguration(pose);
+          double centre[3];
+          human->GetBoneManager()->ComputeCenterOfMass(centre);
+          return osg::Vec3d(centre[0], centre[1], centre[2]);
+        },
+        TipToeRise::PublishedRise(), TipToeRise::BalanceMargin());
+    double onToes = bestDistance;
+    if (rise.Raise(raised.get()) > 0.0) {
+      human->ApplyConfiguration(raised.get());
+      chain->ApplyConfiguration(raised.get());
+      chain->SetTarget(set);
+      onToes = chain->ComputeIK(100000, 0.0001, false);
+    }
+    human->ApplyConfiguration(standing.get());
+    if (onToes < bestDistance) {
+      bestDistance = onToes;
+      if (Task* task = m_simulationPtr->GetTaskManager()->GetCurrentTask())
+        task->SetRoseOnToes(true);
+    } else {
+      // Nothing gained: the reach stays flat-footed, as the arm first found it.
+      raised.reset();
+      chain->ApplyConfiguration(current);
+      chain->SetTarget(set);
+      bestDistance = chain->ComputeIK(100000, 0.0001, false);
+    }
+  }
+  const double reachStart = m_globalTime + GetGlobalTimeStep();
 
   if (!avoid) {
     auto* target = new DataKinematic(chain->GetConfiguration(), m_globalTime + GetGlobalTimeStep(),
@@ -140,6 +239,7 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
     setReachVelocity(target);
     human->GetMotionManager()->AddKinematicSequence(
         singleTargetSequence(target, "MoveEndEffectorsToPoiSet"));
+    if (raised) queueRise(human, standing.get(), raised.get(), reachStart, GetParam(0));
   } else {
     DataConfiguration* goal = new DataConfiguration(chain->GetConfiguration());
     std::cout << "\tB:";
@@ -154,6 +254,8 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
       TaskManager* manager = m_simulationPtr->GetTaskManager();
       manager->SetCurrentFeedback("Cannot find path to target!\n");
       if (Task* task = manager->GetCurrentTask()) task->SetCurrentState(Task::Failed);
+    } else if (raised) {
+      queueRise(human, standing.get(), raised.get(), reachStart, GetParam(0));
     }
     delete goal;
   }
