@@ -54,7 +54,9 @@ struct TipToeFeet {
     return true;
   }
   osg::Vec3d Balls() const { return (tipToePositionOf(toe[0]) + tipToePositionOf(toe[1])) * 0.5; }
-  osg::Vec3d Ankles() const { return (tipToePositionOf(ankle[0]) + tipToePositionOf(ankle[1])) * 0.5; }
+  osg::Vec3d Ankles() const {
+    return (tipToePositionOf(ankle[0]) + tipToePositionOf(ankle[1])) * 0.5;
+  }
 };
 
 void placeTipToePose(DataConfiguration* pose) {
@@ -93,7 +95,8 @@ class TipToeRiser {
     DataConfiguration probe(m_start.get());
     TipToeFeet probeFeet;
     probeFeet.Find(&probe);
-    for (int s = 0; s < 2; ++s) probeFeet.ankle[s]->GetDof(0u)->SetAngle(probeFeet.ankleAngle[s] + 0.1);
+    for (int s = 0; s < 2; ++s)
+      probeFeet.ankle[s]->GetDof(0u)->SetAngle(probeFeet.ankleAngle[s] + 0.1);
     placeTipToePose(&probe);
     const double before = m_balls.z() - m_ankles.z();
     const double after = probeFeet.Balls().z() - probeFeet.Ankles().z();
@@ -102,7 +105,7 @@ class TipToeRiser {
     for (int s = 0; s < 2; ++s) {
       const DataDof* dof = m_feet.ankle[s]->GetDof(0u);
       const double left = m_sense > 0 ? *dof->GetAngleMax() - m_feet.ankleAngle[s]
-                                       : m_feet.ankleAngle[s] - dof->GetAngleMin();
+                                      : m_feet.ankleAngle[s] - dof->GetAngleMin();
       m_mostFlexion = std::min(m_mostFlexion, left);
     }
     return m_mostFlexion >= kTipToeNoRange;

@@ -14,6 +14,7 @@
 
 #include "Body/Bone.h"
 #include "Body/BoneGeometry.h"
+#include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
 #include "Body/DataKinematic.h"
@@ -107,6 +108,69 @@ std::unique_ptr<DataConfiguration> standingPose(HumanModel* human) {
   return pose;
 }
 
+// The centre of mass of the human in a pose, without placing the human: each body keeps its place
+// in its parent joint's frame (the root body in the base's), as the human stands in `standing`.
+class PoseCentreOfMass {
+ public:
+  PoseCentreOfMass(HumanModel* human, DataConfiguration* standing) {
+    standing->UpdateLocalTransforms();
+    standing->UpdateGlobalTransforms();
+    BoneManager* bones = human->GetBoneManager();
+    for (int id = 0; id < Bone::NumBones; ++id) {
+      Bone* bone = bones->GetBone(static_cast<Bone::BID>(id));
+      if (!bone || !bone->GetOdeBody()) continue;
+      dMass mass;
+      dBodyGetMass(bone->GetOdeBody(), &mass);
+      const dReal* p = dBodyGetPosition(bone->GetOdeBody());
+      Part part;
+      part.joint = bone->GetParent() ? bone->GetParent()->GetData()->GetName() : std::string();
+      part.mass = mass.mass;
+      const osg::Matrixd frame = frameOf(standing, part.joint);
+      part.place = osg::Vec3d(p[0], p[1], p[2]) * osg::Matrixd::inverse(frame);
+      if (!part.joint.empty() && !standing->GetJointData(part.joint)) continue;
+      m_parts.push_back(part);
+      m_mass += part.mass;
+    }
+  }
+  osg::Vec3d operator()(DataConfiguration* pose) const {
+    osg::Vec3d sum;
+    for (const Part& part : m_parts) sum += part.place * frameOf(pose, part.joint) * part.mass;
+    return m_mass > 0.0 ? sum / m_mass : sum;
+  }
+
+ private:
+  struct Part {
+    std::string joint;
+    double mass = 0.0;
+    osg::Vec3d place;
+  };
+  static osg::Matrixd frameOf(DataConfiguration* pose, const std::string& joint) {
+    if (!joint.empty())
+      if (DataJoint* data = pose->GetJointData(joint)) return data->GetGlobalTransform();
+    return osg::Matrixd::rotate(pose->GetQuatAbs()) * osg::Matrixd::translate(pose->GetPosAbs());
+  }
+  std::vector<Part> m_parts;
+  double m_mass = 0.0;
+};
+
+// The root matrix of the chain with the body in `raised` rather than in `standing`, where it
+// stands now: the frame the chain's root hangs from moves with the joint of its parent body (the
+// base for the root body).
+osg::Matrixd raisedRootMatrix(HumanModel* human, BoneIKChain* chain, DataConfiguration* standing,
+                              DataConfiguration* raised) {
+  std::string frame;
+  if (BoneJoint* root = human->GetJointManager()->GetJoint(chain->GetRoot()->GetName()))
+    if (Bone* parent = root->GetBoneParent())
+      if (BoneJoint* above = parent->GetParent()) frame = above->GetData()->GetName();
+  const auto frameOf = [&frame](DataConfiguration* pose) {
+    if (!frame.empty())
+      if (DataJoint* joint = pose->GetJointData(frame)) return joint->GetGlobalTransform();
+    return osg::Matrixd::rotate(pose->GetQuatAbs()) * osg::Matrixd::translate(pose->GetPosAbs());
+  };
+  return chain->GetRootMatrixFromBones() * osg::Matrixd::inverse(frameOf(standing)) *
+         frameOf(raised);
+}
+
 bool isFootJoint(const std::string& name) {
   const auto endsWith = [&name](const std::string& end) {
     return name.size() >= end.size() &&
@@ -195,30 +259,33 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
   double bestDistance = chain->ComputeIK(100000, 0.0001, false);
 
   // An arm that falls short of a reach that may rise on the toes reaches again from the toes,
-  // when the user's ankles, toes and balance let the body rise and the hand comes nearer. Only
-  // the kinematic level places the body: through the motors the base is never placed, so there
-  // the reach stays flat-footed.
+  // when the user's ankles, toes and balance let the body rise and the hand comes nearer. A user
+  // who sits in a wheelchair does not stand up to rise. Only the kinematic level places the body:
+  // through the motors the base is never placed, so there the reach stays flat-footed.
   std::unique_ptr<DataConfiguration> standing, raised;
   const double toes = GetParam(1);
-  if (toes > 0.0 && bestDistance > toes && KestrumObject::GetSimulationLevel() == 1) {
+  if (toes > 0.0 && bestDistance > toes && KestrumObject::GetSimulationLevel() == 1 &&
+      !human->GetPerson().UsesWheelchair()) {
     standing = standingPose(human);
     raised.reset(new DataConfiguration(standing.get()));
-    const TipToeRise rise(
-        [human](DataConfiguration* pose) {
-          human->ApplyConfiguration(pose);
-          double centre[3];
-          human->GetBoneManager()->ComputeCenterOfMass(centre);
-          return osg::Vec3d(centre[0], centre[1], centre[2]);
-        },
-        TipToeRise::PublishedRise(), TipToeRise::BalanceMargin());
+    const PoseCentreOfMass centreOfMass(human, standing.get());
+    const TipToeRise rise([&centreOfMass](DataConfiguration* pose) { return centreOfMass(pose); },
+                          TipToeRise::PublishedRise(), TipToeRise::BalanceMargin());
     double onToes = bestDistance;
+    // The flat reach as the arm found it, to go back to where the rise does not help.
+    const std::unique_ptr<DataConfiguration> flat(new DataConfiguration(chain->GetConfiguration()));
     if (rise.Raise(raised.get()) > 0.0) {
-      human->ApplyConfiguration(raised.get());
+      // The chain reaches from the raised body's frame; the human itself is not moved, so that a
+      // user whom the rise does not help goes on exactly as before.
+      raised->UpdateLocalTransforms();
+      raised->UpdateGlobalTransforms();
+      const osg::Matrixd root = raisedRootMatrix(human, chain, standing.get(), raised.get());
+      chain->SetFixedRootMatrix(&root);
       chain->ApplyConfiguration(raised.get());
       chain->SetTarget(set);
       onToes = chain->ComputeIK(100000, 0.0001, false);
+      chain->SetFixedRootMatrix(nullptr);
     }
-    human->ApplyConfiguration(standing.get());
     if (onToes < bestDistance) {
       bestDistance = onToes;
       if (Task* task = m_simulationPtr->GetTaskManager()->GetCurrentTask())
@@ -226,9 +293,8 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
     } else {
       // Nothing gained: the reach stays flat-footed, as the arm first found it.
       raised.reset();
-      chain->ApplyConfiguration(current);
+      chain->ApplyConfiguration(flat.get());
       chain->SetTarget(set);
-      bestDistance = chain->ComputeIK(100000, 0.0001, false);
     }
   }
   const double reachStart = m_globalTime + GetGlobalTimeStep();

@@ -206,8 +206,7 @@ TEST(TipToeReach, OnlyTheToesTakeTheJarWhereTheScenarioAndTheAnklesAllowIt) {
     S state;
     bool onToes;
   } cases[] = {
-      {"short of the shelf, the reach may rise", true, kShortOfTheShelf, 50, 1, S::Succeeded,
-       true},
+      {"short of the shelf, the reach may rise", true, kShortOfTheShelf, 50, 1, S::Succeeded, true},
       {"short of the shelf, flat-footed only", false, kShortOfTheShelf, 50, 1, S::Failed, false},
       {"short of the shelf, ankles that do not flex", true, kShortOfTheShelf, 0, 1, S::Failed,
        false},
