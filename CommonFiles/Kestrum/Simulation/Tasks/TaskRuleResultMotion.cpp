@@ -260,12 +260,13 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
 
   // An arm that falls short of a reach that may rise on the toes reaches again from the toes,
   // when the user's ankles, toes and balance let the body rise and the hand comes nearer. A user
-  // who sits in a wheelchair does not stand up to rise. Only the kinematic level places the body:
-  // through the motors the base is never placed, so there the reach stays flat-footed.
+  // who gets about with an aid does not rise: the cane, the walker or the chair is what keeps
+  // their balance. Only the kinematic level places the body: through the motors the base is never
+  // placed, so there the reach stays flat-footed.
   std::unique_ptr<DataConfiguration> standing, raised;
   const double toes = GetParam(1);
   if (toes > 0.0 && bestDistance > toes && KestrumObject::GetSimulationLevel() == 1 &&
-      !human->GetPerson().UsesWheelchair()) {
+      human->GetPerson().GetMobilityAid() == UserModelPerson::MobilityAid::None) {
     standing = standingPose(human);
     raised.reset(new DataConfiguration(standing.get()));
     const PoseCentreOfMass centreOfMass(human, standing.get());
