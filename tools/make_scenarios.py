@@ -125,24 +125,30 @@ TRUNK_AND_LEGS = [(joint + "_joint", 3) for joint in ("Pelvis", "LowerTorso", "M
 DROP_MOTIONS = [result("DiscardAnyPendingMotionActions")]
 
 
+# How near the palm must come to the set for a reach to succeed (m).
+REACH_NEAR = "0.05"
+
+
 def reach_rules(task, poi_set, prefix, timeout, stand=None, setup=(), chain=REACH_CHAIN,
-                why=None, first=()):
+                why=None, first=(), toes=False):
     """Reach the set with the right palm; success when near and still, failure after timeout
     (with why as its message). First results open the task. With a stand pose, the user then
     steps in front of the set: the sample kitchen's handles are out of reach from the middle of
-    the room. Setup results come next, before the reach."""
+    the room. Setup results come next, before the reach. With toes, a palm that the arm alone
+    leaves farther from the set than success asks rises on the toes."""
     start = list(first)
     start += [result("ApplyPoseInstantly", data1=stand)] if stand else []
     start += list(setup)
     start += [result("DisplayMessage", data1="Reaching for %s" % poi_set),
-              result("MoveEndEffectorsToPoiSet", data1=chain, data2=poi_set, param1="1.5")]
+              result("MoveEndEffectorsToPoiSet", data1=chain, data2=poi_set, param1="1.5",
+                     **({"param2": REACH_NEAR} if toes else {}))]
     failure = [result("DisplayMessage", data1=why)] if why else []
     failure += [result("ReportFailure_CannotReach", data1="RightHand", data2=poi_set), fail(task)]
     return [
         (task, rule(prefix + "Start", task, [condition("TaskJustStarted")], start)),
         (task, rule(prefix + "Reached", task,
                     [condition("DistanceAverage_EndEffectorsFromPoiSet_LessThan", data1=chain,
-                               data2=poi_set, param1="0.05"),
+                               data2=poi_set, param1=REACH_NEAR),
                      condition("HumanoidIsFree")],
                     [succeed(task)])),
         (task, rule(prefix + "TimedOut", task,
@@ -266,7 +272,7 @@ def reach_high_shelf(folder):
     leaves = [("reachShelf", "Take the jar from the top shelf")]
     write(os.path.join(folder, "ReachHighShelf.usi"), task_model(("kitchen", "Kitchen"), leaves))
     rules = reach_rules("reachShelf", "shelfReach", "Shelf", "10", STAND_AT["shelf"][0],
-                        chain=SHELF_CHAIN, why=SHELF_TOO_HIGH)
+                        chain=SHELF_CHAIN, why=SHELF_TOO_HIGH, toes=True)
     write(os.path.join(folder, "ReachHighShelf.xml"),
           scenario("ReachHighShelf.usi", [("kitchen", "Kitchen")] + leaves, rules,
                    [stand_pose(*STAND_AT["shelf"])]))
@@ -298,7 +304,7 @@ def fetch_from_shelf(folder):
     rules += look_rules("readLabel", "shelfLabel", stand[0], LABEL_UNREADABLE, "Label",
                         "CannotRead", False, DROP_MOTIONS)
     rules += reach_rules("reachShelf", "shelfReach", "Shelf", "10", stand[0], chain=SHELF_CHAIN,
-                         why=SHELF_TOO_HIGH, first=DROP_MOTIONS)
+                         why=SHELF_TOO_HIGH, first=DROP_MOTIONS, toes=True)
     write(os.path.join(folder, "FetchFromShelf.xml"),
           scenario("FetchFromShelf.usi", [("kitchen", "Kitchen")] + leaves, rules,
                    [HEAD_LEVEL, stand_pose(*stand, straighten=TRUNK_AND_LEGS)]))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <locale>
@@ -28,6 +29,10 @@ void addRow(std::string& table, const std::vector<std::string>& fields) {
 }
 
 const char* resultText(bool succeeded) { return succeeded ? "succeeded" : "failed"; }
+
+// The column of `on_toes` in the batch table (without a variant): after the person's mobility
+// aid.
+const std::ptrdiff_t kOnToesColumn = 19;
 
 }  // namespace
 
@@ -170,6 +175,7 @@ void writeBatchTable(std::ostream& out, const std::string& scenario,
                                      "stature_m",
                                      "mass_kg",
                                      "mobility_aid",
+                                     "on_toes",
                                      "population",
                                      "population_size",
                                      "population_seed",
@@ -192,16 +198,24 @@ void writeBatchTable(std::ostream& out, const std::string& scenario,
   for (const SimulationCascade::UserOutcome& outcome : users) {
     const populations::UserResult user = PopulationResult(outcome);
     const std::vector<std::string> person = personFields(user.person, draws);
-    const auto userRow = [&](std::vector<std::string> fields) {
+    // Whether the human rose on the toes to reach: in the task, or in any task of the scenario.
+    const auto userRow = [&](std::vector<std::string> fields, bool onToes) {
       fields.resize(14);
       fields.insert(fields.end(), person.begin(), person.end());
+      fields.insert(fields.begin() + kOnToesColumn, onToes ? "yes" : "no");
       variantRow(fields);
     };
+    bool anyOnToes = false;
+    for (const SimulationCascade::TaskOutcome& task : outcome.tasks) anyOnToes |= task.onToes;
     userRow({scenario, "", user.name, resultText(user.succeeded), ReportNumber(user.seconds),
-             user.reason});
-    for (const populations::TaskResult& task : user.tasks)
+             user.reason},
+            anyOnToes);
+    for (std::size_t t = 0; t < user.tasks.size(); ++t) {
+      const populations::TaskResult& task = user.tasks[t];
       userRow({scenario, task.id, user.name, resultText(task.succeeded),
-               task.seconds < 0.0 ? std::string() : ReportNumber(task.seconds), task.reason});
+               task.seconds < 0.0 ? std::string() : ReportNumber(task.seconds), task.reason},
+              t < outcome.tasks.size() && outcome.tasks[t].onToes);
+    }
   }
   // The summary rows, with an empty user: the share who succeeded, then each failure group.
   for (const PartShares& part : analysis.shares) {

@@ -6,7 +6,7 @@
 //
 //   batch:
 //   [variant,]scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high,grouping,group,
-//            group_users,capability,sex,age,stature_m,mass_kg,mobility_aid,population,
+//            group_users,capability,sex,age,stature_m,mass_kg,mobility_aid,on_toes,population,
 //            population_size,population_seed,person_index[,one column per drawn value]
 //   compare: design_report,scenario,task,user,result,time_s,reason
 //
@@ -25,7 +25,9 @@
 // wheelchair", "powered wheelchair"; "none" too where the model names none, as for the bundled
 // users), the population it was drawn from with its size and seed and the person's index in it, and
 // one column per value the population drew (named after the draw, in the order the users first give
-// them; the value as written, in the unit Data/README.md gives for it).
+// them; the value as written, in the unit Data/README.md gives for it). Between the mobility aid
+// and the population, `on_toes` says whether the human rose on the toes to reach ("yes" or "no"):
+// on a task's row in that task, on the scenario's row in any of its tasks.
 //
 // Summary rows follow them, each with an empty `user` and empty person fields, from the batch's
 // analysis (BatchAnalysis.h): per part (the scenario as a whole, then each task) one row `result`

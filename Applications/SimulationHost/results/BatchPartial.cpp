@@ -160,7 +160,9 @@ class Reader {
     }
     unsigned long value = 0;
     for (char c : token) {
-      if (c < '0' || c > '9' || value > (max - static_cast<unsigned long>(c - '0')) / 10) {
+      // A digit above the bound is checked apart: the bound less it would wrap round.
+      const unsigned long digit = static_cast<unsigned long>(c - '0');
+      if (c < '0' || c > '9' || digit > max || value > (max - digit) / 10) {
         fail("\"" + token + "\" is not a count up to " + std::to_string(max));
         return 0;
       }
@@ -439,7 +441,7 @@ void writeUser(Writer& out, const UserResult& result) {
   out.text(result.ended).whole(outcome.tasks.size()).line();
   for (const SimulationCascade::TaskOutcome& task : outcome.tasks) {
     out.word("task").text(task.id).text(task.name).whole(static_cast<unsigned long>(task.state));
-    out.number(task.duration).text(task.reason).line();
+    out.number(task.duration).text(task.reason).whole(task.onToes ? 1 : 0).line();
   }
   writeStats(out, result);
   writePerson(out, outcome.person);
@@ -466,6 +468,7 @@ void readUser(Reader& in, UserResult& result) {
     task.state = static_cast<SimulationCascade::State>(in.whole(SimulationCascade::Failed));
     task.duration = in.seconds(true);
     task.reason = in.text();
+    task.onToes = in.whole(1) == 1;
   }
   result.stats = readStats(in, result.reportXml);
   // The person follows the statistics, where the user model gives one.

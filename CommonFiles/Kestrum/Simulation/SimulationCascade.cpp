@@ -172,6 +172,7 @@ void SimulationCascade::observeTasks(const std::vector<Task*>& leaves, const Tas
                                      UserOutcome& outcome) {
   for (std::size_t t = 0; t < leaves.size(); ++t) {
     TaskOutcome& task = outcome.tasks[t];
+    if (leaves[t]->GetRoseOnToes()) task.onToes = true;
     const State state = cascadeState(leaves[t]->GetCurrentState());
     if (task.state == Succeeded || task.state == Failed || state == task.state) continue;
     task.state = state;

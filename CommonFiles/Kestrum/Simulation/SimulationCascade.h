@@ -48,7 +48,8 @@ class SimulationCascade {
   // running when the user was stopped counts as failed), its simulated time from start to end
   // (-1 for a task that never started) and, for a failed task, why: the messages of the rule
   // that failed it and the task manager's failure report, the time limit that stopped it, or the
-  // name of that rule when it says nothing more.
+  // name of that rule when it says nothing more; and whether the human rose on the toes to reach
+  // in it.
   struct TaskOutcome {
     VANTOR_DEFAULT_COPY_AND_MOVE(TaskOutcome);
     TaskOutcome(const std::string& taskId, const std::string& taskName)
@@ -58,6 +59,7 @@ class SimulationCascade {
     State state = Waiting;
     double duration = -1.0;
     std::string reason;
+    bool onToes = false;
   };
   // One user's run: the user model path, its end state, the simulated time of the run, whether
   // the time limit stopped it, its leaf tasks in the task manager's order, and why a user that

@@ -164,7 +164,7 @@ TEST(SimulationHostBatch, AUsersFatalErrorShowsOnTheResultsPageAndInTheTable) {
       << table;
   EXPECT_NE(table.find("Look,," + std::string(kLowVision) +
                        ",failed,0,ended by the fatal error 0683: " + kMeaning +
-                       std::string(13, ',') + "none" + std::string(4, ',') + "\r\n"),
+                       std::string(13, ',') + "none,no" + std::string(4, ',') + "\r\n"),
             std::string::npos)
       << table;
 }

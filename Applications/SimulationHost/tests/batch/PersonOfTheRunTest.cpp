@@ -45,11 +45,12 @@ TEST(PersonOfTheRun, AMergeGivesThePersonItsRunReadThoughTheUserModelIsGone) {
   const std::string table = ReadFile((folder / "t.csv").string());
   EXPECT_NE(table.find(",shoulderFlexion\r\n"), std::string::npos) << table;
   EXPECT_NE(table.find("\r\nLookAtObject,,Forty,succeeded,"), std::string::npos) << table;
-  EXPECT_NE(table.find(",male,40,1.62,70,walker,Test people,20,5,3,151.2\r\n"), std::string::npos)
+  EXPECT_NE(table.find(",male,40,1.62,70,walker,no,Test people,20,5,3,151.2\r\n"),
+            std::string::npos)
       << table;
   EXPECT_NE(table.find("\r\nLookAtObject,,Plain,succeeded,"), std::string::npos) << table;
-  // A model without a person walks unaided.
-  EXPECT_NE(table.find(",,,,,none,,,,,\r\n"), std::string::npos) << table;
+  // A model without a person walks unaided (and did not rise on the toes).
+  EXPECT_NE(table.find(",,,,,none,no,,,,,\r\n"), std::string::npos) << table;
   EXPECT_NE(merge.out.find("Population: Test people (20 people drawn with seed 5)"),
             std::string::npos)
       << merge.out;

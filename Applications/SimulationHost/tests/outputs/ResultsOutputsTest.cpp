@@ -186,8 +186,11 @@ TEST(ResultsOutputs, BatchPageWithoutJointStatisticsSaysSo) {
 TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   const std::string path = ::testing::TempDir() + "results-table.csv";
   std::string reason;
-  ASSERT_TRUE(
-      host::WriteBatchTable(path, "Reach", outcomes(), host::AnalyseBatch(outcomes()), reason))
+  // The first user rose on the toes in its reach: its rows of the reach and of the whole
+  // scenario say so, that of its other task does not.
+  std::vector<SimulationCascade::UserOutcome> users = outcomes();
+  users[0].tasks[0].onToes = true;
+  ASSERT_TRUE(host::WriteBatchTable(path, "Reach", users, host::AnalyseBatch(users), reason))
       << reason;
   std::string text;
   FILE* file = std::fopen(path.c_str(), "rb");
@@ -196,17 +199,19 @@ TEST(ResultsOutputs, BatchTableHoldsARowPerUserAndTask) {
   text.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
   std::fclose(file);
   // A user's row leaves the summary's fields and (for users whose models give no person) the
-  // person's empty but for the mobility aid, none; a summary row leaves the person's empty.
-  const std::string person = ",,,,,none,,,,";
-  const std::string noPerson(9, ',');
+  // person's empty but for the mobility aid, none, and whether it rose on the toes; a summary row
+  // leaves them empty.
+  const std::string person = ",,,,,none,no,,,,";
+  const std::string onToes = ",,,,,none,yes,,,,";
+  const std::string noPerson(10, ',');
   const std::string summary = ",,," + noPerson;
   const std::string why = "\"Cannot see <img src=x>, \"\"rule\"\"\"";
   const std::string expected =
       "scenario,task,user,result,time_s,reason,users,share,ci_low,ci_high,grouping,group,"
-      "group_users,capability,sex,age,stature_m,mass_kg,mobility_aid,population,population_size,"
-      "population_seed,person_index\r\n"
+      "group_users,capability,sex,age,stature_m,mass_kg,mobility_aid,on_toes,population,"
+      "population_size,population_seed,person_index\r\n"
       "Reach,,<b>Bold,succeeded,2.5,,,,,,,,," +
-      person + "\r\n" + "Reach,reach,<b>Bold,succeeded,2.5,,,,,,,,," + person + "\r\n" +
+      onToes + "\r\n" + "Reach,reach,<b>Bold,succeeded,2.5,,,,,,,,," + onToes + "\r\n" +
       "Reach,grasp,<b>Bold,succeeded,0.125,,,,,,,,," + person + "\r\n" +
       "Reach,,Low Vision,failed,1," + why + ",,,,,,,," + person + "\r\n" +
       "Reach,reach,Low Vision,failed,1," + why + ",,,,,,,," + person + "\r\n" +
@@ -323,27 +328,28 @@ TEST(ResultsOutputs, TheAidColumnGroupsAndMobilityExclusionAgreeWithTheResults) 
     ASSERT_TRUE(user.person.SetValues(values)) << row.aid;
   }
   const std::string table = writtenTable("results-aids.csv", users);
-  // Each user's rows end with the aid and the empty population's columns.
+  // Each user's rows end with the aid, whether the user rose on the toes (none did) and the empty
+  // population's columns.
   for (const char* line :
        {"\r\nReach,,Walker1,failed,2,The walker's frame keeps the body from the shelf,,,,,,,,,,,,,"
-        "walker,,,,\r\n",
+        "walker,no,,,,\r\n",
         "\r\nReach,reach,Chair1,failed,2,The wheelchair cannot get to the wall shelf: no room to "
-        "turn,,,,,,,,,,,,,manual wheelchair,,,,\r\n",
-        "\r\nReach,,Cane1,succeeded,2,,,,,,,,,,,,,,cane,,,,\r\n",
+        "turn,,,,,,,,,,,,,manual wheelchair,no,,,,\r\n",
+        "\r\nReach,,Cane1,succeeded,2,,,,,,,,,,,,,,cane,no,,,,\r\n",
         "\r\nReach,,Plain,failed,2,Cannot reach target! Distance from target: 4.5cm.,,,,,,,,,,,,,"
-        "none,,,,\r\n",
+        "none,no,,,,\r\n",
         // The shares by aid, each of its group's users.
-        "\r\nReach,,,succeeded in group,,,0,0,0,0.793451,mobility aid,none,1,,,,,,,,,,\r\n",
-        "\r\nReach,,,succeeded in group,,,1,1,0.206549,1,mobility aid,cane,1,,,,,,,,,,\r\n",
+        "\r\nReach,,,succeeded in group,,,0,0,0,0.793451,mobility aid,none,1,,,,,,,,,,,\r\n",
+        "\r\nReach,,,succeeded in group,,,1,1,0.206549,1,mobility aid,cane,1,,,,,,,,,,,\r\n",
         "\r\nReach,reach,,succeeded in group,,,0,0,0,0.793451,mobility aid,manual wheelchair,1,"
-        ",,,,,,,,,\r\n",
+        ",,,,,,,,,,\r\n",
         // The walker's and the wheelchair's failures are mobility's, the plain user's reach's;
         // "cannot get to" of the wheelchair is no failure of walking.
-        "\r\nReach,,,excluded,,,2,0.5,0.150039,0.849961,,,,mobility,,,,,,,,,\r\n",
-        "\r\nReach,,,excluded,,,1,0.25,0.0455873,0.699358,,,,reach and range of motion,,,,,,,,,"
+        "\r\nReach,,,excluded,,,2,0.5,0.150039,0.849961,,,,mobility,,,,,,,,,,\r\n",
+        "\r\nReach,,,excluded,,,1,0.25,0.0455873,0.699358,,,,reach and range of motion,,,,,,,,,,"
         "\r\n",
-        "\r\nReach,,,excluded,,,0,0,0,0.489891,,,,walking,,,,,,,,,\r\n",
-        "\r\nReach,,,excluded,,,3,0.75,0.300642,0.954413,,,,any,,,,,,,,,\r\n"})
+        "\r\nReach,,,excluded,,,0,0,0,0.489891,,,,walking,,,,,,,,,,\r\n",
+        "\r\nReach,,,excluded,,,3,0.75,0.300642,0.954413,,,,any,,,,,,,,,,\r\n"})
     EXPECT_NE(table.find(line), std::string::npos) << line << "\n" << table;
   // The terminal's lines.
   const std::string text = host::SharesText("Reach", host::AnalyseBatch(users));

@@ -38,8 +38,8 @@ SCENARIO = "Data/Scenarios/FetchFromShelf.xml"
 DEFAULT_USER = "Data/UserModels/UserModel6 - Default.usi"
 TABLE_HEADER = ["scenario", "task", "user", "result", "time_s", "reason", "users", "share",
                 "ci_low", "ci_high", "grouping", "group", "group_users", "capability", "sex",
-                "age", "stature_m", "mass_kg", "mobility_aid", "population", "population_size",
-                "population_seed", "person_index"]
+                "age", "stature_m", "mass_kg", "mobility_aid", "on_toes", "population",
+                "population_size", "population_seed", "person_index"]
 AID_COLUMN = TABLE_HEADER.index("mobility_aid")
 # The person and population elements given to some users of the folder's batch: (sex, age,
 # stature in the file's unit, the stature in metres as the table gives it, the draw's value, the
@@ -279,8 +279,10 @@ def table(folder):
         person = (["male", "40", "", "", "manual wheelchair"]
                   if row[2] == "UserModel11 - Wheelchair User" else ["", "", "", "", "none"])
         sex = TABLE_HEADER.index("sex")
+        # Then whether the user rose on the toes, and no population.
         check(row[6:sex] == [""] * (sex - 6) and row[sex:AID_COLUMN + 1] == person
-              and row[AID_COLUMN + 1:] == [""] * (len(TABLE_HEADER) - AID_COLUMN - 1),
+              and row[AID_COLUMN + 1] in ("yes", "no")
+              and row[AID_COLUMN + 2:] == [""] * (len(TABLE_HEADER) - AID_COLUMN - 2),
               "no summary, and the bundled user's own person, on a bundled user's row: %s" % row)
         seen[(row[0], row[1], row[2])] = row
     check(set(seen) == set(design) and len(seen) == len(design),

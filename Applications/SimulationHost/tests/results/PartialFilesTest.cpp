@@ -340,3 +340,44 @@ TEST(PartialFiles, AMergeReadsRegularFilesAlone) {
 }
 
 }  // namespace
+
+// Whether the human rose on the toes in a task travels with the task, so that a merge's table
+// says it as the workers' does; a flag other than 0 or 1 is refused.
+TEST(PartialFiles, TheRecordCarriesWhetherATaskRoseOnTheToes) {
+  const std::string plain = Seed("user-record.txt");
+  const std::string risen =
+      Replace(plain, "0x1.83d70a3d70a3ep+0 0: 0 \n", "0x1.83d70a3d70a3ep+0 0: 1 \n");
+  host::UserResult read;
+  std::string why;
+  ASSERT_TRUE(host::ReadUserResult(plain, read, why)) << why;
+  ASSERT_FALSE(read.outcome.tasks.empty());
+  EXPECT_FALSE(read.outcome.tasks[0].onToes);
+  host::UserResult rose;
+  ASSERT_TRUE(host::ReadUserResult(risen, rose, why)) << why;
+  EXPECT_TRUE(rose.outcome.tasks[0].onToes);
+  EXPECT_EQ(host::UserResultText(rose), risen);
+  host::UserResult refused;
+  EXPECT_FALSE(host::ReadUserResult(
+      Replace(plain, "0x1.83d70a3d70a3ep+0 0: 0 \n", "0x1.83d70a3d70a3ep+0 0: 2 \n"), refused,
+      why));
+  const std::string expected = "\"2\" is not a count up to 1";
+  EXPECT_EQ(why.substr(0, expected.size()), expected) << why;
+}
+
+// A single digit above a count's bound is refused like a longer number: a task's state of 9 is
+// no state, and a flag of 2 no flag.
+TEST(PartialFiles, ADigitAboveItsBoundIsRefused) {
+  const std::string plain = Seed("user-record.txt");
+  const std::pair<std::string, std::string> cases[] = {
+      {Replace(plain, "cabinet 2 0x1.83d70a3d70a3ep+0", "cabinet 9 0x1.83d70a3d70a3ep+0"),
+       "\"9\" is not a count up to 3"},
+      {Replace(plain, "0x1.83d70a3d70a3ep+0 0: 0 \n", "0x1.83d70a3d70a3ep+0 0: 7 \n"),
+       "\"7\" is not a count up to 1"},
+  };
+  for (const auto& c : cases) {
+    host::UserResult refused;
+    std::string why;
+    EXPECT_FALSE(host::ReadUserResult(c.first, refused, why)) << c.second;
+    EXPECT_EQ(why.substr(0, c.second.size()), c.second);
+  }
+}

@@ -104,7 +104,8 @@ TEST_F(ResultDialogTest, EveryOfferedTypeMapsShowsItsRowsAndWritesItsElements) {
        [](ResultDialogTest& t) {
          return Elements{t.FirstIKChain(), t.FirstPoiSet()};
        },
-       {1.5}},
+       // A reach made here stays flat-footed: no distance to rise on the toes.
+       {1.5, 0}},
       {4, R::Type_ApplyPoseInstantly, {"Pose:"}, nullptr, nullptr, -1, pose, {}},
       {5, R::Type_ApplyPose, {"Pose:"}, "Duration(sec):", "2", -1, pose, {2}},
       {6,

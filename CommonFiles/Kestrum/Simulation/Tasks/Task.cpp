@@ -90,6 +90,7 @@ void Task::Run() {
 void Task::Reset() {
   m_timesCalled = 0;
   m_state = NotStarted;
+  m_roseOnToes = false;
   for (TaskRule* rule : m_rules) rule->Reset();
 }
 

@@ -51,6 +51,9 @@ class Task : public KestrumObject, public KestrumNode {
   // Global time minus start time while Running, else 0.
   double GetTimeRunning() const;
   double GetStartTime() const { return m_startTime; }
+  // Whether the human rose on the toes to reach in this task (since it was last reset).
+  bool GetRoseOnToes() const { return m_roseOnToes; }
+  void SetRoseOnToes(bool rose) { m_roseOnToes = rose; }
 
   // Appends the child and becomes its parent.
   void AddChildTask(Task* child);
@@ -73,7 +76,8 @@ class Task : public KestrumObject, public KestrumNode {
   // While Running: counts the call and lets every rule whose conditions hold apply its results,
   // in list order (a rule added meanwhile is visited too).
   void Run();
-  // Times called 0, state NotStarted (the start time stays); every rule back to NotStarted.
+  // Times called 0, state NotStarted, not risen on the toes (the start time stays); every rule
+  // back to NotStarted.
   void Reset();
 
  protected:
@@ -91,6 +95,7 @@ class Task : public KestrumObject, public KestrumNode {
   State m_state;
   double m_startTime;
   unsigned m_timesCalled;
+  bool m_roseOnToes = false;
   Task* m_previousTask;
   Task* m_nextTask;
   Task* m_parentTask;

@@ -40,7 +40,7 @@ namespace {
 // Elements and parameters of each result type.
 const unsigned kResultElements[TaskRuleResult::NumTypes] = {0, 1, 1, 2, 1, 1, 4, 3, 2, 2, 0, 2, 4,
                                                             4, 3, 0, 2, 0, 0, 0, 1, 1, 1, 1, 1};
-const unsigned kResultParams[TaskRuleResult::NumTypes] = {0, 1, 1, 1, 0, 1, 1, 2, 1, 0, 0, 0, 0,
+const unsigned kResultParams[TaskRuleResult::NumTypes] = {0, 1, 1, 2, 0, 1, 1, 2, 1, 0, 0, 0, 0,
                                                           0, 0, 6, 0, 1, 0, 0, 0, 1, 4, 3, 3};
 
 bool isResultType(TaskRuleResult::Type type) {
@@ -144,6 +144,11 @@ void TaskRuleResult::SaveToXml(std::ofstream& out, unsigned tabs) {
       attribute("param1", stateText(TaskRule::s_vStateToStr, GetParam(0)));
       break;
     case Type_MoveEndEffectorsToPoiSet:
+      names(2);
+      attribute("param1", GetParam(0));
+      // Only a reach that may rise on the toes says so.
+      if (GetParam(1) > 0.0) attribute("param2", GetParam(1));
+      break;
     case Type_AttachBoneToMoveable:
       names(2);
       attribute("param1", GetParam(0));

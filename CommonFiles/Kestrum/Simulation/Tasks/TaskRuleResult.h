@@ -14,7 +14,9 @@
 // task manager (states, links, the arrow and the feedback text), its collision-avoidance manager,
 // its scene objects, camera and wheelchair. Every act writes one log line that starts with
 // "task action ", the quoted type text and ": ". A reach with collision avoidance that finds no
-// path fails the current task with the feedback "Cannot find path to target!\n"; planning is
+// path fails the current task with the feedback "Cannot find path to target!\n". A reach whose
+// second parameter is a distance (m) rises on the toes (TipToeRise) when the arm alone leaves the
+// hand farther than that from its target, and notes on the current task that it rose; planning is
 // bounded by the IK iterations and the time limits of the collision-free searches. A verb that
 // moves a hand the user's walking aid holds (WalkingAid: the cane's hand; both hands on a walker
 // while walking, or both at once) moves nothing and fails the current task with the aid's

@@ -1,8 +1,10 @@
 // The motion verbs of a task rule result: they compute target poses of the virtual human and
 // queue them as timed motions in its motion manager (ApplyPoseInstantly poses it at once). Every
 // first target starts one time step after now; durations are the result's parameters.
+#include <algorithm>
 #include <deque>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,7 +12,9 @@
 #include <osg/Group>
 #include <osg/MatrixTransform>
 
+#include "Body/Bone.h"
 #include "Body/BoneGeometry.h"
+#include "Body/BoneJoint.h"
 #include "Body/BoneJointManager.h"
 #include "Body/BoneManager.h"
 #include "Body/DataKinematic.h"
@@ -25,6 +29,7 @@
 #include "Human/Model/WalkingAid.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
+#include "Motion/IK/TipToeRise.h"
 #include "Motion/Planning/CollisionAvoidanceManager.h"
 #include "Motion/VirtualGestureTracker.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
@@ -91,6 +96,125 @@ void drawRawPoints(const std::vector<SimPath*>& paths, osg::Group* group) {
     }
 }
 
+// A deep copy of the human's pose as it stands, placed where its root bone is.
+std::unique_ptr<DataConfiguration> standingPose(HumanModel* human) {
+  std::unique_ptr<DataConfiguration> pose(
+      new DataConfiguration(human->GetJointManager()->GetDataConfiguration()));
+  Bone* root = human->GetBoneManager()->GetBoneRoot();
+  const double* p = root->GetPosAbs();
+  pose->SetPosAbs(osg::Vec3d(p[0], p[1], p[2]));
+  pose->SetQuatAbs(root->GetQuatAbs());
+  pose->SetIgnoreGlobalTransform(false);
+  return pose;
+}
+
+// The centre of mass of the human in a pose, without placing the human: each body keeps its place
+// in its parent joint's frame (the root body in the base's), as the human stands in `standing`.
+class PoseCentreOfMass {
+ public:
+  PoseCentreOfMass(HumanModel* human, DataConfiguration* standing) {
+    standing->UpdateLocalTransforms();
+    standing->UpdateGlobalTransforms();
+    BoneManager* bones = human->GetBoneManager();
+    for (int id = 0; id < Bone::NumBones; ++id) {
+      Bone* bone = bones->GetBone(static_cast<Bone::BID>(id));
+      if (!bone || !bone->GetOdeBody()) continue;
+      dMass mass;
+      dBodyGetMass(bone->GetOdeBody(), &mass);
+      const dReal* p = dBodyGetPosition(bone->GetOdeBody());
+      Part part;
+      part.joint = bone->GetParent() ? bone->GetParent()->GetData()->GetName() : std::string();
+      part.mass = mass.mass;
+      const osg::Matrixd frame = frameOf(standing, part.joint);
+      part.place = osg::Vec3d(p[0], p[1], p[2]) * osg::Matrixd::inverse(frame);
+      if (!part.joint.empty() && !standing->GetJointData(part.joint)) continue;
+      m_parts.push_back(part);
+      m_mass += part.mass;
+    }
+  }
+  osg::Vec3d operator()(DataConfiguration* pose) const {
+    osg::Vec3d sum;
+    for (const Part& part : m_parts) sum += part.place * frameOf(pose, part.joint) * part.mass;
+    return m_mass > 0.0 ? sum / m_mass : sum;
+  }
+
+ private:
+  struct Part {
+    std::string joint;
+    double mass = 0.0;
+    osg::Vec3d place;
+  };
+  static osg::Matrixd frameOf(DataConfiguration* pose, const std::string& joint) {
+    if (!joint.empty())
+      if (DataJoint* data = pose->GetJointData(joint)) return data->GetGlobalTransform();
+    return osg::Matrixd::rotate(pose->GetQuatAbs()) * osg::Matrixd::translate(pose->GetPosAbs());
+  }
+  std::vector<Part> m_parts;
+  double m_mass = 0.0;
+};
+
+// The root matrix of the chain with the body in `raised` rather than in `standing`, where it
+// stands now: the frame the chain's root hangs from moves with the joint of its parent body (the
+// base for the root body).
+osg::Matrixd raisedRootMatrix(HumanModel* human, BoneIKChain* chain, DataConfiguration* standing,
+                              DataConfiguration* raised) {
+  std::string frame;
+  if (BoneJoint* root = human->GetJointManager()->GetJoint(chain->GetRoot()->GetName()))
+    if (Bone* parent = root->GetBoneParent())
+      if (BoneJoint* above = parent->GetParent()) frame = above->GetData()->GetName();
+  const auto frameOf = [&frame](DataConfiguration* pose) {
+    if (!frame.empty())
+      if (DataJoint* joint = pose->GetJointData(frame)) return joint->GetGlobalTransform();
+    return osg::Matrixd::rotate(pose->GetQuatAbs()) * osg::Matrixd::translate(pose->GetPosAbs());
+  };
+  return chain->GetRootMatrixFromBones() * osg::Matrixd::inverse(frameOf(standing)) *
+         frameOf(raised);
+}
+
+bool isFootJoint(const std::string& name) {
+  const auto endsWith = [&name](const std::string& end) {
+    return name.size() >= end.size() &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  return endsWith("Ankle_joint") || endsWith("Toe_joint");
+}
+
+// The rise onto the toes, queued beside the arm's motion over the same time: the feet and the
+// body's base go from the standing pose to the raised one in short motions one after another, as
+// a motion places the base only at its first step.
+void queueRise(HumanModel* human, DataConfiguration* standing, DataConfiguration* raised,
+               double start, double duration) {
+  const double step = KestrumObject::GetGlobalTimeStep();
+  const unsigned steps = std::max(1u, std::min(10u, static_cast<unsigned>(duration / step)));
+  for (unsigned k = 1; k <= steps; ++k) {
+    const double f = static_cast<double>(k) / steps;
+    DataConfiguration pose(raised);
+    for (unsigned j = 0; j < pose.GetNumJoints(); ++j) {
+      DataJoint* joint = pose.GetJointData(j);
+      DataJoint* from = standing->GetJointData(joint->GetName());
+      if (!from || !isFootJoint(joint->GetName())) {
+        joint->SetHumanModelIgnore(true);
+        continue;
+      }
+      joint->SetHumanModelIgnore(false);
+      for (unsigned d = 0; d < joint->GetNumDofEuler(); ++d) {
+        DataDof* dof = joint->GetDof(d);
+        DataDof* first = from->GetDof(d);
+        if (dof && first)
+          dof->SetAngle(first->GetAngle() + f * (dof->GetAngle() - first->GetAngle()));
+      }
+    }
+    pose.SetPosAbs(standing->GetPosAbs() * (1.0 - f) + raised->GetPosAbs() * f);
+    osg::Quat turn;
+    turn.slerp(f, standing->GetQuatAbs(), raised->GetQuatAbs());
+    pose.SetQuatAbs(turn);
+    pose.SetIgnoreGlobalTransform(false);
+    pose.UpdateLocalTransforms();
+    auto* target = new DataKinematic(&pose, start + (k - 1) * duration / steps, duration / steps);
+    human->GetMotionManager()->AddKinematicSequence(singleTargetSequence(target));
+  }
+}
+
 template <class T>
 void deleteAll(std::vector<T*>& items) {
   for (T* item : items) delete item;
@@ -132,7 +256,49 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
     }
     lookAt(human, target);
   }
-  const double bestDistance = chain->ComputeIK(100000, 0.0001, false);
+  double bestDistance = chain->ComputeIK(100000, 0.0001, false);
+
+  // An arm that falls short of a reach that may rise on the toes reaches again from the toes,
+  // when the user's ankles, toes and balance let the body rise and the hand comes nearer. A user
+  // who gets about with an aid does not rise: the cane, the walker or the chair is what keeps
+  // their balance. Only the kinematic level places the body: through the motors the base is never
+  // placed, so there the reach stays flat-footed.
+  std::unique_ptr<DataConfiguration> standing, raised;
+  const double toes = GetParam(1);
+  if (toes > 0.0 && bestDistance > toes && KestrumObject::GetSimulationLevel() == 1 &&
+      human->GetPerson().GetMobilityAid() == UserModelPerson::MobilityAid::None) {
+    standing = standingPose(human);
+    raised.reset(new DataConfiguration(standing.get()));
+    const PoseCentreOfMass centreOfMass(human, standing.get());
+    const TipToeRise rise([&centreOfMass](DataConfiguration* pose) { return centreOfMass(pose); },
+                          TipToeRise::PublishedRise(), TipToeRise::BalanceMargin());
+    double onToes = bestDistance;
+    // The flat reach as the arm found it, to go back to where the rise does not help.
+    const std::unique_ptr<DataConfiguration> flat(new DataConfiguration(chain->GetConfiguration()));
+    if (rise.Raise(raised.get()) > 0.0) {
+      // The chain reaches from the raised body's frame; the human itself is not moved, so that a
+      // user whom the rise does not help goes on exactly as before.
+      raised->UpdateLocalTransforms();
+      raised->UpdateGlobalTransforms();
+      const osg::Matrixd root = raisedRootMatrix(human, chain, standing.get(), raised.get());
+      chain->SetFixedRootMatrix(&root);
+      chain->ApplyConfiguration(raised.get());
+      chain->SetTarget(set);
+      onToes = chain->ComputeIK(100000, 0.0001, false);
+      chain->SetFixedRootMatrix(nullptr);
+    }
+    if (onToes < bestDistance) {
+      bestDistance = onToes;
+      if (Task* task = m_simulationPtr->GetTaskManager()->GetCurrentTask())
+        task->SetRoseOnToes(true);
+    } else {
+      // Nothing gained: the reach stays flat-footed, as the arm first found it.
+      raised.reset();
+      chain->ApplyConfiguration(flat.get());
+      chain->SetTarget(set);
+    }
+  }
+  const double reachStart = m_globalTime + GetGlobalTimeStep();
 
   if (!avoid) {
     auto* target = new DataKinematic(chain->GetConfiguration(), m_globalTime + GetGlobalTimeStep(),
@@ -140,6 +306,7 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
     setReachVelocity(target);
     human->GetMotionManager()->AddKinematicSequence(
         singleTargetSequence(target, "MoveEndEffectorsToPoiSet"));
+    if (raised) queueRise(human, standing.get(), raised.get(), reachStart, GetParam(0));
   } else {
     DataConfiguration* goal = new DataConfiguration(chain->GetConfiguration());
     std::cout << "\tB:";
@@ -154,6 +321,8 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
       TaskManager* manager = m_simulationPtr->GetTaskManager();
       manager->SetCurrentFeedback("Cannot find path to target!\n");
       if (Task* task = manager->GetCurrentTask()) task->SetCurrentState(Task::Failed);
+    } else if (raised) {
+      queueRise(human, standing.get(), raised.get(), reachStart, GetParam(0));
     }
     delete goal;
   }

@@ -1,6 +1,7 @@
 // Reading a task-rule result element of a scenario file. Every name is looked up in the current
 // simulation; a name that finds nothing sets its error flag and leaves the element unset, so the
 // scenario reader refuses the scenario with its own message instead of the process ending here.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -135,6 +136,8 @@ void readMotionElements(TaskRuleResult* r, ResultElementReader& in) {
       setFound(r, 0, in.Chain(in.Data(1)));
       setFound(r, 1, in.PoiSet(in.Data(2)));
       r->SetParam(0, in.Duration(in.Number(1)));
+      // The distance beyond which the reach rises on the toes; none given (0 or less): never.
+      r->SetParam(1, std::max(0.0, in.Number(2)));
       break;
     case TaskRuleResult::Type_ApplyPoseInstantly:
       setFound(r, 0, in.Pose(in.Data(1)));

@@ -129,9 +129,17 @@ TEST_F(WalkingAidCascade, AWalkerKeepsTheBodyTheFramesDepthBack) {
             std::string::npos)
       << shortOf;
 
-  // A metre back from the shelf, out of everybody's reach: the arm stretches toward the shelf.
+  // A metre back from the shelf, out of everybody's reach: the arm stretches toward the shelf,
+  // flat-footed (the body's place is compared, which a rise on the toes would move).
   const std::string away =
       editedScenario("ReachHighShelf", "posAbs=\"-2.48, 0.2, 0\"", "posAbs=\"-1.48, 0.2, 0\"");
+  {
+    std::string text = vantor::test::ReadFile(away);
+    const std::string toes = " param2=\"0.05\"";
+    ASSERT_NE(text.find(toes), std::string::npos);
+    text.erase(text.find(toes), toes.size());
+    std::ofstream(away) << text;
+  }
   double root[2][3], palm[2][3];
   const std::string users[2] = {kDefaultUser, walker};
   for (int u = 0; u < 2; ++u) {

@@ -57,7 +57,7 @@ struct ResultCase {
 TEST(TaskRuleResult, CountsNamesAndTypeTexts) {
   const unsigned elements[] = {0, 1, 1, 2, 1, 1, 4, 3, 2, 2, 0, 2, 4,
                                4, 3, 0, 2, 0, 0, 0, 1, 1, 1, 1, 1};
-  const unsigned params[] = {0, 1, 1, 1, 0, 1, 1, 2, 1, 0, 0, 0, 0,
+  const unsigned params[] = {0, 1, 1, 2, 0, 1, 1, 2, 1, 0, 0, 0, 0,
                              0, 0, 6, 0, 1, 0, 0, 0, 1, 4, 3, 3};
   for (int t = 0; t < TaskRuleResult::NumTypes; ++t) {
     SCOPED_TRACE(t);
@@ -204,6 +204,20 @@ TEST(TaskRuleResult, WrittenFormMatchesWhatTheReaderReads) {
        "<result type=\"DisplayMessage\" data1=\"a &lt;b&gt; &amp; &quot;c&quot;\" />\n"},
       {"type=\"ReportFailure_CannotReach\" data1=\"RightHand\" data2=\"drawerReach\"",
        "<result type=\"ReportFailure_CannotReach\" data1=\"RightHand\" data2=\"drawerReach\" />\n"},
+      // A reach that may rise on the toes keeps its distance; one that may not writes none, as
+      // before, and a distance of 0 or less is none.
+      {"type=\"MoveEndEffectorsToPoiSet\" data1=\"RightShoulder_RightWrist_1ef\" "
+       "data2=\"drawerReach\" param1=\"1.5\" param2=\"0.05\"",
+       "<result type=\"MoveEndEffectorsToPoiSet\" data1=\"RightShoulder_RightWrist_1ef\" "
+       "data2=\"drawerReach\" param1=\"1.5\" param2=\"0.05\" />\n"},
+      {"type=\"MoveEndEffectorsToPoiSet\" data1=\"RightShoulder_RightWrist_1ef\" "
+       "data2=\"drawerReach\" param1=\"1.5\"",
+       "<result type=\"MoveEndEffectorsToPoiSet\" data1=\"RightShoulder_RightWrist_1ef\" "
+       "data2=\"drawerReach\" param1=\"1.5\" />\n"},
+      {"type=\"MoveEndEffectorsToPoiSet\" data1=\"RightShoulder_RightWrist_1ef\" "
+       "data2=\"drawerReach\" param1=\"1.5\" param2=\"-1\"",
+       "<result type=\"MoveEndEffectorsToPoiSet\" data1=\"RightShoulder_RightWrist_1ef\" "
+       "data2=\"drawerReach\" param1=\"1.5\" />\n"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.attributes);
