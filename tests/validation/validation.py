@@ -222,7 +222,20 @@ def shelf_rows(description_text, host, run_folder, count, jobs, folder):
                 f.write(text)
             statures[os.path.splitext(name)[0]] = stature
     table = os.path.join(folder, "sweep.csv")
-    command = [host, "--batch", SCENE, SCENARIO, users, "--level", "1", "--jobs", str(jobs),
+    # The handbook's reach is flat-footed: the scenario's reach runs without its rise on the toes
+    # (no param2), its task model read where the scenario's own lies.
+    with open(os.path.join(SOURCE, SCENARIO), encoding="utf-8") as f:
+        scenario = f.read()
+    model = re.search(r'taskModelUsi="([^"]+)"', scenario).group(1)
+    scenario = scenario.replace(
+        'taskModelUsi="%s"' % model,
+        'taskModelUsi="%s"' % os.path.join(SOURCE, os.path.dirname(SCENARIO), model))
+    scenario = re.sub(r'(<result type="MoveEndEffectorsToPoiSet"[^>]*?) param2="[^"]*"', r"\1",
+                      scenario)
+    flat = os.path.join(folder, "ReachHighShelfFlatFooted.xml")
+    with open(flat, "w", encoding="utf-8") as f:
+        f.write(scenario)
+    command = [host, "--batch", SCENE, flat, users, "--level", "1", "--jobs", str(jobs),
                "--vary", "wallShelf@posAbs.z=" + ",".join("%g" % z for z in SHELVES),
                "--report", os.path.join(folder, "SimulationReport.xml"),
                "--design", os.path.join(folder, "DesignReport.xml"), "--csv", table]
