@@ -33,9 +33,13 @@
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
 #include "TestSupport.h"
+#include "Wheelchair/SeatedReach.h"
 #include "Wheelchair/WheelchairWorld.h"
 
 namespace validationreachtest {
+
+using seatedreach::ChainJointsOnly;
+using seatedreach::FrontOfChairAndToes;
 
 // The chain the reach tasks move: the right arm from the shoulder, the palm its effector.
 const char* const kArm = "RightShoulder_RightWrist_1ef";
@@ -79,25 +83,6 @@ void Report(const Row& row) {
     EXPECT_TRUE(within) << row.quantity << ": " << row.simulated << " against " << row.published
                         << " +- " << row.tolerance;
   }
-}
-
-// Leaves in a copy of the chain's pose only the joints the chain moves, so that showing it changes
-// nothing else.
-std::unique_ptr<DataConfiguration> ChainJointsOnly(BoneIKChain* chain) {
-  std::unique_ptr<DataConfiguration> pose(new DataConfiguration(chain->GetConfiguration()));
-  std::vector<std::string> moved;
-  for (unsigned n = 0; n < chain->GetNumNodes(); ++n) {
-    BoneIKChainNode* node = chain->GetNode(n);
-    if (!node->IsEffector()) moved.push_back(node->GetName());
-  }
-  for (unsigned j = 0; j < pose->GetNumJoints(); ++j) {
-    DataJoint* joint = pose->GetJointData(j);
-    if (std::find(moved.begin(), moved.end(), joint->GetName()) != moved.end())
-      joint->SetUseEuler(true);
-    else
-      joint->SetHumanModelIgnore(true);
-  }
-  return pose;
 }
 
 // The highest height, on any of the vertical lines through (x, y) of `columns`, at which the
@@ -313,18 +298,6 @@ TEST_F(ValidationReach, ReachLostWithAgeByBand) {
       std::cout << "| " << quantity << " | " << Figure(lost * 100, "cm")
                 << " | - | - | - | not held: no published figure for the band |" << std::endl;
   }
-}
-
-// How far ahead of the seat's middle (the chair faces -y) a seated user's front lies: the foot
-// plate's front edge or the toes on it, whichever is further forward.
-double FrontOfChairAndToes(HumanModel* human) {
-  double front = -0.4935;
-  for (BonePoi::Id toes : {BonePoi::LeftToes, BonePoi::RightToes}) {
-    double at[3];
-    human->GetPoi(toes)->GetPosAbs(at);
-    front = std::min(front, at[1]);
-  }
-  return front;
 }
 
 // A wheelchair user of average size (a 1.75 m man) reaching from the seat, the trunk leaning as

@@ -26,9 +26,13 @@
 #include "Motion/Wheelchair/WheelchairGoal.h"
 #include "Scene/ObjectPoi.h"
 #include "Scene/ObjectPoiSet.h"
+#include "SeatedReach.h"
 #include "WheelchairWorld.h"
 
 namespace wheelchairhumantest {
+
+using seatedreach::ChainJointsOnly;
+using seatedreach::FrontOfChairAndToes;
 
 class WheelchairHumanTest : public wheelchairtest::WheelchairWorld {
  protected:
@@ -227,25 +231,6 @@ TEST_F(WheelchairHumanTest, UsersOfTwoSizesSitOnTheSeatAndTheFootRests) {
 // three spine joints above the pelvis and the arm.
 const char* const kTrunkAndArm = "LowerTorso_RightWrist_1ef";
 
-// Leaves in a copy of the chain's pose only the joints the chain moves, so that showing it changes
-// nothing else (the legs on the foot rests, the root on the seat).
-std::unique_ptr<DataConfiguration> ChainJointsOnly(BoneIKChain* chain) {
-  std::unique_ptr<DataConfiguration> pose(new DataConfiguration(chain->GetConfiguration()));
-  std::set<std::string> moved;
-  for (unsigned n = 0; n < chain->GetNumNodes(); ++n) {
-    BoneIKChainNode* node = chain->GetNode(n);
-    if (!node->IsEffector()) moved.insert(node->GetName());
-  }
-  for (unsigned j = 0; j < pose->GetNumJoints(); ++j) {
-    DataJoint* joint = pose->GetJointData(j);
-    if (moved.count(joint->GetName()))
-      joint->SetUseEuler(true);
-    else
-      joint->SetHumanModelIgnore(true);
-  }
-  return pose;
-}
-
 // The highest point straight ahead at the given horizontal distance in front of the right
 // shoulder (as it stands in the human's present pose) that the right palm reaches with the trunk
 // and the arm of kTrunkAndArm, searched in 2 cm steps upwards from the shoulder's height; a pose
@@ -282,20 +267,6 @@ double HighestForwardReach(HumanModel* human, World* sim, double ahead, Keeps ke
   }
   chain->Reset(false);
   return highest;
-}
-
-// How far ahead of the seat's middle (the chair faces -y) a seated user's front lies: the foot
-// plate's front edge or the toes on it, whichever is further forward. Accessible design measures a
-// forward reach from a wheelchair with the object there, in front of the toes.
-double FrontOfChairAndToes(HumanModel* human) {
-  // The foot plate's front edge, fixed in the chair: it does not move with the body's size.
-  double front = -0.4935;
-  for (BonePoi::Id toes : {BonePoi::LeftToes, BonePoi::RightToes}) {
-    double at[3];
-    human->GetPoi(toes)->GetPosAbs(at);
-    front = std::min(front, at[1]);
-  }
-  return front;
 }
 
 // Users of three sizes, the shelf straight ahead of the right shoulder in the plane of the front of
