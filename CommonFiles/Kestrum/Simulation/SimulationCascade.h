@@ -57,9 +57,10 @@ class SimulationCascade {
     std::string id;
     std::string name;
     State state = Waiting;
+    // Beside the state, in what would be padding: a batch keeps every user's outcomes.
+    bool onToes = false;
     double duration = -1.0;
     std::string reason;
-    bool onToes = false;
   };
   // One user's run: the user model path, its end state, the simulated time of the run, whether
   // the time limit stopped it, its leaf tasks in the task manager's order, and why a user that
