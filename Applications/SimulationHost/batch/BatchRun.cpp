@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core/utility.hpp>
@@ -204,13 +205,17 @@ bool parseBatch(int argc, char** argv, BatchOptions& options) {
          distinctUsers(options.users);
 }
 
-// The files the run has read so far: those of the command line and every file the library read.
+// The files the run has read so far but its user models (options.users, which the refusals take
+// as they are): those of the command line and every file the library read.
 std::vector<host::RunFile> runReads(const BatchOptions& options) {
-  std::vector<host::RunFile> reads = {{"the scene file", options.scene},
-                                      {"the scenario file", options.scenario}};
-  for (const std::string& user : options.users) reads.push_back({"the user model", user});
+  std::vector<host::RunFile> library = host::LibraryReads();
+  std::vector<host::RunFile> reads;
+  // Made at its size: a host that runs its users itself has read every user model.
+  reads.reserve(2 + options.partials.size() + library.size());
+  reads.push_back({"the scene file", options.scene});
+  reads.push_back({"the scenario file", options.scenario});
   for (const std::string& partial : options.partials) reads.push_back({"the partial", partial});
-  for (const host::RunFile& file : host::LibraryReads()) reads.push_back(file);
+  for (host::RunFile& file : library) reads.push_back(std::move(file));
   return reads;
 }
 
@@ -229,7 +234,7 @@ bool outputsOverwriteNothing(const BatchOptions& options) {
   } else {
     outputs.push_back({"partial", options.partialFile});
   }
-  std::string refusal = host::OverwriteRefusal(outputs, runReads(options));
+  std::string refusal = host::OverwriteRefusal(outputs, runReads(options), options.users);
   // The library's log (the first) is the library's to open.
   if (refusal.empty()) refusal = host::UnwritableRefusal({outputs.begin() + 1, outputs.end()});
   if (!refusal.empty()) std::cerr << refusal << std::endl;
@@ -459,7 +464,8 @@ int writeReports(const BatchOptions& options, host::JointStatsSpool& stats,
                                  ? std::string()
                                  : sweep.name + "=" + sweep.labels.at(sweep.variant));
                        }});
-  int status = host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr);
+  int status =
+      host::WriteLateOutputs(outputs, runReads(options), terminal, std::cerr, options.users);
   std::string reason;
   if (!options.designCopy.empty() &&
       !writeDesignReport(options.designName, design, users, options.designCopy, host::Packing::None,

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "Foundation/SimReadFiles.h"
 
@@ -88,29 +89,39 @@ bool Overwrites(const std::string& output, const std::string& file) {
   return !error && !fileError && a == b;
 }
 
-std::string OverwriteRefusal(const std::vector<RunFile>& outputs,
-                             const std::vector<RunFile>& reads) {
-  std::vector<RunFile> files = reads;
-  for (const RunFile& output : outputs) {
-    for (const RunFile& file : files) {
-      if (!Overwrites(output.path, file.path)) continue;
-      const std::string replaced =
-          file.what.empty() ? file.path + ", a file the run reads" : file.what + " " + file.path;
-      return "The " + output.what + " " + output.path + " would overwrite " + replaced +
+std::string OverwriteRefusal(const std::vector<RunFile>& outputs, const std::vector<RunFile>& reads,
+                             const std::vector<std::string>& userModels) {
+  // The files read are looked at where they are: a copy of a large batch's user models at its end
+  // would cost the host more than its users' outcomes.
+  for (auto output = outputs.begin(); output != outputs.end(); ++output) {
+    const auto refusal = [&output](const std::string& replaced) {
+      return "The " + output->what + " " + output->path + " would overwrite " + replaced +
              ": name another file.";
+    };
+    for (const std::string& user : userModels) {
+      if (Overwrites(output->path, user)) return refusal("the user model " + user);
     }
-    files.push_back({"the " + output.what, output.path});
+    for (const RunFile& file : reads) {
+      if (Overwrites(output->path, file.path))
+        return refusal(file.what.empty() ? file.path + ", a file the run reads"
+                                         : file.what + " " + file.path);
+    }
+    for (auto before = outputs.begin(); before != output; ++before) {
+      if (Overwrites(output->path, before->path))
+        return refusal("the " + before->what + " " + before->path);
+    }
   }
   return std::string();
 }
 
 int WriteLateOutputs(const std::vector<LateOutput>& outputs, const std::vector<RunFile>& reads,
-                     std::ostream& terminal, std::ostream& errors) {
+                     std::ostream& terminal, std::ostream& errors,
+                     const std::vector<std::string>& userModels) {
   std::vector<std::string> refusals;
   std::vector<std::string> failures;
   std::vector<bool> written;
   for (const LateOutput& output : outputs) {
-    refusals.push_back(OverwriteRefusal({{output.what, output.path}}, reads));
+    refusals.push_back(OverwriteRefusal({{output.what, output.path}}, reads, userModels));
     std::string reason;
     written.push_back(refusals.back().empty() && output.write(reason));
     failures.push_back(reason);
@@ -142,8 +153,10 @@ int WriteLateOutputs(const std::vector<LateOutput>& outputs, const std::vector<R
 }
 
 std::vector<RunFile> LibraryReads() {
+  std::vector<std::string> paths = SimReadFiles::All();
   std::vector<RunFile> files;
-  for (const std::string& path : SimReadFiles::All()) files.push_back({std::string(), path});
+  files.reserve(paths.size());
+  for (std::string& path : paths) files.push_back({std::string(), std::move(path)});
   return files;
 }
 

@@ -36,11 +36,12 @@ std::string OutputPath(const std::string& folder, const std::string& name);
 // dangling one included). An output that exists and is not a regular file (a device such as
 // /dev/null) replaces nothing.
 bool Overwrites(const std::string& output, const std::string& file);
-// The refusal of the first output that would replace one of the files read or an output before it
-// ("The design report x.usi would overwrite the user model x.usi: name another file."); empty
-// when none would.
-std::string OverwriteRefusal(const std::vector<RunFile>& outputs,
-                             const std::vector<RunFile>& reads);
+// The refusal of the first output that would replace one of the user models, one of the other
+// files read or an output before it ("The design report x.usi would overwrite the user model
+// x.usi: name another file."); empty when none would. A batch's user models are given by their
+// paths, as its options hold them, so that the many of a large batch are not copied.
+std::string OverwriteRefusal(const std::vector<RunFile>& outputs, const std::vector<RunFile>& reads,
+                             const std::vector<std::string>& userModels = {});
 // The refusal of the first output that cannot be written, found before anything runs: a folder,
 // or a file whose folder does not exist, is no folder or may not be written in ("The partial out
 // cannot be written: it is a folder."); empty when each can be. A symbolic link is judged by the
@@ -60,7 +61,8 @@ struct LateOutput {
 // report: x.xml"), then each refusal and each failure on `errors`. Returns 2 when an output was
 // refused, else 1 when one could not be written, else 0.
 int WriteLateOutputs(const std::vector<LateOutput>& outputs, const std::vector<RunFile>& reads,
-                     std::ostream& terminal, std::ostream& errors);
+                     std::ostream& terminal, std::ostream& errors,
+                     const std::vector<std::string>& userModels = {});
 // Every file the simulation library has read so far: the files that the files of the command line
 // name (a scenario's task model, a scene's graphics file), the default human's files, the fonts.
 std::vector<RunFile> LibraryReads();

@@ -8,10 +8,13 @@
 
 namespace {
 
+// Each path once, in the set; the order first read as pointers into it (a set's elements stay
+// where they are), so that a host running many users in its own process keeps each user model's
+// path once, not twice.
 struct Kept {
   std::mutex mutex;
   std::set<std::string> known;
-  std::vector<std::string> paths;
+  std::vector<const std::string*> order;
 };
 
 // Made on first use: the labels' font is read while the library is loaded.
@@ -46,13 +49,17 @@ void Note(const std::string& path) {
   if (path.empty()) return;
   Kept& files = kept();
   std::lock_guard<std::mutex> lock(files.mutex);
-  if (files.known.insert(path).second) files.paths.push_back(path);
+  const auto inserted = files.known.insert(path);
+  if (inserted.second) files.order.push_back(&*inserted.first);
 }
 
 std::vector<std::string> All() {
   Kept& files = kept();
   std::lock_guard<std::mutex> lock(files.mutex);
-  return files.paths;
+  std::vector<std::string> paths;
+  paths.reserve(files.order.size());
+  for (const std::string* path : files.order) paths.push_back(*path);
+  return paths;
 }
 
 osg::ref_ptr<osgDB::Options> NotingOptions(const osgDB::Options* options) {
