@@ -67,8 +67,9 @@ class MeasurableMemory {
 
 // The host's own peak resident memory (kilobytes, its workers' not included) in a batch of
 // `count` light users looking at the kitchen's cabinet at the kinematic level, each stopped at
-// 0.05 s of simulated time (as the README measures the host); -1 when the batch fails.
-long HostPeakOfUsers(int count) {
+// 0.05 s of simulated time (as the README measures the host), with that many workers; -1 when
+// the batch fails.
+long HostPeakOfUsers(int count, const std::string& jobs) {
   const MeasurableMemory measurable;
   ScopedWorkDir work;
   const fs::path users = fs::path(work.Path()) / "users";
@@ -81,9 +82,9 @@ long HostPeakOfUsers(int count) {
     fs::copy_file(model, users / name);
   }
   const vantor::test::Background host = vantor::test::StartHost(
-      work.Path(),
-      {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml", "users",
-       "--level", "1", "--limit", "0.05", "--report", "r.xml", "--design", "d.xml"});
+      work.Path(), {"--batch", "Data/SceneModels/Kitchen.xml", "Data/Scenarios/LookAtObject.xml",
+                    "users", "--level", "1", "--limit", "0.05", "--report", "r.xml", "--design",
+                    "d.xml", "--jobs", jobs});
   long peak = 0;
   int status = 0;
   while (waitpid(host.pid, &status, WNOHANG) == 0) {
@@ -111,8 +112,10 @@ TEST(HostMemory, MoreUsersCostTheHostNoMoreThanTheirOutcomes) {
   // user, whatever the host keeps.
   GTEST_SKIP() << "the host's memory a user is measured without AddressSanitizer";
 #endif
-  const long few = HostPeakOfUsers(250);
-  const long many = HostPeakOfUsers(2750);
+  // Two workers on every machine: how many a host starts by default follows the cores, and what
+  // its peak holds besides its users with them.
+  const long few = HostPeakOfUsers(250, "2");
+  const long many = HostPeakOfUsers(2750, "2");
   ASSERT_GT(few, 0);
   ASSERT_GT(many, 0);
   std::cout << "The host's peak: " << few << " KB at 250 users, " << many << " KB at 2,750\n";
