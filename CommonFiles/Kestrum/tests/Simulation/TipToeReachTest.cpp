@@ -59,7 +59,7 @@ std::string user(double stature, int plantarFlexion) {
 std::string shelfScenario(bool toes) {
   const std::string folder = "Data/Scenarios/";
   std::string text = vantor::test::ReadFile(folder + kShelfScenario + ".xml");
-  const std::string leave = " param2=\"0.05\"";
+  const std::string leave = " param2=\"0.03\"";
   const std::size_t at = text.find(leave);
   EXPECT_NE(at, std::string::npos);
   if (!toes && at != std::string::npos) text.erase(at, leave.size());
@@ -85,9 +85,9 @@ std::vector<SimulationCascade::UserOutcome> runShelf(const std::string& scenario
   return cascade.GetUserOutcomes();
 }
 
-// Statures (m) of the default man: the raised arm falls short of the shelf's reach point by less
+// Statures (m) of the default man: the raised arm falls short of the jar's grasp point by less
 // than a heel rise, and reaches it with room to spare.
-const double kShortOfTheShelf = 1.70;
+const double kShortOfTheShelf = 1.72;
 const double kTallEnough = 1.90;
 
 osg::Vec3d jointAt(DataConfiguration& pose, const char* name) {

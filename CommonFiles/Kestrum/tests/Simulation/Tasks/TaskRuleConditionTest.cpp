@@ -58,8 +58,8 @@ struct UnitCase {
 }  // namespace
 
 TEST(TaskRuleCondition, CountsNamesAndTypeTexts) {
-  const unsigned elements[] = {1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0};
-  const unsigned params[] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0};
+  const unsigned elements[] = {1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0, 1};
+  const unsigned params[] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
   for (int t = 0; t < TaskRuleCondition::NumTypes; ++t) {
     SCOPED_TRACE(t);
     const auto type = static_cast<TaskRuleCondition::Type>(t);
@@ -140,13 +140,17 @@ TEST(TaskRuleCondition, ReaderGivesTaskAndHumanConditionsTheirElements) {
   EXPECT_EQ(free->GetElement(0), g.sim->GetHumanModel());
 }
 
-// The holding test names a moveable of the scene: a static object or no object is no condition.
+// The holding test names a moveable of the scene: a static object or no object is the reader's
+// fatal "0736".
 // It holds while a link holds that moveable to a bone of the simulation's human, and only then.
 TEST(TaskRuleCondition, HoldingTestsTheLinksOfTheHumansBonesToTheMoveable) {
+  for (const char* name : {"wallShelf", "jug"}) {
+    KitchenSimulation refused;
+    const std::string condition =
+        std::string("<condition type=\"HumanoidHoldsMoveable\" data1=\"") + name + "\" />";
+    EXPECT_TRUE(kestrumtest::StopsWith([&] { ReadProbe(refused, condition); }, "0736")) << name;
+  }
   KitchenSimulation f;
-  EXPECT_EQ(ReadProbe(f, "<condition type=\"HumanoidHoldsMoveable\" data1=\"wallShelf\" />"),
-            nullptr);
-  EXPECT_EQ(ReadProbe(f, "<condition type=\"HumanoidHoldsMoveable\" data1=\"jug\" />"), nullptr);
   TaskRuleCondition* holds =
       ReadProbe(f, "<condition type=\"HumanoidHoldsMoveable\" data1=\"jar\" />");
   ASSERT_NE(holds, nullptr);
