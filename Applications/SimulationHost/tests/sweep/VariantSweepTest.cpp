@@ -522,6 +522,10 @@ TEST(VariantSweep, ANumberOfTheScenario) {
   const std::size_t shelf = kitchen.find(height);
   ASSERT_NE(shelf, std::string::npos);
   kitchen.replace(shelf, height.size(), "posAbs=\"-2.84,0.4,1.50\"");
+  // The jar on it goes down with it.
+  const std::string jar = "posAbs=\"-2.7425,0.4,2.125\"";
+  ASSERT_NE(kitchen.find(jar), std::string::npos);
+  kitchen.replace(kitchen.find(jar), jar.size(), "posAbs=\"-2.7425,0.4,1.585\"");
   std::ofstream(folder / "Kitchen.xml") << kitchen;
   const fs::path scenarios = fs::path(SourceDir()) / "Data" / "Scenarios";
   fs::copy_file(scenarios / "ReachHighShelf.usi", folder / "ReachHighShelf.usi");
