@@ -57,23 +57,25 @@ std::string scenario(bool take) {
   EXPECT_NE(from, std::string::npos);
   EXPECT_NE(to, std::string::npos);
   const std::string chain = "data1=\"RightShoulder_RightWrist_1ef\" data2=\"shelfReach\"";
-  text.replace(
-      from, to - from,
-      "\t<taskRule name=\"ShelfStart\" parentTask=\"reachShelf\">\n"
-      "\t\t<condition type=\"TaskJustStarted\" />\n"
-      "\t\t<result type=\"ApplyPoseInstantly\" data1=\"underShelf\" />\n"
-      "\t\t<result type=\"MoveEndEffectorsToPoiSet\" " + chain + " param1=\"1.5\" param2=\"0.05\" />\n"
-      "\t</taskRule>\n"
-      "\t<taskRule name=\"ShelfReached\" parentTask=\"reachShelf\">\n"
-      "\t\t<condition type=\"DistanceAverage_EndEffectorsFromPoiSet_LessThan\" " + chain +
-      " param1=\"0.05\" />\n"
-      "\t\t<condition type=\"HumanoidIsFree\" />\n"
-      "\t\t<result type=\"SetTaskState\" param1=\"Succeeded\" />\n"
-      "\t</taskRule>\n"
-      "\t<taskRule name=\"ShelfTimedOut\" parentTask=\"reachShelf\">\n"
-      "\t\t<condition type=\"TimeSinceTaskStarted_GreaterThan\" param1=\"10\" />\n"
-      "\t\t<result type=\"SetTaskState\" param1=\"Failed\" />\n"
-      "\t</taskRule>\n\n");
+  text.replace(from, to - from,
+               "\t<taskRule name=\"ShelfStart\" parentTask=\"reachShelf\">\n"
+               "\t\t<condition type=\"TaskJustStarted\" />\n"
+               "\t\t<result type=\"ApplyPoseInstantly\" data1=\"underShelf\" />\n"
+               "\t\t<result type=\"MoveEndEffectorsToPoiSet\" " +
+                   chain +
+                   " param1=\"1.5\" param2=\"0.05\" />\n"
+                   "\t</taskRule>\n"
+                   "\t<taskRule name=\"ShelfReached\" parentTask=\"reachShelf\">\n"
+                   "\t\t<condition type=\"DistanceAverage_EndEffectorsFromPoiSet_LessThan\" " +
+                   chain +
+                   " param1=\"0.05\" />\n"
+                   "\t\t<condition type=\"HumanoidIsFree\" />\n"
+                   "\t\t<result type=\"SetTaskState\" param1=\"Succeeded\" />\n"
+                   "\t</taskRule>\n"
+                   "\t<taskRule name=\"ShelfTimedOut\" parentTask=\"reachShelf\">\n"
+                   "\t\t<condition type=\"TimeSinceTaskStarted_GreaterThan\" param1=\"10\" />\n"
+                   "\t\t<result type=\"SetTaskState\" param1=\"Failed\" />\n"
+                   "\t</taskRule>\n\n");
   std::ofstream("Touch.xml") << text;
   return "Touch.xml";
 }
