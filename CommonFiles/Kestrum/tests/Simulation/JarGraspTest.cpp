@@ -13,7 +13,7 @@
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
 #include "TestSupport.h"
-#include "tests/support/DefaultHumanFiles.h"
+#include "tests/Simulation/KitchenCascade.h"
 
 namespace {
 
@@ -80,21 +80,6 @@ std::string scenario(bool take) {
   return "Touch.xml";
 }
 
-std::vector<SimulationCascade::UserOutcome> run(const std::string& scenarioFile, int level,
-                                                const std::vector<std::string>& users) {
-  KestrumObject::Initialize();
-  Simulation sim("MySim", 0);
-  kestrumtest::UseDefaultHumanFiles(sim);
-  sim.CreateHumanModel();
-  SimulationCascade cascade(&sim);
-  cascade.SetSimulationLevel(level);
-  cascade.SetSceneModel("Data/SceneModels/Kitchen.xml");
-  cascade.SetScenarioModel(scenarioFile.c_str());
-  for (const std::string& name : users) cascade.AddVirtualUserModel(name.c_str());
-  EXPECT_EQ(cascade.Run(), SimulationCascade::AllUsersRun);
-  return cascade.GetUserOutcomes();
-}
-
 }  // namespace
 
 // At each level: a user whose palm gets near the shelf's old point but whose hand cannot hold
@@ -125,8 +110,10 @@ TEST(JarGrasp, TheTakeSucceedsOnlyForAHandThatHoldsTheJar) {
       atLevel.push_back(&c);
       users.push_back(user(c.stature, c.stiffFingers));
     }
-    const std::vector<SimulationCascade::UserOutcome> touch = run(scenario(false), level, users);
-    const std::vector<SimulationCascade::UserOutcome> take = run(scenario(true), level, users);
+    const std::vector<SimulationCascade::UserOutcome> touch =
+        kestrumtest::RunKitchenCascade(scenario(false), level, users);
+    const std::vector<SimulationCascade::UserOutcome> take =
+        kestrumtest::RunKitchenCascade(scenario(true), level, users);
     ASSERT_EQ(touch.size(), users.size());
     ASSERT_EQ(take.size(), users.size());
     for (std::size_t u = 0; u < users.size(); ++u) {

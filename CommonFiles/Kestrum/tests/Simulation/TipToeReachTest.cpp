@@ -23,6 +23,7 @@
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
 #include "TestSupport.h"
+#include "tests/Simulation/KitchenCascade.h"
 #include "tests/support/DefaultHumanFiles.h"
 
 namespace {
@@ -68,21 +69,6 @@ std::string shelfScenario(bool toes) {
   std::ofstream(std::string(kShelfScenario) + ".usi")
       << vantor::test::ReadFile(folder + kShelfScenario + ".usi");
   return name;
-}
-
-std::vector<SimulationCascade::UserOutcome> runShelf(const std::string& scenario, int level,
-                                                     const std::vector<std::string>& users) {
-  KestrumObject::Initialize();
-  Simulation sim("MySim", 0);
-  kestrumtest::UseDefaultHumanFiles(sim);
-  sim.CreateHumanModel();
-  SimulationCascade cascade(&sim);
-  cascade.SetSimulationLevel(level);
-  cascade.SetSceneModel("Data/SceneModels/Kitchen.xml");
-  cascade.SetScenarioModel(scenario.c_str());
-  for (const std::string& name : users) cascade.AddVirtualUserModel(name.c_str());
-  EXPECT_EQ(cascade.Run(), SimulationCascade::AllUsersRun);
-  return cascade.GetUserOutcomes();
 }
 
 // Statures (m) of the default man: the raised arm falls short of the jar's grasp point by less
@@ -215,8 +201,8 @@ TEST(TipToeReach, OnlyTheToesTakeTheJarWhereTheScenarioAndTheAnklesAllowIt) {
       {"short of the shelf, the dynamic level", true, kShortOfTheShelf, 50, 2, S::Failed, false},
   };
   for (const Case& c : cases) {
-    const std::vector<SimulationCascade::UserOutcome> outcomes =
-        runShelf(shelfScenario(c.toes), c.level, {user(c.stature, c.plantarFlexion)});
+    const std::vector<SimulationCascade::UserOutcome> outcomes = kestrumtest::RunKitchenCascade(
+        shelfScenario(c.toes), c.level, {user(c.stature, c.plantarFlexion)});
     ASSERT_EQ(outcomes.size(), 1u) << c.what;
     ASSERT_EQ(outcomes[0].tasks.size(), 1u) << c.what;
     EXPECT_EQ(outcomes[0].state, c.state) << c.what << ": " << outcomes[0].tasks[0].reason;
