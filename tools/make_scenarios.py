@@ -26,6 +26,9 @@ STAND_AT = {"drawer": ("inFrontOfDrawer", -1.95, 1.15, -90),
 # raised nearly straight up gets to, so a shoulder that cannot flex that far (the older adult's,
 # 153 degrees against 180) stops some centimetres short.
 SHELF_CHAIN = "RightShoulder_RightWrist_1ef"
+# The jar is taken with the palm facing it: the arm's chain with the palm's look-at as a second
+# effector.
+TAKE_CHAIN = "RightShoulder_RightWrist_2ef"
 # Where the walks of the shelf scenarios end: in front of the shelf, in the room's free floor.
 SHELF_WALK_TARGET = "-2.1,0.2,0"
 
@@ -130,18 +133,16 @@ REACH_NEAR = "0.05"
 
 
 def reach_rules(task, poi_set, prefix, timeout, stand=None, setup=(), chain=REACH_CHAIN,
-                why=None, first=(), toes=False):
+                why=None, first=()):
     """Reach the set with the right palm; success when near and still, failure after timeout
     (with why as its message). First results open the task. With a stand pose, the user then
     steps in front of the set: the sample kitchen's handles are out of reach from the middle of
-    the room. Setup results come next, before the reach. With toes, a palm that the arm alone
-    leaves farther from the set than success asks rises on the toes."""
+    the room. Setup results come next, before the reach."""
     start = list(first)
     start += [result("ApplyPoseInstantly", data1=stand)] if stand else []
     start += list(setup)
     start += [result("DisplayMessage", data1="Reaching for %s" % poi_set),
-              result("MoveEndEffectorsToPoiSet", data1=chain, data2=poi_set, param1="1.5",
-                     **({"param2": REACH_NEAR} if toes else {}))]
+              result("MoveEndEffectorsToPoiSet", data1=chain, data2=poi_set, param1="1.5")]
     failure = [result("DisplayMessage", data1=why)] if why else []
     failure += [result("ReportFailure_CannotReach", data1="RightHand", data2=poi_set), fail(task)]
     return [
@@ -153,6 +154,40 @@ def reach_rules(task, poi_set, prefix, timeout, stand=None, setup=(), chain=REAC
                     [succeed(task)])),
         (task, rule(prefix + "TimedOut", task,
                     [condition("TimeSinceTaskStarted_GreaterThan", param1=timeout)], failure)),
+    ]
+
+
+# How near the palm must come to a grasp point before the hand closes (m).
+GRASP_NEAR = "0.03"
+
+
+def take_rules(task, moveable, poi_set, prefix, timeout, stand, chain, why, first=()):
+    """Take the moveable with the right hand: reach its grasp set with the palm (rising on the
+    toes where the arm alone leaves the palm farther than the grasp distance), close the hand on
+    it once the palm is that near and still; success when the hand holds it. A hand that cannot
+    hold it fails the task at once (the grasp's own feedback); a palm that never gets near fails
+    after timeout, with why as its message."""
+    start = list(first) + [result("ApplyPoseInstantly", data1=stand),
+                           result("DisplayMessage", data1="Reaching for %s" % poi_set),
+                           result("MoveEndEffectorsToPoiSet", data1=chain, data2=poi_set,
+                                  param1="1.5", param2=GRASP_NEAR)]
+    return [
+        (task, rule(prefix + "Start", task, [condition("TaskJustStarted")], start)),
+        (task, rule(prefix + "Grasp", task,
+                    [condition("TimesRuleHasBeenCalled", data1=prefix + "Grasp", param1="0"),
+                     condition("DistanceAverage_EndEffectorsFromPoiSet_LessThan", data1=chain,
+                               data2=poi_set, param1=GRASP_NEAR),
+                     condition("HumanoidIsFree")],
+                    [result("GraspMoveable", data1="RightHand", data2=moveable)])),
+        (task, rule(prefix + "Taken", task,
+                    [condition("HumanoidHoldsMoveable", data1=moveable),
+                     condition("HumanoidIsFree")],
+                    [succeed(task)])),
+        (task, rule(prefix + "TimedOut", task,
+                    [condition("TimeSinceTaskStarted_GreaterThan", param1=timeout)],
+                    [result("DisplayMessage", data1=why),
+                     result("ReportFailure_CannotReach", data1="RightHand", data2=poi_set),
+                     fail(task)])),
     ]
 
 
@@ -271,8 +306,8 @@ def reach_high_shelf(folder):
     """Take a jar from the wall shelf, standing under it: the older adult's shoulder falls short."""
     leaves = [("reachShelf", "Take the jar from the top shelf")]
     write(os.path.join(folder, "ReachHighShelf.usi"), task_model(("kitchen", "Kitchen"), leaves))
-    rules = reach_rules("reachShelf", "shelfReach", "Shelf", "10", STAND_AT["shelf"][0],
-                        chain=SHELF_CHAIN, why=SHELF_TOO_HIGH, toes=True)
+    rules = take_rules("reachShelf", "jar", "jarGrasp", "Shelf", "10", STAND_AT["shelf"][0],
+                       TAKE_CHAIN, SHELF_TOO_HIGH)
     write(os.path.join(folder, "ReachHighShelf.xml"),
           scenario("ReachHighShelf.usi", [("kitchen", "Kitchen")] + leaves, rules,
                    [stand_pose(*STAND_AT["shelf"])]))
@@ -303,8 +338,8 @@ def fetch_from_shelf(folder):
                        "The user did not get to the shelf within 30 s")
     rules += look_rules("readLabel", "shelfLabel", stand[0], LABEL_UNREADABLE, "Label",
                         "CannotRead", False, DROP_MOTIONS)
-    rules += reach_rules("reachShelf", "shelfReach", "Shelf", "10", stand[0], chain=SHELF_CHAIN,
-                         why=SHELF_TOO_HIGH, first=DROP_MOTIONS, toes=True)
+    rules += take_rules("reachShelf", "jar", "jarGrasp", "Shelf", "10", stand[0], TAKE_CHAIN,
+                        SHELF_TOO_HIGH, DROP_MOTIONS)
     write(os.path.join(folder, "FetchFromShelf.xml"),
           scenario("FetchFromShelf.usi", [("kitchen", "Kitchen")] + leaves, rules,
                    [HEAD_LEVEL, stand_pose(*stand, straighten=TRUNK_AND_LEGS)]))

@@ -12,7 +12,8 @@ RoomWithTable.xml + RoomWithTable.obj (+ .mtl):
 Kitchen.xml + Kitchen.osg:
     the room and the table, a door on a hinge chain ("doorHinge", configurations "closed" and
     "open") in a door frame, a drawer on a sliding chain ("drawerSlide", "closed" and "open") in a
-    cabinet, a wall shelf with a point to reach and a label to read, and scene rules that
+    cabinet, a wall shelf with a point to reach and a label to read, a jar on the shelf (a
+    moveable with the right palm's grasp point on its front, "jarGrasp"), and scene rules that
     interlock the door and the drawer: the drawer can only be pulled out while the door stands
     open at least 60 degrees, and an open door cannot close while the drawer is out.
 
@@ -110,6 +111,17 @@ DRAWER_SIZE = (0.55, 0.7, 0.2)
 # arm fully (see make_scenarios.py). A label sits on its front edge.
 WALL_SHELF_CENTRE = (-2.84, 0.4, 2.04)
 WALL_SHELF_SIZE = (0.32, 0.8, 0.03)
+# A jar standing on the shelf, 2 cm back from its front edge: a box 8.5 cm across, 14 cm tall and
+# of 0.5 kg (sizes and mass chosen by us).
+JAR_SIZE = (0.085, 0.085, 0.14)
+JAR_CENTRE = (WALL_SHELF_CENTRE[0] + WALL_SHELF_SIZE[0] / 2 - 0.02 - JAR_SIZE[0] / 2,
+              WALL_SHELF_CENTRE[1], WALL_SHELF_CENTRE[2] + WALL_SHELF_SIZE[2] / 2 + JAR_SIZE[2] / 2)
+JAR_MASS = 0.5
+# The right palm's point on the jar's side facing the room: 2 cm off its face (the palm's half
+# thickness), at the jar's mid-height; and where the palm's normal (its point's look-at, 10 cm
+# long in the humanoid) then ends, inside the jar: the palm faces the jar.
+JAR_GRASP = (JAR_SIZE[0] / 2 + 0.02, 0, 0)
+JAR_GRASP_FACING = (JAR_GRASP[0] - 0.1, 0, 0)
 
 
 def room_boxes():
@@ -193,6 +205,7 @@ def parts(with_mechanisms):
         ("door", (0.7, 0.5, 0.3), box_triangles(DOOR_CENTRE, DOOR_SIZE)),
         ("cabinet", (0.9, 0.9, 0.9), cabinet),
         ("drawer", (0.8, 0.3, 0.3), box_triangles(DRAWER_CENTRE, DRAWER_SIZE)),
+        ("jar", (0.85, 0.75, 0.4), box_triangles(JAR_CENTRE, JAR_SIZE)),
     ]
     return result
 
@@ -432,6 +445,10 @@ def kitchen(folder):
                                                             [("pullAxis", (1, 0, 0))])]),
                                 ("drawerReach", [],
                                  [("RightPalm", (DRAWER_SIZE[0] / 2 + 0.05, 0, 0), [])])])
+    # The jar is taken with the right hand closed on it from the front.
+    jar = compound("jar", "moveable", "jar", JAR_CENTRE, [box_element((0, 0, 0), JAR_SIZE)],
+                   mass=JAR_MASS, poi_sets=[("jarGrasp", [], [("RightPalm", JAR_GRASP, []),
+                                                 ("RightPalmLookAt", JAR_GRASP_FACING, [])])])
     chains = [
         chain("doorHinge", "door", "doorFrame",
               '<dof type="rotational" posAbs="%s" axisAbs="0,0,1" rangeMin="0" rangeMax="100" '
@@ -476,7 +493,8 @@ def kitchen(folder):
     ]
     write_osg(folder, "Kitchen", parts(True))
     write(os.path.join(folder, "Kitchen.xml"),
-          scene("Kitchen", "Kitchen.osg", [room, table, frame, door, cabinet, shelf, drawer], chains,
+          scene("Kitchen", "Kitchen.osg", [room, table, frame, door, cabinet, shelf, drawer, jar],
+                chains,
                 rules))
 
 

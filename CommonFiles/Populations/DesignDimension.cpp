@@ -1,7 +1,9 @@
 #include "DesignDimension.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -104,6 +106,59 @@ std::vector<TiXmlElement*> matching(TiXmlDocument& document, const std::string& 
     first = false;
   }
   return matches;
+}
+
+// The number of digits after the decimal point of a number's text (0 without one).
+int decimals(const std::string& text) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string::npos) return 0;
+  std::size_t end = dot + 1;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return static_cast<int>(end - dot - 1);
+}
+
+// The number written with that many decimals.
+std::string fixed(double value, int places) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.*f", std::min(places, 15), value);
+  return text;
+}
+
+// Whether the path names one element that holds the attribute with a number at the part; its
+// number and text when it does, the refusal's end (after the option) when it does not.
+bool followerNumber(TiXmlDocument& document, const std::string& path, const std::string& where,
+                    const std::string& attribute, std::size_t part, const std::string& partName,
+                    TiXmlElement*& element, double& value, std::string& label, std::string& why) {
+  std::string missing;
+  const std::vector<TiXmlElement*> found = matching(document, path, missing);
+  if (found.size() != 1) {
+    why = found.empty()
+              ? "no element of the " + where + " is named " + quote(path) + "."
+              : std::to_string(found.size()) + " elements of the " + where + " are named " +
+                    quote(path) + ": name the one meant with the names above it, joined by \"/\".";
+    return false;
+  }
+  element = found.front();
+  const char* text = element->Attribute(attribute.c_str());
+  if (!text) {
+    why = "the element " + quote(path) + " of the " + where + " has no attribute " +
+          quote(attribute) + ".";
+    return false;
+  }
+  const std::vector<std::string> numbers = split(text, ',');
+  if (part >= numbers.size()) {
+    why = "the attribute " + quote(attribute) + " of " + quote(path) + " holds " +
+          std::to_string(numbers.size()) + " part" + (numbers.size() == 1 ? "" : "s") + " (" +
+          quote(text) + "): there is no part " + quote(partName) + ".";
+    return false;
+  }
+  label = trimmed(numbers[part]);
+  if (!number(label, value)) {
+    why = "the attribute " + quote(attribute) + " of " + quote(path) + " holds " + quote(text) +
+          ", whose part meant is not a number.";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -217,12 +272,26 @@ bool DesignDimension::Parse(const std::string& variation, const std::string& sce
     m_values.push_back(value);
     m_labels.push_back(label);
   }
+  // The elements that move together: the first takes the values.
+  const std::vector<std::string> members = split(variation.substr(0, at), '+');
+  std::set<std::string> named;
+  for (const std::string& member : members) {
+    if (member.empty()) {
+      refusal = option + " names an empty element beside a \"+\": join the names of the " +
+                "elements that move together by \"+\", as in wallShelf+jar@posAbs.z=2.2,2.0.";
+      return false;
+    }
+    if (!named.insert(member).second) {
+      refusal = option + ": the element " + quote(member) + " is named twice.";
+      return false;
+    }
+  }
   // The scene file's document and its root.
   refusal = notScene(sceneText, sceneFile);
   if (!refusal.empty()) return false;
   TiXmlDocument scene;
   scene.Parse(sceneText.c_str());
-  const std::string path = variation.substr(0, at);
+  const std::string path = members.front();
   std::string missing;
   std::vector<TiXmlElement*> matches = matching(scene, path, missing);
   // The scenario's, searched too where it is given (one that is no XML holds no element).
@@ -305,6 +374,24 @@ bool DesignDimension::Parse(const std::string& variation, const std::string& sce
               quote(text) + ", whose part meant is not a number.";
     return false;
   }
+  // The others, in the same file, at the same attribute and part.
+  m_followers.clear();
+  const std::string where =
+      m_inScenario ? "scenario file " + scenarioFile : "scene file " + sceneFile;
+  for (std::size_t k = 1; k < members.size(); ++k) {
+    Follower follower;
+    TiXmlElement* other = nullptr;
+    std::string why;
+    if (!followerNumber(m_inScenario ? scenario : scene, members[k], where, m_attribute, m_part,
+                        attribute.size() == 2 ? attribute.back() : std::string("1"), other,
+                        follower.current, follower.label, why)) {
+      refusal = option + ": " + why;
+      return false;
+    }
+    for (std::size_t e = 0; e < elements.size(); ++e)
+      if (elements[e] == other) follower.element = e;
+    m_followers.push_back(follower);
+  }
   m_sceneText = m_inScenario ? scenarioText : sceneText;
   return true;
 }
@@ -324,13 +411,24 @@ std::string DesignDimension::VariantText(std::size_t index, const std::string& t
   }
   std::vector<TiXmlElement*> elements;
   collect(document.RootElement(), elements);
-  TiXmlElement* element = elements.at(m_element);
-  std::vector<std::string> numbers = split(element->Attribute(m_attribute.c_str()), ',');
-  const std::string& old = numbers[m_part];
-  numbers[m_part] = old.substr(0, old.find_first_not_of(" \t\r\n")) + m_labels.at(index);
-  std::string value = numbers.front();
-  for (std::size_t n = 1; n < numbers.size(); ++n) value += "," + numbers[n];
-  element->SetAttribute(m_attribute.c_str(), value.c_str());
+  // The number of one element replaced by the text, its leading blanks kept.
+  auto replace = [&](std::size_t at, const std::string& text) {
+    TiXmlElement* element = elements.at(at);
+    std::vector<std::string> numbers = split(element->Attribute(m_attribute.c_str()), ',');
+    const std::string& old = numbers[m_part];
+    numbers[m_part] = old.substr(0, old.find_first_not_of(" \t\r\n")) + text;
+    std::string value = numbers.front();
+    for (std::size_t n = 1; n < numbers.size(); ++n) value += "," + numbers[n];
+    element->SetAttribute(m_attribute.c_str(), value.c_str());
+  };
+  replace(m_element, m_labels.at(index));
+  // The others moved by the first's change, with as many decimals as the numbers it comes from.
+  const double change = m_values.at(index) - m_current;
+  for (const Follower& follower : m_followers) {
+    const int places = std::max(
+        {decimals(follower.label), decimals(m_labels.at(index)), decimals(m_currentLabel)});
+    replace(follower.element, fixed(follower.current + change, places));
+  }
   TiXmlPrinter printer;
   printer.SetIndent("\t");
   document.Accept(&printer);

@@ -10,6 +10,15 @@
 // separated by commas (a position, a size) the one meant: ".x", ".y", ".z" or its place from 1
 // (".4"). After "=" the values, separated by commas, each a decimal number.
 //
+// Several elements joined by "+" move together:
+//
+//   wallShelf+jar@posAbs.z=2.2,2.1,2.0
+//
+// the first takes each value; every other one is moved by the same change as the first (its own
+// number plus the value less the first's number now), so that what stands on the shelf stays on
+// it. Each must be found in the same file as the first and hold the same attribute and part as a
+// number; a name given twice, or an empty name between "+" signs, is refused.
+//
 // Or a list of whole scene files, each a variant (the command line then gives no scene):
 //
 //   scene=Kitchen.xml,KitchenLowShelf.xml
@@ -88,6 +97,14 @@ class DesignDimension {
   std::size_t m_element = 0;
   std::string m_attribute;
   std::size_t m_part = 0;
+  // The elements that move with the first ("+"): each one's place and its number now (with its
+  // text, whose decimals its variants keep).
+  struct Follower {
+    std::size_t element = 0;
+    double current = 0.0;
+    std::string label;
+  };
+  std::vector<Follower> m_followers;
 };
 
 }  // namespace populations

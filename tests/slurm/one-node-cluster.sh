@@ -213,7 +213,7 @@ pids+=("$one")
 
 # The sweep in one process, in a run folder of its own.
 sweep_arguments=("$scene" Data/Scenarios/ReachHighShelf.xml "Data/UserModels/UserModel6 - Default.usi"
-  "Data/UserModels/UserModel7 - Older Adult.usi" --limit 3 --vary wallShelf@posAbs.z=1.8,2.4)
+  "Data/UserModels/UserModel7 - Older Adult.usi" --limit 3 --vary wallShelf+jar@posAbs.z=1.8,2.4)
 mkdir "$work/sweep-one" "$work/sweep-cluster" "$work/sweep shared"
 ln -s "$source_dir/Data" "$work/sweep-one/Data"
 ln -s "$source_dir/Data" "$work/sweep-cluster/Data"

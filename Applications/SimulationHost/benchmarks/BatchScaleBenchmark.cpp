@@ -358,7 +358,7 @@ void BM_SweepCpu(benchmark::State& state) {
   const std::string arguments =
       "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/ReachHighShelf.xml " + users +
       " --level 1 --jobs 4 --report r.xml --design d.xml" +
-      (sweep ? " --vary wallShelf@posAbs.z=2.04,2.04001,2.04002,2.04003,2.04004,2.04005,"
+      (sweep ? " --vary wallShelf+jar@posAbs.z=2.04,2.04001,2.04002,2.04003,2.04004,2.04005,"
                "2.04006,2.04007,2.04008"
              : "");
   HostRun run;

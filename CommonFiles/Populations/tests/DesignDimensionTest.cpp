@@ -65,6 +65,44 @@ struct Refused {
   const char* saying;
 };
 
+// Elements joined by "+" move together: the first takes the value, the others its change, with
+// as many decimals as the numbers it comes from; names twice, empty or not found are refused.
+TEST(DesignDimensionTest, MovesTheElementsJoinedByPlusByTheSameChange) {
+  populations::DesignDimension dimension;
+  std::string refusal;
+  ASSERT_TRUE(dimension.Parse("shelf+drawer@posAbs.z=1.8,2.2", kScene, "small.xml", refusal))
+      << refusal;
+  EXPECT_EQ(dimension.Name(), "shelf+drawer@posAbs.z");
+  EXPECT_DOUBLE_EQ(dimension.Current(), 2.04);
+  const std::string lower = dimension.VariantText(0);
+  EXPECT_NE(lower.find("posAbs=\"-2.84, 0.4,1.8\""), std::string::npos) << lower;
+  EXPECT_NE(lower.find("posAbs=\"1,2,0.46\""), std::string::npos) << lower;
+  const std::string higher = dimension.VariantText(1);
+  EXPECT_NE(higher.find("posAbs=\"-2.84, 0.4,2.2\""), std::string::npos) << higher;
+  EXPECT_NE(higher.find("posAbs=\"1,2,0.86\""), std::string::npos) << higher;
+  // The poi of the drawer moves with it as part of it: its own numbers stay.
+  EXPECT_NE(higher.find("posRel=\"0.3,0,0\""), std::string::npos) << higher;
+
+  const Refused cases[] = {
+      {"shelf+@posAbs.z=2", kScene, "names an empty element beside a \"+\""},
+      {"+shelf@posAbs.z=2", kScene, "names an empty element beside a \"+\""},
+      {"shelf+shelf@posAbs.z=2", kScene, "the element \"shelf\" is named twice"},
+      {"shelf+jar@posAbs.z=2", kScene, "no element of the scene file small.xml is named \"jar\"."},
+      {"shelf+RightPalm@posAbs.z=2", kScene,
+       "2 elements of the scene file small.xml are named \"RightPalm\""},
+      {"shelf+shelfReach@posAbs.z=2", kScene,
+       "the element \"shelfReach\" of the scene file small.xml has no attribute \"posAbs\"."},
+      {"shelf+drawer@mass=2", kScene, "the element \"drawer\" of the scene file small.xml has no"},
+      {"shelf+drawer/drawerReach/RightPalm@posAbs.z=2", kScene, "has no attribute \"posAbs\""},
+  };
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.variation);
+    populations::DesignDimension refused;
+    EXPECT_FALSE(refused.Parse(c.variation, c.scene, "small.xml", refusal));
+    EXPECT_NE(refusal.find(c.saying), std::string::npos) << refusal;
+  }
+}
+
 TEST(DesignDimensionTest, RefusesWhatNamesNoSingleNumberWithTheReason) {
   const Refused cases[] = {
       {"shelf@posAbs.z", kScene, "is not an element's name, \"@\", its attribute and \"=\""},

@@ -44,6 +44,7 @@ TEST(ReasonKinds, AttributesEveryReasonOfTheEngineCascadeAndHost) {
       {"Cannot push object to desired destination. Distance from target position: 0.25 cm.",
        "strength"},
       {"Cannot find path to target!", "walking"},
+      {"The hand cannot hold the jar", "dexterity"},
       {"The following joints have angles that are out of limits: RightShoulder_joint",
        "reach and range of motion"},
       // The cascade's own.

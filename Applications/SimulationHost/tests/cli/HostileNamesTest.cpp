@@ -136,7 +136,7 @@ TEST(HostileNames, AnEndedRunOfASweepKeepsTheVariantsReportsReadable) {
       folder / "Tom & Jerry <1>.usi");
   const vantor::test::HostOutcome run = RunHost(
       "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/ReachHighShelf.xml people "
-      "--vary wallShelf@posAbs.z=2.0,1.8 --wall-limit 0.01 --report r.xml --design d.xml",
+      "--vary wallShelf+jar@posAbs.z=2.0,1.8 --wall-limit 0.01 --report r.xml --design d.xml",
       work.Path(), work.Path());
   // A run that ended makes the status 1; the curve is drawn nonetheless.
   EXPECT_EQ(run.status, 1) << run.out << run.err;

@@ -48,7 +48,7 @@ std::vector<std::string> twoHeights(const fs::path& folder) {
           (fs::path(vantor::test::SourceDir()) / "Data/Scenarios/ReachHighShelf.xml").string(),
           "people",
           "--vary",
-          "wallShelf@posAbs.z=1.5,2.7",
+          "wallShelf+jar@posAbs.z=1.5,2.7",
           "--limit",
           "3",
           "--jobs",

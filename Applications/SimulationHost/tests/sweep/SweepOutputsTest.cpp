@@ -26,7 +26,7 @@ using vantor::test::SourceDir;
 
 const char* const kSweep =
     "--batch Data/SceneModels/Kitchen.xml Data/Scenarios/ReachHighShelf.xml People"
-    " --vary wallShelf@posAbs.z=2.2,2.1,2.0,1.9,1.8,1.7,1.6,1.5,1.4 --jobs 4";
+    " --vary wallShelf+jar@posAbs.z=2.2,2.1,2.0,1.9,1.8,1.7,1.6,1.5,1.4 --jobs 4";
 const char* const kHeights[] = {"2.2", "2.1", "2.0", "1.9", "1.8", "1.7", "1.6", "1.5", "1.4"};
 
 // "checksum size": the text's FNV-1a 64 in 16 hexadecimal digits and its length.

@@ -83,12 +83,13 @@ TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
   ASSERT_EQ(staircase, (std::vector<int>{3, 2, 1, 0}));
 
   const Outcome rising =
-      RunHost(batch + " --vary wallShelf@posAbs.z=1.6,1.95,2.2,2.6 --limit 3", folder, folder);
+      RunHost(batch + " --vary wallShelf+jar@posAbs.z=1.6,1.95,2.2,2.6 --limit 3", folder, folder);
   ASSERT_EQ(rising.status, 0) << rising.out << rising.err;
-  EXPECT_NE(rising.out.find("Variant 1 of 4: wallShelf@posAbs.z = 1.6\n"), std::string::npos);
-  EXPECT_NE(rising.out.find("Variant 4 of 4: wallShelf@posAbs.z = 2.6\n"), std::string::npos);
+  EXPECT_NE(rising.out.find("Variant 1 of 4: wallShelf+jar@posAbs.z = 1.6\n"), std::string::npos);
+  EXPECT_NE(rising.out.find("Variant 4 of 4: wallShelf+jar@posAbs.z = 2.6\n"), std::string::npos);
   const std::size_t curve = rising.out.find(
-      "Accommodated at each value of wallShelf@posAbs.z (the scene gives 2.04), with the 95 % band "
+      "Accommodated at each value of wallShelf+jar@posAbs.z (the scene gives 2.04), with the 95 % "
+      "band "
       "(Wilson):\n");
   ASSERT_NE(curve, std::string::npos) << rising.out;
   const std::string last = rising.out.substr(curve);
@@ -129,7 +130,7 @@ TEST(VariantSweep, TheShareAccommodatedFallsAsTheShelfRises) {
   // that accommodates the target: two men of three (66.7 %) are 60 %. The sweep's --html draws
   // the curves; each value's batch writes its page beside it.
   const Outcome falling = RunHost(batch +
-                                      " --vary wallShelf@posAbs.z=2.6,2.2,1.95,1.6 --limit 3 "
+                                      " --vary wallShelf+jar@posAbs.z=2.6,2.2,1.95,1.6 --limit 3 "
                                       "--target 60 --design d.xml --html s.html",
                                   folder, folder);
   ASSERT_EQ(falling.status, 0) << falling.err;
@@ -174,8 +175,8 @@ TEST(VariantSweep, VariationsOfNoOrTwoElementsNoAttributeOrNoNumbersAreRefused) 
        "ReachHighShelf.xml is named \"wallShelve\"."},
       {"NameMatchingTwo", "--vary RightPalm@posRel.z=1",
        "ReachHighShelf.xml are named \"RightPalm\": name the one meant"},
-      {"NoValues", "--vary wallShelf@posAbs.z=", "gives no values"},
-      {"NotANumber", "--vary wallShelf@posAbs.z=1.8,two", "the value \"two\" is not a number"},
+      {"NoValues", "--vary wallShelf+jar@posAbs.z=", "gives no values"},
+      {"NotANumber", "--vary wallShelf+jar@posAbs.z=1.8,two", "the value \"two\" is not a number"},
       {"NoAttribute", "--vary wallShelf@height=2", "has no attribute \"height\""},
   };
   for (const Refused& c : cases) {
@@ -187,9 +188,9 @@ TEST(VariantSweep, VariationsOfNoOrTwoElementsNoAttributeOrNoNumbersAreRefused) 
     EXPECT_EQ(outcome.out.find("running"), std::string::npos) << outcome.out;
   }
   // A scene file that is no scene (here the scenario given twice).
-  const Outcome notScene =
-      RunHost("--batch " + scenario + " " + scenario + " Middle.usi --vary wallShelf@posAbs.z=2",
-              folder, folder);
+  const Outcome notScene = RunHost(
+      "--batch " + scenario + " " + scenario + " Middle.usi --vary wallShelf+jar@posAbs.z=2",
+      folder, folder);
   EXPECT_EQ(notScene.status, 2);
   EXPECT_NE(
       notScene.err.find("ReachHighShelf.xml is not a scene: its root element is not \"scene\""),
@@ -210,20 +211,21 @@ TEST(VariantSweep, OptionsThatDoNotGoTogetherAndASweepsOwnAreRefused) {
   const std::string batch = "--batch " + vantor::test::CopyKitchen(folder) + " Middle.usi";
   WriteUserOfStature(folder / "Middle.usi", "1.75");
   const Refused cases[] = {
-      {"TwoSweeps", "--vary wallShelf@posAbs.z=2 --vary wallShelf@posAbs.y=1",
+      {"TwoSweeps", "--vary wallShelf+jar@posAbs.z=2 --vary wallShelf@posAbs.y=1",
        "--vary is given twice"},
-      {"ShardWithoutPartial", "--vary wallShelf@posAbs.z=2 --shard 1/2", "--shard needs --partial"},
-      {"ShardWithPage", "--vary wallShelf@posAbs.z=2 --shard 1/2 --partial p --html p.html",
+      {"ShardWithoutPartial", "--vary wallShelf+jar@posAbs.z=2 --shard 1/2",
+       "--shard needs --partial"},
+      {"ShardWithPage", "--vary wallShelf+jar@posAbs.z=2 --shard 1/2 --partial p --html p.html",
        "--html and --csv go with vantor-sim --merge"},
-      {"TargetAbove100", "--vary wallShelf@posAbs.z=2 --target 120",
+      {"TargetAbove100", "--vary wallShelf+jar@posAbs.z=2 --target 120",
        "--target \"120\" is not a share in percent"},
-      {"PageOverTheScene", "--vary wallShelf@posAbs.z=2 --html Kitchen.xml",
+      {"PageOverTheScene", "--vary wallShelf+jar@posAbs.z=2 --html Kitchen.xml",
        "The sweep page Kitchen.xml would overwrite Kitchen.xml, a file the sweep reads"},
-      {"CurveTableOverTheScene", "--vary wallShelf@posAbs.z=2 --csv Kitchen.xml",
+      {"CurveTableOverTheScene", "--vary wallShelf+jar@posAbs.z=2 --csv Kitchen.xml",
        "The sweep table Kitchen.xml would overwrite Kitchen.xml, a file the sweep reads"},
       {"SweepsVariant",
        "--limit 1 --shard 1/1 --partial forged.part --sweep-variant '11:Kitchen.xml 5:x.xml "
-       "18:wallShelf@posAbs.z 4:2.04 1:0 1:0 3:2.2 3:1.4 '",
+       "22:wallShelf+jar@posAbs.z 4:2.04 1:0 1:0 3:2.2 3:1.4 '",
        "usage: vantor-sim --batch"},
   };
   for (const Refused& c : cases) {
@@ -278,7 +280,7 @@ TEST(VariantSweep, TheCurveTableSaysWhatTheCurveLinesSayAndEachValuesTableNamesI
   const fs::path folder = work.Path();
   const std::string batch = batchOfThreeMen(folder);
   const Outcome sweep = RunHost(
-      batch + " --vary wallShelf@posAbs.z=1.6,1.95,2.2 --limit 3 --csv t.csv", folder, folder);
+      batch + " --vary wallShelf+jar@posAbs.z=1.6,1.95,2.2 --limit 3 --csv t.csv", folder, folder);
   ASSERT_EQ(sweep.status, 0) << sweep.out << sweep.err;
   EXPECT_NE(sweep.out.find("Sweep table: t.csv\n"), std::string::npos) << sweep.out;
   const std::vector<std::vector<std::string>> rows = csvRows(ReadFile((folder / "t.csv").string()));
@@ -330,7 +332,7 @@ TEST(VariantSweep, TheCurveTableSaysWhatTheCurveLinesSayAndEachValuesTableNamesI
     EXPECT_EQ(table[0][0], "variant");
     EXPECT_EQ(table[0][1], "scenario");
     for (std::size_t r = 1; r < table.size(); ++r)
-      EXPECT_EQ(table[r][0], "wallShelf@posAbs.z=" + height) << r;
+      EXPECT_EQ(table[r][0], "wallShelf+jar@posAbs.z=" + height) << r;
   }
 }
 
@@ -363,7 +365,7 @@ TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
   ScopedWorkDir work;
   const fs::path folder = work.Path();
   const std::string batch = batchOfThreeMen(folder);
-  const std::string vary = " --vary wallShelf@posAbs.z=1.5,2.4 --limit 3";
+  const std::string vary = " --vary wallShelf+jar@posAbs.z=1.5,2.4 --limit 3";
   // Every output, each in the folder given.
   const auto outputsIn = [](const std::string& to) {
     return " --report " + to + "/R.xml --design " + to + "/D.xml --html " + to + "/P.html --csv " +
@@ -411,7 +413,7 @@ TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
       first.substr(0, sweepLine + 1) + first.substr(first.find('\n', sweepLine + 1) + 1));
   const Refused refusals[] = {
       {"MissingVariant", " part-1-1.5.part part-2-1.5.part",
-       "The variant wallShelf@posAbs.z = 2.4 (2 of 2) is missing: none of the partials given "
+       "The variant wallShelf+jar@posAbs.z = 2.4 (2 of 2) is missing: none of the partials given "
        "holds it."},
       {"AnotherSweep", " part-1-1.5.part part-2-1.5.part other-values.part part-2-2.4.part",
        "The partial other-values.part is of another design sweep than part-1-1.5.part: its "
@@ -423,12 +425,12 @@ TEST(VariantSweep, ShardsMergedEqualTheSweepInOneProcess) {
       {"TargetForABatch", " plain.part --target 50",
        "plain.part is of a batch of one scene, not of a design sweep: --target goes with"},
       {"LaterVariantLacksAShard", " part-1-1.5.part part-2-1.5.part part-1-2.4.part",
-       "The partials of the variant wallShelf@posAbs.z = 2.4 (2 of 2) do not make one whole "
+       "The partials of the variant wallShelf+jar@posAbs.z = 2.4 (2 of 2) do not make one whole "
        "batch: Shard 2 of 2 is missing: none of the partials given holds it. No report is "
        "written."},
       {"LaterVariantRepeatsAShard",
        " part-1-1.5.part part-2-1.5.part part-1-2.4.part part-2-2.4.part again-2-2.4.part",
-       "The partials of the variant wallShelf@posAbs.z = 2.4 (2 of 2) do not make one whole "
+       "The partials of the variant wallShelf+jar@posAbs.z = 2.4 (2 of 2) do not make one whole "
        "batch: The partial again-2-2.4.part repeats shard 2 of 2, which part-2-2.4.part holds."},
   };
   fs::copy_file(folder / "part-2-2.4.part", folder / "again-2-2.4.part");
@@ -520,6 +522,10 @@ TEST(VariantSweep, ANumberOfTheScenario) {
   const std::size_t shelf = kitchen.find(height);
   ASSERT_NE(shelf, std::string::npos);
   kitchen.replace(shelf, height.size(), "posAbs=\"-2.84,0.4,1.50\"");
+  // The jar on it goes down with it.
+  const std::string jar = "posAbs=\"-2.7425,0.4,2.125\"";
+  ASSERT_NE(kitchen.find(jar), std::string::npos);
+  kitchen.replace(kitchen.find(jar), jar.size(), "posAbs=\"-2.7425,0.4,1.585\"");
   std::ofstream(folder / "Kitchen.xml") << kitchen;
   const fs::path scenarios = fs::path(SourceDir()) / "Data" / "Scenarios";
   fs::copy_file(scenarios / "ReachHighShelf.usi", folder / "ReachHighShelf.usi");

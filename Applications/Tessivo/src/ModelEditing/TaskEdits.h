@@ -133,11 +133,11 @@ double ShownConditionValue(TaskRuleCondition* condition);
 
 // Results -------------------------------------------------------------------------------------
 
-// The result type at a position of the type choice (20 entries); the position of a type, -1 when
+// The result type at a position of the type choice (21 entries); the position of a type, -1 when
 // the choice does not offer it.
 TaskRuleResult::Type ResultTypeAt(int position);
 int ResultPosition(TaskRuleResult::Type type);
-extern const char* const kResultTypeNames[20];
+extern const char* const kResultTypeNames[21];
 
 // How the result dialog shows a type: row labels and lists (null label: row hidden; "" keeps the
 // row's last label), the labels of the value fields shown, and whether the camera controls show.

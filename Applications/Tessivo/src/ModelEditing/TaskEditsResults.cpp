@@ -101,6 +101,11 @@ const ResultLayout kResultLayouts[R::NumTypes] = {
     kMessageLayout,
     kMessageLayout,
     kMessageLayout,
+    {{"Bone:", "Moveable Object:", nullptr, nullptr},
+     {List::Bones, List::Moveables, N, N},
+     {},
+     9,
+     false},
 };
 
 // The refusal for the first element the result type needs that its row could not supply.
@@ -162,6 +167,7 @@ std::vector<KestrumNode*> resultElements(const ResultInput& in, TaskRule* rule) 
       return {in.chain, in.poiSet, in.dofChain, in.configuration};
     case R::Type_AttachBoneToMoveable:
     case R::Type_DeAttachBoneFromMoveable:
+    case R::Type_GraspMoveable:
       return {in.bone, in.moveable};
     case R::Type_ReportFailure_CannotReach:
       return {in.bone, in.poi};
@@ -199,7 +205,7 @@ std::vector<double> resultParams(const ResultInput& in) {
 
 }  // namespace
 
-const char* const kResultTypeNames[20] = {"Display Message",
+const char* const kResultTypeNames[21] = {"Display Message",
                                           "Set Task State",
                                           "Set Rule State",
                                           "Move End Effectors To POI Set",
@@ -218,13 +224,19 @@ const char* const kResultTypeNames[20] = {"Display Message",
                                           "Attach Avatar to World",
                                           "Discard Pending Avatar Motions",
                                           "Walk To Position",
-                                          "Disable DoF Chain"};
+                                          "Disable DoF Chain",
+                                          "Grasp Moveable"};
+
+// The last offered position: the grasp, after the types up to DisableObjectDofChain.
+const int kGraspPosition = 20;
 
 TaskRuleResult::Type ResultTypeAt(int position) {
+  if (position == kGraspPosition) return R::Type_GraspMoveable;
   return static_cast<R::Type>(position < 7 ? position : position + 1);
 }
 
 int ResultPosition(TaskRuleResult::Type type) {
+  if (type == R::Type_GraspMoveable) return kGraspPosition;
   if (type < 0 || type > R::Type_DisableObjectDofChain || type == R::Type_PerformGesture) return -1;
   return type < R::Type_PerformGesture ? type : type - 1;
 }

@@ -195,13 +195,21 @@ TEST_F(ResultDialogTest, EveryOfferedTypeMapsShowsItsRowsAndWritesItsElements) {
        -1,
        [](ResultDialogTest& t) { return Elements{t.FirstDofChain()}; },
        {}},
+      {20,
+       R::Type_GraspMoveable,
+       {"Bone:", "Moveable Object:"},
+       nullptr,
+       nullptr,
+       -1,
+       boneMoveable,
+       {}},
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(taskedits::kResultTypeNames[c.position]);
     EXPECT_EQ(taskedits::ResultTypeAt(c.position), c.type);
     EXPECT_EQ(taskedits::ResultPosition(c.type), c.position);
     TaskRuleResultDialog* dialog = Open(target);
-    EXPECT_EQ(dialog->GetTypeChoice()->GetCount(), 20u);
+    EXPECT_EQ(dialog->GetTypeChoice()->GetCount(), 21u);
     Choose(dialog->GetTypeChoice(), c.position);
     for (int row = 0; row < 4; ++row) {
       EXPECT_EQ(dialog->IsRowShown(row), c.labels[row] != nullptr) << "row " << row;
@@ -259,13 +267,11 @@ TEST_F(ResultDialogTest, EmptyRowsAreRefusedAndCancelAddsNothing) {
   dialog->Destroy();
 
   // Each element a type needs, missing, is refused before anything is made.
-  const R::Type types[] = {R::Type_MoveEndEffectorsToPoiSet,
-                           R::Type_FollowPoiSetPath,
-                           R::Type_AttachBoneToMoveable,
-                           R::Type_ReportFailure_CannotReach,
-                           R::Type_TranslateBody_EndEffectorToPoiSet,
-                           R::Type_ApplySceneObjectConfiguration,
-                           R::Type_DisableObjectDofChain};
+  const R::Type types[] = {
+      R::Type_MoveEndEffectorsToPoiSet,      R::Type_FollowPoiSetPath,
+      R::Type_AttachBoneToMoveable,          R::Type_GraspMoveable,
+      R::Type_ReportFailure_CannotReach,     R::Type_TranslateBody_EndEffectorToPoiSet,
+      R::Type_ApplySceneObjectConfiguration, R::Type_DisableObjectDofChain};
   for (R::Type type : types) {
     taskedits::ResultInput input;
     input.type = type;

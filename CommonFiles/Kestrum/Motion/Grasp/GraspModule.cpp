@@ -246,8 +246,12 @@ bool GraspModule::collideWithObject(dGeomID geom, std::vector<CollisionContactPo
   if (!geom || !m_objectToGrasp || !m_objectToGrasp->GetObjectSpace()) return false;
   GraspObjectCollision c{this, m_contacts, contacts ? m_contactLimit : m_testFlags, false,
                          contacts};
-  dSpaceCollide2(geom, reinterpret_cast<dGeomID>(m_objectToGrasp->GetObjectSpace()), &c,
-                 &graspObjectNearCallback);
+  // Each of the object's geometries in turn: a space-wide test would skip the pairs whose
+  // collision categories keep the hand and the object apart in the rigid-body pass, as the
+  // simulation sets them for a moveable.
+  const dSpaceID space = m_objectToGrasp->GetObjectSpace();
+  for (int i = 0, n = dSpaceGetNumGeoms(space); i < n; ++i)
+    graspObjectNearCallback(&c, geom, dSpaceGetGeom(space, i));
   return c.touched;
 }
 
@@ -452,6 +456,41 @@ void GraspModule::queueMotion(DataConfiguration* pose) {
 
 void GraspModule::OpenCloseHand(const Hand& hand, bool close) {
   queueMotion(CreateOpenedClosedHandConfiguration(hand, close, nullptr));
+}
+
+bool GraspModule::HoldsObject(const Hand& hand,
+                              const std::vector<CollisionContactPoint*>& contacts) const {
+  bool thumb = false, opposed = false;
+  for (const CollisionContactPoint* contact : contacts) {
+    Hand touching = NoHand;
+    Finger finger = NoFinger;
+    unsigned segment = 0;
+    getFingerFromContactPoint(contact, touching, finger, segment);
+    if (finger == NoFinger) touching = getPalmFromContactPoint(contact);
+    if (touching != hand) continue;
+    if (finger == Thumb)
+      thumb = true;
+    else
+      opposed = true;
+  }
+  return thumb && opposed;
+}
+
+bool GraspModule::CloseHandOnObject(const Hand& hand, StaticObject* object) {
+  SetObjectToGrasp(object);
+  std::vector<CollisionContactPoint*> contacts;
+  DataConfiguration* closed = CreateOpenedClosedHandConfiguration(hand, true, &contacts);
+  // The palm does not move as the fingers close: it touches the object where it stands.
+  collideWithObject(m_palmGeom[hand], &contacts);
+  const bool holds = HoldsObject(hand, contacts);
+  for (CollisionContactPoint* contact : contacts) delete contact;
+  SetObjectToGrasp(nullptr);
+  if (!holds) {
+    delete closed;
+    return false;
+  }
+  queueMotion(closed);
+  return true;
 }
 
 void GraspModule::OpenCloseFinger(const Hand& hand, const Finger& finger, bool close) {

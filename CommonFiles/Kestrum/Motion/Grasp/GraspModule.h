@@ -100,6 +100,16 @@ class GraspModule {
   DataConfiguration* CreateOpenedClosedHandConfiguration(
       const Hand& hand, bool close, std::vector<CollisionContactPoint*>* contacts);
 
+  // Closes the hand on the object: the closing pose is computed against the object and, when the
+  // hand then holds it (HoldsObject), queued as OpenCloseHand queues it. The pose is left as it
+  // was and the object to grasp is reset to none either way. False (nothing queued) when the hand
+  // does not hold the object.
+  bool CloseHandOnObject(const Hand& hand, StaticObject* object);
+  // The holding rule: among the contacts, the thumb touches the object together with at least
+  // one other finger of the same hand or its palm (an opposed grip); a hand whose fingers touch
+  // without the thumb only pushes the object.
+  bool HoldsObject(const Hand& hand, const std::vector<CollisionContactPoint*>& contacts) const;
+
   // The poses above without contacts, queued on the human's motion manager as one timed motion
   // (start 0.01 s from now, 0.5 s long, constant velocity) named "grasp_module".
   void OpenCloseHand(const Hand& hand, bool close);

@@ -13,6 +13,7 @@
 #include "Human/Model/HumanModel.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKManager.h"
+#include "Scene/MoveableObject.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/ObjectPoiSet.h"
@@ -116,6 +117,11 @@ class ConditionElementReader {
       case C::L0_ComparePoseInvalid:
         first = m_manager->GetPose(m_data1);
         break;
+      case C::HumanoidHoldsMoveable: {
+        SceneModel* scene = m_manager->GetSceneModel();
+        first = scene ? scene->GetMoveableObject(m_data1) : nullptr;
+        break;
+      }
       default:
         break;
     }

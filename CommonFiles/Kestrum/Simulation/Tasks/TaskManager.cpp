@@ -229,6 +229,16 @@ MoveableToHumanLink* TaskManager::GetMoveableToHumanLink(Bone* bone,
   return nullptr;
 }
 
+bool TaskManager::IsMoveableHeldBy(const HumanModel* human, const MoveableObject* moveable) const {
+  for (MoveableToHumanLink* link : m_links) {
+    Bone* bone = link->GetBone();
+    if (link->GetMoveable() == moveable &&
+        human->GetBoneManager()->GetBone(bone->GetName()) == bone)
+      return true;
+  }
+  return false;
+}
+
 void TaskManager::RemoveAllMoveableToHumanLinks() {
   for (MoveableToHumanLink* link : m_links) deleteLink(link);
   m_links.clear();

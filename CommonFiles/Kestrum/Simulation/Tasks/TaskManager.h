@@ -139,6 +139,8 @@ class TaskManager : public KestrumObject, public KestrumNode {
   void RemoveMoveableToHumanLink(Bone* bone, MoveableObject* moveable);
   MoveableToHumanLink* GetMoveableToHumanLink(Bone* bone, MoveableObject* moveable) const;
   unsigned GetNumMoveableToHumanLinks() const { return static_cast<unsigned>(m_links.size()); }
+  // Whether a link holds the moveable to one of the human's bones.
+  bool IsMoveableHeldBy(const HumanModel* human, const MoveableObject* moveable) const;
   void RemoveAllMoveableToHumanLinks();
 
  protected:

@@ -9,6 +9,7 @@
 #include "Human/Model/HumanModel.h"
 #include "Human/Senses/VisionModel.h"
 #include "Motion/IK/BoneIKChain.h"
+#include "Scene/MoveableObject.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectPoiSet.h"
 #include "Simulation/Simulation.h"
@@ -37,15 +38,16 @@ const std::string TaskRuleCondition::s_vTypeToStr[NumTypes] = {
     "L0_PassAsTrue",
     "L0_ComparePoseValid",
     "L0_ComparePoseInvalid",
-    "HumanoidNotAbleToSee"};
+    "HumanoidNotAbleToSee",
+    "HumanoidHoldsMoveable"};
 
 namespace {
 
 // Elements and parameters of each condition type.
-const unsigned kConditionElements[TaskRuleCondition::NumTypes] = {1, 1, 1, 1, 1, 1, 1, 2, 2, 1,
-                                                                  1, 1, 0, 1, 1, 1, 0, 1, 1, 0};
-const unsigned kConditionParams[TaskRuleCondition::NumTypes] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
-                                                                1, 1, 0, 1, 1, 0, 0, 0, 0, 0};
+const unsigned kConditionElements[TaskRuleCondition::NumTypes] = {1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1,
+                                                                  1, 0, 1, 1, 1, 0, 1, 1, 0, 1};
+const unsigned kConditionParams[TaskRuleCondition::NumTypes] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                                                                1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
 
 // Visual acuity below which the human counts as unable to see.
 const double kSightThreshold = 0.2;
@@ -148,6 +150,12 @@ bool TaskRuleCondition::IsConditionVerified() {
       VisionModel* vision = currentHuman()->GetVisionModel();
       return vision && vision->GetAttribute(0, VisionModel::A_ACUITY) < kSightThreshold;
     }
+    case HumanoidHoldsMoveable: {
+      Simulation* simulation = GetSimulationPointer();
+      HumanModel* human = currentHuman();
+      TaskManager* manager = simulation ? simulation->GetTaskManager() : nullptr;
+      return human && manager && manager->IsMoveableHeldBy(human, element->AsMoveableObject());
+    }
     case OnLoadScenario:
     default:
       return false;
@@ -224,6 +232,7 @@ void TaskRuleCondition::SaveToXml(std::ofstream& out, unsigned tabs) {
     }
     case L0_ComparePoseValid:
     case L0_ComparePoseInvalid:
+    case HumanoidHoldsMoveable:
       attribute("data1", elementName(0));
       break;
     default:

@@ -36,7 +36,9 @@ class TaskRuleCondition : public SceneModelRuleEntry {
     L0_ComparePoseValid = 17,
     L0_ComparePoseInvalid = 18,
     HumanoidNotAbleToSee = 19,
-    NumTypes = 20
+    // The moveable (element 0) is linked to a bone of the simulation's human.
+    HumanoidHoldsMoveable = 20,
+    NumTypes = 21
   };
   // The texts stored in scenario files, indexed by Type.
   static const std::string s_vTypeToStr[NumTypes];

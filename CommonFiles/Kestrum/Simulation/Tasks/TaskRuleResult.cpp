@@ -33,15 +33,16 @@ const std::string TaskRuleResult::s_vTypeToStr[NumTypes] = {"DisplayMessage",
                                                             "SetTrackerEnabled",
                                                             "WheelchairSetStart",
                                                             "WheelchairSetGoal",
-                                                            "SetGaitTarget"};
+                                                            "SetGaitTarget",
+                                                            "GraspMoveable"};
 
 namespace {
 
 // Elements and parameters of each result type.
 const unsigned kResultElements[TaskRuleResult::NumTypes] = {0, 1, 1, 2, 1, 1, 4, 3, 2, 2, 0, 2, 4,
-                                                            4, 3, 0, 2, 0, 0, 0, 1, 1, 1, 1, 1};
+                                                            4, 3, 0, 2, 0, 0, 0, 1, 1, 1, 1, 1, 2};
 const unsigned kResultParams[TaskRuleResult::NumTypes] = {0, 1, 1, 2, 0, 1, 1, 2, 1, 0, 0, 0, 0,
-                                                          0, 0, 6, 0, 1, 0, 0, 0, 1, 4, 3, 3};
+                                                          0, 0, 6, 0, 1, 0, 0, 0, 1, 4, 3, 3, 0};
 
 bool isResultType(TaskRuleResult::Type type) {
   return type >= 0 && type < TaskRuleResult::NumTypes;
@@ -171,6 +172,7 @@ void TaskRuleResult::SaveToXml(std::ofstream& out, unsigned tabs) {
       break;
     case Type_DeAttachBoneFromMoveable:
     case Type_ApplySceneObjectConfiguration:
+    case Type_GraspMoveable:
       names(2);
       break;
     case Type_ReportFailure_CannotReach:

@@ -17,7 +17,12 @@
 // path fails the current task with the feedback "Cannot find path to target!\n". A reach whose
 // second parameter is a distance (m) rises on the toes (TipToeRise) when the arm alone leaves the
 // hand farther than that from its target, and notes on the current task that it rose; planning is
-// bounded by the IK iterations and the time limits of the collision-free searches. A verb that
+// bounded by the IK iterations and the time limits of the collision-free searches. GraspMoveable
+// closes the hand (element 0, "LeftHand" or "RightHand") on the moveable (element 1) with the
+// human's grasp module; when the hand then holds it (GraspModule::HoldsObject), the closing pose
+// is queued and the moveable is linked to the hand as AttachBoneToMoveable links it; otherwise
+// nothing is queued or linked and the current task fails with the feedback "The hand cannot hold
+// the <moveable>". A verb that
 // moves a hand the user's walking aid holds (WalkingAid: the cane's hand; both hands on a walker
 // while walking, or both at once) moves nothing and fails the current task with the aid's
 // reason as its feedback; a pose that places a walker user stands the body back by the walker's
@@ -71,11 +76,12 @@ class TaskRuleResult : public SceneModelRuleEntry {
     Type_WheelchairSetStart = 22,
     Type_WheelchairSetGoal = 23,
     Type_SetGaitTarget = 24,
-    NumTypes = 25
+    Type_GraspMoveable = 25,
+    NumTypes = 26
   };
   // The texts stored in scenario files, indexed by Type.
   static const std::string s_vTypeToStr[NumTypes];
-  // The type of the equal text; 26 (no type) for any other text.
+  // The type of the equal text; 26 (no type, NumTypes) for any other text.
   static Type ConverStrToType(const std::string& text);
 
   // No rule yet ("?_" + the type's text), elements null, parameters 0, message "ERROR".
@@ -135,6 +141,7 @@ class TaskRuleResult : public SceneModelRuleEntry {
   void actPerformGesture(std::string& text);
   void actStateVerb(std::string& text);
   void actLinkVerb(std::string& text);
+  void actGraspMoveable(std::string& text);
   void actReportFailure();
   void actSceneVerb(std::string& text);
   void actWheelchairVerb();

@@ -15,6 +15,7 @@
 #include "Human/Model/HumanModel.h"
 #include "Human/Model/MotionManager.h"
 #include "Human/Model/WalkingAid.h"
+#include "Motion/Grasp/GraspModule.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKChainNode.h"
 #include "Motion/Walk/GaitModule.h"
@@ -107,6 +108,9 @@ void TaskRuleResult::Act() {
     case Type_DeAttachAllMoveables:
       actLinkVerb(text);
       break;
+    case Type_GraspMoveable:
+      actGraspMoveable(text);
+      break;
     case Type_ReportFailure_CannotReach:
     case Type_ReportFailure_CannotPull:
     case Type_ReportFailure_CannotPush:
@@ -164,6 +168,7 @@ std::string TaskRuleResult::walkingAidRefusal() {
       hands = WalkingAid::HandsOfChain(element<BoneIKChain>(2));
       break;
     case Type_AttachBoneToMoveable:
+    case Type_GraspMoveable:
       hands = WalkingAid::HandsOfBone(element<Bone>(0));
       break;
     default:
@@ -213,6 +218,32 @@ void TaskRuleResult::actLinkVerb(std::string& text) {
   text += " deattaching bone " + quotedActName(bone->GetName()) + " from moveable " +
           quotedActName(moveable->GetNodeName());
   manager->RemoveMoveableToHumanLink(bone, moveable);
+}
+
+void TaskRuleResult::actGraspMoveable(std::string& text) {
+  Bone* bone = element<Bone>(0);
+  MoveableObject* moveable = element<MoveableObject>(1);
+  text += " closing bone " + quotedActName(bone->GetName()) + " on moveable " +
+          quotedActName(moveable->GetNodeName());
+  const GraspModule::Hand hand = bone->GetName() == GraspModule::s_vStrHandName[GraspModule::Left]
+                                     ? GraspModule::Left
+                                     : GraspModule::Right;
+  TaskManager* manager = m_simulationPtr->GetTaskManager();
+  // The module is built on the human as it stands now: a user's body replaces the bones.
+  HumanModel* human = m_simulationPtr->GetHumanModel();
+  GraspModule* grasp = human->GetGraspModule();
+  grasp->SetHumanModel(human);
+  grasp->Init();
+  if (!grasp->CloseHandOnObject(hand, moveable)) {
+    const std::string why = "The hand cannot hold the " + moveable->GetNodeName();
+    text += ": " + why;
+    manager->SetCurrentFeedback(why + "\n");
+    if (Task* task = manager->GetCurrentTask()) task->SetCurrentState(Task::Failed);
+    return;
+  }
+  text += ": holding it";
+  manager->AddMoveableToHumanLink(
+      new MoveableToHumanLink(bone, moveable, MoveableToHumanLink::LT_Ball, 0.0));
 }
 
 void TaskRuleResult::actReportFailure() {

@@ -257,6 +257,17 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
     lookAt(human, target);
   }
   double bestDistance = chain->ComputeIK(100000, 0.0001, false);
+  // Whether to rise is the hand's own question: the distance of the effector that aims at the
+  // set's first point (the palm), not the mean over the chain's effectors, which a palm's
+  // look-at effector would take part in.
+  BoneIKChainNode* hand =
+      set->GetNumPois() > 0 ? chain->GetNode(set->GetPoi(0u)->GetName()) : nullptr;
+  auto handDistance = [hand, set](double whole) {
+    if (!hand) return whole;
+    double at[3];
+    hand->GetEffectorPosAbs(at);
+    return SimMath::GetDistance3D(at, set->GetPoi(0u)->GetPosAbsPtr());
+  };
 
   // An arm that falls short of a reach that may rise on the toes reaches again from the toes,
   // when the user's ankles, toes and balance let the body rise and the hand comes nearer. A user
@@ -265,7 +276,8 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
   // placed, so there the reach stays flat-footed.
   std::unique_ptr<DataConfiguration> standing, raised;
   const double toes = GetParam(1);
-  if (toes > 0.0 && bestDistance > toes && KestrumObject::GetSimulationLevel() == 1 &&
+  const double flatHand = handDistance(bestDistance);
+  if (toes > 0.0 && flatHand > toes && KestrumObject::GetSimulationLevel() == 1 &&
       human->GetPerson().GetMobilityAid() == UserModelPerson::MobilityAid::None) {
     standing = standingPose(human);
     raised.reset(new DataConfiguration(standing.get()));
@@ -273,6 +285,7 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
     const TipToeRise rise([&centreOfMass](DataConfiguration* pose) { return centreOfMass(pose); },
                           TipToeRise::PublishedRise(), TipToeRise::BalanceMargin());
     double onToes = bestDistance;
+    double onToesHand = flatHand;
     // The flat reach as the arm found it, to go back to where the rise does not help.
     const std::unique_ptr<DataConfiguration> flat(new DataConfiguration(chain->GetConfiguration()));
     if (rise.Raise(raised.get()) > 0.0) {
@@ -285,9 +298,10 @@ void TaskRuleResult::actMoveEndEffectorsToPoiSet(std::string& text) {
       chain->ApplyConfiguration(raised.get());
       chain->SetTarget(set);
       onToes = chain->ComputeIK(100000, 0.0001, false);
+      onToesHand = handDistance(onToes);
       chain->SetFixedRootMatrix(nullptr);
     }
-    if (onToes < bestDistance) {
+    if (onToesHand < flatHand) {
       bestDistance = onToes;
       if (Task* task = m_simulationPtr->GetTaskManager()->GetCurrentTask())
         task->SetRoseOnToes(true);

@@ -12,6 +12,7 @@
 #include "Body/DataPredefined.h"
 #include "Foundation/SimXml.h"
 #include "Human/Model/HumanModel.h"
+#include "Motion/Grasp/GraspModule.h"
 #include "Motion/IK/BoneIKChain.h"
 #include "Motion/IK/BoneIKManager.h"
 #include "Motion/Wheelchair/WheelchairModel.h"
@@ -76,6 +77,12 @@ class ResultElementReader {
   Bone* BoneNamed(const std::string& name) {
     HumanModel* human = Human();
     return Found(human ? human->GetBoneManager()->GetBone(name) : nullptr, TaskError::InvalidBone);
+  }
+  // A bone the grasp module closes: one of its two hands.
+  Bone* Hand(const std::string& name) {
+    const bool hand = name == GraspModule::s_vStrHandName[GraspModule::Left] ||
+                      name == GraspModule::s_vStrHandName[GraspModule::Right];
+    return hand ? BoneNamed(name) : Found<Bone>(nullptr, TaskError::InvalidBone);
   }
   MoveableObject* Moveable(const std::string& name) {
     return Found(Scene() ? Scene()->GetMoveableObject(name) : nullptr,
@@ -175,6 +182,10 @@ void readMotionElements(TaskRuleResult* r, ResultElementReader& in) {
       break;
     case TaskRuleResult::Type_DeAttachBoneFromMoveable:
       setFound(r, 0, in.BoneNamed(in.Data(1)));
+      setFound(r, 1, in.Moveable(in.Data(2)));
+      break;
+    case TaskRuleResult::Type_GraspMoveable:
+      setFound(r, 0, in.Hand(in.Data(1)));
       setFound(r, 1, in.Moveable(in.Data(2)));
       break;
     case TaskRuleResult::Type_ReportFailure_CannotReach: {

@@ -160,7 +160,14 @@ TEST_F(SceneFileTest, KitchenHoldsTheDoorAndDrawerMechanismsAndTheirRules) {
   ASSERT_NE(shelf, nullptr);
   EXPECT_NEAR(shelf->GetPoi(0u)->GetPosAbsPtr()[0], -2.64, 1e-9);
   EXPECT_NEAR(shelf->GetPoi(0u)->GetPosAbsPtr()[2], 2.08, 1e-9);
-  ASSERT_EQ(m_scene->GetNumMoveableObjects(), 2u);
+  // The jar on the shelf, its grasp point 2 cm before its front face (at 2.7 m from the origin,
+  // 2 cm behind the board's edge), its palm's normal pointing into it.
+  ASSERT_EQ(m_scene->GetNumMoveableObjects(), 3u);
+  ObjectPoiSet* jar = m_scene->GetPoiSet("jarGrasp");
+  ASSERT_NE(jar, nullptr);
+  EXPECT_EQ(jar->GetNodeParent(), m_scene->GetMoveableObject("jar"));
+  EXPECT_NEAR(jar->GetPoi("RightPalm")->GetPosAbsPtr()[0], -2.68, 1e-9);
+  EXPECT_NEAR(jar->GetPoi("RightPalmLookAt")->GetPosAbsPtr()[0], -2.78, 1e-9);
   ASSERT_EQ(m_scene->GetNumDofChains(), 2u);
   EXPECT_EQ(m_scene->GetNumRules(), 7u);
 

@@ -12,6 +12,7 @@
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
 #include "TestSupport.h"
+#include "tests/Simulation/KitchenCascade.h"
 #include "tests/support/DefaultHumanFiles.h"
 
 namespace {
@@ -36,17 +37,10 @@ std::string userOfStature(double stature) {
 }
 
 std::vector<S> runKitchen(const char* scenario, int level, const std::vector<std::string>& users) {
-  KestrumObject::Initialize();
-  Simulation sim("MySim", 0);
-  kestrumtest::UseDefaultHumanFiles(sim);
-  sim.CreateHumanModel();
-  SimulationCascade cascade(&sim);
-  cascade.SetSimulationLevel(level);
-  cascade.SetSceneModel("Data/SceneModels/Kitchen.xml");
-  cascade.SetScenarioModel(scenario);
-  for (const std::string& user : users) cascade.AddVirtualUserModel(user.c_str());
-  EXPECT_EQ(cascade.Run(), SimulationCascade::AllUsersRun);
-  return cascade.GetStates();
+  std::vector<S> states;
+  for (const auto& outcome : kestrumtest::RunKitchenCascade(scenario, level, users))
+    states.push_back(outcome.state);
+  return states;
 }
 
 }  // namespace

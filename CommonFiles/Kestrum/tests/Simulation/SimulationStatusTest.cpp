@@ -14,6 +14,7 @@
 #include "Human/Model/HumanModel.h"
 #include "OsgOffscreen.h"
 #include "Simulation/CVantorLibrary.h"
+#include "Simulation/Tasks/TaskManager.h"
 #include "TestSupport.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "Simulation/Simulation.h"
 #include "Simulation/SimulationCascade.h"
 #include "TestSupport.h"
+#include "tests/Simulation/KitchenCascade.h"
 #include "tests/support/DefaultHumanFiles.h"
 
 namespace {
@@ -59,7 +60,7 @@ std::string user(double stature, int plantarFlexion) {
 std::string shelfScenario(bool toes) {
   const std::string folder = "Data/Scenarios/";
   std::string text = vantor::test::ReadFile(folder + kShelfScenario + ".xml");
-  const std::string leave = " param2=\"0.05\"";
+  const std::string leave = " param2=\"0.03\"";
   const std::size_t at = text.find(leave);
   EXPECT_NE(at, std::string::npos);
   if (!toes && at != std::string::npos) text.erase(at, leave.size());
@@ -70,24 +71,9 @@ std::string shelfScenario(bool toes) {
   return name;
 }
 
-std::vector<SimulationCascade::UserOutcome> runShelf(const std::string& scenario, int level,
-                                                     const std::vector<std::string>& users) {
-  KestrumObject::Initialize();
-  Simulation sim("MySim", 0);
-  kestrumtest::UseDefaultHumanFiles(sim);
-  sim.CreateHumanModel();
-  SimulationCascade cascade(&sim);
-  cascade.SetSimulationLevel(level);
-  cascade.SetSceneModel("Data/SceneModels/Kitchen.xml");
-  cascade.SetScenarioModel(scenario.c_str());
-  for (const std::string& name : users) cascade.AddVirtualUserModel(name.c_str());
-  EXPECT_EQ(cascade.Run(), SimulationCascade::AllUsersRun);
-  return cascade.GetUserOutcomes();
-}
-
-// Statures (m) of the default man: the raised arm falls short of the shelf's reach point by less
+// Statures (m) of the default man: the raised arm falls short of the jar's grasp point by less
 // than a heel rise, and reaches it with room to spare.
-const double kShortOfTheShelf = 1.70;
+const double kShortOfTheShelf = 1.72;
 const double kTallEnough = 1.90;
 
 osg::Vec3d jointAt(DataConfiguration& pose, const char* name) {
@@ -215,8 +201,8 @@ TEST(TipToeReach, OnlyTheToesTakeTheJarWhereTheScenarioAndTheAnklesAllowIt) {
       {"short of the shelf, the dynamic level", true, kShortOfTheShelf, 50, 2, S::Failed, false},
   };
   for (const Case& c : cases) {
-    const std::vector<SimulationCascade::UserOutcome> outcomes =
-        runShelf(shelfScenario(c.toes), c.level, {user(c.stature, c.plantarFlexion)});
+    const std::vector<SimulationCascade::UserOutcome> outcomes = kestrumtest::RunKitchenCascade(
+        shelfScenario(c.toes), c.level, {user(c.stature, c.plantarFlexion)});
     ASSERT_EQ(outcomes.size(), 1u) << c.what;
     ASSERT_EQ(outcomes[0].tasks.size(), 1u) << c.what;
     EXPECT_EQ(outcomes[0].state, c.state) << c.what << ": " << outcomes[0].tasks[0].reason;

@@ -135,7 +135,7 @@ TEST_F(WalkingAidCascade, AWalkerKeepsTheBodyTheFramesDepthBack) {
       editedScenario("ReachHighShelf", "posAbs=\"-2.48, 0.2, 0\"", "posAbs=\"-1.48, 0.2, 0\"");
   {
     std::string text = vantor::test::ReadFile(away);
-    const std::string toes = " param2=\"0.05\"";
+    const std::string toes = " param2=\"0.03\"";
     ASSERT_NE(text.find(toes), std::string::npos);
     text.erase(text.find(toes), toes.size());
     std::ofstream(away) << text;

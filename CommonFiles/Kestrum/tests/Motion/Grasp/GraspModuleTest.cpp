@@ -247,6 +247,27 @@ TEST_F(GraspModuleFixture, ClosingTheHandOnTheDrawerStopsEachFingerAtContact) {
   }
 }
 
+// In a simulation the collision categories keep the hand's bones and a moveable apart in the
+// rigid-body pass (a hand passes through what it does not hold); the grasp's own contact test
+// still finds the object under the fingers and the palm.
+TEST_F(GraspModuleFixture, ContactsAreFoundWhateverTheCollisionCategoriesOfHandAndObject) {
+  BringDrawerToLeftHand();
+  dGeomID box = dSpaceGetGeom(drawer->GetObjectSpace(), 0);
+  dGeomSetCategoryBits(box, 0x4);
+  dGeomSetCollideBits(box, 0x7);
+  for (int f = GraspModule::Thumb; f <= GraspModule::Pinky; ++f)
+    for (dGeomID geom : module.GetFingerGeoms(GraspModule::Left, GraspModule::Finger(f))) {
+      dGeomSetCategoryBits(geom, 0x40);
+      dGeomSetCollideBits(geom, 0x1);
+    }
+  std::vector<CollisionContactPoint*> contacts;
+  std::unique_ptr<DataConfiguration> closed(
+      module.CreateOpenedClosedHandConfiguration(GraspModule::Left, true, &contacts));
+  for (int f = GraspModule::Index; f <= GraspModule::Pinky; ++f)
+    EXPECT_TRUE(FingerTouched(contacts, GraspModule::Finger(f))) << f;
+  for (CollisionContactPoint* contact : contacts) delete contact;
+}
+
 TEST_F(GraspModuleFixture, AFingerAlreadyTouchingKeepsItsFirstJointAndSweepsTheOthers) {
   module.SetObjectToGrasp(drawer);
   // The drawer brought in until it touches the index finger at its current angles.

@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "Body/Bone.h"
 #include "Body/BoneJointManager.h"
+#include "Body/BoneManager.h"
 #include "Body/DataDof.h"
 #include "Body/DataJoint.h"
 #include "Body/DataPredefined.h"
 #include "Foundation/SimMath.h"
 #include "Human/Model/HumanModel.h"
 #include "ScenarioFixture.h"
+#include "Scene/MoveableObject.h"
+#include "Scene/MoveableToHumanLink.h"
 #include "Scene/ObjectDof.h"
 #include "Scene/ObjectDofChain.h"
 #include "Scene/SceneModel.h"
@@ -54,8 +58,8 @@ struct UnitCase {
 }  // namespace
 
 TEST(TaskRuleCondition, CountsNamesAndTypeTexts) {
-  const unsigned elements[] = {1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0};
-  const unsigned params[] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0};
+  const unsigned elements[] = {1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0, 1};
+  const unsigned params[] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
   for (int t = 0; t < TaskRuleCondition::NumTypes; ++t) {
     SCOPED_TRACE(t);
     const auto type = static_cast<TaskRuleCondition::Type>(t);
@@ -106,6 +110,8 @@ TEST(TaskRuleCondition, ReaderStoresModelUnitsAndTheWriterGivesThemBack) {
        0.05,
        "<condition type=\"DistanceAverage_EndEffectorsFromPoiSet_LessThan\" "
        "data1=\"RightShoulder_RightWrist_1ef\" data2=\"drawerReach\" param1=\"0.05\" />\n"},
+      {"<condition type=\"HumanoidHoldsMoveable\" data1=\"drawer\" />", 0,
+       "<condition type=\"HumanoidHoldsMoveable\" data1=\"drawer\" />\n"},
   };
   for (const UnitCase& c : cases) {
     SCOPED_TRACE(c.condition);
@@ -132,6 +138,37 @@ TEST(TaskRuleCondition, ReaderGivesTaskAndHumanConditionsTheirElements) {
   TaskRuleCondition* free = ReadProbe(g, "<condition type=\"HumanoidIsFree\" />");
   ASSERT_NE(free, nullptr);
   EXPECT_EQ(free->GetElement(0), g.sim->GetHumanModel());
+}
+
+// The holding test names a moveable of the scene: a static object or no object is the reader's
+// fatal "0736".
+// It holds while a link holds that moveable to a bone of the simulation's human, and only then.
+TEST(TaskRuleCondition, HoldingTestsTheLinksOfTheHumansBonesToTheMoveable) {
+  for (const char* name : {"wallShelf", "jug"}) {
+    KitchenSimulation refused;
+    const std::string condition =
+        std::string("<condition type=\"HumanoidHoldsMoveable\" data1=\"") + name + "\" />";
+    EXPECT_TRUE(kestrumtest::StopsWith([&] { ReadProbe(refused, condition); }, "0736")) << name;
+  }
+  KitchenSimulation f;
+  TaskRuleCondition* holds =
+      ReadProbe(f, "<condition type=\"HumanoidHoldsMoveable\" data1=\"jar\" />");
+  ASSERT_NE(holds, nullptr);
+  SceneModel* scene = f.sim->GetSceneModel();
+  MoveableObject* jar = scene->GetMoveableObject("jar");
+  MoveableObject* drawer = scene->GetMoveableObject("drawer");
+  EXPECT_EQ(holds->GetElement(0), jar);
+  Bone* hand = f.sim->GetHumanModel()->GetBoneManager()->GetBone("RightHand");
+  EXPECT_FALSE(holds->IsConditionVerified());
+  f.Manager()->AddMoveableToHumanLink(
+      new MoveableToHumanLink(hand, drawer, MoveableToHumanLink::LT_Ball, 0.0));
+  EXPECT_FALSE(holds->IsConditionVerified());  // another moveable held
+  f.Manager()->AddMoveableToHumanLink(
+      new MoveableToHumanLink(hand, jar, MoveableToHumanLink::LT_Ball, 0.0));
+  EXPECT_TRUE(holds->IsConditionVerified());
+  f.Manager()->RemoveMoveableToHumanLink(hand, jar);
+  EXPECT_FALSE(holds->IsConditionVerified());
+  f.Manager()->RemoveAllMoveableToHumanLinks();
 }
 
 // A freedom test is read into a manager that has no human model, with no element of its own; it

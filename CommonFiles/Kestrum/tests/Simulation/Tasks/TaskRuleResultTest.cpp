@@ -98,6 +98,12 @@ TEST(TaskRuleResult, ReaderLooksUpConvertsAndFlags) {
        0.05},
       {"type=\"DeAttachBoneFromMoveable\" data1=\"RightPaw\" data2=\"table\"",
        TaskError::InvalidBone | TaskError::InvalidMoveableObject, 0, 0},
+      {"type=\"GraspMoveable\" data1=\"RightHand\" data2=\"drawer\"", 0, 2, 0},
+      // Only a hand closes: another bone of the human is refused as no bone to grasp with.
+      {"type=\"GraspMoveable\" data1=\"RightLowerArm\" data2=\"drawer\"", TaskError::InvalidBone, 1,
+       0},
+      {"type=\"GraspMoveable\" data1=\"LeftHand\" data2=\"wallShelf\"",
+       TaskError::InvalidMoveableObject, 1, 0},
       {"type=\"MoveEndEffectorsToPoiSet\" data1=\"NoChain\" data2=\"noSet\" param1=\"1\"",
        TaskError::InvalidIKChain | TaskError::InvalidPoiSet, 0, 1},
       {"type=\"MoveEndEffectorsToPoiSet\" data1=\"RightShoulder_RightWrist_1ef\" "
@@ -192,6 +198,8 @@ TEST(TaskRuleResult, WrittenFormMatchesWhatTheReaderReads) {
       {"type=\"AttachBoneToMoveable\" data1=\"RightHand\" data2=\"drawer\" param1=\"-0.05\"",
        "<result type=\"AttachBoneToMoveable\" data1=\"RightHand\" data2=\"drawer\" "
        "param1=\"0.05\" />\n"},
+      {"type=\"GraspMoveable\" data1=\"LeftHand\" data2=\"drawer\"",
+       "<result type=\"GraspMoveable\" data1=\"LeftHand\" data2=\"drawer\" />\n"},
       {"type=\"SetCameraTransform\" param1=\"1,2.5,3\" param2=\"0,90,0\"",
        "<result type=\"SetCameraTransform\" param1=\"1,2.5,3\" param2=\"0,90,0\" />\n"},
       // The flag is written as the value that acts: 0.5 attaches.
