@@ -54,11 +54,12 @@ MODEL_TOLERANCE = {"stature": 0.01, "mass": 3.0}
 PERCENTILE_TOLERANCE = {"stature": 0.025, "mass": 3.0}
 UNITS = {"stature": "m", "mass": "kg"}
 
-# Shelf rows. The heights of the README's sweep (the shelf's board, its posAbs.z); the task's
-# demanded point lies 4 cm above it, and the palm must come within 5 cm of it.
+# Shelf rows. The heights of the README's sweep (the shelf's board, its posAbs.z, the jar moved
+# with it); the jar's grasp point lies 8.5 cm above the board (the jar's middle), and the palm must
+# come within 3 cm of it before the hand closes on the jar.
 SHELVES = [2.2, 2.1, 2.0, 1.9, 1.8, 1.7, 1.6, 1.5, 1.4]
-POINT_ABOVE_SHELF = 0.04
-ALLOWANCE = 0.05
+POINT_ABOVE_SHELF = 0.085
+ALLOWANCE = 0.03
 # The handbook's vertical grip reach as a ratio of stature (standing, flat-footed).
 GRIP_RATIO = 1.175
 # Held within the paired difference's sampling error plus this model tolerance (share, 0 to 1).
@@ -236,7 +237,7 @@ def shelf_rows(description_text, host, run_folder, count, jobs, folder):
     with open(flat, "w", encoding="utf-8") as f:
         f.write(scenario)
     command = [host, "--batch", SCENE, flat, users, "--level", "1", "--jobs", str(jobs),
-               "--vary", "wallShelf@posAbs.z=" + ",".join("%g" % z for z in SHELVES),
+               "--vary", "wallShelf+jar@posAbs.z=" + ",".join("%g" % z for z in SHELVES),
                "--report", os.path.join(folder, "SimulationReport.xml"),
                "--design", os.path.join(folder, "DesignReport.xml"), "--csv", table]
     run = subprocess.run(command, cwd=run_folder, stdout=subprocess.PIPE,
