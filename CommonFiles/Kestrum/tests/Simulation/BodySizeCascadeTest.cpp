@@ -22,14 +22,7 @@ typedef SimulationCascade::State S;
 // The default user with this stature (and a body-mass index of 23), written into the current
 // folder under a name that says the stature.
 std::string userOfStature(double stature) {
-  std::string text = vantor::test::ReadFile("Data/UserModels/UserModel6 - Default.usi");
-  char person[160];
-  std::snprintf(person, sizeof person,
-                "<uiModel>\n  <person sex=\"male\"><stature value=\"%.2f\" unit=\"m\"/>"
-                "<mass value=\"%.1f\" unit=\"kg\"/></person>",
-                stature, 23.0 * stature * stature);
-  const std::size_t at = text.find("<uiModel>");
-  text.replace(at, 9, person);
+  std::string text = kestrumtest::DefaultManOfStature(stature, 2);
   char name[40];
   std::snprintf(name, sizeof name, "User %.2f m.usi", stature);
   std::ofstream(name) << text;

@@ -22,13 +22,7 @@ typedef SimulationCascade::State S;
 // The default man of this stature (a body-mass index of 23), written into the current folder;
 // with stiff fingers, every finger joint of both hands flexes by at most 0 degrees.
 std::string user(double stature, bool stiffFingers) {
-  std::string text = vantor::test::ReadFile("Data/UserModels/UserModel6 - Default.usi");
-  char person[160];
-  std::snprintf(person, sizeof person,
-                "<uiModel>\n  <person sex=\"male\"><stature value=\"%.3f\" unit=\"m\"/>"
-                "<mass value=\"%.1f\" unit=\"kg\"/></person>",
-                stature, 23.0 * stature * stature);
-  text.replace(text.find("<uiModel>"), 9, person);
+  std::string text = kestrumtest::DefaultManOfStature(stature);
   if (stiffFingers) {
     const std::string before = text;
     text = std::regex_replace(text, std::regex("<flexion([ABC]) maxValue=\"[0-9]+\"/>"),

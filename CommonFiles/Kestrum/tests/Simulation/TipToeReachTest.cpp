@@ -35,13 +35,7 @@ const char* const kShelfScenario = "ReachHighShelf";
 // The default user of this stature (a body-mass index of 23) whose ankles plantar flex by at most
 // the given degrees, written into the current folder.
 std::string user(double stature, int plantarFlexion) {
-  std::string text = vantor::test::ReadFile("Data/UserModels/UserModel6 - Default.usi");
-  char person[160];
-  std::snprintf(person, sizeof person,
-                "<uiModel>\n  <person sex=\"male\"><stature value=\"%.3f\" unit=\"m\"/>"
-                "<mass value=\"%.1f\" unit=\"kg\"/></person>",
-                stature, 23.0 * stature * stature);
-  text.replace(text.find("<uiModel>"), 9, person);
+  std::string text = kestrumtest::DefaultManOfStature(stature);
   const std::string full = "<plantarFlexion maxValue=\"50\"/>";
   const std::string given = "<plantarFlexion maxValue=\"" + std::to_string(plantarFlexion) + "\"/>";
   for (int side = 0; side < 2; ++side) {
