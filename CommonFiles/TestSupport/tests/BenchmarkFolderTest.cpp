@@ -89,28 +89,35 @@ TEST(BenchmarkFolder, TheFolderGoesWhateverEndsTheProgram) {
   for (const int ending : {SIGTERM, SIGKILL, 0}) {
     SCOPED_TRACE(ending);
     int ends[2];
+    int go[2];  // the program ends only once the test has seen its file
     ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(pipe(go), 0);
     const pid_t program = fork();
     ASSERT_GE(program, 0);
+    char c;
     if (program == 0) {
       close(ends[0]);
+      close(go[1]);
       Arguments arguments({"program"});
       benchsupport::TemporaryRunFolder folder("benchmark-folder-test", arguments.argc(),
                                               arguments.argv.data());
       std::ofstream("written.txt") << "x";
       const std::string path = folder.Path().string() + "\n";
       if (write(ends[1], path.data(), path.size()) < 0) _exit(2);
+      if (read(go[0], &c, 1) != 1) _exit(4);
       if (ending == 0) _exit(0);
       pause();
       _exit(3);
     }
     close(ends[1]);
+    close(go[0]);
     std::string path;
-    char c;
     while (read(ends[0], &c, 1) == 1 && c != '\n') path += c;
     close(ends[0]);
-    ASSERT_FALSE(path.empty());
-    EXPECT_TRUE(fs::exists(fs::path(path) / "written.txt"));
+    EXPECT_FALSE(path.empty());
+    EXPECT_TRUE(!path.empty() && fs::exists(fs::path(path) / "written.txt"));
+    EXPECT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
     if (ending != 0) kill(program, ending);
     int status = 0;
     ASSERT_EQ(waitpid(program, &status, 0), program);

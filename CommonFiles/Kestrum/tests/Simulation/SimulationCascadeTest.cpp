@@ -122,15 +122,17 @@ TEST_F(CascadeTest, OlderAdultWalksToTheTableMoreSlowly) {
 
 // The main job's shelf at both simulation levels, kinematic and through the joints' motors: what
 // each user manages comes from the user's model at either level. The default user reads the
-// label and takes the jar; the older adult, slower on the way, does too (his shoulder's measured
-// flexion with the girdle's share raises the hand to the jar); the low-vision user cannot read it.
+// label and takes the jar on his toes, which only the kinematic level lets him rise on; the older
+// adult, slower on the way, reads it but his hand stops short of the jar; the low-vision user
+// cannot read it.
 TEST_F(CascadeTest, TheShelfAfterAWalkSeparatesUsersByTheirModelsAtBothLevels) {
   for (int level : {1, 2}) {
     cascade.reset(new SimulationCascade(sim.get()));
     cascade->SetSimulationLevel(level);
     RunKitchen("Data/Scenarios/FetchFromShelf.xml", {kDefaultUser, kOlderAdult, kLowVision});
-    const std::vector<S> expected[] = {{S::Succeeded, S::Succeeded, S::Succeeded},
-                                       {S::Succeeded, S::Succeeded, S::Succeeded},
+    const S taken = level == 1 ? S::Succeeded : S::Failed;
+    const std::vector<S> expected[] = {{S::Succeeded, S::Succeeded, taken},
+                                       {S::Succeeded, S::Succeeded, S::Failed},
                                        {S::Succeeded, S::Failed, S::Waiting}};
     for (std::size_t u = 0; u < 3; ++u) {
       std::vector<S> states;

@@ -60,6 +60,9 @@ struct UnitCase {
 TEST(TaskRuleCondition, CountsNamesAndTypeTexts) {
   const unsigned elements[] = {1, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0, 1};
   const unsigned params[] = {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+  static_assert(sizeof elements / sizeof elements[0] == TaskRuleCondition::NumTypes,
+                "a row a type");
+  static_assert(sizeof params / sizeof params[0] == TaskRuleCondition::NumTypes, "a row a type");
   for (int t = 0; t < TaskRuleCondition::NumTypes; ++t) {
     SCOPED_TRACE(t);
     const auto type = static_cast<TaskRuleCondition::Type>(t);

@@ -56,9 +56,12 @@ struct ResultCase {
 
 TEST(TaskRuleResult, CountsNamesAndTypeTexts) {
   const unsigned elements[] = {0, 1, 1, 2, 1, 1, 4, 3, 2, 2, 0, 2, 4,
-                               4, 3, 0, 2, 0, 0, 0, 1, 1, 1, 1, 1};
+                               4, 3, 0, 2, 0, 0, 0, 1, 1, 1, 1, 1, 2};
   const unsigned params[] = {0, 1, 1, 2, 0, 1, 1, 2, 1, 0, 0, 0, 0,
-                             0, 0, 6, 0, 1, 0, 0, 0, 1, 4, 3, 3};
+                             0, 0, 6, 0, 1, 0, 0, 0, 1, 4, 3, 3, 0};
+  // A type added without its counts here would be read past the tables' ends.
+  static_assert(sizeof elements / sizeof elements[0] == TaskRuleResult::NumTypes, "a row a type");
+  static_assert(sizeof params / sizeof params[0] == TaskRuleResult::NumTypes, "a row a type");
   for (int t = 0; t < TaskRuleResult::NumTypes; ++t) {
     SCOPED_TRACE(t);
     const auto type = static_cast<TaskRuleResult::Type>(t);
